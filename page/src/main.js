@@ -1,0 +1,4 @@
+// The page's entry: every area's module is imported from here, in page order.
+import { bootPage } from './boot/boot.js';
+
+bootPage(window);

@@ -1,0 +1,49 @@
+// Headless Chromium (Debian's) driven by playwright-core, serving page/dist from a loopback server.
+import { createServer } from 'node:http';
+import { mkdirSync, readFileSync, existsSync } from 'node:fs';
+import { dirname, extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const pageRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
+export const distDir = join(pageRoot, 'dist');
+/** Screenshots and other artefacts for a person to look at. */
+export const outputDir = join(pageRoot, '..', 'test-output');
+
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
+  '.png': 'image/png', '.webp': 'image/webp', '.wasm': 'application/wasm', '.sf2': 'application/octet-stream',
+};
+
+/** Serves `root` on 127.0.0.1 with the embedded table's fallback: unknown paths answer index.html. */
+export async function serveDist(root = distDir) {
+  if (!existsSync(join(root, 'index.html'))) throw new Error(`page not built: ${root} (run node page/build.mjs)`);
+  const server = createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let path = normalize(decodeURIComponent(url.pathname)).replace(/^([/\\])+/, '');
+    if (path === '' || path.endsWith('/')) path += 'index.html';
+    let file = join(root, path);
+    if (!file.startsWith(root) || !existsSync(file)) file = join(root, 'index.html');
+    res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    res.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+}
+
+export function screenshotPath(name) {
+  mkdirSync(outputDir, { recursive: true });
+  return join(outputDir, `${name}.png`);
+}

@@ -1,0 +1,125 @@
+#include "app/window.hpp"
+
+#include <string>
+
+#include "app/schemes.hpp"
+#include "common/log.hpp"
+
+namespace tv::app {
+
+namespace {
+
+WebKitWebContext* create_web_context(const Folders& folders, bool incognito) {
+  WebKitWebsiteDataManager* data =
+      incognito ? webkit_website_data_manager_new_ephemeral()
+                : webkit_website_data_manager_new(
+                      "base-data-directory", (folders.local_data / "webview" / "data").c_str(),
+                      "base-cache-directory", (folders.local_data / "webview" / "cache").c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  return context;
+}
+
+// Page downloads land in the user's download folder under the suggested name.
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  std::string folder = dir ? dir : g_get_home_dir();
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  gchar* base = g_path_get_basename(suggested && *suggested ? suggested : "download");
+  gchar* path = g_build_filename(folder.c_str(), base, nullptr);
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, path);
+  log::info(log::kShellTarget, "download to {}", path);
+  g_free(path);
+  g_free(base);
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  log::info(log::kShellTarget, "page loaded uri={}", webkit_web_view_get_uri(view));
+}
+
+void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer) {
+  const char* title = webkit_web_view_get_title(view);
+  log::info(log::kShellTarget, "page title={}", title ? title : "");
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  log::warn(log::kShellTarget, "page load failed uri={} error={}", uri, error ? error->message : "");
+  return FALSE;
+}
+
+}  // namespace
+
+MainWindow create_main_window(const AppContext& context, const Folders& folders) {
+  const WindowConfig& config = context.config->windows[0];
+  WebKitWebContext* web_context = create_web_context(folders, config.incognito);
+  register_schemes(web_context, context, folders);
+  g_signal_connect(web_context, "download-started", G_CALLBACK(on_download_started), nullptr);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (std::string_view script : context.global_api_scripts) {
+    std::string source(script);
+    WebKitUserScript* user_script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+        nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+  }
+  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings", settings,
+                                                "user-content-manager", content, "website-policies", policies,
+                                                nullptr));
+  g_object_unref(policies);
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(web_view, "notify::title", G_CALLBACK(on_title_changed), nullptr);
+  g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  std::string title(config.title);
+  gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(config.width), static_cast<int>(config.height));
+  GdkGeometry hints{};
+  hints.min_width = static_cast<int>(config.min_width.value_or(0));
+  hints.min_height = static_cast<int>(config.min_height.value_or(0));
+  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
+  gtk_window_set_decorated(GTK_WINDOW(window), config.decorations);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), config.skip_taskbar);
+  gtk_window_set_keep_above(GTK_WINDOW(window), config.always_on_top);
+  gtk_window_set_focus_on_map(GTK_WINDOW(window), config.focus);
+  gtk_window_set_accept_focus(GTK_WINDOW(window), TRUE);
+  if (context.default_window_icon) {
+    const IconImage& icon = *context.default_window_icon;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                 static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                 static_cast<int>(icon.width * 4), nullptr, nullptr);
+    gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
+    g_object_unref(pixbuf);
+  }
+  if (config.maximized) gtk_window_maximize(GTK_WINDOW(window));
+  if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  std::string url = config.url.starts_with("http") ? std::string(config.url)
+                                                   : std::string(kPageOrigin) + "/" + std::string(config.url);
+  webkit_web_view_load_uri(web_view, url.c_str());
+  if (config.visible) gtk_widget_show_all(window);
+  if (config.focus) gtk_window_present(GTK_WINDOW(window));
+  return MainWindow{window, web_view};
+}
+
+}  // namespace tv::app

@@ -1,0 +1,19 @@
+#pragma once
+// The main window and its web view.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "common/folders.hpp"
+#include "context/app_context.hpp"
+
+namespace tv::app {
+
+struct MainWindow {
+  GtkWidget* window;
+  WebKitWebView* web_view;
+};
+
+// Creates the window "main" from the configuration and starts loading the embedded page.
+MainWindow create_main_window(const AppContext& context, const Folders& folders);
+
+}  // namespace tv::app

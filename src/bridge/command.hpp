@@ -1,0 +1,59 @@
+#pragma once
+// The shape of a backend command: its name, how it runs, and its body over typed arguments.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/app_handle.hpp"
+#include "common/result.hpp"
+
+namespace tv {
+
+// A reply is JSON text: each body serialises its own value (member order, float form) as its record requires.
+struct JsonText {
+  std::string text;
+};
+using Reply = Result<JsonText>;
+
+JsonText to_json_text(const nlohmann::json& value);
+JsonText to_json_text(const nlohmann::ordered_json& value);
+JsonText json_string(std::string_view text);  // a JSON string literal
+
+// The argument object of one invocation, with the typed extraction rules of the bridge. Every getter rejects with a
+// text naming the command and the key.
+class Args {
+ public:
+  Args(std::string_view command, const nlohmann::json& payload) : command_(command), payload_(payload) {}
+  Result<std::string> text(std::string_view key) const;
+  Result<std::int32_t> i32(std::string_view key) const;
+  Result<std::optional<std::string>> optional_text(std::string_view key) const;
+  Result<std::vector<std::uint8_t>> bytes(std::string_view key) const;
+  const nlohmann::json& payload() const { return payload_; }
+  std::string_view command() const { return command_; }
+
+ private:
+  Error reject(std::string_view key, std::string_view reason) const;
+  const nlohmann::json* find(std::string_view key) const;
+  std::string_view command_;
+  const nlohmann::json& payload_;
+};
+
+// Inline: runs on the thread that delivers the call. Blocking: may wait on devices, runs on a worker thread so the
+// window never freezes. Spawned: a task on the worker pool.
+enum class RunMode { Inline, Blocking, Spawned };
+
+using CommandBody = std::function<Reply(AppHandle&, const Args&)>;
+
+struct CommandRow {
+  std::string_view name;
+  RunMode mode;
+  CommandBody body;
+};
+
+}  // namespace tv

@@ -1,0 +1,73 @@
+# Shared by the real-window tests: a private X display with a window manager, a fresh HOME, the program started and
+# stopped, and small assertions. Source it; call tv_start_display first.
+set -euo pipefail
+
+TV_BUILD=$(cd "${1:?usage: test.sh BUILD_DIR}" && pwd)
+TV_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+TV_OUTPUT="$TV_SOURCE/test-output"
+mkdir -p "$TV_OUTPUT"
+TV_TMP=$(mktemp -d /tmp/tv-window.XXXXXX)
+TV_PIDS=()
+
+tv_cleanup() {
+  for pid in "${TV_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$TV_TMP"
+}
+trap tv_cleanup EXIT
+
+tv_fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$TV_TMP/app.log" ] && { echo "--- program output:" >&2; tail -n 40 "$TV_TMP/app.log" >&2; }
+  exit 1
+}
+
+tv_start_display() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  export DISPLAY=":$n"
+  Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  TV_PIDS+=($!)
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  openbox >/dev/null 2>&1 &
+  TV_PIDS+=($!)
+  sleep 0.5
+}
+
+# tv_start_program [HOME]: starts the program with a fresh (or the given) HOME; output goes to $TV_TMP/app.log.
+tv_start_program() {
+  export HOME=${1:-$TV_TMP/home}
+  mkdir -p "$HOME"
+  unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+  (cd "$TV_TMP" && exec "$TV_BUILD/tovalune" >"$TV_TMP/app.log" 2>&1) &
+  TV_APP_PID=$!
+  TV_PIDS+=($TV_APP_PID)
+}
+
+tv_stop_program() {
+  kill "$TV_APP_PID" 2>/dev/null || true
+  wait "$TV_APP_PID" 2>/dev/null || true
+}
+
+# tv_wait_for_log PATTERN [SECONDS]: waits until the program's output holds an extended regular expression.
+tv_wait_for_log() {
+  local pattern=$1 limit=${2:-30}
+  for _ in $(seq $((limit * 20))); do
+    grep -Eq -- "$pattern" "$TV_TMP/app.log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  tv_fail "no output line matching: $pattern"
+}
+
+# The top-level window of the program (the one with a size; GTK also keeps a hidden leader window).
+tv_main_window() {
+  local w
+  for w in $(xdotool search --name '^Tovalune$' 2>/dev/null); do
+    xwininfo -id "$w" | grep -q 'Map State: IsViewable' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+tv_screenshot() { import -window root "$TV_OUTPUT/$1.png" 2>/dev/null || true; }
