@@ -23,13 +23,12 @@ tv_fail() {
 }
 
 tv_start_display() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself, so several test runs can share the machine.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$TV_TMP/display" >/dev/null 2>&1 &
   TV_PIDS+=($!)
+  for _ in $(seq 200); do [ -s "$TV_TMP/display" ] && break; sleep 0.05; done
+  [ -s "$TV_TMP/display" ] || tv_fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$TV_TMP/display")"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   openbox >/dev/null 2>&1 &
   TV_PIDS+=($!)
