@@ -113,3 +113,18 @@ TEST_F(AssetCommands, ResolvesFilesAndFoldersToAbsolutePaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build lays the resource folder out beside its programs, with the General MIDI SoundFont in it.
+TEST(BuildOutput, HoldsTheResourceFolderBesideThePrograms) {
+  TempApp app;
+  app.folders().resource = TOVALUNE_BUILD_DIR;
+  app.folders().build_root.clear();
+  auto soundfont = app.run("tv_resolve_asset_path", {{"path", "assets/soundfonts/FluidR3_GM.sf2"}});
+  ASSERT_TRUE(soundfont.ok()) << soundfont.error();
+  EXPECT_EQ(reply_text(soundfont), std::string(TOVALUNE_BUILD_DIR) + "/assets/soundfonts/FluidR3_GM.sf2");
+  EXPECT_GT(std::filesystem::file_size(reply_text(soundfont)), 100'000'000u);
+}
+
+}  // namespace
