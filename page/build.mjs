@@ -1,22 +1,33 @@
-// Bundles the page into page/dist: index.html, assets/index.js, assets/index.css and the images.
+// Bundles the page into page/dist: index.html, assets/head.js (the head script, a classic script that runs
+// before the body exists), assets/index.js (the main script), assets/index.css, the loader film and the images.
 import { build } from 'esbuild';
-import { cpSync, existsSync, mkdirSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = dirname(fileURLToPath(import.meta.url));
 const dist = join(root, 'dist');
+const minify = process.env.TOVALUNE_PAGE_DEBUG !== '1';
 
 rmSync(dist, { recursive: true, force: true });
 mkdirSync(join(dist, 'assets'), { recursive: true });
 
+await build({
+  entryPoints: [join(root, 'src/boot/head.js')],
+  bundle: true,
+  format: 'iife',
+  target: 'es2022',
+  outfile: join(dist, 'assets/head.js'),
+  minify,
+  logLevel: 'warning',
+});
 await build({
   entryPoints: [join(root, 'src/main.js')],
   bundle: true,
   format: 'esm',
   target: 'es2022',
   outfile: join(dist, 'assets/index.js'),
-  minify: process.env.TOVALUNE_PAGE_DEBUG !== '1',
+  minify,
   sourcemap: false,
   logLevel: 'warning',
 });
@@ -29,6 +40,10 @@ await build({
   loader: { '.png': 'dataurl', '.webp': 'dataurl' },
 });
 cpSync(join(root, 'index.html'), join(dist, 'index.html'));
+// Pictures the page names by their /assets/ path (the loader film).
+for (const name of readdirSync(join(root, 'styles/film'))) {
+  cpSync(join(root, 'styles/film', name), join(dist, 'assets', name));
+}
 if (existsSync(join(root, 'html_embedded_images'))) {
   cpSync(join(root, 'html_embedded_images'), join(dist, 'html_embedded_images'), { recursive: true });
 }

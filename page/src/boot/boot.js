@@ -1,11 +1,14 @@
-/** Marks the page as started; the host (when there is one) is found on the window. */
-export function bootPage(win) {
-  const state = win.document.getElementById('tv-boot-state');
-  if (state) state.textContent = hostKind(win);
-  win.document.documentElement.dataset.tvBooted = '1';
-}
+// The body's boot step: the busy overlay interface with its start-up hold, and the document marked as started.
+import { installBusyOverlay } from './busy.js';
+import { hasHostInvoke } from './host.js';
 
 /** 'host' inside the program's window, 'browser' in a plain browser. */
 export function hostKind(win) {
-  return win.__HOST__ || win.isHost ? 'host' : 'browser';
+  return hasHostInvoke(win) || win.isHost ? 'host' : 'browser';
+}
+
+export function bootPage(win) {
+  installBusyOverlay(win);
+  win.document.documentElement.dataset.tvHost = hostKind(win);
+  win.document.documentElement.dataset.tvBooted = '1';
 }

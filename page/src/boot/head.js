@@ -1,0 +1,6 @@
+// The head script: runs before the body exists, so every later script finds the guarded names and the bridge.
+import { installBridge } from './bridge_window.js';
+import { installHeadGuard } from './guard.js';
+
+installHeadGuard(window);
+installBridge(window);

@@ -1,0 +1,42 @@
+// Start-up hooks shared by every area of the page: a step that binds elements or reads settings runs at
+// DOMContentLoaded while the document is loading and at once otherwise, and never lets its own error escape.
+
+/** Runs `step()` and answers its result; a throw is logged and answers `fallback`. */
+export function softly(step, fallback = false, label = '') {
+  try {
+    return step();
+  } catch (error) {
+    console.warn(`[tovalune] step failed${label ? ` (${label})` : ''}:`, error);
+    return fallback;
+  }
+}
+
+/** Registers `step` for DOMContentLoaded (once) while the document is loading, else runs it now. */
+export function onDomReady(win, step, label = '') {
+  const run = () => softly(step, undefined, label);
+  if (win.document.readyState === 'loading') {
+    win.document.addEventListener('DOMContentLoaded', run, { once: true });
+  } else {
+    run();
+  }
+}
+
+/** Runs `step` at the window's load event, or now when load has already passed. */
+export function onWindowLoad(win, step, label = '') {
+  const run = () => softly(step, undefined, label);
+  if (win.document.readyState === 'complete') run();
+  else win.addEventListener('load', run, { once: true });
+}
+
+/** Resolves after the next animation frame plus a zero-millisecond timer (the frame has been painted). */
+export function afterPaint(win) {
+  return new Promise((resolve) => {
+    const later = () => win.setTimeout(resolve, 0);
+    if (typeof win.requestAnimationFrame === 'function') win.requestAnimationFrame(later);
+    else later();
+  });
+}
+
+export function delay(win, ms) {
+  return new Promise((resolve) => win.setTimeout(resolve, ms));
+}

@@ -1,0 +1,160 @@
+// The user-data document: built from local storage, and applied back into it.
+import { hasHostInvoke, hostInvoke } from '../host.js';
+import { EXCLUDED_SETTINGS, KEYS, MAX_PORTABLE_RECENTS, userDataState } from './state.js';
+
+export const DOCUMENT_KIND = 'tovalune-user-data';
+
+const text = (value) => (typeof value === 'string' ? value : value == null ? '' : String(value));
+// A number, or a numeric text; NaN for anything else (booleans, empty text, objects).
+function asNumber(value) {
+  if (typeof value === 'number') return value;
+  if (typeof value === 'string' && value.trim() !== '') return Number(value);
+  return Number.NaN;
+}
+const number = (value) => (Number.isFinite(asNumber(value)) ? asNumber(value) : 0);
+const numberOrNull = (value) => (Number.isFinite(asNumber(value)) ? asNumber(value) : null);
+const isPlainObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+function parseJson(raw, fallback) {
+  try {
+    return raw == null || raw === '' ? fallback : JSON.parse(raw);
+  } catch {
+    return fallback;
+  }
+}
+
+function storedList(storage, key) {
+  const list = parseJson(storage.getItem(key), []);
+  return Array.isArray(list) ? list : [];
+}
+
+async function cachedB64(win, key) {
+  try {
+    const b64 = await hostInvoke(win, 'tv_midi_cache_read_b64', { key });
+    return typeof b64 === 'string' ? b64 : '';
+  } catch {
+    return '';
+  }
+}
+
+/** One stored list entry in its portable form, or null when it is left out. */
+export async function portableEntry(win, entry) {
+  if (!isPlainObject(entry)) return null;
+  const out = {
+    source: text(entry.source) || text(entry.kind) || 'import',
+    name: text(entry.name),
+    b64: text(entry.b64),
+    idbKey: text(entry.idbKey),
+    hash: text(entry.hash),
+    len: number(entry.len),
+    trackIdx: numberOrNull(entry.trackIdx),
+    trackName: text(entry.trackName),
+    ts: number(entry.ts),
+  };
+  if (out.name === '') return null;
+  if (out.b64 === '' && out.idbKey !== '' && hasHostInvoke(win)) out.b64 = await cachedB64(win, out.idbKey);
+  if (out.hash === '') out.hash = out.idbKey;
+  if (out.idbKey === '') out.idbKey = out.hash;
+  return out.b64 !== '' || out.idbKey !== '' ? out : null;
+}
+
+async function portableList(win, entries) {
+  const out = [];
+  for (const entry of entries) {
+    const portable = await portableEntry(win, entry);
+    if (portable) out.push(portable);
+  }
+  return out;
+}
+
+/** The whole document from the page's local storage; cache reads run one after the other. */
+export async function buildUserDataDocument(win) {
+  const storage = win.localStorage;
+  const settings = {};
+  for (let i = 0; i < storage.length; i += 1) {
+    const key = storage.key(i);
+    if (key !== null && !EXCLUDED_SETTINGS.has(key)) settings[key] = storage.getItem(key);
+  }
+  const recents = await portableList(win, storedList(storage, KEYS.recents).slice(0, MAX_PORTABLE_RECENTS));
+  const favorites = await portableList(win, storedList(storage, KEYS.favorites));
+  const meta = parseJson(storage.getItem(KEYS.favoritesMeta), {});
+  const learning = parseJson(storage.getItem(KEYS.aiLearning), null);
+  return {
+    version: 1,
+    kind: DOCUMENT_KIND,
+    saved_at_utc: new Date().toISOString(),
+    settings,
+    recents,
+    favorites,
+    favoritesMeta: isPlainObject(meta) ? meta : {},
+    aiLearning: isPlainObject(learning) ? learning : null,
+  };
+}
+
+export function documentText(doc) {
+  return JSON.stringify(doc, null, 2);
+}
+
+/** The local-storage keys and values a document stands for. */
+export function targetEntries(doc) {
+  const target = new Map();
+  if (isPlainObject(doc.settings)) {
+    for (const [key, value] of Object.entries(doc.settings)) target.set(key, String(value));
+  }
+  target.set(KEYS.recents, JSON.stringify(Array.isArray(doc.recents) ? doc.recents : []));
+  target.set(KEYS.favorites, JSON.stringify(Array.isArray(doc.favorites) ? doc.favorites : []));
+  target.set(KEYS.favoritesMeta, JSON.stringify(isPlainObject(doc.favoritesMeta) ? doc.favoritesMeta : {}));
+  if (isPlainObject(doc.aiLearning)) target.set(KEYS.aiLearning, JSON.stringify(doc.aiLearning));
+  return target;
+}
+
+/** Puts entries back into storage one by one; a refused write (quota) skips that key. */
+export function writeEntries(storage, entries) {
+  for (const [key, value] of entries) {
+    try {
+      storage.setItem(key, value);
+    } catch {
+      // this key stays out; the others are written
+    }
+  }
+}
+
+async function refillMidiCache(win, doc) {
+  if (!hasHostInvoke(win)) return;
+  for (const list of [doc.recents, doc.favorites]) {
+    for (const entry of Array.isArray(list) ? list : []) {
+      if (!isPlainObject(entry) || !entry.idbKey || !entry.b64) continue;
+      try {
+        await hostInvoke(win, 'tv_midi_cache_put_b64', { key: String(entry.idbKey), b64: String(entry.b64) });
+      } catch {
+        // the cache file stays missing; the document still carries the bytes
+      }
+    }
+  }
+}
+
+/** Replaces local storage with the document; throws "Invalid Tovalune user data file" for a non-object. */
+export async function applyUserDataDocument(win, doc) {
+  if (!isPlainObject(doc)) throw new Error('Invalid Tovalune user data file');
+  const target = targetEntries(doc);
+  const state = userDataState(win);
+  state.applying = true;
+  try {
+    win.localStorage.clear();
+    writeEntries(win.localStorage, target);
+    win.sessionStorage?.setItem(KEYS.restoredFlag, '1');
+    await refillMidiCache(win, doc);
+  } finally {
+    state.applying = false;
+  }
+}
+
+/** Every local-storage key and value, in storage order. */
+export function snapshotStorage(storage) {
+  const entries = [];
+  for (let i = 0; i < storage.length; i += 1) {
+    const key = storage.key(i);
+    if (key !== null) entries.push([key, storage.getItem(key)]);
+  }
+  return entries;
+}

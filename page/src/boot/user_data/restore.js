@@ -1,0 +1,101 @@
+// The start-up restore: the stored document replaces local storage once per sessionStorage, and the restored
+// theme, language, saxophone key and lists are applied again as the page settles.
+import { softly, afterPaint } from '../startup.js';
+import { hasHostInvoke, hostInvoke } from '../host.js';
+import { applyUserDataDocument } from './document.js';
+import { KEYS, userDataState } from './state.js';
+
+function sessionFlag(win) {
+  return softly(() => win.sessionStorage?.getItem(KEYS.restoredFlag), null);
+}
+
+function markRestored(win) {
+  softly(() => win.sessionStorage?.setItem(KEYS.restoredFlag, '1'));
+}
+
+function showRestoreOverlay(win) {
+  const overlay = win.document.getElementById('busyOverlay');
+  if (!overlay) return;
+  const text = win.document.getElementById('busyText');
+  if (text) text.textContent = 'Loading user data…';
+  overlay.setAttribute('aria-hidden', 'false');
+  win.document.body?.classList.add('modal-open');
+}
+
+async function readStoredText(win) {
+  try {
+    const raw = await hostInvoke(win, 'tv_user_data_read_default', {});
+    return typeof raw === 'string' ? raw : '';
+  } catch {
+    return '';
+  }
+}
+
+/** Restores the stored document into local storage; always answers false (nothing for the caller to do). */
+export async function restoreUserDataFromHost(win) {
+  if (!hasHostInvoke(win) || sessionFlag(win) === '1') return false;
+  softly(() => showRestoreOverlay(win));
+  const raw = await readStoredText(win);
+  if (raw.trim() === '') {
+    win.__tvUserDataNeedsBootstrapPersist = true;
+    markRestored(win);
+    return false;
+  }
+  try {
+    await applyUserDataDocument(win, JSON.parse(raw));
+  } catch {
+    userDataState(win).unparsableText = raw;
+    markRestored(win);
+    return false;
+  }
+  win.__tvUserDataNeedsBootstrapPersist = false;
+  applyBootRestoredState(win, 'user-data');
+  softly(() => win.dispatchEvent(new win.Event('tv:settings-restore-done')));
+  return false;
+}
+
+const call = (win, name, ...args) => {
+  if (typeof win[name] === 'function') win[name](...args);
+};
+
+/** One re-application of the restored state; each step on its own. */
+const REAPPLY_STEPS = [
+  ['theme', (win) => {
+    const theme = win.localStorage.getItem('carnettoTheme');
+    if (theme !== 'dark' && theme !== 'light') return;
+    win.document.body?.classList.toggle('dark', theme === 'dark');
+    call(win, '__updateThemeToggleLabel');
+  }],
+  ['language', (win) => {
+    const lang = win.localStorage.getItem('carnettoLang');
+    if (lang) call(win, '__applyLang', lang);
+  }],
+  ['saxophone key', (win) => {
+    const key = win.localStorage.getItem('tvSaxKey');
+    if (key) call(win, '__tvSetSaxKey', key, { noPersist: true });
+  }],
+  ['lists', (win) => {
+    for (const name of ['tv:recents-updated', 'tv:favorites-updated', 'tv:favorites-meta-updated']) {
+      softly(() => win.dispatchEvent(new win.Event(name)));
+    }
+  }],
+  ['notes and header', (win) => {
+    softly(() => call(win, 'renderNotesList'));
+    call(win, 'updateViewerHeader');
+  }],
+];
+
+export function reapplyRestoredState(win) {
+  for (const [label, step] of REAPPLY_STEPS) softly(() => step(win), undefined, label);
+}
+
+/** Re-applies at once, after the next frame plus a zero timer, and at load (when load is still to come). */
+export function applyBootRestoredState(win) {
+  reapplyRestoredState(win);
+  afterPaint(win).then(() => reapplyRestoredState(win));
+  const state = userDataState(win);
+  if (!state.loadPassRegistered && win.document.readyState !== 'complete') {
+    state.loadPassRegistered = true;
+    win.addEventListener('load', () => reapplyRestoredState(win), { once: true });
+  }
+}

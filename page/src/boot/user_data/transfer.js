@@ -1,0 +1,81 @@
+// Export and import of the user-data document through the native dialogs.
+import { hostInvoke, hostWriteText, pickOpenPath, pickSavePath } from '../host.js';
+import { reportStatus } from '../save_file.js';
+import { writeDefaultDocument } from './autosave.js';
+import {
+  applyUserDataDocument, buildUserDataDocument, documentText, snapshotStorage, writeEntries,
+} from './document.js';
+import { userDataState } from './state.js';
+
+export const DEFAULT_FILE_NAME = 'tovalune-user-data.json';
+const IMPORT_FILTERS = [{ name: 'JSON', extensions: ['json'] }];
+const IMPORT_TITLE = 'Import Tovalune user data';
+
+export async function exportUserDataFile(win) {
+  try {
+    const doc = await buildUserDataDocument(win);
+    const path = await pickSavePath(win, DEFAULT_FILE_NAME, 'application/json');
+    if (!path) return false;
+    await hostWriteText(win, path, documentText(doc));
+    reportStatus(win, `User data exported: ${path}`);
+    return true;
+  } catch {
+    reportStatus(win, 'User data export failed');
+    return false;
+  }
+}
+
+// Local storage goes back to what it was before a failed apply.
+function restoreSnapshot(win, snapshot) {
+  const state = userDataState(win);
+  state.applying = true;
+  try {
+    win.localStorage.clear();
+    writeEntries(win.localStorage, snapshot);
+  } finally {
+    state.applying = false;
+  }
+}
+
+async function readImportedDocument(win, path) {
+  const raw = await hostInvoke(win, 'tv_read_text_file', { filePath: path });
+  if (typeof raw !== 'string' || raw.trim() === '') throw new Error('empty user data file');
+  return JSON.parse(raw);
+}
+
+/** Replaces every setting with an exported document, stores it as the default file and reloads the page. */
+export async function importUserDataFile(win) {
+  let doc;
+  try {
+    const path = await pickOpenPath(win, IMPORT_FILTERS, IMPORT_TITLE);
+    if (!path) return false;
+    doc = await readImportedDocument(win, path);
+  } catch {
+    reportStatus(win, 'User data import failed');
+    return false;
+  }
+  const snapshot = snapshotStorage(win.localStorage);
+  try {
+    await applyUserDataDocument(win, doc);
+  } catch {
+    restoreSnapshot(win, snapshot);
+    reportStatus(win, 'User data import failed');
+    return false;
+  }
+  try {
+    await writeDefaultDocument(win, documentText(doc));
+  } catch {
+    // the imported settings are in local storage; the autosave writes them at the next change
+  }
+  win.location.reload();
+  return true;
+}
+
+export async function defaultUserDataPath(win) {
+  try {
+    const path = await hostInvoke(win, 'tv_user_data_default_path', {});
+    return typeof path === 'string' ? path : '';
+  } catch {
+    return '';
+  }
+}
