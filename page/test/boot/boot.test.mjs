@@ -1,27 +1,46 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Window } from 'happy-dom';
 
 import { bootPage, hostKind } from '../../src/boot/boot.js';
+import { installHeadGuard } from '../../src/boot/guard.js';
+import { createFakeHost } from '../support/host.mjs';
+import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 
 test('host detection', async (t) => {
   for (const [name, props, expected] of [
     ['plain browser', {}, 'browser'],
-    ['host object', { __HOST__: {} }, 'host'],
+    ['host object with invoke', createFakeHost().globals, 'host'],
+    ['host object without invoke', { __HOST__: {} }, 'browser'],
     ['isHost flag', { isHost: true }, 'host'],
+    ['internal bridge only', { __HOST_INTERNALS__: { invoke: async () => null } }, 'host'],
   ]) {
-    await t.test(name, () => {
-      const win = new Window();
-      Object.assign(win, props);
-      assert.equal(hostKind(win), expected);
+    await t.test(name, async () => {
+      const page = createPageWindow();
+      Object.assign(page.win, props);
+      assert.equal(hostKind(page.win), expected);
+      await page.close();
     });
   }
 });
 
-test('boot marks the document and shows where it runs', () => {
-  const win = new Window();
-  win.document.body.innerHTML = '<p id="tv-boot-state">starting</p>';
-  bootPage(win);
-  assert.equal(win.document.getElementById('tv-boot-state').textContent, 'browser');
-  assert.equal(win.document.documentElement.dataset.tvBooted, '1');
+test('boot installs the busy overlay and marks the document', async () => {
+  const page = createPageWindow({ body: BUSY_OVERLAY_HTML });
+  bootPage(page.win);
+  const root = page.win.document.documentElement;
+  assert.deepEqual([root.dataset.tvBooted, root.dataset.tvHost], ['1', 'browser']);
+  assert.equal(page.win.__busyCount(), 1, 'the overlay on screen counts as one show');
+  await page.close();
+});
+
+test('head guard defines the names later scripts read first, and keeps given ones', async (t) => {
+  for (const [name, given, expected] of [
+    ['nothing defined', {}, { __leadIsBlues0: false, _leadIsBlues0: false, family: '' }],
+    ['values kept', { __leadIsBlues0: true, _leadIsBlues0: 1, family: 'JAZZ' }, { __leadIsBlues0: true, _leadIsBlues0: 1, family: 'JAZZ' }],
+  ]) {
+    await t.test(name, () => {
+      const win = { ...given };
+      installHeadGuard(win);
+      assert.deepEqual(win, expected);
+    });
+  }
 });

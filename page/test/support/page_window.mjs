@@ -8,6 +8,22 @@ export function createPageWindow({ body = '', host = null, local = new MemorySto
   const win = new Window({ url: 'tovalune://localhost/index.html' });
   const clock = new FakeClock().install(win);
   let readyState = 'loading';
+  let firing = false;
+  // happy-dom raises its own DOMContentLoaded and load; only the test's own start-up events get through.
+  const gate = (event) => {
+    if (!firing) event.stopImmediatePropagation();
+  };
+  win.document.addEventListener('DOMContentLoaded', gate, { capture: true });
+  const dispatch = win.dispatchEvent.bind(win);
+  win.dispatchEvent = (event) => (event.type === 'load' && !firing ? true : dispatch(event));
+  const fire = (target, name) => {
+    firing = true;
+    try {
+      target.dispatchEvent(new win.Event(name));
+    } finally {
+      firing = false;
+    }
+  };
   Object.defineProperty(win.document, 'readyState', { get: () => readyState, configurable: true });
   Object.defineProperty(win, 'localStorage', { value: local, configurable: true });
   Object.defineProperty(win, 'sessionStorage', { value: session, configurable: true });
@@ -26,11 +42,11 @@ export function createPageWindow({ body = '', host = null, local = new MemorySto
     },
     domContentLoaded() {
       readyState = 'interactive';
-      win.document.dispatchEvent(new win.Event('DOMContentLoaded'));
+      fire(win.document, 'DOMContentLoaded');
     },
     load() {
       readyState = 'complete';
-      win.dispatchEvent(new win.Event('load'));
+      fire(win, 'load');
     },
     /** Records every dispatch of the named window events with the clock's time. */
     recordEvents(...names) {

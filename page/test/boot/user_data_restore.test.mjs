@@ -1,0 +1,169 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { installBridge } from '../../src/boot/bridge_window.js';
+import { createFakeHost, USER_DATA_PATH } from '../support/host.mjs';
+import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
+import { MemoryStorage } from '../support/storage.mjs';
+
+const STORED = JSON.stringify({
+  version: 1,
+  kind: 'tovalune-user-data',
+  saved_at_utc: '2026-01-01T00:00:00.000Z',
+  settings: { carnettoTheme: 'light', carnettoLang: 'en', tvSaxKey: 'tenor' },
+  recents: [{ name: 'r', idbKey: 'k', b64: 'AA==' }],
+  favorites: [],
+  favoritesMeta: {},
+  aiLearning: null,
+});
+
+/** A page whose head has run: the bridge installed while the document is still loading. */
+function startPage({ files = {}, local = {}, session = {}, withHost = true, commands = {} } = {}) {
+  const host = createFakeHost({ files, commands });
+  const page = createPageWindow({
+    host: withHost ? host : null,
+    body: BUSY_OVERLAY_HTML,
+    local: new MemoryStorage(local),
+    session: new MemoryStorage(session),
+  });
+  page.win.document.body.classList.add('dark');
+  installBridge(page.win);
+  const events = page.recordEvents('tv:settings-restore-done', 'tv:recents-updated');
+  return { page, host, events, win: page.win };
+}
+
+test('start-up cases', async (t) => {
+  for (const [name, options, expected] of [
+    ['a stored document is applied', { files: { [USER_DATA_PATH]: STORED }, local: { stale: '1' } },
+      { event: true, theme: 'light', stale: null, firstRunWrite: false, read: true }],
+    ['no document: first run', {}, { event: false, theme: 'dark', stale: null, firstRunWrite: true, read: true }],
+    ['an empty document is a first run', { files: { [USER_DATA_PATH]: '  \n' } },
+      { event: false, theme: 'dark', stale: null, firstRunWrite: true, read: true }],
+    ['an unparsable document', { files: { [USER_DATA_PATH]: '{"settings": ' }, local: { stale: '1' } },
+      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: true }],
+    ['JSON that is not an object', { files: { [USER_DATA_PATH]: '[1,2]' }, local: { stale: '1' } },
+      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: true }],
+    ['a reload keeps its sessionStorage flag', { files: { [USER_DATA_PATH]: STORED }, session: { __tv_user_data_restored_v1__: '1' }, local: { stale: '1' } },
+      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: false }],
+  ]) {
+    await t.test(name, async () => {
+      const { page, host, events, win } = startPage(options);
+      page.domContentLoaded();
+      assert.equal(await win.__tvInitialRestorePromise, false);
+      assert.equal(events.some((e) => e.name === 'tv:settings-restore-done'), expected.event);
+      assert.equal(win.document.body.classList.contains('dark'), expected.theme === 'dark');
+      assert.equal(page.local.getItem('stale'), expected.stale);
+      assert.equal(host.callsOf('tv_user_data_read_default').length, expected.read ? 1 : 0);
+      assert.equal(page.session.getItem('__tv_user_data_restored_v1__'), '1');
+      await page.clock.advance(2199);
+      assert.equal(host.callsOf('tv_user_data_write_default').length, 0);
+      await page.clock.advance(1);
+      assert.equal(host.callsOf('tv_user_data_write_default').length, expected.firstRunWrite ? 1 : 0);
+      if (expected.firstRunWrite) {
+        assert.equal(JSON.parse(host.files.get(USER_DATA_PATH)).kind, 'tovalune-user-data');
+        assert.equal(win.__tvUserDataNeedsBootstrapPersist, false);
+      }
+      await page.close();
+    });
+  }
+});
+
+test('the restore shows the overlay with its own text while it reads', async () => {
+  const { page, win } = startPage({ files: { [USER_DATA_PATH]: STORED } });
+  win.document.getElementById('busyOverlay').setAttribute('aria-hidden', 'true');
+  page.domContentLoaded();
+  assert.equal(win.document.getElementById('busyText').textContent, 'Loading user data…');
+  assert.equal(win.document.getElementById('busyOverlay').getAttribute('aria-hidden'), 'false');
+  assert.ok(win.document.body.classList.contains('modal-open'));
+  await win.__tvInitialRestorePromise;
+  await page.close();
+});
+
+test('the restore is the first DOMContentLoaded listener, and later hooks see the old storage', async () => {
+  const { page, host, win } = startPage({ files: { [USER_DATA_PATH]: STORED }, local: { carnettoTheme: 'dark' } });
+  const seen = [];
+  win.document.addEventListener('DOMContentLoaded', () => {
+    seen.push([host.callsOf('tv_user_data_read_default').length, win.localStorage.getItem('carnettoTheme')]);
+  });
+  page.domContentLoaded();
+  assert.deepEqual(seen, [[1, 'dark']], 'the read is already sent; the stored value is still the old one');
+  await win.__tvInitialRestorePromise;
+  assert.equal(win.localStorage.getItem('carnettoTheme'), 'light');
+  await page.close();
+});
+
+test('re-application: at once, after a frame and a zero timer, and at load; each step guarded', async () => {
+  const { page, win, events } = startPage({ files: { [USER_DATA_PATH]: STORED } });
+  const calls = [];
+  win.__applyLang = (lang) => calls.push(['lang', lang, page.clock.now]);
+  win.__tvSetSaxKey = (key, opts) => calls.push(['sax', key, opts]);
+  win.__updateThemeToggleLabel = () => { throw new Error('label missing'); };
+  win.updateViewerHeader = () => calls.push(['header']);
+  page.domContentLoaded();
+  await win.__tvInitialRestorePromise;
+  assert.deepEqual(calls, [['lang', 'en', 0], ['sax', 'tenor', { noPersist: true }], ['header']]);
+  await page.clock.advance(16);
+  assert.equal(calls.length, 6, 'second pass after the frame and a zero timer');
+  page.load();
+  assert.equal(calls.length, 9, 'third pass at load');
+  page.load();
+  assert.equal(calls.length, 9, 'the load pass runs once');
+  assert.equal(events.filter((e) => e.name === 'tv:recents-updated').length, 3);
+  await page.close();
+});
+
+test('without a host nothing is read and no autosave is installed', async () => {
+  const { page, win } = startPage({ withHost: false });
+  page.domContentLoaded();
+  assert.equal(await win.__tvInitialRestorePromise, false);
+  win.localStorage.setItem('a', '1');
+  await page.clock.advance(5000);
+  assert.equal(page.clock.pending, 0);
+  await page.close();
+});
+
+test('an unreadable document is kept aside before the first write over it', async () => {
+  const bad = '{"settings": {"carnettoTheme": "li';
+  const { page, host, win } = startPage({ files: { [USER_DATA_PATH]: bad } });
+  page.domContentLoaded();
+  await win.__tvInitialRestorePromise;
+  assert.equal(host.files.get(USER_DATA_PATH), bad, 'nothing is written before a change');
+  win.localStorage.setItem('carnettoTheme', 'dark');
+  await page.clock.advance(1500);
+  const aside = [...host.files.keys()].filter((p) => p.startsWith(`${USER_DATA_PATH}.bad-`));
+  assert.equal(aside.length, 1);
+  assert.match(aside[0], /\.bad-\d{10}$/);
+  assert.equal(host.files.get(aside[0]), bad);
+  assert.equal(JSON.parse(host.files.get(USER_DATA_PATH)).settings.carnettoTheme, 'dark');
+  const order = host.calls.map((c) => c.cmd).filter((c) => c !== 'tv_user_data_default_path');
+  assert.ok(order.indexOf('tv_write_text_file') < order.indexOf('tv_user_data_write_default'));
+  win.localStorage.setItem('carnettoTheme', 'light');
+  await page.clock.advance(1500);
+  assert.equal(host.callsOf('tv_write_text_file').length, 1, 'kept aside once');
+  await page.close();
+});
+
+test('when the copy cannot be kept, the unreadable document is not overwritten', async () => {
+  const bad = 'not json';
+  let refuse = true;
+  const { page, host, win } = startPage({
+    files: { [USER_DATA_PATH]: bad },
+    commands: {
+      tv_write_text_file: ({ filePath, content }) => {
+        if (refuse) throw 'write failed: read-only';
+        host.files.set(filePath, content);
+        return filePath;
+      },
+    },
+  });
+  page.domContentLoaded();
+  await win.__tvInitialRestorePromise;
+  win.localStorage.setItem('x', '1');
+  await page.clock.advance(1500);
+  assert.equal(host.files.get(USER_DATA_PATH), bad);
+  refuse = false;
+  win.localStorage.setItem('x', '2');
+  await page.clock.advance(1500);
+  assert.equal(JSON.parse(host.files.get(USER_DATA_PATH)).settings.x, '2');
+  await page.close();
+});
