@@ -21,8 +21,8 @@ test('the built page loads in Chromium without a host and shows the product name
   await page.goto(server.url);
   await page.waitForSelector('html[data-tv-booted="1"]');
   assert.equal(await page.textContent('#tv-product-name'), 'Tovalune');
-  assert.equal(await page.textContent('#tv-boot-state'), 'browser');
-  await page.screenshot({ path: screenshotPath('boot-browser') });
+  assert.equal(await page.getAttribute('html', 'data-tv-host'), 'browser');
+  await page.screenshot({ path: screenshotPath('boot-loaded') });
   assert.deepEqual(errors, []);
   await page.close();
 });

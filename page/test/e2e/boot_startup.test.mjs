@@ -1,0 +1,151 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+import { BROWSER_USER_DATA_PATH, fakeBrowserHost } from '../support/browser_host.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await serveDist();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const STORED = JSON.stringify({
+  version: 1,
+  kind: 'tovalune-user-data',
+  saved_at_utc: '2026-01-01T00:00:00.000Z',
+  settings: { carnettoTheme: 'light', tvSaxKey: 'tenor' },
+  recents: [],
+  favorites: [],
+  favoritesMeta: {},
+  aiLearning: null,
+});
+
+/** Opens the page and records, in the page, when the overlay was hidden and when load fired. */
+async function openPage({ host } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  if (host) await page.addInitScript(fakeBrowserHost, host);
+  await page.addInitScript(() => {
+    window.__times = {};
+    window.addEventListener('load', () => { window.__times.load = performance.now(); });
+    window.addEventListener('tv:settings-restore-done', () => { window.__times.restored = performance.now(); });
+    document.addEventListener('DOMContentLoaded', () => {
+      const overlay = document.getElementById('busyOverlay');
+      window.__times.overlayAtReady = overlay?.getAttribute('aria-hidden');
+      new MutationObserver(() => {
+        if (overlay.getAttribute('aria-hidden') === 'true' && !window.__times.hidden) window.__times.hidden = performance.now();
+      }).observe(overlay, { attributes: true });
+    });
+  });
+  await page.goto(server.url);
+  return { page, errors };
+}
+
+const times = (page) => page.evaluate(() => window.__times);
+
+test('in a plain browser the overlay holds until 2600 ms after load, then one frame and 180 ms', async () => {
+  const { page, errors } = await openPage();
+  await page.waitForSelector('html[data-tv-booted="1"]');
+  assert.equal(await page.textContent('#busyText'), 'Loading…');
+  assert.equal(await page.evaluate(() => [window.tvIsApp(), window.__busyCount()].join()), 'false,1');
+  await page.screenshot({ path: screenshotPath('boot-overlay') });
+  await page.waitForFunction(() => window.__times.hidden, null, { timeout: 6000 });
+  const t = await times(page);
+  assert.equal(t.overlayAtReady, 'false');
+  const after = t.hidden - t.load;
+  assert.ok(after >= 2600 + 180 && after < 2600 + 180 + 400, `released ${after} ms after load`);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('modal-open')), false);
+  await page.screenshot({ path: screenshotPath('boot-browser') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('with a stored document the page restores it and lets go about 180 ms after the restore', async () => {
+  const { page, errors } = await openPage({ host: { files: { [BROWSER_USER_DATA_PATH]: STORED } } });
+  await page.waitForFunction(() => window.__times.hidden, null, { timeout: 6000 });
+  const t = await times(page);
+  const after = t.hidden - t.restored;
+  assert.ok(after >= 180 && after < 180 + 300, `released ${after} ms after the restore`);
+  assert.ok(t.hidden < t.load + 2600);
+  const state = await page.evaluate(() => ({
+    dark: document.body.classList.contains('dark'),
+    theme: localStorage.getItem('carnettoTheme'),
+    sax: localStorage.getItem('tvSaxKey'),
+    host: document.documentElement.dataset.tvHost,
+  }));
+  assert.deepEqual(state, { dark: false, theme: 'light', sax: 'tenor', host: 'host' });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a settings change reaches the document 1500 ms later, and storage keeps no stray items', async () => {
+  const { page } = await openPage({ host: { files: { [BROWSER_USER_DATA_PATH]: STORED } } });
+  await page.waitForFunction(() => window.__tvInitialRestorePromise);
+  await page.evaluate(() => window.__tvInitialRestorePromise);
+  const startedAt = await page.evaluate(() => {
+    localStorage.setItem('carnettoTheme', 'dark');
+    sessionStorage.setItem('unrelated', '1');
+    return performance.now();
+  });
+  const writeAt = await page.waitForFunction(
+    () => window.__fakeHostCalls.find((c) => c.cmd === 'tv_user_data_write_default')?.at, null, { timeout: 4000 },
+  ).then((h) => h.jsonValue());
+  const delay = writeAt - startedAt;
+  assert.ok(delay >= 1500 && delay < 1500 + 300, `written ${delay} ms after the change`);
+  const written = await page.evaluate((path) => JSON.parse(window.__fakeHostFiles()[path]), BROWSER_USER_DATA_PATH);
+  assert.equal(written.settings.carnettoTheme, 'dark');
+  const keys = await page.evaluate(() => Object.keys(localStorage));
+  assert.ok(!keys.includes('setItem') && !keys.includes('removeItem') && !keys.includes('clear'), keys.join());
+  await page.close();
+});
+
+test('a reload in the same session does not restore again', async () => {
+  const { page } = await openPage({ host: { files: { [BROWSER_USER_DATA_PATH]: STORED } } });
+  await page.waitForFunction(() => window.__times.restored);
+  await page.evaluate(() => localStorage.setItem('carnettoTheme', 'dark'));
+  await page.reload();
+  await page.waitForFunction(() => window.__times.load);
+  await page.evaluate(() => window.__tvInitialRestorePromise);
+  const reads = await page.evaluate(() => window.__fakeHostCalls.filter((c) => c.cmd === 'tv_user_data_read_default').length);
+  assert.equal(reads, 0);
+  assert.equal(await page.evaluate(() => localStorage.getItem('carnettoTheme')), 'dark');
+  assert.equal(await page.evaluate(() => window.__times.restored), undefined);
+  await page.close();
+});
+
+test('page styles: pseudo-element content is emptied, and the overlay covers the window above everything', async () => {
+  const { page } = await openPage();
+  await page.waitForSelector('html[data-tv-booted="1"]');
+  const styles = await page.evaluate(() => {
+    const probe = document.createElement('style');
+    probe.textContent = '#tv-root::before { content: "x"; } #tv-product-name::after { content: "y" !important; }';
+    document.head.append(probe);
+    const overlay = getComputedStyle(document.getElementById('busyOverlay'));
+    const film = document.getElementById('busyLogoSpriteFilm');
+    const pulse = document.getElementById('busyLogoSpritePulse');
+    return {
+      before: getComputedStyle(document.getElementById('tv-root'), '::before').content,
+      after: getComputedStyle(document.getElementById('tv-product-name'), '::after').content,
+      overlay: [overlay.position, overlay.zIndex, overlay.display, overlay.backgroundColor],
+      filmRatio: Math.round(film.getBoundingClientRect().width / pulse.getBoundingClientRect().width),
+      animations: document.getAnimations().map((a) => a.animationName).sort(),
+      filmLoaded: film.complete && film.naturalWidth,
+    };
+  });
+  assert.deepEqual(styles, {
+    before: 'none',
+    after: '"y"',
+    overlay: ['fixed', '999999', 'flex', 'rgba(0, 0, 0, 0.45)'],
+    filmRatio: 40,
+    animations: ['busyFilmFrames', 'busyLogoPulse'],
+    filmLoaded: 10280,
+  });
+  await page.close();
+});
