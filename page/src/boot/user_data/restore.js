@@ -22,6 +22,11 @@ function showRestoreOverlay(win) {
   win.document.body?.classList.add('modal-open');
 }
 
+// One line per start-up outcome; the program's window writes page console lines to its output.
+function note(win, text) {
+  softly(() => win.console?.info(`[tovalune] user data: ${text}`));
+}
+
 async function readStoredText(win) {
   try {
     const raw = await hostInvoke(win, 'tv_user_data_read_default', {});
@@ -39,6 +44,7 @@ export async function restoreUserDataFromHost(win) {
   if (raw.trim() === '') {
     win.__tvUserDataNeedsBootstrapPersist = true;
     markRestored(win);
+    note(win, 'none found, first run');
     return false;
   }
   try {
@@ -46,9 +52,11 @@ export async function restoreUserDataFromHost(win) {
   } catch {
     userDataState(win).unparsableText = raw;
     markRestored(win);
+    note(win, 'unreadable, kept aside before the next write');
     return false;
   }
   win.__tvUserDataNeedsBootstrapPersist = false;
+  note(win, 'restored');
   applyBootRestoredState(win, 'user-data');
   softly(() => win.dispatchEvent(new win.Event('tv:settings-restore-done')));
   return false;
