@@ -1,6 +1,7 @@
 // A fake desktop host for page tests: `__HOST__` with core.invoke, dialog.save/open and event.listen, backed by
 // an in-memory file system that answers the backend's file, user-data and MIDI-cache commands with their texts.
 export const DATA_DIR = '/home/player/.local/share/com.tovalune.app';
+export const RESOURCE_DIR = '/opt/tovalune';
 export const USER_DATA_PATH = `${DATA_DIR}/tovalune-user-data.json`;
 const NOT_FOUND = 'No such file or directory (os error 2)';
 
@@ -64,6 +65,7 @@ export function createFakeHost({ files = {}, commands = {}, save = () => null, o
       record.open = false;
     }
   };
+  const convertFileSrc = (path, protocol = 'asset') => `${protocol}://localhost/${encodeURIComponent(path)}`;
   const listen = async (event, handler) => {
     const entry = { event, handler, id: listeners.length + 1 };
     listeners.push(entry);
@@ -78,7 +80,12 @@ export function createFakeHost({ files = {}, commands = {}, save = () => null, o
     commands: table,
     /** The window properties the real host defines before the page's first script. */
     globals: {
-      __HOST__: { core: { invoke, isHost: () => true }, dialog: { save: dialog('save'), open: dialog('open') }, event: { listen } },
+      __HOST__: {
+        core: { invoke, isHost: () => true, convertFileSrc },
+        dialog: { save: dialog('save'), open: dialog('open') },
+        event: { listen },
+        path: { resolveResource: async (relative) => `${RESOURCE_DIR}/${relative}` },
+      },
       isHost: true,
     },
     callsOf: (cmd) => calls.filter((c) => c.cmd === cmd),
