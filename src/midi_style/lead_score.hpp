@@ -1,0 +1,29 @@
+#pragma once
+// Scoring of each track of a file as the possible lead, with reasons and a confidence.
+#include "midi_style/analysis_types.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tv::midi_style {
+
+// None when the track has no notes.
+std::optional<MidiLeadCandidate> score_lead_candidate(const MidiAnalysisTrack& track, std::uint16_t ppq,
+                                                      std::size_t track_index);
+
+// One candidate per track with notes, in track order.
+std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,
+                                                       std::uint16_t ppq);
+
+// There are no fallback rules: it never finds a candidate.
+std::optional<MidiLeadCandidate> fallback_lead_by_name(const MidiAnalysisTrack& track, std::uint16_t ppq,
+                                                       std::size_t track_index);
+
+// Rest total between the notes (in start order) divided by the latest note end.
+double rest_ratio(const std::vector<MidiAnalysisNote>& notes);
+
+// The lead bias of a 0-based General MIDI program.
+int lead_program_bias(std::uint8_t program);
+
+}  // namespace tv::midi_style

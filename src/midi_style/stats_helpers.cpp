@@ -1,0 +1,184 @@
+#include "midi_style/stats_helpers.hpp"
+
+#include "midi_style/unicode_text.hpp"
+
+#include <array>
+#include <chrono>
+#include <cstring>
+
+namespace tv::midi_style {
+namespace {
+
+constexpr std::array<std::string_view, 12> kRoleNames{
+    "drums",  "bass",  "chords_comp",    "pad",         "piano_keys", "guitar",
+    "strings", "brass", "synth_arpeggio", "choir_voice", "lead",       "other"};
+constexpr std::uint32_t kUnknownRolePlace = 99;
+constexpr double kPolyphonyMin = 1.0;
+constexpr double kPolyphonyMax = 32.0;
+
+std::size_t saturating_index(double x) {
+  if (std::isnan(x) || x <= 0) return 0;
+  return static_cast<std::size_t>(x);
+}
+
+bool bytes_less(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+  return c != 0 ? c < 0 : a.size() < b.size();
+}
+
+// Splits a path into its parts: the root "/" when present, then the names between separators.
+std::vector<std::string_view> path_parts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  if (!path.empty() && path.front() == '/') parts.push_back(path.substr(0, 1));
+  std::size_t at = 0;
+  while (at < path.size()) {
+    std::size_t next = path.find('/', at);
+    if (next == std::string_view::npos) next = path.size();
+    if (next > at) parts.push_back(path.substr(at, next - at));
+    at = next + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+double quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end(), double_ascending);
+  if (q < 0) q = 0;
+  if (q > 1) q = 1;
+  double pos = static_cast<double>(values.size() - 1) * q;
+  std::size_t lo = std::min(saturating_index(std::floor(pos)), values.size() - 1);
+  std::size_t hi = std::min(saturating_index(std::ceil(pos)), values.size() - 1);
+  if (lo == hi) return values[lo];
+  double t = pos - static_cast<double>(lo);
+  return values[lo] * (1 - t) + values[hi] * t;
+}
+
+double mean_polyphony(const std::vector<MidiAnalysisNote>& notes) {
+  if (notes.empty()) return 0;
+  struct PolyphonyEvent {
+    std::uint64_t tick;
+    std::int32_t change;
+  };
+  std::vector<PolyphonyEvent> events;
+  events.reserve(notes.size() * 2);
+  for (const MidiAnalysisNote& n : notes) {
+    events.push_back({n.start_tick, +1});
+    events.push_back({note_end(n), -1});
+  }
+  std::stable_sort(events.begin(), events.end(), [](const PolyphonyEvent& a, const PolyphonyEvent& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.change < b.change;
+  });
+  std::uint64_t previous = events.front().tick;
+  std::int32_t sounding = 0;
+  double weighted = 0;
+  double covered = 0;
+  for (const PolyphonyEvent& e : events) {
+    if (e.tick > previous && sounding > 0) {
+      double span = static_cast<double>(e.tick - previous);
+      weighted += sounding * span;
+      covered += span;
+    }
+    sounding = std::max(sounding + e.change, 0);
+    previous = e.tick;
+  }
+  if (covered == 0) return 1;
+  return std::clamp(weighted / covered, kPolyphonyMin, kPolyphonyMax);
+}
+
+std::string utc_seconds_string(std::int64_t seconds_since_epoch) {
+  return seconds_since_epoch <= 0 ? "0" : std::to_string(seconds_since_epoch);
+}
+
+std::string utc_seconds_string() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return utc_seconds_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+std::uint32_t role_order(std::string_view role) {
+  for (std::uint32_t i = 0; i < kRoleNames.size(); ++i) {
+    if (kRoleNames[i] == role) return i;
+  }
+  return kUnknownRolePlace;
+}
+
+bool role_name_order(std::string_view a, std::string_view b) { return role_order(a) < role_order(b); }
+
+std::size_t key_role_count(std::string_view key) {
+  if (trim_unicode_space(key).empty()) return 0;
+  return static_cast<std::size_t>(std::count(key.begin(), key.end(), '|')) + 1;
+}
+
+bool key_count_order(std::string_view key_a, std::uint32_t count_a, std::string_view key_b, std::uint32_t count_b) {
+  if (count_a != count_b) return count_a > count_b;
+  std::size_t pieces_a = key_role_count(key_a);
+  std::size_t pieces_b = key_role_count(key_b);
+  if (pieces_a != pieces_b) return pieces_a > pieces_b;
+  return bytes_less(key_a, key_b);
+}
+
+bool role_count_order(std::string_view role_a, std::uint32_t count_a, std::string_view role_b, std::uint32_t count_b) {
+  if (count_a != count_b) return count_a > count_b;
+  return role_order(role_a) < role_order(role_b);
+}
+
+bool program_count_order(std::uint8_t program_a, std::uint32_t count_a, std::uint8_t program_b,
+                         std::uint32_t count_b) {
+  if (count_a != count_b) return count_a > count_b;
+  return program_a < program_b;
+}
+
+bool path_order(std::string_view a, std::string_view b) {
+  std::vector<std::string_view> pa = path_parts(a);
+  std::vector<std::string_view> pb = path_parts(b);
+  std::size_t n = std::min(pa.size(), pb.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (pa[i] != pb[i]) return bytes_less(pa[i], pb[i]);
+  }
+  return pa.size() < pb.size();
+}
+
+void sort_paths_small(std::vector<std::string>& paths) {
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const std::string& a, const std::string& b) { return path_order(a, b); });
+}
+
+void sort_spans_by_start(std::vector<MidiAnalysisNote>& notes) {
+  if (std::is_sorted(notes.begin(), notes.end(), note_order)) return;
+  std::stable_sort(notes.begin(), notes.end(), note_order);
+}
+
+void sort_candidates(std::vector<MidiLeadCandidate>& candidates) {
+  std::stable_sort(candidates.begin(), candidates.end(), candidate_order);
+}
+
+void sort_role_scores(std::vector<MidiRoleScore>& scores) {
+  std::stable_sort(scores.begin(), scores.end(), role_score_order);
+}
+
+double track_activity_ratio(const std::vector<MidiAnalysisNote>& notes) {
+  if (notes.empty()) return 0;
+  std::vector<MidiAnalysisNote> sorted(notes);
+  sort_spans_by_start(sorted);
+  std::uint64_t denominator = 0;
+  std::uint64_t covered = 0;
+  std::uint64_t span_start = sorted.front().start_tick;
+  std::uint64_t span_end = note_end(sorted.front());
+  for (const MidiAnalysisNote& n : sorted) {
+    denominator = std::max(denominator, note_end(n));
+    if (n.start_tick <= span_end) {
+      span_end = std::max(span_end, note_end(n));
+      continue;
+    }
+    covered += span_end - span_start;
+    span_start = n.start_tick;
+    span_end = note_end(n);
+  }
+  covered += span_end - span_start;
+  double ratio = static_cast<double>(covered) / static_cast<double>(std::max<std::uint64_t>(denominator, 1));
+  return std::min(ratio, 1.0);
+}
+
+}  // namespace tv::midi_style
