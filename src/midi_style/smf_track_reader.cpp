@@ -93,6 +93,9 @@ TrackReader::Step TrackReader::next(Event& out) {
     running_status_ = status;
     return read_channel_message(status, out);
   }
+  out.channel = 0;
+  out.data2 = 0;
+  out.bend = 0;
   if (status == 0xFF) {
     if (pos_ == end_) return fail("meta event without a type");
     out.kind = Kind::Meta;
