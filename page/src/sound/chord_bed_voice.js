@@ -1,0 +1,76 @@
+// The chord-bed voice for chord tracks of generated songs: an oscillator pair, filters, drive, chorus, envelope.
+import { cachedCurve, __makeChordShaperCurve } from './shaper_curves.js';
+import { chordKindParams, chordOscPair } from './chord_kind.js';
+import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper } from './nodes.js';
+
+/** Envelope points of one chord note for the kind's settings `p`. */
+export function chordEnvelopePlan(p, t0, t1, vel01) {
+  const v = Number.isFinite(vel01) ? Math.min(1, Math.max(0.05, vel01)) : 0.7;
+  const peak = Math.min(0.42, Math.max(0.02, p.amp * v));
+  const attackEnd = t0 + Math.min(0.08, p.atk);
+  const decayEnd = attackEnd + Math.min(0.22, p.dec);
+  return { v, peak, attackEnd, decayEnd, sustain: Math.max(0.0001, peak * p.sus), releaseEnd: t1 + p.rel };
+}
+
+function addClick(ctx, noiseBuf, t0, v, pre) {
+  const src = makeNoise(ctx, noiseBuf, false);
+  const g = makeGain(ctx, 0);
+  g.gain.setValueAtTime(0, t0);
+  g.gain.linearRampToValueAtTime(0.08 * v, t0 + 0.004);
+  g.gain.linearRampToValueAtTime(0, t0 + 0.03);
+  chain(src, makeFilter(ctx, 'bandpass', 2200, 1.4), g, pre);
+  src.start(t0);
+  src.stop(t0 + 0.05);
+}
+
+function addChorus(ctx, p, t0, t1, from, to) {
+  const delay = ctx.createDelay(0.06);
+  delay.delayTime.value = p.delay;
+  const lfo = makeOsc(ctx, 'sine', p.rate);
+  chain(lfo, makeGain(ctx, p.depth), delay.delayTime);
+  chain(from, delay, makeGain(ctx, p.wet), to);
+  lfo.start(t0);
+  lfo.stop(t1 + p.rel + 0.12);
+}
+
+function connectOut(ctx, env, dest) {
+  try {
+    env.connect(dest);
+  } catch {
+    env.connect(ctx.destination);
+  }
+}
+
+export function __createChordBedVoice(ctx, kind, freq, t0, t1, dest, noiseBuf, vel01, aiCfg) {
+  try {
+    const p = chordKindParams(kind, aiCfg);
+    const plan = chordEnvelopePlan(p, t0, t1, vel01);
+    const [[type1, det1], [type2, det2], gain2] = chordOscPair(kind);
+    const pre = makeGain(ctx, 1);
+    const osc1 = makeOsc(ctx, type1, freq, det1);
+    const osc2 = makeOsc(ctx, type2, freq, det2);
+    osc1.connect(pre);
+    chain(osc2, makeGain(ctx, gain2), pre);
+    if (kind === 'piano' && noiseBuf && t1 - t0 < 0.55) addClick(ctx, noiseBuf, t0, plan.v, pre);
+    const hp = makeFilter(ctx, 'highpass', p.hp, 0.35);
+    const lp = makeFilter(ctx, 'lowpass', p.lp, 0.85);
+    const env = makeGain(ctx, 0.0001);
+    const shaper = makeShaper(ctx, cachedCurve(`ch:${kind}:${p.k}`, () => __makeChordShaperCurve(p.k)), '2x');
+    chain(pre, hp, lp, shaper, env);
+    connectOut(ctx, env, dest);
+    if (p.wet > 0.001) addChorus(ctx, p, t0, t1, lp, env);
+    env.gain.setValueAtTime(0.0001, t0);
+    env.gain.linearRampToValueAtTime(plan.peak, plan.attackEnd);
+    env.gain.linearRampToValueAtTime(plan.sustain, plan.decayEnd);
+    env.gain.setValueAtTime(plan.sustain, Math.max(plan.decayEnd, t1));
+    env.gain.exponentialRampToValueAtTime(0.0001, plan.releaseEnd);
+    const stopAt = Math.max(t0 + 0.12, t1 + p.rel + 0.18);
+    for (const o of [osc1, osc2]) {
+      o.start(t0);
+      o.stop(stopAt);
+    }
+    return { out: env, osc: osc1, osc2 };
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,30 @@
+// Note names of the page ("C4", "F#3", "A-1") and their MIDI numbers and frequencies.
+
+const SEMITONES = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 };
+const NAME_PATTERN = /^([A-G])(#?)(-?\d+)$/;
+
+/** MIDI number of a note name (letter, optional "#", signed octave), or null; flats are not names. */
+export function noteNameToMidi(name) {
+  if (typeof name !== 'string') return null;
+  const match = NAME_PATTERN.exec(name.trim().toUpperCase());
+  if (!match) return null;
+  return (Number(match[3]) + 1) * 12 + SEMITONES[match[1]] + (match[2] ? 1 : 0);
+}
+
+/** Frequency in Hz of a (possibly fractional) MIDI key, A4 = 69 = 440 Hz. */
+export function midiToFreq(midi) {
+  return 440 * 2 ** ((midi - 69) / 12);
+}
+
+export function clamp(x, lo, hi) {
+  return Math.min(hi, Math.max(lo, x));
+}
+
+export function clamp01(x) {
+  return clamp(x, 0, 1);
+}
+
+/** Nearest integer with halves rounded up (towards positive infinity). */
+export function roundHalfUp(x) {
+  return Math.floor(x + 0.5);
+}
