@@ -1,0 +1,105 @@
+// The saxophone output chain between a synthesizer node and its destination: parallel EQ, comb resonator,
+// growl section. Built per destination; a replaced chain has its sources stopped and its nodes disconnected.
+import { clamp } from './note_names.js';
+import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper, makeWhiteNoise, stopAndDisconnect }
+  from './nodes.js';
+
+let growlCurve = null;
+export function growlCurveData() {
+  if (!growlCurve) {
+    growlCurve = new Float32Array(1024);
+    for (let i = 0; i < 1024; i += 1) {
+      const x = (i / 1023) * 2 - 1;
+      growlCurve[i] = clamp(0.58 * Math.tanh(4.8 * x) + 0.52 * (Math.tanh(7.2 * (x + 0.11)) - 0.16), -1, 1);
+    }
+  }
+  return growlCurve;
+}
+
+export function __sfEnsureAuxNoiseBuf(rec, ctx) {
+  try {
+    if (!rec || !ctx) return null;
+    if (!rec.auxNoiseBuf || rec.auxNoiseBuf.sampleRate !== ctx.sampleRate) {
+      rec.auxNoiseBuf = makeWhiteNoise(ctx, 0.35, 2048);
+    }
+    return rec.auxNoiseBuf;
+  } catch {
+    return null;
+  }
+}
+
+function buildChain(rec, ctx, dest) {
+  const fx = { ctx, destNode: dest, input: makeGain(ctx, 1), dry: makeGain(ctx, 1), wet: makeGain(ctx, 0.0001),
+    hp: ctx.createBiquadFilter(), lowShelf: ctx.createBiquadFilter(), bodyPeak: ctx.createBiquadFilter(),
+    nasalPeak: ctx.createBiquadFilter(), ringPeak: ctx.createBiquadFilter(),
+    growlBp: makeFilter(ctx, 'bandpass', 1040, 1.25), growlDrive: makeGain(ctx, 1),
+    growlShaper: makeShaper(ctx, growlCurveData(), '4x'), growlTone: makeFilter(ctx, 'lowpass', 2480, 0.52),
+    growlMix: makeGain(ctx, 0.0001), delay: ctx.createDelay(0.05), fbGain: makeGain(ctx, 0.0001),
+    fbLP: makeFilter(ctx, 'lowpass', 2100, 0.72), fbHP: makeFilter(ctx, 'highpass', 180, 0.68),
+    delayMix: makeGain(ctx, 0.0001) };
+  [['hp', 'highpass'], ['lowShelf', 'lowshelf'], ['bodyPeak', 'peaking'], ['nasalPeak', 'peaking'],
+    ['ringPeak', 'peaking']].forEach(([name, type]) => { fx[name].type = type; });
+  fx.delay.delayTime.value = 0.022;
+  chain(fx.input, fx.dry, dest);
+  chain(fx.input, fx.hp, fx.lowShelf, fx.bodyPeak, fx.nasalPeak, fx.ringPeak, fx.wet, dest);
+  chain(fx.input, fx.growlBp, fx.growlDrive, fx.growlShaper, fx.growlTone, fx.growlMix, dest);
+  chain(fx.ringPeak, fx.delay, fx.delayMix, dest);
+  chain(fx.delay, fx.fbGain, fx.fbLP, fx.fbHP, fx.delay);
+  const noise = __sfEnsureAuxNoiseBuf(rec, ctx);
+  if (noise) {
+    Object.assign(fx, { growlNoiseSrc: makeNoise(ctx, noise, true), growlNoiseHP: makeFilter(ctx, 'highpass', 560, 0.62),
+      growlNoiseBP: makeFilter(ctx, 'bandpass', 1480, 1.55), growlNoiseTone: makeFilter(ctx, 'lowpass', 3120, 0.5),
+      growlNoiseGain: makeGain(ctx, 0.0001), growlLfo: makeOsc(ctx, 'triangle', 18.5),
+      growlLfoDepth: makeGain(ctx, 0) });
+    chain(fx.growlNoiseSrc, fx.growlNoiseHP, fx.growlNoiseBP, fx.growlNoiseTone, fx.growlNoiseGain, dest);
+    chain(fx.growlLfo, fx.growlLfoDepth, fx.growlNoiseGain.gain);
+    fx.growlNoiseSrc.start();
+    fx.growlLfo.start();
+  }
+  return fx;
+}
+
+/** Stops the chain's running sources and disconnects every node of it. */
+export function disposeSaxOutputFx(fx) {
+  if (!fx) return;
+  const nodes = Object.entries(fx).filter(([k, n]) => k !== 'ctx' && k !== 'destNode' && n?.disconnect)
+    .map(([, n]) => n);
+  stopAndDisconnect([fx.growlNoiseSrc, fx.growlLfo].filter(Boolean), nodes);
+}
+
+function connectDirect(rec, dest) {
+  try {
+    rec.node.connect(dest);
+  } catch {
+    // nothing more can be done for this node
+  }
+}
+
+export function __sfEnsureSaxOutputFx(rec, ctx, destNode) {
+  if (!rec?.node || !ctx || !destNode) return null;
+  if (rec.fx && rec.fx.destNode === destNode && rec.fx.ctx === ctx) return rec.fx;
+  try {
+    rec.node.disconnect();
+  } catch {
+    // not connected yet
+  }
+  disposeSaxOutputFx(rec.fx);
+  rec.fx = null;
+  rec.destNode = destNode;
+  let fx;
+  try {
+    fx = buildChain(rec, ctx, destNode);
+  } catch {
+    connectDirect(rec, destNode);
+    return null;
+  }
+  try {
+    rec.node.connect(fx.input);
+  } catch {
+    disposeSaxOutputFx(fx);
+    connectDirect(rec, destNode);
+    return null;
+  }
+  rec.fx = fx;
+  return fx;
+}

@@ -1,0 +1,156 @@
+// The SoundFont engine: FluidSynth in an AudioWorklet, one playback and one preview synthesizer.
+//
+// Interface (small on purpose; the player and the SFZ engine call only these):
+//   ensure(ctx, destNode)            → Promise<playback record>; loads the synthesizer and the SoundFont in ctx,
+//                                      output chain to destNode. Rejects with the reason text.
+//   previewEnsure(ctx, destNode)     → Promise<preview record>, the same for the held-preview synthesizer.
+//   scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts)
+//                                    one note; t0/t1 are exact seconds on ctx's clock.
+//   scheduleNote(ctx, destNode, t0, t1, midiNote, vel)   the same on channel 0.
+//   stopAll()                        silences playback at once; notes scheduled before never sound.
+//   clearPreviewTimeouts(), resetPreviewControllers()
+//   dispose()                        stops everything and closes both synthesizers.
+import { synthCall } from './synth_calls.js';
+import { clearRecordTimers } from './record_timers.js';
+import { disposeSaxOutputFx } from './sax_output_chain.js';
+import { newPlaybackRecord, newPreviewRecord, resetSynthFields, PREVIEW_CHANNEL } from './sf_records.js';
+import { applyPlaybackSettings, applyPreviewSettings } from './sf_settings.js';
+import { scheduleNoteOnPlayback } from './sf_notes.js';
+import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
+
+/**
+ * deps: library {available(), create(ctx) → Promise<{synth, node}>}, soundFont {url() → Promise<string>,
+ * fetchBytes(url) → Promise<ArrayBuffer>}, clock {setTimeout, clearTimeout}, selectedKind() → 'alto'|'tenor',
+ * mixerState() → the mixer record or null, pianoTracks() → {trackIdx: true} or null, killEchoTails(reason).
+ */
+export function createSoundFontEngine(deps) {
+  const state = newPlaybackRecord();
+  const preview = newPreviewRecord();
+  for (const rec of [state, preview]) Object.assign(rec, { clock: deps.clock, selectedKind: deps.selectedKind });
+
+  function closeSynth(rec) {
+    disposeSaxOutputFx(rec.fx);
+    synthCall(rec.synth, 'close');
+  }
+
+  function startWorklet(rec, ctx) {
+    rec.ctx = ctx;
+    rec.ready = deps.library.create(ctx).then(({ synth, node }) => {
+      if (rec.ctx !== ctx) {
+        synthCall(synth, 'close');
+        throw new Error('Audio context not ready');
+      }
+      rec.synth = synth;
+      rec.node = node;
+    }, (err) => {
+      if (rec.ctx === ctx) Object.assign(rec, { ctx: null, ready: null });
+      throw err;
+    });
+  }
+
+  async function loadSoundFont(rec) {
+    const url = await deps.soundFont.url();
+    if (url === rec.loadedPath) return;
+    if (!rec._loading || rec._loading.url !== url) {
+      const synth = rec.synth;
+      const task = (async () => {
+        const bytes = await deps.soundFont.fetchBytes(url);
+        const id = await synth.loadSFont(bytes);
+        if (rec.synth === synth) Object.assign(rec, { sfontId: id || 0, loadedPath: url });
+      })();
+      rec._loading = { url, task };
+      task.then(() => { if (rec._loading?.task === task) delete rec._loading; },
+        () => { if (rec._loading?.task === task) delete rec._loading; });
+    }
+    await rec._loading.task;
+  }
+
+  async function prepare(rec, ctx, destNode, onOtherContext) {
+    if (!deps.library.available()) throw new Error('JSSynth not available');
+    if (!ctx || !destNode) throw new Error('Audio context not ready');
+    if (rec.ctx && rec.ctx !== ctx) onOtherContext();
+    if (!rec.ctx) startWorklet(rec, ctx);
+    await rec.ready;
+    await loadSoundFont(rec);
+  }
+
+  async function ensure(ctx, destNode) {
+    await prepare(state, ctx, destNode, () => {
+      stopAll();
+      closeSynth(state);
+      resetSynthFields(state, { ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0,
+        _fxInit: false, fx: null, destNode: null });
+    });
+    applyPlaybackSettings(state, ctx, destNode, deps.selectedKind());
+    return state;
+  }
+
+  async function previewEnsure(ctx, destNode) {
+    await prepare(preview, ctx, destNode, () => {
+      clearPreviewTimeouts();
+      closeSynth(preview);
+      resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
+    });
+    applyPreviewSettings(preview, ctx, destNode, deps.selectedKind());
+    return preview;
+  }
+
+  function clearPreviewTimeouts() {
+    clearRecordTimers(preview);
+  }
+
+  function resetPreviewControllers() {
+    const s = preview.synth;
+    for (const [cc, v] of [[1, 0], [64, 0], [11, 110], [2, 40], [74, 62]]) synthCall(s, 'midiControl', 0, cc, v);
+    synthCall(s, 'midiPitchBend', 0, 8192);
+  }
+
+  function stopAll() {
+    try {
+      state.playGen = (state.playGen + 1) >>> 0;
+    } catch {
+      state.playGen = 1;
+    }
+    try {
+      deps.killEchoTails?.('sfStopAll');
+    } catch {
+      // the hook's failure does not hold up the stop
+    }
+    clearPreviewTimeouts();
+    clearRecordTimers(state);
+    const s = state.synth;
+    synthCall(s, 'midiControl', 0, 1, 0);
+    synthCall(s, 'midiControl', 0, 64, 0);
+    try {
+      __sfStabilizeSaxOutputFx(state, deps.selectedKind(), 'stop');
+    } catch {
+      // no chain to settle
+    }
+    synthCall(s, 'midiPitchBend', 0, 8192);
+    synthCall(s, 'midiPitchBend', PREVIEW_CHANNEL, 8192);
+    synthCall(s, 'midiAllNotesOff');
+    synthCall(s, 'midiAllSoundsOff');
+  }
+
+  function scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts) {
+    scheduleNoteOnPlayback({ state, ensure, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
+  }
+
+  function dispose() {
+    stopAll();
+    for (const rec of [state, preview]) {
+      closeSynth(rec);
+      clearRecordTimers(rec);
+    }
+    resetSynthFields(state, { ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0,
+      _fxInit: false, fx: null, destNode: null });
+    resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
+  }
+
+  return {
+    state, preview, ensure, previewEnsure, scheduleNoteCh, clearPreviewTimeouts, resetPreviewControllers, stopAll,
+    dispose,
+    scheduleNote: (ctx, destNode, t0, t1, midiNote, vel) =>
+      scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, 0, null, null),
+  };
+}

@@ -1,0 +1,54 @@
+// What every ensure of a SoundFont synthesizer re-sends: output chain, programs, gain, body profile, effects.
+import { __sfEnsureSaxOutputFx } from './sax_output_chain.js';
+import { __sfApplySaxOutputBody, __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
+import { __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig } from './sax_expression.js';
+import { synthCall } from './synth_calls.js';
+import { CHORUS, PREVIEW_CHANNEL, REVERB, SF_BASE_GAIN, programFor } from './sf_records.js';
+
+function step(fn) {
+  try {
+    fn();
+  } catch {
+    // each settings step stands alone
+  }
+}
+
+export function applyPlaybackSettings(rec, ctx, destNode, kind) {
+  const s = rec.synth;
+  step(() => {
+    __sfEnsureSaxOutputFx(rec, ctx, destNode);
+    __sfStabilizeSaxOutputFx(rec, kind, 'prepare');
+    __sfApplySaxOutputBody(rec, kind, 64, 92, 'sustain');
+  });
+  step(() => {
+    for (const ch of [0, PREVIEW_CHANNEL]) synthCall(s, 'midiProgramChange', ch, programFor(kind));
+  });
+  step(() => synthCall(s, 'setGain', SF_BASE_GAIN));
+  step(() => {
+    for (const ch of [0, PREVIEW_CHANNEL]) {
+      __sfApplySaxBodyProfile(s, ch, kind, 64, 92, 'sustain');
+      __sfEnsureSaxPitchConfig(s, ch, rec);
+    }
+  });
+  if (!rec._fxInit) {
+    step(() => {
+      synthCall(s, 'setReverb', ...REVERB);
+      synthCall(s, 'setChorus', ...CHORUS);
+    });
+    rec._fxInit = true;
+  }
+}
+
+export function applyPreviewSettings(rec, ctx, destNode, kind) {
+  const s = rec.synth;
+  step(() => {
+    __sfEnsureSaxOutputFx(rec, ctx, destNode);
+    __sfApplySaxOutputBody(rec, kind, 64, 92, 'sustain');
+  });
+  step(() => {
+    const prog = programFor(kind);
+    if (prog !== rec.currentProg && synthCall(s, 'midiProgramChange', 0, prog)) rec.currentProg = prog;
+  });
+  step(() => synthCall(s, 'setGain', SF_BASE_GAIN));
+  step(() => __sfApplySaxBodyProfile(s, 0, kind, 64, 92, 'sustain'));
+}

@@ -1,0 +1,83 @@
+// A recording synthesizer proxy, a hand-stepped clock tied to a fake audio context, and an engine built on them.
+import { createSoundFontEngine } from '../../../src/sound/sf_engine.js';
+
+const OPS = ['midiNoteOn', 'midiNoteOff', 'midiControl', 'midiProgramChange', 'midiPitchBend',
+  'midiPitchWheelSensitivity', 'midiAllNotesOff', 'midiAllSoundsOff', 'setGain'];
+
+export class FakeSynth {
+  constructor(ctx) {
+    this.calls = [];
+    this.closed = false;
+    this.loaded = [];
+    this.node = ctx.createGain();
+    for (const op of OPS) this[op] = (...args) => this.calls.push([op, ...args]);
+  }
+  async loadSFont(bytes) {
+    this.loaded.push(bytes);
+    return this.loaded.length;
+  }
+  close() { this.closed = true; }
+  of(op, ch) { return this.calls.filter((c) => c[0] === op && (ch === undefined || c[1] === ch)); }
+  clear() { this.calls = []; }
+}
+
+export const flush = () => new Promise((resolve) => setImmediate(resolve));
+
+/** Timers in ms that run only when the test advances time; the context's clock follows. */
+export class FakeClock {
+  constructor(ctx) {
+    this.ctx = ctx;
+    this.now = 0;
+    this.timers = new Map();
+    this.nextId = 1;
+  }
+  setTimeout(fn, ms = 0) {
+    const id = this.nextId;
+    this.nextId += 1;
+    this.timers.set(id, { at: this.now + ms, fn, id });
+    return id;
+  }
+  clearTimeout(id) { this.timers.delete(id); }
+  setTime(ms) {
+    this.now = ms;
+    if (this.ctx) this.ctx.currentTime = ms / 1000;
+  }
+  async advance(ms) {
+    const end = this.now + ms;
+    await flush();
+    for (;;) {
+      const due = [...this.timers.values()].filter((t) => t.at <= end).sort((a, b) => a.at - b.at || a.id - b.id)[0];
+      if (!due) break;
+      this.timers.delete(due.id);
+      this.setTime(due.at);
+      due.fn();
+      await flush();
+    }
+    this.setTime(end);
+  }
+}
+
+/** An engine over fake parts; `over` replaces any of its dependencies. */
+export function makeEngine(ctx, clock, over = {}) {
+  const synths = [];
+  const fetched = [];
+  const env = { kind: 'alto', mixer: null, piano: null, echo: [] };
+  const deps = {
+    library: { available: () => true, create: async (c) => {
+      const s = new FakeSynth(c);
+      synths.push(s);
+      return { synth: s, node: s.node };
+    } },
+    soundFont: { url: async () => 'assets/soundfonts/FluidR3_GM.sf2', fetchBytes: async (url) => {
+      fetched.push(url);
+      return new ArrayBuffer(8);
+    } },
+    clock,
+    selectedKind: () => env.kind,
+    mixerState: () => env.mixer,
+    pianoTracks: () => env.piano,
+    killEchoTails: (reason) => env.echo.push(reason),
+    ...over,
+  };
+  return { engine: createSoundFontEngine(deps), synths, fetched, env };
+}
