@@ -47,3 +47,10 @@ for (const name of readdirSync(join(root, 'styles/film'))) {
 if (existsSync(join(root, 'html_embedded_images'))) {
   cpSync(join(root, 'html_embedded_images'), join(dist, 'html_embedded_images'), { recursive: true });
 }
+// The FluidSynth worklet synthesizer: page part (head script), worklet library and worklet part, served from dist.
+const synthDir = join(root, '..', 'node_modules', 'js-synthesizer');
+mkdirSync(join(dist, 'assets', 'fluidsynth'), { recursive: true });
+for (const file of ['dist/js-synthesizer.min.js', 'dist/js-synthesizer.worklet.min.js',
+  'externals/libfluidsynth-2.3.0-with-libsndfile.js']) {
+  cpSync(join(synthDir, file), join(dist, 'assets', 'fluidsynth', file.split('/').pop()));
+}

@@ -1,4 +1,5 @@
 // The page's entry: every area's module is imported from here, in page order.
 import { bootPage } from './boot/boot.js';
+import './sound/page_entry.js';
 
 bootPage(window);

@@ -1,0 +1,75 @@
+// Page-wide audio guards: a silent warm-up of the output at the first interaction, release of a held preview
+// wherever the pointer is let go, and audio-stack failures treated as handled.
+
+const FIRST_EVENTS = ['pointerdown', 'mousedown', 'touchstart', 'keydown'];
+const RELEASE_EVENTS = ['pointerup', 'pointercancel', 'mouseup', 'touchend', 'touchcancel'];
+const AUDIO_WORDS = ['audiocontext', 'audio worklet', 'audioworklet', 'webaudio', 'soundfont', 'fluidsynth', 'jssynth',
+  'suspended', 'interrupted'];
+
+export function isAudioFailureText(text) {
+  const t = String(text ?? '').toLowerCase();
+  return AUDIO_WORDS.some((w) => t.includes(w));
+}
+
+function warmOutput(win, clock) {
+  const Ctor = win.AudioContext ?? win.webkitAudioContext;
+  if (!Ctor) return;
+  const ctx = new Ctor();
+  const gain = ctx.createGain();
+  gain.gain.value = 0;
+  gain.connect(ctx.destination);
+  const osc = ctx.createOscillator();
+  osc.frequency.value = 440;
+  osc.connect(gain);
+  osc.start();
+  clock.setTimeout(() => {
+    try {
+      osc.stop();
+      ctx.close();
+    } catch {
+      // the warm-up context may already be gone
+    }
+  }, 30);
+}
+
+function rejectionText(reason) {
+  return reason?.message || reason?.name || String(reason);
+}
+
+/** Installs the guards on the window; answers a function that removes them. */
+export function installAudioCare(win, clock = win) {
+  const opts = { capture: true };
+  const onFirst = (event) => {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    for (const type of FIRST_EVENTS) win.removeEventListener(type, onFirst, opts);
+    try {
+      warmOutput(win, clock);
+    } catch {
+      // the press stays consumed even when no warm-up context can be made
+    }
+  };
+  const onRelease = () => {
+    try {
+      win.stopNotePreviewHold?.();
+    } catch {
+      // nothing held
+    }
+  };
+  const onRejection = (event) => {
+    if (isAudioFailureText(rejectionText(event.reason))) event.preventDefault();
+  };
+  const onError = (event) => {
+    if (isAudioFailureText(event.message || event.error?.message)) event.preventDefault();
+  };
+  for (const type of FIRST_EVENTS) win.addEventListener(type, onFirst, opts);
+  for (const type of RELEASE_EVENTS) win.addEventListener(type, onRelease, opts);
+  win.addEventListener('unhandledrejection', onRejection);
+  win.addEventListener('error', onError, opts);
+  return () => {
+    for (const type of FIRST_EVENTS) win.removeEventListener(type, onFirst, opts);
+    for (const type of RELEASE_EVENTS) win.removeEventListener(type, onRelease, opts);
+    win.removeEventListener('unhandledrejection', onRejection);
+    win.removeEventListener('error', onError, opts);
+  };
+}

@@ -1,0 +1,74 @@
+// Preloading and warming the SoundFont with the status pill: "Loading…", then "Ready", "Idle" or an error.
+import { resumeIfSuspended } from './preview_audio.js';
+import { synthCall } from './synth_calls.js';
+import { SF_BASE_GAIN } from './sf_records.js';
+
+export const PRELOAD_TIMEOUT_MS = 3500;
+export const WARM_KEYS = [48, 52, 55, 57, 60, 62, 64, 67, 69, 72, 76, 79, 84];
+export const WARM_VELOCITIES = [18, 88];
+
+/** parts: engine, audio (preview audio), ui {setStatus, setPlayEnabled}, clock, log(tag, err). */
+export function createSoundFontPreload(parts) {
+  const { engine, audio, ui, clock } = parts;
+  const sleep = (ms) => new Promise((resolve) => clock.setTimeout(resolve, ms));
+  const status = { loadedOnce: false, inFlight: null };
+
+  async function warm(synth) {
+    synthCall(synth, 'setGain', 0);
+    for (const vel of WARM_VELOCITIES) {
+      for (const key of WARM_KEYS) {
+        synthCall(synth, 'midiNoteOn', 0, key, vel);
+        await sleep(18);
+        synthCall(synth, 'midiNoteOff', 0, key);
+        await sleep(10);
+      }
+    }
+    synthCall(synth, 'setGain', SF_BASE_GAIN);
+  }
+
+  async function preloadNow() {
+    const ctx = audio.ensure();
+    if (!ctx) throw new Error('Audio context unavailable');
+    await resumeIfSuspended(ctx);
+    const rec = await engine.previewEnsure(ctx, audio.destination(ctx));
+    await warm(rec.synth);
+    status.loadedOnce = true;
+  }
+
+  function withTimeout(task) {
+    let tid = null;
+    const timeout = new Promise((resolve, reject) => {
+      tid = clock.setTimeout(() => reject(new Error('SF2 preload timeout (need user gesture?)')), PRELOAD_TIMEOUT_MS);
+    });
+    return Promise.race([task, timeout]).finally(() => clock.clearTimeout(tid));
+  }
+
+  async function run() {
+    ui.setStatus('Loading…');
+    ui.setPlayEnabled(false);
+    try {
+      const task = preloadNow();
+      task.catch(() => {});
+      await withTimeout(task);
+      ui.setStatus('Ready');
+    } catch (err) {
+      const text = String(err?.message ?? err);
+      ui.setStatus(text.includes('timeout') ? 'Idle' : 'Error (see console)');
+      parts.log?.('[SF2 preload]', err);
+    } finally {
+      ui.setPlayEnabled(true);
+      status.inFlight = null;
+    }
+  }
+
+  function preloadWithUI() {
+    if (status.loadedOnce) {
+      ui.setStatus('Ready');
+      return Promise.resolve();
+    }
+    if (!status.inFlight) status.inFlight = run();
+    return status.inFlight;
+  }
+
+  return { preloadWithUI, preloadNow, status, forget: () => { status.loadedOnce = false; } };
+}
