@@ -68,6 +68,8 @@ export function installSound(win) {
     __sfMakeSaxOutputBodyProfile, __sfStabilizeSaxOutputFx, __sfApplySaxOutputBody, __sfTriggerSaxOutputBloom,
     __sfApplySaxGrowlFx, __sfScheduleSaxGrowlFx,
   });
+  Object.defineProperty(win, '__sfLoadedOnce', { configurable: true, get: () => preload.status.loadedOnce });
+  Object.defineProperty(win, '__sfPreloadInFlight', { configurable: true, get: () => preload.status.inFlight });
   if (typeof win.__qbKillEchoTails !== 'function') win.__qbKillEchoTails = __qbKillEchoTails;
   try {
     saxKey.set(saxKey.get(), { noPersist: true });

@@ -1,6 +1,6 @@
 // Headless Chromium (Debian's) driven by playwright-core, serving page/dist from a loopback server.
 import { createServer } from 'node:http';
-import { mkdirSync, readFileSync, existsSync } from 'node:fs';
+import { createReadStream, mkdirSync, readFileSync, existsSync, statSync } from 'node:fs';
 import { dirname, extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -15,11 +15,24 @@ const TYPES = {
   '.png': 'image/png', '.webp': 'image/webp', '.wasm': 'application/wasm', '.sf2': 'application/octet-stream',
 };
 
-/** Serves `root` on 127.0.0.1 with the embedded table's fallback: unknown paths answer index.html. */
-export async function serveDist(root = distDir) {
+/**
+ * Serves `root` on 127.0.0.1 with the embedded table's fallback: unknown paths answer index.html.
+ * `mounts` maps a URL path to a file outside `root` (e.g. a SoundFont from /usr/share/sounds/sf2), streamed.
+ * `served` lists every path asked for, in order (also requests made by workers and worklets).
+ */
+export async function serveDist(root = distDir, { mounts = {} } = {}) {
   if (!existsSync(join(root, 'index.html'))) throw new Error(`page not built: ${root} (run node page/build.mjs)`);
+  const served = [];
   const server = createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    served.push(url.pathname);
+    const mounted = mounts[decodeURIComponent(url.pathname)];
+    if (mounted) {
+      res.writeHead(200, { 'content-type': TYPES[extname(mounted)] ?? 'application/octet-stream',
+        'content-length': statSync(mounted).size });
+      createReadStream(mounted).pipe(res);
+      return;
+    }
     let path = normalize(decodeURIComponent(url.pathname)).replace(/^([/\\])+/, '');
     if (path === '' || path.endsWith('/')) path += 'index.html';
     let file = join(root, path);
@@ -29,7 +42,7 @@ export async function serveDist(root = distDir) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+  return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
 }
 
 export async function launchBrowser() {
