@@ -67,6 +67,7 @@ AppContext build_app_context(EmbeddedAssetValue assets) {
       .default_window_icon = default_window_icon(),
       .app_icon = std::nullopt,
       .package_info = std::move(info),
+      .acl = std::make_shared<const AclAuthority>(AclAuthority::built_in()),
       .global_api_scripts = host_scripts(),
   };
 }

@@ -2,12 +2,14 @@
 // Everything fixed about the program when it is built, assembled once at start-up on its own thread.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "context/acl_authority.hpp"
 #include "context/app_config.hpp"
 #include "context/embedded_assets.hpp"
 
@@ -44,6 +46,8 @@ struct AppContext {
   std::optional<IconImage> default_window_icon;
   std::optional<std::vector<std::uint8_t>> app_icon;
   PackageInfo package_info;
+  // The permission authority with the module manifests and the resolved table.
+  std::shared_ptr<const AclAuthority> acl;
   // Host scripts run before the page's first script, in order.
   std::vector<std::string_view> global_api_scripts;
 };

@@ -1,0 +1,26 @@
+#include "bridge/modules.hpp"
+
+namespace tv {
+
+ModuleHandler answer_now(std::function<Reply(const nlohmann::json& payload)> body) {
+  return [body = std::move(body)](const nlohmann::json& payload, const Resolver& resolver) {
+    resolver.answer(body(payload));
+  };
+}
+
+Result<std::string> text_arg(std::string_view command, const nlohmann::json& payload, std::string_view key) {
+  return Args(command, payload).text(key);
+}
+
+Result<std::uint32_t> u32_arg(std::string_view command, const nlohmann::json& payload, std::string_view key) {
+  auto it = payload.is_object() ? payload.find(key) : payload.end();
+  std::string where = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
+  if (it == payload.end()) return fail(where + "command " + std::string(command) + " missing required key " +
+                                        std::string(key));
+  if (!it->is_number_unsigned() || it->get<std::uint64_t>() > 0xFFFFFFFFull) {
+    return fail(where + "invalid value: " + it->dump() + ", expected u32");
+  }
+  return static_cast<std::uint32_t>(it->get<std::uint64_t>());
+}
+
+}  // namespace tv

@@ -1,0 +1,53 @@
+#include "bridge/worker_pool.hpp"
+
+#include <pthread.h>
+
+#include "common/log.hpp"
+
+namespace tv {
+
+WorkerPool::WorkerPool(std::size_t threads, std::string name) : name_(std::move(name)) {
+  if (threads == 0) threads = 1;
+  threads_.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+void WorkerPool::post(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void WorkerPool::run() {
+  pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    try {
+      task();
+    } catch (const std::exception& e) {
+      log::error(log::kShellTarget, "{} task failed: {}", name_, e.what());
+    } catch (...) {
+      log::error(log::kShellTarget, "{} task failed", name_);
+    }
+  }
+}
+
+}  // namespace tv
