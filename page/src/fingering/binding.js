@@ -1,0 +1,34 @@
+// The fingering binding: note key -> key regions, as last imported (`noteMapRaw`) and normalised (`noteMap`).
+import { idxToRegion } from './chart.js';
+import { normalizeNoteKey } from './noteKey.js';
+
+/** The binding exactly as last imported, applied or edited; the source of exports and preset snapshots. */
+export let noteMapRaw = {};
+/** The normalised binding that every lookup reads; a new object after each rebuild. */
+export let noteMap = {};
+
+function regionIndex(value) {
+  if (typeof value === 'number') return value;
+  if (typeof value === 'string' && value.trim() !== '') return Number(value);
+  return NaN;
+}
+
+function knownRegions(list) {
+  return list.map(regionIndex).filter((n) => Number.isInteger(n) && idxToRegion.has(n));
+}
+
+/** Makes `obj` (an empty object when missing) the raw binding and rebuilds the normalised one for this chart. */
+export function rebuildNormalizedMap(obj) {
+  noteMapRaw = obj ?? {};
+  noteMap = {};
+  if (typeof noteMapRaw !== 'object') return;
+  for (const [rawKey, value] of Object.entries(noteMapRaw)) {
+    const key = normalizeNoteKey(rawKey);
+    if (key && Array.isArray(value)) noteMap[key] = knownRegions(value);
+  }
+}
+
+/** The regions bound to `key` (looked up unchanged), or null when the binding does not know the key. */
+export function regionsOfNote(key) {
+  return Object.hasOwn(noteMap, key) && Array.isArray(noteMap[key]) ? noteMap[key] : null;
+}

@@ -1,0 +1,79 @@
+// The fingering chart on the page: its window-level names, all bound here, and its start-up.
+import { displayBaseline, restoreDisplayBaseline, setDisplayBaselineFromCurrent } from './baseline.js';
+import { noteMap, noteMapRaw, rebuildNormalizedMap } from './binding.js';
+import { updateBgLayer } from './bgLayer.js';
+import { DATA, bgImg, idxToRegion, maskImgs, regions, reloadBackground, reloadMasks, setImageMaker } from './chart.js';
+import { mountChartView, sizeChartView } from './chartView.js';
+import { currentNoteKey, draw, loadSelectionFromNote, selected } from './keyHighlight.js';
+import { normalizeNoteKey } from './noteKey.js';
+import { bgIsColorful, getBgDrawImage, installPicturePostProcessing } from './picture.js';
+import { PRESET_NOTE_TO_REGIONS, presetBindingCopy } from './presetBinding.js';
+import { redrawCurrentView } from './redraw.js';
+import { READY_STATUS, chartImagesSettled, waitImages } from './startup.js';
+import { setStatus } from './status.js';
+
+function callIfPresent(win, name, ...args) {
+  try {
+    if (typeof win[name] === 'function') win[name](...args);
+  } catch {
+    // Optional steps of other parts fail on their own.
+  }
+}
+
+function chartResize(win) {
+  return (w, h) => {
+    if (typeof win.setCanvasSize === 'function') win.setCanvasSize(w, h);
+    else sizeChartView(win.document, w, h);
+  };
+}
+
+function bindWindowNames(win) {
+  const repaint = () => updateBgLayer(win);
+  Object.assign(win, {
+    normalizeNoteKey,
+    currentNoteKey: () => currentNoteKey(win),
+    rebuildNormalizedMap,
+    __displayBaseline: displayBaseline,
+    __setDisplayBaselineFromCurrent: setDisplayBaselineFromCurrent,
+    __restoreDisplayBaseline: () => restoreDisplayBaseline({ resize: chartResize(win), repaint }),
+    loadSelectionFromNote: (key) => loadSelectionFromNote(win, key),
+    draw: () => draw(win),
+    setStatus: (msg) => setStatus(win, msg),
+    __updateBgLayer: repaint,
+    __update_bg_layer: repaint,
+    __getBgDrawImage: () => getBgDrawImage(win),
+    __redrawCurrentView: () => redrawCurrentView(win),
+  });
+  // The chart's shared state for scripts outside the page's modules; each read sees the current value.
+  win.__tvFingering = Object.freeze({
+    DATA,
+    regions,
+    idxToRegion,
+    maskImgs,
+    selected,
+    PRESET_NOTE_TO_REGIONS,
+    get bgImg() { return bgImg; },
+    get noteMap() { return noteMap; },
+    get noteMapRaw() { return noteMapRaw; },
+    get bgIsColorful() { return bgIsColorful; },
+    imagesSettled: chartImagesSettled,
+  });
+}
+
+/** Builds the chart on the page: names, elements, pictures, the built-in binding, then the first drawing. */
+export function installFingering(win) {
+  bindWindowNames(win);
+  mountChartView(win.document);
+  setImageMaker(() => new win.Image());
+  installPicturePostProcessing(win, () => updateBgLayer(win));
+  reloadBackground();
+  reloadMasks();
+  updateBgLayer(win);
+  rebuildNormalizedMap(presetBindingCopy());
+  callIfPresent(win, 'renderNotesList');
+  callIfPresent(win, 'refreshSeqNoteLabel');
+  waitImages(win, () => {
+    draw(win);
+    setStatus(win, READY_STATUS);
+  });
+}

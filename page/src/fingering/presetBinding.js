@@ -1,0 +1,51 @@
+// The built-in fingering binding: written note key -> key regions pressed, chromatic from A2 to D6.
+// Region 24 (five lowest notes) exists only on imported charts with 25 or more keys.
+export const PRESET_NOTE_TO_REGIONS = {
+  A2: [3, 4, 8, 13, 17, 19, 21, 23, 24],
+  'A#2': [3, 8, 13, 14, 17, 19, 21, 23, 24],
+  B2: [3, 8, 10, 13, 17, 19, 21, 23, 24],
+  C3: [3, 8, 13, 17, 19, 21, 23, 24],
+  'C#3': [3, 8, 11, 13, 17, 19, 21, 23, 24],
+  D3: [3, 8, 13, 17, 19, 21],
+  'D#3': [3, 8, 13, 17, 19, 21, 22],
+  E3: [3, 8, 13, 17, 19],
+  F3: [3, 8, 13, 17],
+  'F#3': [3, 8, 13, 19],
+  G3: [3, 8, 13],
+  'G#3': [3, 8, 13, 14],
+  A3: [3, 8],
+  'A#3': [3, 17],
+  B3: [3],
+  C4: [8],
+  'C#4': [],
+  D4: [2, 3, 8, 13, 17, 19, 21],
+  'D#4': [2, 3, 8, 13, 17, 19, 21, 22],
+  E4: [2, 3, 8, 13, 17, 19],
+  F4: [2, 3, 8, 13, 17],
+  'F#4': [2, 3, 8, 13, 19],
+  G4: [2, 3, 8, 13],
+  'G#4': [2, 3, 8, 13, 14],
+  A4: [2, 3, 8],
+  'A#4': [2, 3, 17],
+  B4: [2, 3],
+  C5: [2, 8],
+  'C#5': [2],
+  D5: [2, 5, 8],
+  'D#5': [2, 5],
+  E5: [0, 2, 8, 13],
+  F5: [0, 2, 13],
+  'F#5': [0, 2, 13, 18],
+  G5: [0, 2, 18],
+  'G#5': [0, 2, 12],
+  A5: [2, 8, 13, 15],
+  'A#5': [2, 13, 15],
+  B5: [2, 5, 13],
+  C6: [1, 2, 5, 13],
+  'C#6': [2, 5, 12, 22],
+  D6: [0, 2, 5, 16],
+};
+
+/** A deep copy of the built-in binding, so that edits to the working binding never change the table above. */
+export function presetBindingCopy() {
+  return Object.fromEntries(Object.entries(PRESET_NOTE_TO_REGIONS).map(([k, v]) => [k, [...v]]));
+}

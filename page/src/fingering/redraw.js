@@ -1,0 +1,30 @@
+// Redraws what the viewer shows: the tiles of a shown sequence, else the single-note view.
+import { draw } from './keyHighlight.js';
+
+function call(win, name, ...args) {
+  const fn = win[name];
+  if (typeof fn !== 'function') return undefined;
+  try {
+    return fn(...args);
+  } catch {
+    return undefined;
+  }
+}
+
+function focusIndex(win) {
+  const idx = Number(call(win, '__tvGetPreferredSequenceFocusIdx'));
+  return Number.isInteger(idx) && idx >= 0 ? idx : 0;
+}
+
+export function redrawCurrentView(win) {
+  call(win, 'applyZoom');
+  const items = win.lastSeqItems;
+  if (win.__qb_sequenceMode === true && Array.isArray(items) && items.length > 0) {
+    const idx = focusIndex(win);
+    if (call(win, 'getSeqChainMode') === 'snap') call(win, 'drawSequenceSnapWindow', items, idx);
+    else call(win, 'drawSequence', items);
+    call(win, 'showSeqHighlightForIdx', idx);
+    return;
+  }
+  draw(win);
+}
