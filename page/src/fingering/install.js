@@ -60,20 +60,30 @@ function bindWindowNames(win) {
   });
 }
 
+function step(fn) {
+  try {
+    fn();
+  } catch {
+    // Each start-up step fails on its own; the next ones still run.
+  }
+}
+
 /** Builds the chart on the page: names, elements, pictures, the built-in binding, then the first drawing. */
 export function installFingering(win) {
-  bindWindowNames(win);
-  mountChartView(win.document);
-  setImageMaker(() => new win.Image());
-  installPicturePostProcessing(win, () => updateBgLayer(win));
-  reloadBackground();
-  reloadMasks();
-  updateBgLayer(win);
-  rebuildNormalizedMap(presetBindingCopy());
+  step(() => bindWindowNames(win));
+  step(() => mountChartView(win.document));
+  step(() => {
+    setImageMaker(() => new win.Image());
+    installPicturePostProcessing(win, () => updateBgLayer(win));
+    reloadBackground();
+    reloadMasks();
+  });
+  step(() => updateBgLayer(win));
+  step(() => rebuildNormalizedMap(presetBindingCopy()));
   callIfPresent(win, 'renderNotesList');
   callIfPresent(win, 'refreshSeqNoteLabel');
-  waitImages(win, () => {
+  step(() => waitImages(win, () => {
     draw(win);
     setStatus(win, READY_STATUS);
-  });
+  }));
 }

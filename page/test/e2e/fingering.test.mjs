@@ -78,10 +78,11 @@ async function openChart(dark) {
   });
   await page.goto(server.url);
   await page.waitForFunction(() => window.__statusLines.length > 0);
+  await page.waitForSelector('#busyOverlay[aria-hidden="true"]', { state: 'attached' });
   await page.evaluate((isDark) => {
     document.body.classList.toggle('dark', isDark);
     document.getElementById('tv-root').style.display = 'block';
-    for (const id of ['tv-product-name', 'tv-boot-state']) document.getElementById(id).style.display = 'none';
+    document.getElementById('tv-product-name')?.style.setProperty('display', 'none');
     document.getElementById('canvasWrap').style.display = 'inline-block';
     window.__updateBgLayer();
   }, dark);
