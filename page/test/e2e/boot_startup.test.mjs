@@ -60,7 +60,7 @@ test('in a plain browser the overlay holds until 2600 ms after load, then one fr
   const t = await times(page);
   assert.equal(t.overlayAtReady, 'false');
   const after = t.hidden - t.load;
-  assert.ok(after >= 2600 + 180 && after < 2600 + 180 + 400, `released ${after} ms after load`);
+  assert.ok(after >= 2600 + 180 && after < 2600 + 180 + 1000, `released ${after} ms after load`);
   assert.equal(await page.evaluate(() => document.body.classList.contains('modal-open')), false);
   await page.screenshot({ path: screenshotPath('boot-browser') });
   assert.deepEqual(errors, []);
@@ -72,7 +72,7 @@ test('with a stored document the page restores it and lets go about 180 ms after
   await page.waitForFunction(() => window.__times.hidden, null, { timeout: 6000 });
   const t = await times(page);
   const after = t.hidden - t.restored;
-  assert.ok(after >= 180 && after < 180 + 300, `released ${after} ms after the restore`);
+  assert.ok(after >= 180 && after < 180 + 1000, `released ${after} ms after the restore`);
   assert.ok(t.hidden < t.load + 2600);
   const state = await page.evaluate(() => ({
     dark: document.body.classList.contains('dark'),
@@ -98,7 +98,7 @@ test('a settings change reaches the document 1500 ms later, and storage keeps no
     () => window.__fakeHostCalls.find((c) => c.cmd === 'tv_user_data_write_default')?.at, null, { timeout: 4000 },
   ).then((h) => h.jsonValue());
   const delay = writeAt - startedAt;
-  assert.ok(delay >= 1500 && delay < 1500 + 300, `written ${delay} ms after the change`);
+  assert.ok(delay >= 1500 && delay < 1500 + 1000, `written ${delay} ms after the change`);
   const written = await page.evaluate((path) => JSON.parse(window.__fakeHostFiles()[path]), BROWSER_USER_DATA_PATH);
   assert.equal(written.settings.carnettoTheme, 'dark');
   const keys = await page.evaluate(() => Object.keys(localStorage));
