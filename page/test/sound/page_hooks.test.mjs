@@ -1,0 +1,196 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Window } from 'happy-dom';
+
+import { FakeAudioContext } from './support/fake_audio.mjs';
+import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
+import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
+import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
+import { createSoundFontPreload, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
+import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
+import { createSoundFontSource } from '../../src/sound/sf_library.js';
+import { createPreviewAudio } from '../../src/sound/preview_audio.js';
+
+test('first interaction is consumed once and warms the output silently', async () => {
+  const win = new Window();
+  win.document.body.innerHTML = '<input id="field">';
+  const made = [];
+  win.AudioContext = class extends FakeAudioContext {
+    constructor() {
+      super();
+      made.push(this);
+    }
+  };
+  const clock = new FakeClock(null);
+  installAudioCare(win, clock);
+  const seen = [];
+  win.document.getElementById('field').addEventListener('keydown', (e) => seen.push(e.key));
+  const press = (key) => {
+    const e = new win.KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    win.document.getElementById('field').dispatchEvent(e);
+    return e.defaultPrevented;
+  };
+  assert.equal(press('a'), true, 'first press prevented');
+  assert.equal(press('b'), false);
+  assert.deepEqual(seen, ['b']);
+  assert.equal(made.length, 1);
+  const [osc] = made[0].ofKind('oscillator');
+  assert.equal(made[0].ofKind('gain')[0].gain.value, 0);
+  await clock.advance(29);
+  assert.equal(osc.stoppedAt, undefined);
+  await clock.advance(1);
+  assert.equal(osc.stoppedAt, 0);
+  assert.equal(made[0].state, 'closed');
+});
+
+test('pointer release anywhere ends a held preview', () => {
+  const win = new Window();
+  let released = 0;
+  win.stopNotePreviewHold = () => { released += 1; };
+  installAudioCare(win, new FakeClock(null));
+  for (const type of ['pointerup', 'mouseup', 'touchend', 'pointercancel']) {
+    win.document.body.dispatchEvent(new win.Event(type, { bubbles: true }));
+  }
+  assert.equal(released, 4);
+});
+
+test('audio failures count as handled, others do not', async (t) => {
+  for (const [text, handled] of [['The AudioContext was not allowed to start', true], ['audio was Interrupted', true],
+    ['JSSynth not available', true], ['SoundFont introuvable: x', true], ['Failed to fetch: network error', false],
+    ['', false]]) {
+    await t.test(text || 'empty', () => assert.equal(isAudioFailureText(text), handled));
+  }
+});
+
+function preloadSetup(over = {}) {
+  const win = new Window();
+  win.document.body.innerHTML = '<span id="sfLoadStatus">Idle</span><button id="midiPreviewBtn"></button>'
+    + '<select id="midiEngineSettings"><option value="builtin">b</option><option value="soundfont" selected>s</option>'
+    + '</select>';
+  const ctx = new FakeAudioContext(over.ctxOptions);
+  const clock = new FakeClock(ctx);
+  const made = makeEngine(ctx, clock, over.engine);
+  const audio = createPreviewAudio(win, () => ctx);
+  const ui = createSoundFontUi(win);
+  const logged = [];
+  const preload = createSoundFontPreload({ engine: made.engine, audio, ui, clock, log: (tag, e) => logged.push(e) });
+  return { win, ctx, clock, ui, preload, logged, ...made, status: () => win.document.getElementById('sfLoadStatus')
+    .textContent, button: () => win.document.getElementById('midiPreviewBtn') };
+}
+
+test('preload', async (t) => {
+  await t.test('loads, warms 26 silent notes and shows Ready', async () => {
+    const s = preloadSetup();
+    const done = s.preload.preloadWithUI();
+    assert.equal(s.status(), 'Loading…');
+    assert.equal(s.button().disabled, true);
+    assert.equal(s.button().style.opacity, '0.55');
+    await s.clock.advance(2000);
+    await done;
+    assert.equal(s.status(), 'Ready');
+    assert.equal(s.button().disabled, false);
+    const synth = s.synths[0];
+    assert.equal(synth.of('midiNoteOn').length, WARM_KEYS.length * 2);
+    const gains = synth.of('setGain').map((c) => c[1]);
+    assert.deepEqual(gains.slice(gains.lastIndexOf(0)), [0, 3.5], 'silent warm-up, then the gain back');
+    assert.equal(s.preload.status.loadedOnce, true);
+  });
+  await t.test('without a user gesture it ends Idle after 3.5 s and completes later', async () => {
+    const s = preloadSetup({ ctxOptions: { state: 'suspended' } });
+    let resumeNow;
+    s.ctx.resume = () => new Promise((r) => { resumeNow = () => { s.ctx.state = 'running'; r(); }; });
+    const done = s.preload.preloadWithUI();
+    await s.clock.advance(PRELOAD_TIMEOUT_MS);
+    await done;
+    assert.equal(s.status(), 'Idle');
+    assert.equal(s.button().disabled, false);
+    assert.match(String(s.logged[0]), /timeout/);
+    resumeNow();
+    await s.clock.advance(2000);
+    assert.equal(s.preload.status.loadedOnce, true);
+    await s.preload.preloadWithUI();
+    assert.equal(s.status(), 'Ready');
+  });
+  await t.test('a failed load shows the error status', async () => {
+    const s = preloadSetup({ engine: { library: { available: () => false } } });
+    await s.preload.preloadWithUI();
+    assert.equal(s.status(), 'Error (see console)');
+  });
+  await t.test('engine hook: Built-in sets Idle, SoundFont reloads', async () => {
+    const s = preloadSetup();
+    installEngineHook(s.win, s.ui, s.preload, s.clock);
+    await s.clock.advance(50);
+    assert.equal(s.status(), 'Loading…');
+    await s.clock.advance(2000);
+    assert.equal(s.status(), 'Ready');
+    const select = s.win.document.getElementById('midiEngineSettings');
+    select.value = 'builtin';
+    select.dispatchEvent(new s.win.Event('change', { bubbles: true }));
+    assert.equal(s.status(), 'Idle');
+    select.value = 'soundfont';
+    select.dispatchEvent(new s.win.Event('change', { bubbles: true }));
+    assert.equal(s.status(), 'Loading…');
+  });
+});
+
+test('engine and instrument selects', async (t) => {
+  for (const [name, html, engine, instrument] of [
+    ['nothing on the page', '', 'builtin', 'alto'],
+    ['settings selects', '<select id="midiEngineSettings"><option value="soundfont">s</option></select>'
+      + '<select id="sfInstrumentSettings"><option value="tenor">t</option></select>', 'soundfont', 'tenor'],
+    ['hidden twins only', '<select id="midiEngine"><option value="soundfont">s</option></select>'
+      + '<select id="sfInstrument"><option value="baritone">b</option></select>', 'soundfont', 'alto'],
+    ['other engine value', '<select id="midiEngineSettings"><option value="sfz">z</option></select>', 'builtin',
+      'alto'],
+  ]) {
+    await t.test(name, () => {
+      const win = new Window();
+      win.document.body.innerHTML = html;
+      const ui = createSoundFontUi(win);
+      assert.equal(ui.getMidiEngine(), engine);
+      assert.equal(ui.getSoundFontInstrument(), instrument);
+    });
+  }
+});
+
+test('SoundFont location', async (t) => {
+  await t.test('in the host: the asset URL of the resource, resolved once', async () => {
+    const win = new Window();
+    const host = createFakeHost();
+    let resolves = 0;
+    const resolveResource = host.globals.__HOST__.path.resolveResource;
+    host.globals.__HOST__.path.resolveResource = (p) => { resolves += 1; return resolveResource(p); };
+    Object.assign(win, host.globals);
+    const src = createSoundFontSource(win);
+    const url = await src.url();
+    assert.equal(url, `asset://localhost/${encodeURIComponent(`${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`)}`);
+    await src.url();
+    assert.equal(resolves, 1);
+  });
+  await t.test('no host, or a failing resolve: the relative path', async () => {
+    assert.equal(await createSoundFontSource(new Window()).url(), 'assets/soundfonts/FluidR3_GM.sf2');
+    const win = new Window();
+    win.__HOST__ = { core: { convertFileSrc: () => 'x' }, path: { resolveResource: async () => { throw 'no'; } } };
+    assert.equal(await createSoundFontSource(win).url(), 'assets/soundfonts/FluidR3_GM.sf2');
+  });
+  await t.test('an error status names the URL', async () => {
+    const src = createSoundFontSource(new Window(), async () => ({ ok: false, status: 404 }));
+    await assert.rejects(src.fetchBytes('asset://localhost/sf.sf2'), { message: 'SoundFont introuvable: asset://localhost/sf.sf2' });
+  });
+});
+
+test('dispose releases every timer and synthesizer', async () => {
+  const ctx = new FakeAudioContext();
+  const clock = new FakeClock(ctx);
+  const { engine, synths } = makeEngine(ctx, clock);
+  const dest = ctx.createGain();
+  await engine.ensure(ctx, dest);
+  await engine.previewEnsure(ctx, dest);
+  engine.scheduleNoteCh(ctx, dest, 0.5, 2, 64, 100, 0, null, null);
+  await flush();
+  engine.dispose();
+  assert.equal(clock.timers.size, 0);
+  assert.ok(synths.every((s) => s.closed));
+  assert.equal(engine.state.synth, null);
+  assert.equal(engine.preview.synth, null);
+});
