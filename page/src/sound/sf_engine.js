@@ -48,19 +48,23 @@ export function createSoundFontEngine(deps) {
     });
   }
 
+  /** Fetches the SoundFont while the worklet starts, then loads it once per synthesizer and URL. */
   async function loadSoundFont(rec) {
     const url = await deps.soundFont.url();
     if (url === rec.loadedPath) return;
-    if (!rec._loading || rec._loading.url !== url) {
-      const synth = rec.synth;
+    if (!rec._loading || rec._loading.url !== url || rec._loading.ready !== rec.ready) {
+      const ready = rec.ready;
+      const bytes = deps.soundFont.fetchBytes(url);
+      bytes.catch(() => {});
       const task = (async () => {
-        const bytes = await deps.soundFont.fetchBytes(url);
-        const id = await synth.loadSFont(bytes);
+        await ready;
+        const synth = rec.synth;
+        const id = await synth.loadSFont(await bytes);
         if (rec.synth === synth) Object.assign(rec, { sfontId: id || 0, loadedPath: url });
       })();
-      rec._loading = { url, task };
-      task.then(() => { if (rec._loading?.task === task) delete rec._loading; },
-        () => { if (rec._loading?.task === task) delete rec._loading; });
+      rec._loading = { url, task, ready };
+      const forget = () => { if (rec._loading?.task === task) delete rec._loading; };
+      task.then(forget, forget);
     }
     await rec._loading.task;
   }
@@ -70,8 +74,7 @@ export function createSoundFontEngine(deps) {
     if (!ctx || !destNode) throw new Error('Audio context not ready');
     if (rec.ctx && rec.ctx !== ctx) onOtherContext();
     if (!rec.ctx) startWorklet(rec, ctx);
-    await rec.ready;
-    await loadSoundFont(rec);
+    await Promise.all([rec.ready, loadSoundFont(rec)]);
   }
 
   async function ensure(ctx, destNode) {

@@ -30,7 +30,7 @@ export async function serveDist(root = distDir, { mounts = {} } = {}) {
     if (mounted) {
       res.writeHead(200, { 'content-type': TYPES[extname(mounted)] ?? 'application/octet-stream',
         'content-length': statSync(mounted).size });
-      createReadStream(mounted).pipe(res);
+      createReadStream(mounted, { highWaterMark: 1 << 20 }).pipe(res);
       return;
     }
     let path = normalize(decodeURIComponent(url.pathname)).replace(/^([/\\])+/, '');
