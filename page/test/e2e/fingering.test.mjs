@@ -164,3 +164,52 @@ test('start-up draws the chart and writes the ready status into the debug log', 
   assert.match(layer.image, /html_embedded_images\/html_img_006\.png/);
   await page.close();
 });
+
+test('in the dark theme a colourful picture is shown without filter and, once idle, without its white surroundings', async () => {
+  const { page, errors } = await openChart(true);
+  const source = await page.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = 343;
+    c.height = 1040;
+    const ctx = c.getContext('2d');
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, 343, 1040);
+    ctx.fillStyle = '#d02020';
+    ctx.fillRect(100, 200, 140, 600);
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(150, 400, 40, 40);
+    const url = c.toDataURL('image/png');
+    window.__tvFingering.bgImg.src = url;
+    return url;
+  });
+  await page.waitForFunction((src) => {
+    const image = document.getElementById('bgLayer').style.backgroundImage;
+    return image.includes('data:image/png') && !image.includes(src.slice(-40));
+  }, source);
+  const result = await page.evaluate(async () => {
+    const style = document.getElementById('bgLayer').style;
+    const copy = new Image();
+    copy.src = style.backgroundImage.slice(5, -2);
+    await copy.decode();
+    const c = document.createElement('canvas');
+    c.width = copy.width;
+    c.height = copy.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(copy, 0, 0);
+    const alpha = (x, y) => ctx.getImageData(x, y, 1, 1).data[3];
+    return {
+      colourful: window.__tvFingering.bgIsColorful,
+      filter: style.filter,
+      size: [copy.width, copy.height],
+      alpha: { corner: alpha(0, 0), beside: alpha(50, 500), red: alpha(120, 300), enclosedWhite: alpha(170, 420) },
+    };
+  });
+  assert.deepEqual(result, {
+    colourful: true,
+    filter: 'none',
+    size: [343, 1040],
+    alpha: { corner: 0, beside: 0, red: 255, enclosedWhite: 255 },
+  });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
