@@ -123,6 +123,8 @@ void score_harmony_and_range(const MidiLeadStats& st, Score& s) {
 
 }  // namespace
 
+double lead_confidence(double score) { return std::clamp((52 + score) / 128, 0.0, 1.0); }
+
 int lead_program_bias(std::uint8_t program) {
   for (const ProgramBias& b : kProgramBiases) {
     if (program >= b.first && program <= b.last) return b.bias;
@@ -147,27 +149,33 @@ double rest_ratio(const std::vector<MidiAnalysisNote>& notes) {
   return static_cast<double>(rest) / static_cast<double>(std::max<std::uint64_t>(largest, 1));
 }
 
+LeadScore lead_rules(const MidiAnalysisTrack& track, const MidiLeadStats& stats) {
+  Score s;
+  score_label(track, track_label_text(track), s);
+  score_notes(stats, s);
+  if (!track.notes.empty()) {
+    score_rests(track.notes, s);
+    score_performance(track, s);
+  }
+  score_harmony_and_range(stats, s);
+  return {s.total, std::move(s.reasons)};
+}
+
 std::optional<MidiLeadCandidate> score_lead_candidate(const MidiAnalysisTrack& track, std::uint16_t ppq,
                                                       std::size_t track_index) {
   std::optional<MidiLeadStats> stats = note_sequence_stats(track, ppq);
   if (!stats) return std::nullopt;
-  std::string label = track_label_text(track);
-  Score s;
-  score_label(track, label, s);
-  score_notes(*stats, s);
-  score_rests(track.notes, s);
-  score_performance(track, s);
-  score_harmony_and_range(*stats, s);
+  LeadScore s = lead_rules(track, *stats);
   return MidiLeadCandidate{
       .track_index = track_index,
-      .score = s.total,
-      .confidence = std::clamp((52 + s.total) / 128, 0.0, 1.0),
+      .score = s.score,
+      .confidence = lead_confidence(s.score),
       .note_count = stats->note_count,
       .monophony_ratio = stats->monophony_ratio,
       .avg_pitch = stats->avg_pitch,
       .avg_dur_beats = stats->avg_note_beats,
       .density_notes_per_bar = stats->density_notes_per_bar,
-      .name = track_display_name(label, track_index),
+      .name = track_display_name(track_label_text(track), track_index),
       .reasons = std::move(s.reasons),
       .stats = std::move(*stats),
   };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tv::midi_style {
@@ -11,6 +12,16 @@ namespace tv::midi_style {
 // None when the track has no notes.
 std::optional<MidiLeadCandidate> score_lead_candidate(const MidiAnalysisTrack& track, std::uint16_t ppq,
                                                       std::size_t track_index);
+
+struct LeadScore {
+  double score = 0;
+  std::vector<std::string> reasons;
+};
+// The rule set over a track (its label, channels, notes and events) and its statistics.
+LeadScore lead_rules(const MidiAnalysisTrack& track, const MidiLeadStats& stats);
+
+// (52 + score) / 128, clamped to 0..1.
+double lead_confidence(double score);
 
 // One candidate per track with notes, in track order.
 std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,

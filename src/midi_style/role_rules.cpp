@@ -2,7 +2,11 @@
 
 #include "midi_style/keyword_rules.hpp"
 
+#include "midi_style/stats_helpers.hpp"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace tv::midi_style {
 namespace {
@@ -34,6 +38,17 @@ bool offset_at_least(const F& f, double v) { return f.lead_offset && *f.lead_off
 bool between(double x, double lo, double hi) { return x >= lo && x <= hi; }
 
 constexpr RoleRule kDrumPenalty{drum, -140};
+constexpr double kWeakEvidence = 22;
+constexpr double kClearEvidence = 58;
+constexpr double kAmbiguousGap = 4;
+constexpr double kNearLead = 3;
+constexpr double kDoubledMonophony = 0.88;
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
 
 const std::array<RoleTable, 10>& role_tables() {
   static const std::array<RoleTable, 10> tables{{
@@ -178,6 +193,32 @@ MidiRoleScore score_role(const RoleTable& table, const F& f) {
 }
 
 }  // namespace
+
+void choose_role(const RoleFeatures& f, std::vector<MidiRoleScore> scores, MidiTrackRole& record) {
+  sort_role_scores(scores);
+  const MidiRoleScore& best = scores[0];
+  double gap = best.score - scores[1].score;
+  record.score = best.score;
+  record.reasons = best.reasons;
+  record.role = best.role;
+  if (best.score < kWeakEvidence) {
+    record.reasons.push_back("weak role evidence " + fixed(best.score, 1));
+    record.role = "other";
+  } else if (best.score < kClearEvidence && gap < kAmbiguousGap) {
+    record.reasons.push_back("ambiguous role gap " + fixed(gap, 1));
+    record.role = "other";
+  }
+  bool doubled = f.lead_offset && record.role != "drums" && std::abs(*f.lead_offset) < kNearLead &&
+                 f.stats.monophony_ratio > kDoubledMonophony && !f.program &&
+                 f.label.find("lead") == std::string::npos;
+  if (doubled) {
+    record.reasons.push_back("close doubled line near lead");
+    record.role = "other";
+  }
+  double confidence = record.role == "other" ? 0.5 * best.score / 70 + 0.2 * gap / 20
+                                             : 0.75 * best.score / 95 + 0.25 * gap / 24;
+  record.confidence = std::clamp(confidence, 0.0, record.role == "other" ? 0.6 : 1.0);
+}
 
 std::vector<MidiRoleScore> score_roles(const RoleFeatures& features) {
   std::vector<MidiRoleScore> out;

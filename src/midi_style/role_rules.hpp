@@ -24,4 +24,8 @@ struct RoleFeatures {
 // The ten scored roles in canonical order, each scored from 0 by its table.
 std::vector<MidiRoleScore> score_roles(const RoleFeatures& features);
 
+// The decision over the scores: the best role, or "other" for weak, ambiguous or doubled evidence; fills the
+// record's role, score, reasons and confidence.
+void choose_role(const RoleFeatures& features, std::vector<MidiRoleScore> scores, MidiTrackRole& record);
+
 }  // namespace tv::midi_style

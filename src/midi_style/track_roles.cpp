@@ -15,11 +15,6 @@ namespace {
 
 constexpr double kDefaultLeadScore = 96;
 constexpr double kDefaultLeadConfidence = 0.85;
-constexpr double kWeakEvidence = 22;
-constexpr double kClearEvidence = 58;
-constexpr double kAmbiguousGap = 4;
-constexpr double kNearLead = 3;
-constexpr double kDoubledMonophony = 0.88;
 
 std::string fixed(double value, int decimals) {
   char text[64];
@@ -58,32 +53,6 @@ MidiTrackRole lead_record(MidiTrackRole record, const ChosenLead& lead) {
   return record;
 }
 
-void decide(const RoleFeatures& f, std::vector<MidiRoleScore> scores, MidiTrackRole& record) {
-  sort_role_scores(scores);
-  const MidiRoleScore& best = scores[0];
-  double gap = best.score - scores[1].score;
-  record.score = best.score;
-  record.reasons = best.reasons;
-  record.role = best.role;
-  if (best.score < kWeakEvidence) {
-    record.reasons.push_back("weak role evidence " + fixed(best.score, 1));
-    record.role = "other";
-  } else if (best.score < kClearEvidence && gap < kAmbiguousGap) {
-    record.reasons.push_back("ambiguous role gap " + fixed(gap, 1));
-    record.role = "other";
-  }
-  bool doubled = f.lead_offset && record.role != "drums" && std::abs(*f.lead_offset) < kNearLead &&
-                 f.stats.monophony_ratio > kDoubledMonophony && !f.program &&
-                 f.label.find("lead") == std::string::npos;
-  if (doubled) {
-    record.reasons.push_back("close doubled line near lead");
-    record.role = "other";
-  }
-  double confidence = record.role == "other" ? 0.5 * best.score / 70 + 0.2 * gap / 20
-                                             : 0.75 * best.score / 95 + 0.25 * gap / 24;
-  record.confidence = std::clamp(confidence, 0.0, record.role == "other" ? 0.6 : 1.0);
-}
-
 }  // namespace
 
 std::optional<MidiTrackRole> classify_track_role(const MidiAnalysisTrack& track, std::uint16_t ppq,
@@ -109,7 +78,7 @@ std::optional<MidiTrackRole> classify_track_role(const MidiAnalysisTrack& track,
                  .lead_offset = std::nullopt,
                  .activity = record.activity_ratio};
   if (lead && lead->stats) f.lead_offset = lead->stats->avg_pitch - stats->avg_pitch;
-  decide(f, score_roles(f), record);
+  choose_role(f, score_roles(f), record);
   record.stats = std::move(*stats);
   return record;
 }
