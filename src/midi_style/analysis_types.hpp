@@ -65,16 +65,16 @@ class ChannelSet {
 };
 
 struct MidiAnalysisTrack {
-  std::vector<MidiAnalysisNote> notes;  // by start_tick, then pitch
-  std::vector<std::uint8_t> programs;
-  std::vector<ProgramChangeEntry> program_changes;
-  std::vector<ControllerEntry> controllers;
-  std::vector<PitchBendEntry> pitch_bends;
-  std::vector<ChannelPressureEntry> channel_pressure;
-  std::vector<KeyPressureEntry> key_pressure;
-  std::optional<std::string> name;
-  std::optional<std::string> instrument_name;
-  ChannelSet channels;
+  std::vector<MidiAnalysisNote> notes{};  // by start_tick, then pitch
+  std::vector<std::uint8_t> programs{};
+  std::vector<ProgramChangeEntry> program_changes{};
+  std::vector<ControllerEntry> controllers{};
+  std::vector<PitchBendEntry> pitch_bends{};
+  std::vector<ChannelPressureEntry> channel_pressure{};
+  std::vector<KeyPressureEntry> key_pressure{};
+  std::optional<std::string> name{};
+  std::optional<std::string> instrument_name{};
+  ChannelSet channels{};
 };
 
 struct TempoEntry {
@@ -89,9 +89,9 @@ struct TimeSignatureEntry {
 };
 
 struct MidiAnalysisFile {
-  std::vector<MidiAnalysisTrack> tracks;
-  std::vector<TempoEntry> tempos;
-  std::vector<TimeSignatureEntry> time_signatures;
+  std::vector<MidiAnalysisTrack> tracks{};
+  std::vector<TempoEntry> tempos{};
+  std::vector<TimeSignatureEntry> time_signatures{};
   std::uint16_t ppq = 0;  // 0 when the header says so; readers then use 1
 };
 
@@ -136,37 +136,37 @@ struct MidiLeadCandidate {
   double avg_pitch = 0;
   double avg_dur_beats = 0;
   double density_notes_per_bar = 0;
-  std::string name;
-  std::vector<std::string> reasons;
-  MidiLeadStats stats;
+  std::string name{};
+  std::vector<std::string> reasons{};
+  MidiLeadStats stats{};
 };
 
 // One candidate role while a track is being classified.
 struct MidiRoleScore {
-  std::string role;
+  std::string role{};
   double score = 0;
-  std::vector<std::string> reasons;
+  std::vector<std::string> reasons{};
 };
 
 // The instrument role of one track.
 struct MidiTrackRole {
-  MidiLeadStats stats;
-  std::string name;
-  std::vector<std::string> reasons;
-  std::string role;
+  MidiLeadStats stats{};
+  std::string name{};
+  std::vector<std::string> reasons{};
+  std::string role{};
   std::size_t track_index = 0;
   double score = 0;
   double confidence = 0;
   double activity_ratio = 0;
-  std::optional<std::uint8_t> program;
+  std::optional<std::uint8_t> program{};
 };
 
 // The file's chosen lead as the role classification sees it; absent when the file has no lead.
 struct ChosenLead {
   std::size_t track_index = 0;
-  std::optional<MidiLeadStats> stats;
-  std::optional<double> confidence;
-  std::optional<double> score;
+  std::optional<MidiLeadStats> stats{};
+  std::optional<double> confidence{};
+  std::optional<double> score{};
 };
 
 }  // namespace tv::midi_style

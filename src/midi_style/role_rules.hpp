@@ -12,12 +12,12 @@ namespace tv::midi_style {
 // What the role tests read of one track.
 struct RoleFeatures {
   const MidiLeadStats& stats;
-  std::string label;
-  std::optional<std::uint8_t> program;
+  std::string label{};
+  std::optional<std::uint8_t> program{};
   bool drum_channel = false;
   int distinct_pitches = 0;
   double chord_ratio = 0;
-  std::optional<double> lead_offset;  // lead avg_pitch minus this track's
+  std::optional<double> lead_offset{};  // lead avg_pitch minus this track's
   double activity = 0;
 };
 
