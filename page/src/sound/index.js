@@ -1,4 +1,10 @@
 // Binds the sound area's window-level names in one place and installs its page-wide hooks.
+//
+// For the player: await __sfEnsure(ctx, master) before a run, then __sfScheduleNoteCh(ctx, master, t0, t1, note,
+// velocity, channel, trackIdx, leadOpts) per note (t0/t1 exact seconds on ctx's clock) and __sfStopAll() on stop.
+// Built-in engine: __createSaxVoice / __createFluteVoice / __createGuitarVoice / __createChordBedVoice per note.
+// The engine reads window.__midiMixerState (live mixer), window.midiPreviewState.mix.sfIsPianoByTrack (piano
+// softening) and window.__qbKillEchoTails(reason) when they exist.
 import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, callOptional, SAX_BASE_TRANSPOSE } from './sax_key.js';
 import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';

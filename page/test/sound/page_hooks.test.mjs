@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
-import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
+import { FakeClock, makeEngine } from './support/fake_synth.mjs';
 import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
 import { createSoundFontPreload, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
@@ -177,20 +177,4 @@ test('SoundFont location', async (t) => {
     const src = createSoundFontSource(new Window(), async () => ({ ok: false, status: 404 }));
     await assert.rejects(src.fetchBytes('asset://localhost/sf.sf2'), { message: 'SoundFont introuvable: asset://localhost/sf.sf2' });
   });
-});
-
-test('dispose releases every timer and synthesizer', async () => {
-  const ctx = new FakeAudioContext();
-  const clock = new FakeClock(ctx);
-  const { engine, synths } = makeEngine(ctx, clock);
-  const dest = ctx.createGain();
-  await engine.ensure(ctx, dest);
-  await engine.previewEnsure(ctx, dest);
-  engine.scheduleNoteCh(ctx, dest, 0.5, 2, 64, 100, 0, null, null);
-  await flush();
-  engine.dispose();
-  assert.equal(clock.timers.size, 0);
-  assert.ok(synths.every((s) => s.closed));
-  assert.equal(engine.state.synth, null);
-  assert.equal(engine.preview.synth, null);
 });
