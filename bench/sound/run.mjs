@@ -69,6 +69,7 @@ async function oneRun(server) {
     await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 120000 });
     const loadedAt = await page.evaluate(() => performance.now());
     const status = await page.evaluate(() => window.__benchStatus);
+    const domReady = await page.evaluate(() => performance.getEntriesByType('navigation')[0]?.domContentLoadedEventEnd);
     const sf = await page.evaluate(() => performance.getEntriesByType('resource')
       .filter((e) => e.name.endsWith('.sf2')).map((e) => [e.startTime, e.responseEnd])[0] ?? null);
     await new Promise((r) => setTimeout(r, 500));
@@ -76,8 +77,8 @@ async function oneRun(server) {
     await cdp.send('Performance.enable');
     const { metrics } = await cdp.send('Performance.getMetrics');
     const heap = metrics.find((m) => m.name === 'JSHeapUsedSize').value / 2 ** 20;
-    return { ready: status.find((s) => s.text === 'Ready')?.at ?? null, loadedAt, heap, sf, ...processTreeMemory(dir),
-      statuses: status.map((s) => s.text).join(' → ') };
+    return { ready: status.find((s) => s.text === 'Ready')?.at ?? null, loadedAt, heap, sf, domReady, ...processTreeMemory(dir),
+      statuses: status.map((s) => `${s.text} @${Math.round(s.at)} ms`).join(' → ') };
   } finally {
     await context.close();
     rmSync(dir, { recursive: true, force: true });
@@ -94,7 +95,7 @@ try {
 }
 const ms = (x) => (x === null ? 'n/a' : `${Math.round(x)} ms`);
 for (const [i, r] of results.entries()) {
-  console.log(`run ${i + 1}: status ${r.statuses}; Ready at ${ms(r.ready)}; preload done at ${ms(r.loadedAt)}; `
+  console.log(`run ${i + 1}: page parsed at ${ms(r.domReady)}; status ${r.statuses}; Ready at ${ms(r.ready)}; preload done at ${ms(r.loadedAt)}; `
     + `SoundFont fetched ${r.sf ? `${ms(r.sf[0])} to ${ms(r.sf[1])}` : 'n/a'}; `
     + `page processes PSS ${r.pssMiB.toFixed(0)} MiB, renderer RSS ${r.rendererRssMiB.toFixed(0)} MiB, `
     + `JS heap ${r.heap.toFixed(1)} MiB`);

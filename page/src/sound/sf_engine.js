@@ -8,6 +8,7 @@
 //                                    one note; t0/t1 are exact seconds on ctx's clock.
 //   scheduleNote(ctx, destNode, t0, t1, midiNote, vel)   the same on channel 0.
 //   stopAll()                        silences playback at once; notes scheduled before never sound.
+//   prefetchSoundFont()              starts the SoundFont download before an audio context exists.
 //   clearPreviewTimeouts(), resetPreviewControllers()
 //   dispose()                        stops everything and closes both synthesizers.
 import { synthCall } from './synth_calls.js';
@@ -48,13 +49,31 @@ export function createSoundFontEngine(deps) {
     });
   }
 
+  let prefetched = null;
+
+  /** Starts fetching the SoundFont before any audio context exists; the next load takes the bytes once. */
+  async function prefetchSoundFont() {
+    const url = await deps.soundFont.url();
+    if (prefetched?.url === url || [state, preview].some((r) => r.loadedPath === url)) return;
+    const bytes = deps.soundFont.fetchBytes(url);
+    bytes.catch(() => {});
+    prefetched = { url, bytes };
+  }
+
+  function fetchOnce(url) {
+    if (prefetched?.url !== url) return deps.soundFont.fetchBytes(url);
+    const { bytes } = prefetched;
+    prefetched = null;
+    return bytes;
+  }
+
   /** Fetches the SoundFont while the worklet starts, then loads it once per synthesizer and URL. */
   async function loadSoundFont(rec) {
     const url = await deps.soundFont.url();
     if (url === rec.loadedPath) return;
     if (!rec._loading || rec._loading.url !== url || rec._loading.ready !== rec.ready) {
       const ready = rec.ready;
-      const bytes = deps.soundFont.fetchBytes(url);
+      const bytes = fetchOnce(url);
       bytes.catch(() => {});
       const task = (async () => {
         await ready;
@@ -141,6 +160,7 @@ export function createSoundFontEngine(deps) {
 
   function dispose() {
     stopAll();
+    prefetched = null;
     for (const rec of [state, preview]) {
       closeSynth(rec);
       clearRecordTimers(rec);
@@ -151,7 +171,8 @@ export function createSoundFontEngine(deps) {
   }
 
   return {
-    state, preview, ensure, previewEnsure, scheduleNoteCh, clearPreviewTimeouts, resetPreviewControllers, stopAll,
+    state, preview, ensure, previewEnsure, prefetchSoundFont, scheduleNoteCh, clearPreviewTimeouts,
+    resetPreviewControllers, stopAll,
     dispose,
     scheduleNote: (ctx, destNode, t0, t1, midiNote, vel) =>
       scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, 0, null, null),

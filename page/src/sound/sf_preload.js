@@ -27,6 +27,8 @@ export function createSoundFontPreload(parts) {
   }
 
   async function preloadNow() {
+    // Creating an audio context can block for a second; the download runs meanwhile.
+    await engine.prefetchSoundFont?.().catch(() => {});
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
     await resumeIfSuspended(ctx);

@@ -111,6 +111,22 @@ test('preload', async (t) => {
     await s.preload.preloadWithUI();
     assert.equal(s.status(), 'Ready');
   });
+  await t.test('the download starts before the audio context and happens once', async () => {
+    const order = [];
+    const s = preloadSetup();
+    const fetchBytes = async (url) => {
+      order.push('fetch');
+      return new ArrayBuffer(4);
+    };
+    const made = makeEngine(s.ctx, s.clock, { soundFont: { url: async () => 'sf', fetchBytes } });
+    const audio = createPreviewAudio(s.win, () => { order.push('context'); return s.ctx; });
+    const preload = createSoundFontPreload({ engine: made.engine, audio, ui: s.ui, clock: s.clock });
+    const done = preload.preloadWithUI();
+    await s.clock.advance(2000);
+    await done;
+    assert.deepEqual(order, ['fetch', 'context']);
+    assert.equal(made.synths[0].loaded.length, 1);
+  });
   await t.test('a failed load shows the error status', async () => {
     const s = preloadSetup({ engine: { library: { available: () => false } } });
     await s.preload.preloadWithUI();
