@@ -23,6 +23,10 @@ before(async () => {
     document.body.insertAdjacentHTML('beforeend', `<select id="midiEngineSettings"><option value="builtin">Built-in
       </option><option value="soundfont" selected>SoundFont (SF2)</option></select>
       <span id="sfLoadStatus">Idle</span><button id="midiPreviewBtn">Play</button>`);
+    const status = document.getElementById('sfLoadStatus');
+    window.__statusSeen = [];
+    new MutationObserver(() => window.__statusSeen.push([status.textContent,
+      document.getElementById('midiPreviewBtn').disabled])).observe(status, { childList: true, characterData: true });
   }));
   await page.goto(server.url);
 });
@@ -32,9 +36,8 @@ after(async () => {
 });
 
 test('choosing the SoundFont engine preloads it and shows Ready', async () => {
-  await page.waitForFunction(() => document.getElementById('sfLoadStatus')?.textContent !== 'Idle', null);
-  assert.equal(await page.textContent('#sfLoadStatus'), 'Loading…');
-  assert.equal(await page.evaluate(() => document.getElementById('midiPreviewBtn').disabled), true);
+  await page.waitForFunction(() => window.__statusSeen?.length > 0, null);
+  assert.deepEqual(await page.evaluate(() => window.__statusSeen[0]), ['Loading…', true], 'Play disabled while loading');
   // On a busy machine the 3.5 s race may be lost ("Idle"); the load goes on and a later preload reports Ready.
   await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 30000 });
   await page.evaluate(() => window.__sfPreloadWithUI());
