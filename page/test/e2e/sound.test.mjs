@@ -107,3 +107,47 @@ test('no script of the page comes from a network address', async () => {
     assert.ok(server.served.includes(script), `${script} served by the page's own server`);
   }
 });
+
+test('each built-in voice renders audibly at its pitch and falls silent after its release', async () => {
+  const results = await page.evaluate(async () => {
+    const rate = 44100;
+    const render = async (make) => {
+      const ctx = new OfflineAudioContext(1, rate * 2, rate);
+      const noise = ctx.createBuffer(1, rate * 0.3, rate);
+      noise.getChannelData(0).forEach((_, i, d) => { d[i] = Math.random() * 2 - 1; });
+      make(ctx, noise);
+      return (await ctx.startRendering()).getChannelData(0);
+    };
+    const rms = (d, from, to) => Math.sqrt(d.slice(from * rate, to * rate).reduce((s, x) => s + x * x, 0)
+      / ((to - from) * rate));
+    const pitch = (d, from) => {
+      const w = d.slice(from * rate, from * rate + 4096);
+      let best = 0;
+      let lag = 0;
+      for (let l = Math.floor(rate / 1500); l < Math.floor(rate / 80); l += 1) {
+        let s = 0;
+        for (let i = 0; i + l < w.length; i += 1) s += w[i] * w[i + l];
+        if (s > best * 1.0001) { best = s; lag = l; }
+      }
+      return rate / lag;
+    };
+    const voices = {
+      'alto saxophone': (c, n) => window.__createSaxVoice(c, 'alto', 220, 0, 0.9, c.destination, n, {}),
+      'bass saxophone': (c, n) => window.__createSaxVoice(c, 'bass', 220, 0, 0.9, c.destination, n, {}),
+      flute: (c, n) => window.__createFluteVoice(c, 220, 0, 0.9, c.destination, n),
+      'overdrive guitar': (c, n) => window.__createGuitarVoice(c, 'guitar_overdrive', 220, 0, 0.9, c.destination, n),
+      'epiano chord bed': (c, n) => window.__createChordBedVoice(c, 'epiano', 220, 0, 0.9, c.destination, n, 0.8, null),
+    };
+    const out = {};
+    for (const [name, make] of Object.entries(voices)) {
+      const d = await render(make);
+      out[name] = { during: rms(d, 0.2, 0.6), after: rms(d, 1.6, 2), f0: pitch(d, 0.3) };
+    }
+    return out;
+  });
+  for (const [name, r] of Object.entries(results)) {
+    assert.ok(r.during > 0.005, `${name} audible: ${JSON.stringify(r)}`);
+    assert.ok(Math.abs(r.f0 - 220) / 220 < 0.03, `${name} at 220 Hz: ${JSON.stringify(r)}`);
+    assert.ok(r.after < r.during / 100, `${name} silent after its release: ${JSON.stringify(r)}`);
+  }
+});
