@@ -1,7 +1,105 @@
+// The three style commands: analyse a folder, answer the profile cache, reset it. All run as tasks on the worker
+// pool; each answers exactly once, with a value or an error text.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "bridge/command_table.hpp"
+#include "midi_style/folder_analysis.hpp"
+#include "midi_style/style_cache.hpp"
+#include "midi_style/style_json_writer.hpp"
 
 namespace tv {
 
-std::vector<CommandRow> style_command_rows() { return {}; }
+namespace {
+
+using namespace midi_style;
+
+constexpr const char* kAnalyzeCommand = "tv_analyze_midi_folder";
+
+std::string describe(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "boolean `" + v.dump() + "`";
+    case nlohmann::json::value_t::number_float: return "floating point `" + v.dump() + "`";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
+    case nlohmann::json::value_t::string: return "string " + v.dump();
+    case nlohmann::json::value_t::array: return "sequence";
+    default: return "map";
+  }
+}
+
+Error invalid_overrides(const std::string& reason) {
+  return fail(std::string("invalid args `overrides` for command `") + kAnalyzeCommand + "`: " + reason);
+}
+
+// `overrides`: absent or null for none; otherwise an object of relative path -> track index (a non-negative
+// integer written without fraction or exponent).
+Result<LeadOverrides> read_lead_overrides(const Args& args) {
+  LeadOverrides overrides;
+  if (!args.payload().is_object()) return overrides;
+  auto it = args.payload().find("overrides");
+  if (it == args.payload().end() || it->is_null()) return overrides;
+  if (!it->is_object()) return invalid_overrides("invalid type: " + describe(*it) + ", expected a map");
+  for (const auto& [path, index] : it->items()) {
+    if (index.is_number_unsigned()) {
+      overrides[path] = index.get<std::uint64_t>();
+    } else if (index.is_number_integer()) {
+      return invalid_overrides("invalid value: " + describe(index) + ", expected u64");
+    } else {
+      return invalid_overrides("invalid type: " + describe(index) + ", expected u64");
+    }
+  }
+  return overrides;
+}
+
+Reply tv_analyze_midi_folder_handler(AppHandle& app, const Args& args) {
+  auto folder_path = args.text("folderPath");
+  if (!folder_path) return fail(folder_path.error());
+  auto overrides = read_lead_overrides(args);
+  if (!overrides) return fail(overrides.error());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(*folder_path), ec)) {
+    return fail("Folder not found: " + *folder_path);
+  }
+  auto analysis = analyze_midi_folder(*folder_path, *overrides);
+  if (!analysis) return fail(analysis.error());
+  MidiFolderAnalysis& answer = *analysis;
+  answer.folder_path = *folder_path;
+  answer.needs_manual_validation_count = static_cast<std::uint64_t>(std::count_if(
+      answer.files.begin(), answer.files.end(), [](const auto& f) { return f.ok && f.needs_manual_validation; }));
+  auto cache_path = store_style_profile(app.folders(), answer.profile);
+  if (!cache_path) return fail(cache_path.error());
+  answer.cache_path = std::move(*cache_path);
+  return JsonText{write_json(answer, JsonForm::Compact)};
+}
+
+Reply tv_get_midi_style_profiles_cache_handler(AppHandle& app, const Args&) {
+  MidiStyleCacheFile cache;
+  {
+    std::lock_guard hold(style_cache_lock());
+    cache = load_style_cache(app.folders());
+  }
+  return JsonText{write_json(cache, JsonForm::SortedTree)};
+}
+
+Reply tv_reset_midi_style_profiles_cache_handler(AppHandle& app, const Args&) {
+  auto reset = reset_style_cache(app.folders());
+  if (!reset) return fail(reset.error());
+  return JsonText{write_json(*reset, JsonForm::Compact)};
+}
+
+}  // namespace
+
+std::vector<CommandRow> style_command_rows() {
+  return {
+      {"tv_analyze_midi_folder", RunMode::Spawned, tv_analyze_midi_folder_handler},
+      {"tv_get_midi_style_profiles_cache", RunMode::Spawned, tv_get_midi_style_profiles_cache_handler},
+      {"tv_reset_midi_style_profiles_cache", RunMode::Spawned, tv_reset_midi_style_profiles_cache_handler},
+  };
+}
 
 }  // namespace tv

@@ -1,0 +1,152 @@
+#include "midi_style/style_cache.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "midi_style/style_json_reader.hpp"
+#include "midi_style/style_json_writer.hpp"
+
+namespace tv::midi_style {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path app_data_folder(const Folders& folders) {
+  if (!folders.app_data.empty()) return folders.app_data;
+  if (!folders.local_data.empty()) return folders.local_data;
+  std::error_code ec;
+  fs::path here = fs::current_path(ec);
+  return ec || here.empty() ? fs::path(".") : here;
+}
+
+std::string unix_seconds_text() {
+  auto since = std::chrono::system_clock::now().time_since_epoch();
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return seconds < 0 ? "0" : std::to_string(seconds);
+}
+
+std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Replaces every non-finite number by 0, the default of every float field.
+template <class T>
+void scrub_non_finite(T& x) {
+  if constexpr (std::is_same_v<T, double>) {
+    if (!std::isfinite(x)) x = 0.0;
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (x) scrub_non_finite(*x);
+  } else if constexpr (detail::IsSequence<T>::value) {
+    for (auto& item : x) scrub_non_finite(item);
+  } else if constexpr (detail::IsTextMap<T>::value) {
+    for (auto& [key, item] : x) scrub_non_finite(item);
+  } else if constexpr (detail::StyleRecord<T>) {
+    auto each = [](const char*, auto& field, Presence) { scrub_non_finite(field); };
+    fields(each, x);
+  }
+}
+
+// Writes `text` to a fresh file beside `target`, flushes it to disk and renames it over `target`.
+Status replace_file(const fs::path& target, const std::string& text) {
+  static std::atomic<unsigned> counter{0};
+  fs::path temp = target;
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(errno_text(errno));
+  std::size_t done = 0;
+  int error = 0;
+  while (done < text.size() && error == 0) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return fail(errno_text(error));
+  }
+  return ok_status();
+}
+
+}  // namespace
+
+Result<fs::path> style_cache_path(const Folders& folders) {
+  fs::path folder = app_data_folder(folders) / kCacheFolderName;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder)) {
+    std::string cause = ec ? ec.message() : errno_text(ENOTDIR);
+    return fail("cache dir create failed: " + cause + " (" + folder.string() + ")");
+  }
+  return folder / kCacheFileName;
+}
+
+LoadedStyleCache load_style_cache_file(const Folders& folders) {
+  LoadedStyleCache loaded;
+  auto path = style_cache_path(folders);
+  if (!path) return loaded;
+  loaded.path = *path;
+  std::error_code ec;
+  auto status = fs::symlink_status(loaded.path, ec);
+  if (ec || status.type() == fs::file_type::not_found) return loaded;
+  loaded.state = CacheFileState::Unreadable;
+  std::ifstream in(loaded.path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) {
+    loaded.reason = "the file cannot be read";
+    return loaded;
+  }
+  auto cache = read_json<MidiStyleCacheFile>(bytes);
+  if (!cache) {
+    loaded.reason = cache.error();
+    return loaded;
+  }
+  loaded.cache = std::move(*cache);
+  loaded.state = CacheFileState::Read;
+  return loaded;
+}
+
+MidiStyleCacheFile load_style_cache(const Folders& folders) { return load_style_cache_file(folders).cache; }
+
+MidiStyleProfileV1 clone_style_profile(const MidiStyleProfileV1& profile) { return profile; }
+
+void upsert_style_profile(MidiStyleCacheFile& cache, const MidiStyleProfileV1& profile) {
+  MidiStyleProfileV1 stored = clone_style_profile(profile);
+  scrub_non_finite(stored);
+  auto& list = cache.profiles;
+  auto same_folder = [&](const MidiStyleProfileV1& p) { return p.source_folder == stored.source_folder; };
+  if (auto it = std::find_if(list.begin(), list.end(), same_folder); it != list.end()) {
+    *it = std::move(stored);
+  } else {
+    list.push_back(std::move(stored));
+  }
+  cache.latest_profile_id = profile.profile_id;
+  if (list.size() > kMaxCachedProfiles) {
+    list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(kMaxCachedProfiles));
+  }
+}
+
+Result<std::string> save_style_cache(const Folders& folders, MidiStyleCacheFile cache) {
+  cache.version = kCacheVersion;
+  cache.updated_at_utc = unix_seconds_text();
+  auto path = style_cache_path(folders);
+  if (!path) return fail(path.error());
+  std::string text = write_json(cache, JsonForm::Pretty);
+  if (auto written = replace_file(*path, text); !written) {
+    return fail("cache write failed: " + written.error() + " (" + path->string() + ")");
+  }
+  return path->string();
+}
+
+}  // namespace tv::midi_style
