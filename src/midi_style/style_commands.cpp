@@ -45,7 +45,7 @@ Result<LeadOverrides> read_lead_overrides(const Args& args) {
   if (it == args.payload().end() || it->is_null()) return overrides;
   if (!it->is_object()) return invalid_overrides("invalid type: " + describe(*it) + ", expected a map");
   for (const auto& [path, index] : it->items()) {
-    if (index.is_number_unsigned()) {
+    if (index.is_number_unsigned() || (index.is_number_integer() && index.get<std::int64_t>() >= 0)) {
       overrides[path] = index.get<std::uint64_t>();
     } else if (index.is_number_integer()) {
       return invalid_overrides("invalid value: " + describe(index) + ", expected u64");
