@@ -1,18 +1,12 @@
 #include "midi_style/style_cache.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
+#include "common/file_io.hpp"
 #include "midi_style/style_json_reader.hpp"
 #include "midi_style/style_json_writer.hpp"
 
@@ -55,30 +49,6 @@ void scrub_non_finite(T& x) {
   }
 }
 
-// Writes `text` to a fresh file beside `target`, flushes it to disk and renames it over `target`.
-Status replace_file(const fs::path& target, const std::string& text) {
-  static std::atomic<unsigned> counter{0};
-  fs::path temp = target;
-  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(errno_text(errno));
-  std::size_t done = 0;
-  int error = 0;
-  while (done < text.size() && error == 0) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return fail(errno_text(error));
-  }
-  return ok_status();
-}
-
 }  // namespace
 
 Result<fs::path> style_cache_path(const Folders& folders) {
@@ -101,13 +71,12 @@ LoadedStyleCache load_style_cache_file(const Folders& folders) {
   auto status = fs::symlink_status(loaded.path, ec);
   if (ec || status.type() == fs::file_type::not_found) return loaded;
   loaded.state = CacheFileState::Unreadable;
-  std::ifstream in(loaded.path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) {
-    loaded.reason = "the file cannot be read";
+  auto bytes = file_io::read_all(loaded.path);
+  if (!bytes) {
+    loaded.reason = bytes.error();
     return loaded;
   }
-  auto cache = read_json<MidiStyleCacheFile>(bytes);
+  auto cache = read_json<MidiStyleCacheFile>(*bytes);
   if (!cache) {
     loaded.reason = cache.error();
     return loaded;
@@ -143,7 +112,7 @@ Result<std::string> save_style_cache(const Folders& folders, MidiStyleCacheFile 
   auto path = style_cache_path(folders);
   if (!path) return fail(path.error());
   std::string text = write_json(cache, JsonForm::Pretty);
-  if (auto written = replace_file(*path, text); !written) {
+  if (auto written = file_io::write_replacing(*path, text); !written) {
     return fail("cache write failed: " + written.error() + " (" + path->string() + ")");
   }
   return path->string();
