@@ -8,6 +8,7 @@ import { __createGuitarVoice, GUITAR_KINDS } from './guitar_voice.js';
 import { chain, makeFilter, makeGain, makeOsc } from './nodes.js';
 import { startSoundFontHold } from './preview_hold_sf.js';
 import { synthCall } from './synth_calls.js';
+import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
 
 const SIMPLE_TONES = { bright: ['sawtooth', 2200], soft: ['triangle', 900] };
 
@@ -142,6 +143,8 @@ export function createNotePreview(parts) {
       if (st._lastMidi !== null) releaseSoundFontKey(st._lastMidi);
       st._lastMidi = null;
       engine.resetPreviewControllers();
+      // The cancelled timers held the growl's release: fade the preview chain's wet and growl levels instead.
+      __sfStabilizeSaxOutputFx(engine.preview, parts.selectedKind(), 'stop');
       if (st._pending && !st.active) {
         st._pending.cancelled = true;
         st._pending = null;

@@ -97,6 +97,28 @@ test('a note played through the FluidSynth worklet sounds at its pitch and stop 
   assert.deepEqual(errors, []);
 });
 
+test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer until release', async () => {
+  const { held, released } = await page.evaluate(async (measureSrc) => {
+    const measure = eval(measureSrc);
+    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+    window.__tvSetSaxKey('alto', { noPersist: true });
+    const ctx = window.ensureNotePreviewAudio();
+    const analyser = ctx.createAnalyser();
+    analyser.fftSize = 16384;
+    window.notePreviewState.master.connect(analyser);
+    window.startNotePreviewHoldByName('C4');
+    await wait(1200);
+    const during = measure(analyser, ctx.sampleRate);
+    window.stopNotePreviewHold();
+    await wait(1500);
+    return { held: during, released: measure(analyser, ctx.sampleRate) };
+  }, MEASURE);
+  const eFlat4 = 440 * 2 ** ((63 - 69) / 12);
+  assert.ok(held.rms > 0.005, `audible: ${JSON.stringify(held)}`);
+  assert.ok(Math.abs(held.f0 - eFlat4) / eFlat4 < 0.03, `sounding pitch 63: ${JSON.stringify(held)}`);
+  assert.ok(released.rms < held.rms / 100, `release silences: ${JSON.stringify(released)}`);
+});
+
 test('no script of the page comes from a network address', async () => {
   const origin = new URL(server.url).origin;
   assert.deepEqual(requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('data:')), []);

@@ -90,6 +90,9 @@ test('SoundFont hold', async (t) => {
     s.preview.stopHold();
     assert.ok(synth.of('midiNoteOff').some((c) => c[2] === 63));
     assert.equal(s.audio.state.active, null);
+    const fx = s.engine.preview.fx;
+    assert.equal(fx.growlNoiseGain.gain.last('target')[1], 0.0001, 'growl noise faded even though its release was cancelled');
+    assert.equal(s.engine.preview.timeouts.length, 0);
   });
   await t.test('press and release before the synthesizer is ready sounds nothing', async () => {
     const s = previewSetup();
