@@ -31,6 +31,7 @@ export function createSoundFontEngine(deps) {
 
   function closeSynth(rec) {
     disposeSaxOutputFx(rec.fx);
+    synthCall(rec.node, 'disconnect');
     synthCall(rec.synth, 'close');
   }
 

@@ -18,7 +18,7 @@ const ENGINES = [
     return {
       engine,
       sounds: () => synths.reduce((n, s) => n + s.calls.length, 0),
-      released: () => synths.every((s) => s.closed) && engine.state.synth === null && engine.preview.synth === null
+      released: () => synths.every((s) => s.closed && s.node.disconnected) && engine.state.synth === null && engine.preview.synth === null
         && [engine.state, engine.preview].every((r) => r.fx === null),
     };
   }],
