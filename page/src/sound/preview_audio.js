@@ -8,6 +8,11 @@ export function __qbVolUiToGain(v) {
   return (x / 100) ** 2 * 0.25;
 }
 
+/** The player's master gain while the SoundFont engine plays: the slider's gain × 2.2, at most 4.0. */
+export function soundFontPlayerGain(v) {
+  return Math.min(4.0, __qbVolUiToGain(v) * 2.2);
+}
+
 function buildBus(ctx, master) {
   const bus = makeGain(ctx, 1);
   const dry = makeGain(ctx, 0.92);

@@ -6,7 +6,7 @@ import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 import { createSaxKey, transposeForKey } from '../../src/sound/sax_key.js';
-import { createPreviewAudio, __qbVolUiToGain } from '../../src/sound/preview_audio.js';
+import { createPreviewAudio, soundFontPlayerGain, __qbVolUiToGain } from '../../src/sound/preview_audio.js';
 import { createNotePreview, holdVelocity } from '../../src/sound/note_preview.js';
 import { HOLD_SAFETY_MS } from '../../src/sound/preview_hold_sf.js';
 
@@ -48,9 +48,13 @@ test('saxophone key sets the transposition', async (t) => {
   });
 });
 
-test('volume curve', async (t) => {
-  for (const [v, g] of [[50, 0.0625], [100, 0.25], [0, 0], [150, 0.25], [-3, 0], ['abc', 0], [undefined, 0]]) {
-    await t.test(String(v), () => assert.equal(__qbVolUiToGain(v), g));
+test('master gain arithmetic', async (t) => {
+  for (const [v, g, sf] of [[50, 0.0625, 0.1375], [100, 0.25, 0.55], [0, 0, 0], [150, 0.25, 0.55], [-3, 0, 0],
+    ['abc', 0, 0], [undefined, 0, 0], ['80', 0.16, 0.352]]) {
+    await t.test(String(v), () => {
+      assert.ok(Math.abs(__qbVolUiToGain(v) - g) < 1e-12, `preview master ${__qbVolUiToGain(v)}`);
+      assert.ok(Math.abs(soundFontPlayerGain(v) - sf) < 1e-12, `SoundFont player master ${soundFontPlayerGain(v)}`);
+    });
   }
 });
 
