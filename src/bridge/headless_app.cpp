@@ -15,7 +15,7 @@ void HeadlessApp::emit(std::string_view event, std::string payload_json) {
 }
 
 Result<std::string> HeadlessApp::clipboard_text() {
-  return fail("clipboard read failed: no clipboard without a window");
+  return fail("no clipboard without a window");
 }
 
 std::vector<EmittedEvent> HeadlessApp::events() const {

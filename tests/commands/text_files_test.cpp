@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "bridge/headless_app.hpp"
+#include "commands/file_commands.hpp"
 #include "temp_app.hpp"
 
 namespace {
@@ -207,6 +209,18 @@ TEST_F(FileCommands, GreetingCarriesTheNameUnchanged) {
     ASSERT_TRUE(reply.ok());
     EXPECT_NE(reply_text(reply).find(std::string("Hello, ") + name + "!"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The headless application has no clipboard: the command says so once, with its own prefix.
+TEST(HeadlessClipboard, AnswersTheCauseUnderTheCommandsPrefix) {
+  tv::HeadlessApp app(tv::Folders{});
+  auto reply = tv::commands::clipboard_read_text(app, tv::Args("tv_clipboard_read_text", nlohmann::json::object()));
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error(), "clipboard read failed: no clipboard without a window");
 }
 
 }  // namespace
