@@ -1,17 +1,9 @@
 #include "midi_input/midi_input.hpp"
 
-#include <atomic>
+#include "midi_input/runtime.hpp"
 
 namespace tv::midi_input {
 
-namespace {
-std::atomic<bool> g_initialised{false};
-}
-
-// The runtime starts empty: no device watcher, no polling and no devices until the input backends are in place.
-Status init_midi_subsystem(AppHandle&) {
-  g_initialised.store(true);
-  return ok_status();
-}
+Status init_midi_subsystem(AppHandle& app) { return process_midi_input().init(app); }
 
 }  // namespace tv::midi_input

@@ -5,7 +5,8 @@
 
 namespace tv::midi_input {
 
-// Marks the process-wide MIDI runtime as initialised on the first call; later calls succeed at once.
+// Starts the process-wide instrument input once: the device watcher, the polling thread and a first device refresh.
+// Later calls succeed at once. Fails only with "MIDI runtime lock poisoned".
 Status init_midi_subsystem(AppHandle& app);
 
 }  // namespace tv::midi_input

@@ -1,0 +1,59 @@
+// The Linux platform: ALSA sequencer ports as the native road, rawmidi ports as the legacy road.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "midi_input/platform/alsa_rawmidi.hpp"
+#include "midi_input/platform/alsa_sequencer.hpp"
+#include "midi_input/platform/alsa_support.hpp"
+#include "midi_input/platform/fake_platform.hpp"
+
+namespace tv::midi_input {
+namespace {
+
+class AlsaPlatform final : public Platform {
+ public:
+  Result<std::vector<NativePort>> native_ports() override { return alsa::sequencer_ports(); }
+  Result<std::unique_ptr<InputPort>> open_native(const std::string& id, MessageHandler handler) override {
+    return alsa::open_sequencer_port(id, std::move(handler));
+  }
+  Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) override {
+    return alsa::watch_sequencer(std::move(on_event));
+  }
+  std::vector<std::optional<std::string>> legacy_port_names() override { return alsa::rawmidi_port_names(); }
+  LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override {
+    return alsa::open_rawmidi_port(index, name, std::move(handler));
+  }
+  std::uint64_t wall_ms() override { return alsa::system_wall_ms(); }
+  bool sleep_ms(std::uint32_t ms) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return true;
+  }
+  Status spawn(std::function<void()> body) override { return alsa::spawn_detached(std::move(body)); }
+};
+
+struct PlatformMaker {
+  std::string_view name;
+  std::shared_ptr<Platform> (*make)();
+};
+constexpr PlatformMaker kPlatforms[] = {
+    {"alsa", [] { return std::shared_ptr<Platform>(std::make_shared<AlsaPlatform>()); }},
+    {"fake", [] { return std::shared_ptr<Platform>(std::make_shared<FakePlatform>()); }},
+};
+
+}  // namespace
+
+Result<std::shared_ptr<Platform>> make_platform(std::string_view name) {
+  for (const auto& row : kPlatforms) {
+    if (row.name == name) return row.make();
+  }
+  return fail("unknown MIDI platform: " + std::string(name));
+}
+
+std::shared_ptr<Platform> make_default_platform() {
+  const char* chosen = std::getenv("TOVALUNE_MIDI_PLATFORM");
+  auto platform = make_platform(chosen && *chosen ? chosen : "alsa");
+  return platform ? *platform : *make_platform("alsa");
+}
+
+}  // namespace tv::midi_input

@@ -1,0 +1,46 @@
+#pragma once
+// Pieces shared by the ALSA ports: error texts, a reader thread that waits on file descriptors and can be stopped,
+// and the system's clock, sleep and threads.
+#include <poll.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "midi_input/platform/platform.hpp"
+
+namespace tv::midi_input::alsa {
+
+std::string error_text(int err);
+// alsa-lib prints its own failures to standard error; the layer reports them through its results instead.
+void silence_library_messages();
+
+// Runs `on_ready` whenever one of `fds` is readable, until stop() (or the destructor) or until `on_ready` answers
+// false. stop() waits for the thread, so nothing runs after it returns.
+class ReaderThread {
+ public:
+  using OnReady = std::function<bool()>;
+  static Result<std::unique_ptr<ReaderThread>> start(std::vector<pollfd> fds, OnReady on_ready,
+                                                     std::function<void()> on_end = {});
+  ~ReaderThread();
+  void stop();
+
+ private:
+  ReaderThread() = default;
+  void run();
+  std::vector<pollfd> fds_;
+  OnReady on_ready_;
+  std::function<void()> on_end_;
+  int wake_fd_ = -1;
+  std::thread thread_;
+};
+
+std::uint64_t system_wall_ms();
+Status spawn_detached(std::function<void()> body);
+
+// Card properties that tell the transport: the udev bus and the device's sysfs path.
+std::vector<DeviceProperty> card_properties(int card);
+
+}  // namespace tv::midi_input::alsa

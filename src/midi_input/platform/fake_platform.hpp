@@ -1,0 +1,80 @@
+#pragma once
+// A scripted platform for tests and benchmarks: enumerations answered per call, port opens that fail by kind,
+// messages injected from any thread, a settable wall clock, a recording sleeper and a thread spawner that can hold
+// or refuse its threads.
+#include <deque>
+#include <mutex>
+
+#include "midi_input/platform/platform.hpp"
+
+namespace tv::midi_input {
+
+class FakePlatform final : public Platform {
+ public:
+  enum class SpawnMode { Hold, Run, Fail };
+  struct Opened {
+    std::string road;  // "native" or "legacy"
+    std::string what;  // the id, or the legacy port name
+  };
+
+  // Each call takes the next answer; the last one repeats. Before any script: no ports.
+  void script_native(std::vector<Result<std::vector<NativePort>>> answers);
+  void script_legacy(std::vector<std::vector<std::optional<std::string>>> answers);
+  void set_native_open_error(std::optional<std::string> error);
+  void set_legacy_open_failure(std::optional<LegacyOpenFailure> failure);
+  void set_watch_error(std::optional<std::string> error);
+  void set_close_throws(bool throws);
+  void set_wall_ms(std::uint64_t ms);
+  void set_spawn(SpawnMode mode, std::string error = {});
+  // sleep_ms answers true this many more times, then false.
+  void stop_sleeping_after(std::size_t calls);
+
+  // Calls the watcher's handler as the system would; false when no watcher runs.
+  bool fire(WatchEvent event);
+  // Delivers the message to every open port; answers how many received it.
+  int inject(const RawMessage& message);
+  int inject(std::vector<std::uint8_t> bytes, std::optional<std::int64_t> timestamp_100ns = std::nullopt);
+
+  std::vector<std::uint32_t> sleeps() const;
+  std::vector<std::function<void()>> take_held();
+  std::vector<Opened> opened() const;
+  int open_ports() const;
+  int native_calls() const;
+  int legacy_calls() const;
+
+  Result<std::vector<NativePort>> native_ports() override;
+  Result<std::unique_ptr<InputPort>> open_native(const std::string& id, MessageHandler handler) override;
+  Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) override;
+  std::vector<std::optional<std::string>> legacy_port_names() override;
+  LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override;
+  std::uint64_t wall_ms() override;
+  bool sleep_ms(std::uint32_t ms) override;
+  Status spawn(std::function<void()> body) override;
+
+  struct PortState;
+  struct WatchState;
+
+ private:
+  std::unique_ptr<InputPort> make_port(std::string road, std::string what, MessageHandler handler);
+
+  mutable std::mutex mutex_;
+  std::deque<Result<std::vector<NativePort>>> native_;
+  std::deque<std::vector<std::optional<std::string>>> legacy_;
+  int native_calls_ = 0;
+  int legacy_calls_ = 0;
+  std::optional<std::string> native_open_error_;
+  std::optional<LegacyOpenFailure> legacy_open_failure_;
+  std::optional<std::string> watch_error_;
+  std::shared_ptr<WatchState> watch_;
+  bool close_throws_ = false;
+  std::uint64_t wall_ms_ = 1'700'000'000'000;
+  std::vector<std::uint32_t> sleeps_;
+  std::optional<std::size_t> sleeps_left_;
+  SpawnMode spawn_mode_ = SpawnMode::Hold;
+  std::string spawn_error_;
+  std::vector<std::function<void()>> held_;
+  std::vector<Opened> opened_;
+  std::vector<std::weak_ptr<PortState>> ports_;
+};
+
+}  // namespace tv::midi_input

@@ -1,0 +1,89 @@
+#pragma once
+// What the instrument input asks of the system: two enumerations of input ports, a device watcher, opening a port
+// with a receive handler, the wall clock, sleeping and threads. Implementations: ALSA (sequencer ports as the
+// native road, rawmidi ports as the legacy road) and a scripted fake for tests, both made by make_platform().
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/result.hpp"
+
+namespace tv::midi_input {
+
+// A device property as the system reports it: missing from the list = the device lacks the key;
+// `test_fails` = asking whether the key exists failed; no text = the value could not be read as text.
+struct DeviceProperty {
+  std::string key;
+  std::optional<std::string> text;
+  bool test_fails = false;
+};
+
+// The property keys consulted for a native port's transport, in this order.
+inline constexpr std::string_view kTransportPropertyKeys[] = {"udev:ID_BUS", "sysfs:device_path"};
+
+struct NativePort {
+  std::string id;
+  std::string name;
+  std::optional<std::vector<DeviceProperty>> properties;  // none: the port has no property map
+};
+
+// One received short message. `bytes` is absent when the system's buffer could not be read; the time stamp is in
+// 100-nanosecond ticks when the road supplies one.
+struct RawMessage {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  std::optional<std::int64_t> timestamp_100ns;
+};
+using MessageHandler = std::function<void(const RawMessage&)>;
+
+// An open input. close() stops delivery: once it returns the handler is never called again.
+class InputPort {
+ public:
+  virtual ~InputPort() = default;
+  virtual void close() = 0;
+};
+
+enum class WatchEvent { Added, Removed, Updated, EnumerationCompleted, Stopped };
+
+class DeviceWatch {
+ public:
+  virtual ~DeviceWatch() = default;
+};
+
+// Why a legacy port did not open.
+enum class LegacyOpenFailure { InvalidPort, Allocated, CreateFailed, PrepareHeader, AddBuffer, StartFailed };
+using LegacyOpen = std::variant<std::unique_ptr<InputPort>, LegacyOpenFailure>;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Native road: ports with id, name and properties, or the system's error text.
+  virtual Result<std::vector<NativePort>> native_ports() = 0;
+  virtual Result<std::unique_ptr<InputPort>> open_native(const std::string& id, MessageHandler handler) = 0;
+  virtual Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) = 0;
+
+  // Legacy road: port names in the system's order (absent = unreadable name); opening by position, checked against
+  // the name read just before.
+  virtual std::vector<std::optional<std::string>> legacy_port_names() = 0;
+  virtual LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) = 0;
+
+  // Milliseconds since 1970 (0 before it).
+  virtual std::uint64_t wall_ms() = 0;
+  // Sleeps; false when the caller should stop (never on a real system).
+  virtual bool sleep_ms(std::uint32_t ms) = 0;
+  // Runs `body` on a new detached thread.
+  virtual Status spawn(std::function<void()> body) = 0;
+};
+
+// "alsa" or "fake"; anything else answers an error.
+Result<std::shared_ptr<Platform>> make_platform(std::string_view name);
+// The platform named by TOVALUNE_MIDI_PLATFORM, "alsa" when unset.
+std::shared_ptr<Platform> make_default_platform();
+
+}  // namespace tv::midi_input

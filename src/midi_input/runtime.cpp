@@ -1,0 +1,81 @@
+#include "midi_input/runtime.hpp"
+
+#include "common/log.hpp"
+
+namespace tv::midi_input {
+namespace {
+
+using log::kMidiTarget;
+
+constexpr std::uint32_t kPollIntervalMs = 3000;
+
+struct WatchSource {
+  WatchEvent event;
+  std::string_view source;
+};
+constexpr WatchSource kWatchSources[] = {
+    {WatchEvent::Added, "watcher-added"},
+    {WatchEvent::Removed, "watcher-removed"},
+    {WatchEvent::Updated, "watcher-updated"},
+    {WatchEvent::EnumerationCompleted, "watcher-enumeration-complete"},
+    {WatchEvent::Stopped, "watcher-stopped"},
+};
+
+std::string_view watch_source(WatchEvent event) {
+  for (const auto& row : kWatchSources) {
+    if (row.event == event) return row.source;
+  }
+  return "watcher";
+}
+
+}  // namespace
+
+Status MidiInput::init(AppHandle& app) {
+  auto first = runtime_.with([](RuntimeState& s) { return !std::exchange(s.initialized, true); });
+  if (!first) return fail(first.error());
+  if (!*first) return ok_status();
+  start_watch(app);
+  auto start_poll = runtime_.with([](RuntimeState& s) { return !std::exchange(s.poll_started, true); });
+  if (!start_poll) return fail(start_poll.error());
+  if (*start_poll) start_polling(app);
+  (void)refresh(app, "startup");
+  return ok_status();
+}
+
+void MidiInput::start_watch(AppHandle& app) {
+  auto watch = platform_->start_watch([this, &app](WatchEvent event) { (void)refresh(app, watch_source(event)); });
+  if (!watch) {
+    log::warn(kMidiTarget, "Windows MIDI native watcher unavailable, keeping polling fallback: {}", watch.error());
+    return;
+  }
+  auto stored = runtime_.with([&](RuntimeState& s) {
+    s.watcher = std::move(*watch);
+    log::info(kMidiTarget, "Windows MIDI DeviceWatcher started");
+  });
+  if (!stored) {
+    watch->reset();
+    log::warn(kMidiTarget, "Windows MIDI native watcher unavailable, keeping polling fallback: {}", stored.error());
+  }
+}
+
+// Without a polling thread the list still follows the devices through the watcher and the commands' own refreshes.
+void MidiInput::start_polling(AppHandle& app) {
+  auto started = platform_->spawn([this, &app] {
+    while (platform_->sleep_ms(kPollIntervalMs)) poll_once(app);
+  });
+  if (started) return;
+  log::warn(kMidiTarget, "MIDI poll thread start failed: {}", started.error());
+  (void)runtime_.with([](RuntimeState& s) { s.poll_started = false; });
+}
+
+void MidiInput::poll_once(AppHandle& app) {
+  auto result = refresh(app, "poll");
+  if (!result) log::warn(kMidiTarget, "MIDI poll refresh failed: {}", result.error());
+}
+
+MidiInput& process_midi_input() {
+  static MidiInput* const instance = new MidiInput(make_default_platform());
+  return *instance;
+}
+
+}  // namespace tv::midi_input
