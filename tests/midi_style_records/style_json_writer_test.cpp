@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "midi_style/folder_analysis_answer.hpp"
 #include "midi_style/style_json_reader.hpp"
 #include "style_test_support.hpp"
 
@@ -206,6 +207,42 @@ TEST(StyleJsonWriter, DefaultPerformanceRecordWritesZerosNeverNull) {
   EXPECT_EQ(text.find("null"), std::string::npos);
   EXPECT_NE(text.find(R"("bpm_min":0.0,"bpm_max":0.0)"), std::string::npos);
   EXPECT_NE(text.find(R"("cc":[])"), std::string::npos);
+}
+
+TEST(StyleJsonWriter, FolderAnswerWritesAbsentValuesAsNullAndCandidatesWithoutTheirStatistics) {
+  MidiFileLeadReport failed;
+  failed.rel_path = "bad.mid";
+  failed.parse_error = "MIDI parse error: invalid midi: no header";
+  MidiLeadCandidate candidate{.track_index = 2, .score = 12.5, .confidence = 0.5, .note_count = 40,
+                              .monophony_ratio = 1.0, .avg_pitch = 67.25, .avg_dur_beats = 0.5,
+                              .density_notes_per_bar = 8.0, .name = "Track 3",
+                              .reasons = {"melodic instrument hint"}, .stats = {}};
+  candidate.stats.note_count = 40;
+  MidiFileLeadReport chosen{.rel_path = "sub/good.MID", .ok = true, .parse_error = std::nullopt, .track_count = 3,
+                            .chosen_track_index = 2, .chosen_score = 12.5, .chosen_confidence = 0.5,
+                            .needs_manual_validation = true, .chosen_stats = candidate.stats,
+                            .candidates = {candidate}};
+  MidiFolderAnalysis answer{.folder_path = "/m", .scanned_files = 2, .midi_files = 2, .analyzed_files = 1,
+                            .needs_manual_validation_count = 1, .files = {failed, chosen},
+                            .profile = style_test::sample_profile("/m"), .cache_path = "/data/cache.json"};
+  const std::string text = write_json(answer, JsonForm::Compact);
+
+  EXPECT_EQ(top_level_keys(text), (std::vector<std::string>{"folder_path", "scanned_files", "midi_files",
+                                                            "analyzed_files", "needs_manual_validation_count",
+                                                            "files", "profile", "cache_path"}));
+  EXPECT_NE(text.find(R"({"rel_path":"bad.mid","ok":false,"parse_error":"MIDI parse error: invalid midi: no header",)"
+                      R"("track_count":0,"chosen_track_index":null,"chosen_score":null,"chosen_confidence":null,)"
+                      R"("needs_manual_validation":false,"chosen_stats":null,"candidates":[]})"),
+            std::string::npos);
+  EXPECT_NE(text.find(R"("candidates":[{"track_index":2,"score":12.5,"confidence":0.5,"note_count":40,)"
+                      R"("monophony_ratio":1.0,"avg_pitch":67.25,"avg_dur_beats":0.5,"density_notes_per_bar":8.0,)"
+                      R"("name":"Track 3","reasons":["melodic instrument hint"]}]})"),
+            std::string::npos);
+  EXPECT_NE(text.find(R"("parse_error":null,"track_count":3,"chosen_track_index":2,"chosen_score":12.5,)"
+                      R"("chosen_confidence":0.5,"needs_manual_validation":true,"chosen_stats":{"note_count":40,)"
+                      R"("avg_pitch":0.0,"pitch_min":0,"pitch_max":0,)"),
+            std::string::npos);
+  EXPECT_NE(text.find(R"("inferred_key_pc":0,"inferred_mode":"major","onset_hist16":[0.0,)"), std::string::npos);
 }
 
 }  // namespace
