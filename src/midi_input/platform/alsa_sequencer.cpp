@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdio>
+#include <mutex>
 
 #include "midi_input/platform/alsa_support.hpp"
 
@@ -116,10 +117,18 @@ constexpr AnnounceEvent kAnnounceEvents[] = {
 
 }  // namespace
 
+// One client serves every enumeration: a client per refresh would itself be announced as a client that came and
+// went, and the watcher would answer each announcement with another refresh.
 Result<std::vector<NativePort>> sequencer_ports() {
-  auto seq = open_sequencer(SND_SEQ_OPEN_INPUT);
-  if (!seq) return fail(seq.error());
-  snd_seq_t* h = (*seq)->handle;
+  static std::mutex mutex;
+  static std::unique_ptr<Sequencer> shared;
+  std::lock_guard lock(mutex);
+  if (!shared) {
+    auto seq = open_sequencer(SND_SEQ_OPEN_INPUT);
+    if (!seq) return fail(seq.error());
+    shared = std::move(*seq);
+  }
+  snd_seq_t* h = shared->handle;
   snd_seq_client_info_t* client;
   snd_seq_port_info_t* port;
   snd_seq_client_info_alloca(&client);
@@ -154,18 +163,19 @@ Result<std::unique_ptr<InputPort>> open_sequencer_port(const std::string& id, Me
   if (int err = snd_seq_get_any_port_info(h, client, port, info); err < 0) return fail(error_text(err));
   if (port_id(client, port, snd_seq_port_info_get_name(info)) != id) return fail("the port has changed: " + id);
   int queue = snd_seq_alloc_queue(h);
-  snd_seq_port_info_set_name(info, kListenerName);
-  snd_seq_port_info_set_capability(info, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
-  snd_seq_port_info_set_type(info, SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-  snd_seq_port_info_set_client(info, snd_seq_client_id(h));
-  snd_seq_port_info_set_port_specified(info, 0);
+  snd_seq_port_info_t* listener;
+  snd_seq_port_info_alloca(&listener);
+  snd_seq_port_info_set_name(listener, kListenerName);
+  snd_seq_port_info_set_capability(listener, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
+  snd_seq_port_info_set_type(listener, SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
   if (queue >= 0) {
-    snd_seq_port_info_set_timestamping(info, 1);
-    snd_seq_port_info_set_timestamp_real(info, 1);
-    snd_seq_port_info_set_timestamp_queue(info, queue);
+    // Received events are stamped with the queue's real time, which becomes the message's native time stamp.
+    snd_seq_port_info_set_timestamping(listener, 1);
+    snd_seq_port_info_set_timestamp_real(listener, 1);
+    snd_seq_port_info_set_timestamp_queue(listener, queue);
   }
-  if (int err = snd_seq_create_port(h, info); err < 0) return fail(error_text(err));
-  if (int err = snd_seq_connect_from(h, snd_seq_port_info_get_port(info), client, port); err < 0) {
+  if (int err = snd_seq_create_port(h, listener); err < 0) return fail(error_text(err));
+  if (int err = snd_seq_connect_from(h, snd_seq_port_info_get_port(listener), client, port); err < 0) {
     return fail(error_text(err));
   }
   if (queue >= 0) {
