@@ -109,11 +109,20 @@ test('generic pitch shape', async (t) => {
       assert.ok(s.pbOn >= 0 && s.pbOn <= 16383, label);
     }
   });
-  await t.test('an attack starts with a scoop below the pitch', () => {
-    const s = __sfBuildGenericSaxPitchShape('alto', 64, 96, 0, 0.3, null, null, null);
-    assert.equal(s.saxPhase, 'attack');
-    assert.ok(s.pbOn < 8192);
-  });
+  for (const [name, kind, note, vel, dur, cents, bend] of [
+    ['alto, soft short middle note', 'alto', 64, 54, 0.24, -14, 7619],
+    ['tenor, soft short middle note', 'tenor', 64, 54, 0.24, -12, 7700],
+    ['alto high note keeps the 10 cent floor', 'alto', 90, 54, 0.24, -10, 7782],
+    ['tenor high note is raised to the floor', 'tenor', 90, 54, 0.24, -10, 7782],
+    ['alto loud long low note', 'alto', 40, 127, 1.5, -36, 6717],
+  ]) {
+    await t.test(`attack scoop: ${name} (${cents} cents)`, () => {
+      const s = __sfBuildGenericSaxPitchShape(kind, note, vel, 2, 2 + dur, null, null, null);
+      assert.equal(s.saxPhase, 'attack');
+      assert.equal(s.pbOn, bend);
+      assert.equal(s.pbOn, centsToBend(cents));
+    });
+  }
   await t.test('legato from above starts bent up towards the previous pitch', () => {
     const s = __sfBuildGenericSaxPitchShape('alto', 64, 96, 1.02, 1.4, null, 66, 1.0);
     assert.equal(s.saxPhase, 'legato');
