@@ -40,6 +40,7 @@ function rejectionText(reason) {
 export function installAudioCare(win, clock = win) {
   const opts = { capture: true };
   const onFirst = (event) => {
+    if (win.document?.readyState !== 'complete') return;
     event.preventDefault();
     event.stopImmediatePropagation();
     for (const type of FIRST_EVENTS) win.removeEventListener(type, onFirst, opts);

@@ -30,9 +30,12 @@ test('first interaction is consumed once and warms the output silently', async (
     win.document.getElementById('field').dispatchEvent(e);
     return e.defaultPrevented;
   };
-  assert.equal(press('a'), true, 'first press prevented');
+  Object.defineProperty(win.document, 'readyState', { configurable: true, value: 'interactive' });
+  assert.equal(press('0'), false, 'presses before the page has loaded pass');
+  Object.defineProperty(win.document, 'readyState', { configurable: true, value: 'complete' });
+  assert.equal(press('a'), true, 'first press after load prevented');
   assert.equal(press('b'), false);
-  assert.deepEqual(seen, ['b']);
+  assert.deepEqual(seen, ['0', 'b']);
   assert.equal(made.length, 1);
   const [osc] = made[0].ofKind('oscillator');
   assert.equal(made[0].ofKind('gain')[0].gain.value, 0);
