@@ -2,5 +2,8 @@
 import { bootPage } from './boot/boot.js';
 import './fingering/index.js';
 import './sound/page_entry.js';
+// Player and note sequence (tiles, follow, scheduler, player bar).
+import './playback/index.js';
+import './sequence/index.js';
 
 bootPage(window);

@@ -1,0 +1,65 @@
+// The player chain, built once per audio context and kept between runs: master gain, compressor and dry gain to
+// the output, and an echo send (delay with filtered feedback) that returns into the master gain.
+
+const COMPRESSOR = { threshold: -18, knee: 18, ratio: 6, attack: 0.003, release: 0.12 };
+
+function filter(ctx, type, frequency) {
+  const f = ctx.createBiquadFilter();
+  f.type = type;
+  f.frequency.value = frequency;
+  f.Q.value = 0.7;
+  return f;
+}
+
+function gainOf(ctx, value) {
+  const g = ctx.createGain();
+  g.gain.value = value;
+  return g;
+}
+
+function disconnectOld(st) {
+  for (const n of [st.gain, st._comp, st._dryM, st._fxSendBus]) {
+    try {
+      n?.disconnect();
+    } catch {
+      // Already disconnected.
+    }
+  }
+}
+
+/** The chain of `ctx` in the player record, reused when it was built on that context. */
+export function ensurePlayerChain(st, ctx, now) {
+  if (st.gain && st._comp && st._dryM && st._chainCtx === ctx) return st;
+  disconnectOld(st);
+  const gain = gainOf(ctx, 1);
+  const comp = ctx.createDynamicsCompressor();
+  for (const [k, v] of Object.entries(COMPRESSOR)) comp[k].setValueAtTime(v, now);
+  const dry = gainOf(ctx, 0.92);
+  const send = gainOf(ctx, 1);
+  const dly = ctx.createDelay(2.4);
+  dly.delayTime.value = 0.34;
+  const hp = filter(ctx, 'highpass', 220);
+  const lp = filter(ctx, 'lowpass', 4800);
+  const wet = gainOf(ctx, 0.24);
+  const fbLp = filter(ctx, 'lowpass', 3200);
+  const fb = gainOf(ctx, 0.46);
+  gain.connect(comp);
+  comp.connect(dry);
+  dry.connect(ctx.destination);
+  send.connect(dly);
+  dly.connect(hp);
+  hp.connect(lp);
+  lp.connect(wet);
+  wet.connect(gain);
+  dly.connect(fbLp);
+  fbLp.connect(fb);
+  fb.connect(dly);
+  Object.assign(st, { gain, _comp: comp, _dryM: dry, _fxSendBus: send, _fxNodes: { wetM: wet, fbM: fb, dlyM: dly }, _chainCtx: ctx });
+  return st;
+}
+
+/** The master level of a run: SoundFont gets 2.2 times the volume (at most 4). */
+export function masterLevel(masterVol, engine) {
+  const base = Number.isFinite(masterVol) ? masterVol : 0.08;
+  return engine === 'soundfont' ? Math.min(4, base * 2.2) : base;
+}

@@ -1,0 +1,4 @@
+// Entry of the player area.
+import { installPlayback } from './install.js';
+
+installPlayback(window);

@@ -1,0 +1,26 @@
+// The player on the page: its record, tempo, stop, seek, scheduler and the transport helpers, bound to their
+// window-level names.
+import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } from './transport.js';
+import { installPlayerState } from './player_state.js';
+import { installSeek } from './seek.js';
+import { installScheduler } from './scheduler.js';
+import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence, resetTransportToStart, stopMidiPreview } from './stop.js';
+
+/** Window-level names that the MIDI file area may already have bound; the player binds them only when missing. */
+function bindTransportHelpers(win) {
+  const helpers = { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed: () => getMidiSpeed(win), refreshPlayPauseUI: () => refreshPlayPauseUI(win) };
+  for (const [name, fn] of Object.entries(helpers)) if (typeof win[name] !== 'function') win[name] = fn;
+}
+
+export function installPlayback(win) {
+  bindTransportHelpers(win);
+  installPlayerState(win);
+  Object.assign(win, {
+    stopMidiPreview: () => stopMidiPreview(win),
+    __qbResetMidiTransportToStart: (opts) => resetTransportToStart(win, opts),
+    buildSeqItemsFromNotes: (list) => buildSeqItemsFromNotes(win, list),
+    buildVirtualMidiFromSequence: () => buildVirtualMidiFromSequence(win),
+  });
+  installSeek(win);
+  installScheduler(win);
+}

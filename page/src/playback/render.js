@@ -1,0 +1,172 @@
+// One playback run's note rendering: the per-track set-up (built-in gains and sends, or SoundFont channels,
+// programs, volumes and sends), each note in its engine, and the live mixer apply.
+import { step } from './guarded.js';
+import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
+import { allocChannels, backgroundProgram, baseVelocity, cc127, leadEnd, leadVibratoOpts, noteVelocity, sendsForPlan,
+  viewerPitch } from './render_math.js';
+
+const SAX_TAIL_SEC = 0.12;
+const SAX_TONES = new Set(['soprano', 'alto', 'tenor', 'baritone', 'bass']);
+const GUITAR_TONES = new Set(['guitar_clean', 'guitar_overdrive', 'guitar_acoustic']);
+const effLevel = (entry) => (entry?.mute ? 0 : Number(entry?.vol) || 0);
+
+function toneOf(win) {
+  const opt = step(() => win.getMidiOptions?.().tone);
+  return opt || win.document.getElementById('midiTone')?.value || 'sax';
+}
+
+function synthOf(win) {
+  return win.__sfState?.synth ?? null;
+}
+
+function setupBuiltin(win, run, plans) {
+  for (const plan of plans) {
+    const g = run.ctx.createGain();
+    g.gain.value = Math.min(1.2, Math.max(0, effLevel(plan.state)));
+    g.connect(run.master);
+    if (!plan.isDrums && (plan.isViewer || plan.isPiano) && run.sendBus) {
+      const send = run.ctx.createGain();
+      send.gain.value = plan.isViewer ? 0.3 : 0.14;
+      g.connect(send);
+      send.connect(run.sendBus);
+      plan._fxSend = send;
+    }
+    plan.gainNode = g;
+    run.mix.trackGains[plan.idx] = g;
+  }
+}
+
+function channelSetup(win, synth, plan, ch) {
+  synth.midiControlChange(ch, 64, 0);
+  if (!plan.isViewer && !plan.isDrums) synth.midiProgramChange(ch, backgroundProgram(plan.mainProg));
+  const level = cc127(effLevel(plan.state));
+  synth.midiControlChange(ch, 7, level);
+  synth.midiControlChange(ch, 11, level);
+  const sends = sendsForPlan(plan);
+  synth.midiControlChange(ch, 91, sends.cc91);
+  synth.midiControlChange(ch, 93, sends.cc93);
+  if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
+}
+
+/** SoundFont channels, programs, volumes and sends of the run's plans. */
+export function sfAllocChannels(win, run, plans) {
+  if (run.engine !== 'soundfont') return;
+  const channels = allocChannels(plans);
+  const synth = synthOf(win);
+  for (const plan of plans) {
+    const ch = channels.get(plan.idx);
+    plan.sfCh = ch;
+    run.mix.sfChByTrack[plan.idx] = ch;
+    run.mix.sfIsPianoByTrack[plan.idx] = plan.isPiano;
+    run.mix.sfMetaByTrack[plan.idx] = { name: plan.name, prog: plan.mainProg ?? -1, piano: plan.isPiano, drums: plan.isDrums, viewer: plan.isViewer };
+    if (synth) step(() => channelSetup(win, synth, plan, ch));
+  }
+}
+
+function leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }) {
+  const t1Eff = leadEnd({ t0, t1, nextT0 });
+  const opts = leadVibratoOpts({ vib: ev.vib, t0, t1Eff });
+  const lead = plan.__sfLeadState ?? (plan.__sfLeadState = { lastNote: null, lastEnd: -1e9 });
+  if (String(win.__tvCurrentMidiSource ?? '').toLowerCase() !== 'ai') {
+    const synth = synthOf(win);
+    if (synth && !plan.__sfPbInit) {
+      win.__sfEnsureSaxPitchConfig?.(synth, ch, plan);
+      plan.__sfPbInit = true;
+    }
+    const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
+    const shape = win.__sfBuildGenericSaxPitchShape?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd);
+    if (shape) {
+      opts.ccOn.push(...(shape.ccOn ?? []));
+      opts.ccSchedule = [...(opts.ccSchedule ?? []), ...(shape.ccSchedule ?? [])];
+      opts.saxPhase = shape.saxPhase ?? (shape.allowLegato ? 'legato' : 'attack');
+      opts.pbOn = shape.pbOn;
+      opts.pbSchedule = [...(shape.pbSchedule ?? [])];
+    }
+  }
+  lead.lastNote = note;
+  lead.lastEnd = t1Eff;
+  return { t1Eff, opts };
+}
+
+function sfNote(win, run, plan, ev, t0, t1, nextT0) {
+  const ch = Number.isFinite(plan.sfCh) ? plan.sfCh : 0;
+  const viewer = plan.isViewer && !plan.isDrums;
+  const vel = noteVelocity({ vel: ev.vel, base: baseVelocity(win.document.getElementById('midiVol')?.value), viewer, tick: ev.t, note: ev.note });
+  const note = viewer ? viewerPitch({ mappedMidi: ev.mappedMidi, note: ev.note, written: win.__tvViewerTrackPitch === 'written',
+    transpose: win.__instrumentTransposeSemis }) : Math.min(127, Math.max(0, ev.note));
+  let end = t1;
+  let opts;
+  if (viewer) {
+    const lead = step(() => leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }));
+    if (lead) ({ t1Eff: end, opts } = lead);
+  }
+  if (win.__tvSfz?.enabled && step(() => win.__tvSfzShouldUse?.(plan, ev, ch))) {
+    if (step(() => win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts)) === true) return;
+  }
+  win.__sfScheduleNoteCh?.(run.ctx, run.master, t0, end, note, vel, ch, plan.idx, opts);
+}
+
+function builtinLead(win, run, ev, t0, t1, out) {
+  const tone = toneOf(win);
+  const freq = midiFreq(viewerPitch({ mappedMidi: ev.mappedMidi, note: ev.note, written: win.__tvViewerTrackPitch === 'written',
+    transpose: win.__instrumentTransposeSemis }));
+  const { ctx, noiseBuf } = run;
+  const end = t1 + SAX_TAIL_SEC;
+  if (tone === 'flute') return win.__createFluteVoice?.(ctx, freq, t0, end, out, noiseBuf);
+  if (GUITAR_TONES.has(tone)) return win.__createGuitarVoice?.(ctx, tone, freq, t0, end, out, noiseBuf);
+  if (SAX_TONES.has(tone)) {
+    const v = ev.vib?.on ? { on: true, tailMs: ev.vib.tailMs || 180, rateHz: ev.vib.rateHz || 5.5, depthCents: ev.vib.depthCents || 18, noteEnd: t1 } : null;
+    return win.__createSaxVoice?.(ctx, tone, freq, t0, end, out, noiseBuf, { bright: false, vibTail: v });
+  }
+  return simpleVoice(win, { ctx, tone, freq, t0, t1, out, noiseBuf, vib: ev.vib });
+}
+
+function builtinNote(win, run, plan, ev, t0, t1) {
+  const out = plan.gainNode ?? run.master;
+  if (plan.isViewer && !plan.isDrums) return builtinLead(win, run, ev, t0, t1, out);
+  if (plan.isDrums) return drumHit(win, { ctx: run.ctx, t0, out, noiseBuf: run.noiseBuf, vel: ev.vel });
+  return backgroundSine(win, { ctx: run.ctx, note: ev.note, t0, t1, out, vel: ev.vel });
+}
+
+/** Renders one note in the run's engine; a failed note is silent. */
+export function scheduleOneTrack(win, run, plan, ev, t0, t1, trim, nextT0) {
+  try {
+    if (run.engine === 'soundfont') sfNote(win, run, plan, ev, t0, t1, nextT0);
+    else builtinNote(win, run, plan, ev, t0, t1);
+  } catch {
+    // This note stays silent; the run goes on.
+  }
+}
+
+/** The mixer window's volume and mute changes applied to the running playback. */
+export function mixerApplyLive(win, run, plans) {
+  if (!win.midiPreviewState?.ctx || !win.__midiMixerState) return;
+  const entryOf = (p) => win.__midiMixerState.tracks?.[p.idx] ?? { mute: false, vol: 0.7 };
+  for (const plan of plans) {
+    const eff = effLevel(entryOf(plan));
+    if (run.engine === 'soundfont') {
+      const synth = synthOf(win);
+      const ch = run.mix.sfChByTrack[plan.idx];
+      if (!synth || !Number.isFinite(ch)) continue;
+      step(() => {
+        synth.midiControlChange(ch, 7, cc127(eff));
+        synth.midiControlChange(ch, 11, cc127(eff));
+        const sends = sendsForPlan(plan);
+        synth.midiControlChange(ch, 91, sends.cc91);
+        synth.midiControlChange(ch, 93, sends.cc93);
+        if (entryOf(plan).mute) for (const [cc, v] of [[64, 0], [123, 0], [120, 0]]) synth.midiControlChange(ch, cc, v);
+      });
+    } else {
+      const g = run.mix.trackGains[plan.idx];
+      if (!g) continue;
+      const t = run.ctx.currentTime;
+      step(() => {
+        g.gain.cancelScheduledValues(t);
+        g.gain.setValueAtTime(g.gain.value, t);
+        g.gain.linearRampToValueAtTime(Math.min(1.2, Math.max(0, eff)), t + 0.015);
+      });
+    }
+  }
+}
+
+export { setupBuiltin };

@@ -1,0 +1,206 @@
+// `previewTrack`: one playback run. It settles the audio context and the player chain, plans every track, hands
+// the notes due within the look-ahead to the renderer (the first window at once, then every 25 ms), follows the
+// tiles on animation frames and stops at the end of the piece, measured in playing time.
+import { callWin, step } from './guarded.js';
+import { ensurePlayerChain, masterLevel } from './chain.js';
+import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
+import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, firstNoteIdx, notesEnd, scheduleUntil,
+  songDurationTicks } from './scheduler_math.js';
+import { startFollowLoop } from './follow_loop.js';
+
+const status = (win, text) => callWin(win, 'setStatus', text);
+const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
+
+function converted(win, detailed) {
+  const notes = Array.isArray(detailed) ? step(() => win.detailedToTrackNotes?.(detailed)) : null;
+  return Array.isArray(notes) && notes.length ? notes : null;
+}
+
+/** The viewer's notes: its edit, else (for imports) its converted sequence, else the track's own notes. */
+export function effectiveViewerNotes(win, song, trackIdx) {
+  const own = song.tracks?.[trackIdx]?.notes ?? [];
+  const edit = win.midiEditsByTrack instanceof Map ? win.midiEditsByTrack.get(trackIdx) : null;
+  if (edit && Array.isArray(edit.detailed)) return converted(win, edit.detailed) ?? own;
+  if (String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'import') {
+    return converted(win, step(() => win.buildSequenceFromTrack?.(trackIdx)?.detailed)) ?? own;
+  }
+  return own;
+}
+
+function mixEntry(win, idx, isViewer) {
+  const fresh = { mute: false, vol: isViewer ? 1.0 : 0.7 };
+  const mixer = win.__midiMixerState;
+  if (!mixer) return fresh;
+  mixer.tracks ??= {};
+  const e = mixer.tracks[idx] ?? (mixer.tracks[idx] = fresh);
+  const v = Number(e.vol);
+  e.vol = Number.isFinite(v) ? Math.min(1, Math.max(0, v)) : 0;
+  e.mute = Boolean(e.mute);
+  return e;
+}
+
+function notesOf(win, viewerNotes) {
+  return (track, idx, isViewer, isDrums) => {
+    if (isViewer) return viewerNotes;
+    if (isDrums) return track.notes ?? [];
+    const safe = step(() => win.__tvBuildPlaybackSafeTrackNotes?.(idx));
+    return Array.isArray(safe) && safe.length ? safe : track.notes ?? [];
+  };
+}
+
+function noiseBuffer(ctx) {
+  const frames = Math.floor(ctx.sampleRate * 0.25);
+  const buf = ctx.createBuffer(1, frames, ctx.sampleRate);
+  const data = buf.getChannelData(0);
+  for (let i = 0; i < frames; i++) data[i] = Math.random() * 2 - 1;
+  return buf;
+}
+
+function takeContext(win, st) {
+  const held = st.ctx && st.ctx.state !== 'closed' ? st.ctx : null;
+  const ctx = held ?? callWin(win, 'ensureNotePreviewAudio') ?? new win.AudioContext();
+  st.ctx = ctx;
+  if (!ctx.__tvPlayerStateHook) {
+    ctx.__tvPlayerStateHook = true;
+    step(() => ctx.addEventListener('statechange', () => callWin(win, 'refreshPlayPauseUI')));
+  }
+  return ctx;
+}
+
+function startPosition(win, st, durSec) {
+  const slider = win.document.getElementById('midiSeek');
+  let offsetSec = Math.min(durSec, Math.max(0, Number(slider?.value) || 0));
+  let offsetTicks = win.midiSecondsToTicks(offsetSec);
+  if (Number.isFinite(st.forceOffsetTicks) && st.forceOffsetTicks !== null) {
+    offsetTicks = Math.max(0, st.forceOffsetTicks);
+    offsetSec = Math.min(durSec, Math.max(0, win.midiTicksToSeconds(offsetTicks)));
+    if (slider) slider.value = String(offsetSec);
+  }
+  st.forceOffsetTicks = null;
+  return { offsetSec, offsetTicks };
+}
+
+async function readySoundFont(win, ctx, st, alive) {
+  try {
+    await win.__sfEnsure(ctx, st.gain);
+  } catch (err) {
+    if (!alive()) return false;
+    callWin(win, '__sfSetStatus', 'FAILED');
+    callWin(win, '__sfSetPlayEnabled', false);
+    console.warn('SoundFont init failed:', err);
+    const text = ['SoundFont (SF2) indisponible.', err?.message || 'SoundFont introuvable', `Attendu (ressource bundle): ${SF_RESOURCE}`].join('\n\n');
+    (win.appAlert ?? win.alert)?.call(win, text);
+    win.stopMidiPreview();
+    return false;
+  }
+  if (!alive()) return false;
+  step(() => { win.__sfState.synth.midiAllNotesOff(); win.__sfState.synth.midiAllSoundsOff(); });
+  callWin(win, '__sfSetStatus', 'OK');
+  callWin(win, '__sfSetPlayEnabled', true);
+  return true;
+}
+
+/** The end-of-piece stop: re-armed until the run has played long enough by the audio clock, pauses not counted. */
+function armEndStop(win, run, delayMs) {
+  const st = win.midiPreviewState;
+  const begun = run.ctx.currentTime;
+  const check = () => {
+    if (!run.alive()) return;
+    const played = (run.ctx.currentTime - begun) * 1000;
+    if (played + 1 < delayMs) {
+      st.timer = win.setTimeout(check, Math.max(1, delayMs - played));
+      return;
+    }
+    st.timer = null;
+    if (win.loopState?.enabled) return;
+    win.stopMidiPreview();
+    callWin(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
+    status(win, 'Lecture terminée');
+  };
+  st.timer = win.setTimeout(check, delayMs);
+}
+
+function song(win) {
+  if (win.midiData?._virtual) {
+    const rebuilt = callWin(win, 'buildVirtualMidiFromSequence');
+    if (rebuilt) win.midiData = rebuilt;
+  }
+  if (!win.midiData) win.midiData = callWin(win, 'buildVirtualMidiFromSequence') ?? null;
+  return win.midiData;
+}
+
+export async function previewTrack(win, trackIdxIn) {
+  const st = win.midiPreviewState;
+  const trackIdx = Number.isFinite(Number(trackIdxIn)) && trackIdxIn !== null ? Number(trackIdxIn) : 0;
+  win.lastTrackIdx = trackIdx;
+  if (win.sequenceMode && win.__seqTempoDirty) {
+    callWin(win, 'seqRecalcStartSecDense');
+    win.__seqTempoDirty = false;
+  }
+  callWin(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  const midi = song(win);
+  if (!midi) return void status(win, 'Import a MIDI file first.');
+  if (!midi.tracks?.[trackIdx]) return void status(win, 'Choisir une piste MIDI.');
+  const viewerNotes = effectiveViewerNotes(win, midi, trackIdx);
+  if (!viewerNotes.length) return void status(win, 'Cette piste ne contient pas de notes.');
+
+  win.stopMidiPreview();
+  const gen = win.__tvBumpMidiPlayGen();
+  const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
+  const ctx = takeContext(win, st);
+  if (ctx.state === 'suspended') await step(() => ctx.resume());
+  if (!alive()) return;
+  st.startCtxTime = ctx.currentTime;
+
+  const durTicks = songDurationTicks(midi.tracks, trackIdx, notesEnd(viewerNotes));
+  midi.durationTicks = durTicks;
+  const durSec = durTicks > 0 ? win.midiTicksToSeconds(durTicks) : 0;
+  const { offsetSec, offsetTicks } = startPosition(win, st, durSec);
+  Object.assign(st, { offsetSec, durSec });
+  if (win.sequenceMode && win.lastSeqStartSecDense?.length) callWin(win, 'seqSetFollowFromTime', offsetSec);
+
+  let now = ctx.currentTime + START_LEAD_SEC;
+  ensurePlayerChain(st, ctx, now);
+  const engine = callWin(win, 'getMidiEngine') ?? 'builtin';
+  step(() => { st.gain.gain.cancelScheduledValues(now); st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now); });
+  if (engine === 'soundfont' && !(await readySoundFont(win, ctx, st, alive))) return;
+  // A first SoundFont load can take seconds: the run starts from the context's time after it.
+  now = ctx.currentTime + START_LEAD_SEC;
+  st.startCtxTime = now;
+  st.fxSendBus = st._fxSendBus;
+
+  const speed = callWin(win, 'getMidiSpeed') ?? 1;
+  const plans = buildPlans(midi.tracks, trackIdx, notesOf(win, viewerNotes), (i, v) => mixEntry(win, i, v));
+  const skipCarry = Boolean(st._skipBgCarryOnRestart) && offsetTicks > 0;
+  st._skipBgCarryOnRestart = false;
+  for (const p of plans) p.nextIdx = firstNoteIdx(p.notes, offsetTicks, skipCarry && !p.isViewer);
+  st.mix = { engine, trackGains: {}, sfChByTrack: {}, sfIsPianoByTrack: {}, sfMetaByTrack: {} };
+  const run = { ctx, engine, master: st.gain, sendBus: st._fxSendBus, noiseBuf: step(() => noiseBuffer(ctx)), mix: st.mix, alive,
+    startCtxTime: now, baseOffsetTicks: offsetTicks, speed, toSec: (t) => win.midiTicksToSeconds(t) };
+  if (engine === 'soundfont') sfAllocChannels(win, run, plans);
+  else step(() => setupBuiltin(win, run, plans));
+  win.__midiMixerApplyLive = () => step(() => mixerApplyLive(win, run, plans));
+
+  if (!alive()) return;
+  const render = (plan, ev, t0, t1, trim, nextT0) => scheduleOneTrack(win, run, plan, ev, t0, t1, trim, nextT0);
+  let done = scheduleUntil(plans, ctx.currentTime + LOOKAHEAD_SEC, run, render);
+  if (!done) {
+    st.scheduler = win.setInterval(() => {
+      if (!win.__tvIsMidiPlayGenAlive(gen) || !st.ctx || st.ctx.state !== 'running') return;
+      done = scheduleUntil(plans, st.ctx.currentTime + LOOKAHEAD_SEC, run, render);
+      if (done) {
+        win.clearInterval(st.scheduler);
+        st.scheduler = null;
+      }
+    }, TIMER_MS);
+  }
+  startFollowLoop(win, { gen, durSec, offsetSec });
+  armEndStop(win, run, endStopDelayMs(durSec, offsetSec, speed));
+  const plan = plans.find((p) => p.isViewer);
+  status(win, `Pré-écoute: ${plan?.name ?? ''} (${viewerNotes.length} notes)`);
+  callWin(win, 'refreshPlayPauseUI');
+}
+
+export function installScheduler(win) {
+  win.previewTrack = (trackIdx) => previewTrack(win, trackIdx);
+}

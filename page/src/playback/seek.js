@@ -1,0 +1,149 @@
+// The seek slider and its labels, the playhead, the pending position of a picked tile, and the follow pointer.
+import { byId, callWin, step } from './guarded.js';
+import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from './seek_math.js';
+import { followIdxFromTime } from '../sequence/follow.js';
+
+const lower = (v) => String(v ?? '').toLowerCase();
+
+export function getCurrentPlayheadSec(win) {
+  try {
+    const st = win.midiPreviewState;
+    const ctx = st?.ctx;
+    return playheadSec({ userSeeking: win.userSeeking, sliderValue: byId(win, 'midiSeek')?.value, ctxTime: ctx ? ctx.currentTime : NaN,
+      offsetSec: Number(st.offsetSec) || 0, startCtxTime: Number(st.startCtxTime) || 0, speed: win.getMidiSpeed?.() ?? 1 });
+  } catch {
+    return 0;
+  }
+}
+
+function songDurSec(win) {
+  return win.midiData ? win.midiTicksToSeconds(win.midiData.durationTicks ?? 0) : 0;
+}
+
+export function setSeekUI(win, sec, dur) {
+  const seek = byId(win, 'midiSeek');
+  if (!seek) return;
+  const bar = seekBar({ sec, dur, fallbacks: [win.midiPreviewState?.durSec, songDurSec(win)], curMax: seek.max });
+  seek.max = String(bar.max);
+  seek.value = String(bar.value);
+  win.__lastSeekSec = bar.value;
+  const label = byId(win, 'midiSeekLabel');
+  if (label) label.textContent = win.fmtTimeSmart?.(bar.value, bar.max) ?? String(bar.value);
+  const durLabel = byId(win, 'midiDurLabel');
+  if (durLabel) durLabel.textContent = win.fmtTime?.(bar.max) ?? String(bar.max);
+  callWin(win, '__tvDbgSeek', { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
+}
+
+export function activeViewerTrackIdx(win) {
+  const v = byId(win, 'midiTrackSelect')?.value;
+  if (v !== undefined && v !== '' && Number.isFinite(Number(v))) return Number(v);
+  if (Number.isFinite(win.lastTrackIdx)) return win.lastTrackIdx;
+  return 0;
+}
+
+export function resolveSeekDurationSec(win, trackIdx) {
+  const track = win.midiData?.tracks?.[trackIdx];
+  const candidates = [track ? win.midiTicksToSeconds(track.durationTicks ?? 0) : 0, songDurSec(win),
+    win.midiPreviewState?.durSec, Number(byId(win, 'midiSeek')?.max)];
+  return candidates.find((v) => Number.isFinite(v) && v > 0) ?? 0;
+}
+
+function showPosition(win, sec, trackIdx) {
+  const seek = byId(win, 'midiSeek');
+  if (seek) seek.value = String(sec);
+  setSeekUI(win, sec, resolveSeekDurationSec(win, trackIdx));
+}
+
+export function armPendingPlaybackNav(win, sec, ticks, trackIdx) {
+  const track = Number.isFinite(trackIdx) ? trackIdx : activeViewerTrackIdx(win);
+  const nav = pendingNav({ sec, ticks, trackIdx: track });
+  win.__tvPendingPlaybackNav = nav;
+  showPosition(win, nav.sec, track);
+  Object.assign(win.midiPreviewState, { offsetSec: nav.sec, isPaused: true, seekChangedWhilePaused: true });
+  if (nav.ticks !== null) win.midiPreviewState.forceOffsetTicks = nav.ticks;
+}
+
+export function consumePendingPlaybackNav(win, currentTrackIdx) {
+  try {
+    const nav = win.__tvPendingPlaybackNav;
+    if (!nav) return null;
+    const wanted = Number.isFinite(currentTrackIdx) ? currentTrackIdx : activeViewerTrackIdx(win);
+    if (Number.isFinite(nav.trackIdx) && nav.trackIdx !== wanted) return null;
+    showPosition(win, nav.sec, wanted);
+    Object.assign(win.midiPreviewState, { offsetSec: nav.sec, isPaused: false, seekChangedWhilePaused: false });
+    if (nav.ticks !== null) win.midiPreviewState.forceOffsetTicks = nav.ticks;
+    win.lastTrackIdx = wanted;
+    win.__tvPendingPlaybackNav = null;
+    return { trackIdx: wanted, sec: nav.sec, ticks: nav.ticks };
+  } catch {
+    return null;
+  }
+}
+
+export function seqSetFollowFromTime(win, sec) {
+  const secs = win.lastSeqStartSecDense;
+  if (!win.sequenceMode || !Array.isArray(secs) || !secs.length) return;
+  const idx = followIdxFromTime(secs, Number(sec) || 0);
+  win.seqFollowPtr = idx;
+  win.seqFollowActiveIdx = -1;
+  win.seqFollowLastTime = Number(sec) || 0;
+  if (win.getSeqChainMode?.() === 'snap' && Array.isArray(win.lastSeqItems) && win.lastSeqItems.length) {
+    callWin(win, 'drawSequenceSnapWindow', win.lastSeqItems, idx);
+  }
+  callWin(win, 'showSeqHighlightForIdx', idx);
+}
+
+function isHandEntry(win) {
+  return lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
+}
+
+export function getPreferredSequenceFocusIdx(win) {
+  try {
+    const items = win.lastSeqItems;
+    if (!Array.isArray(items) || !items.length) return -1;
+    const st = win.midiPreviewState;
+    const playing = st?.ctx?.state === 'running' && Boolean(st.scheduler || st.timer || st.raf);
+    const paused = st?.ctx?.state === 'suspended';
+    const byTime = win.findSeqIdxForTime?.(getCurrentPlayheadSec(win));
+    return preferredFocusIdx({ count: items.length, activeIdx: win.seqFollowActiveIdx, followPtr: win.seqFollowPtr,
+      playheadIdx: byTime, handEntryIdle: isHandEntry(win) && !playing && !paused, liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx });
+  } catch {
+    return -1;
+  }
+}
+
+export function getSeekSecNow(win) {
+  const seek = byId(win, 'midiSeek');
+  let v = Number(seek?.valueAsNumber ?? seek?.value);
+  if (!Number.isFinite(v) || v === 0) {
+    const fromLabel = parseTimeLabelToSec(byId(win, 'midiSeekLabel')?.textContent);
+    if (Number.isFinite(fromLabel) && fromLabel > 0) v = fromLabel;
+  }
+  if (!Number.isFinite(v) || v === 0) {
+    const p = getCurrentPlayheadSec(win);
+    if (Number.isFinite(p) && p > 0) v = p;
+  }
+  return Number.isFinite(v) && v > 0 ? v : 0;
+}
+
+export function installSeek(win) {
+  Object.assign(win, {
+    __lastSeekSec: 0, __tvPendingPlaybackNav: null,
+    getCurrentPlayheadSec: () => getCurrentPlayheadSec(win),
+    setSeekUI: (sec, dur) => step(() => setSeekUI(win, sec, dur)),
+    seqSetFollowFromTime: (sec) => step(() => seqSetFollowFromTime(win, sec)),
+    __qbGetActiveViewerTrackIdx: () => activeViewerTrackIdx(win),
+    __qbResolveSeekDurationSec: (trackIdx) => step(() => resolveSeekDurationSec(win, trackIdx)) ?? 0,
+    __qbArmPendingPlaybackNav: (sec, ticks, trackIdx) => step(() => armPendingPlaybackNav(win, sec, ticks, trackIdx)),
+    __qbConsumePendingPlaybackNav: (idx) => consumePendingPlaybackNav(win, idx),
+    __tvGetPreferredSequenceFocusIdx: () => getPreferredSequenceFocusIdx(win),
+    __getSeekSecNow: () => getSeekSecNow(win),
+    __parseTimeLabelToSec: parseTimeLabelToSec,
+  });
+  const seek = byId(win, 'midiSeek');
+  const markPaused = () => {
+    if (win.midiPreviewState?.ctx?.state === 'suspended') win.midiPreviewState.seekChangedWhilePaused = true;
+  };
+  seek?.addEventListener('input', markPaused);
+  seek?.addEventListener('change', markPaused);
+}

@@ -1,0 +1,132 @@
+// The stop of a playback run, the return of the transport to the start, and the virtual song of a shown sequence.
+import { byId, callWin, step } from './guarded.js';
+import { defaultTimedItems, virtualSong } from './tempo.js';
+
+const FADE_SEC = 0.03;
+const OTHER_CONTEXT_SUSPEND_MS = 60;
+
+function cancelRunTimers(win, st) {
+  if (st.raf) step(() => win.cancelAnimationFrame(st.raf));
+  if (st.timer) step(() => win.clearTimeout(st.timer));
+  if (st.scheduler) step(() => win.clearInterval(st.scheduler));
+  st.raf = null;
+  st.timer = null;
+  st.scheduler = null;
+}
+
+function fadeMaster(st) {
+  const { ctx, gain } = st;
+  if (!ctx || !gain) return;
+  const t = ctx.currentTime;
+  gain.gain.cancelScheduledValues(t);
+  gain.gain.setValueAtTime(gain.gain.value, t);
+  gain.gain.linearRampToValueAtTime(0, t + FADE_SEC);
+}
+
+function endNodes(st) {
+  const nodes = st.nodes.splice(0);
+  for (const entry of nodes) {
+    step(() => entry.osc.stop());
+    step(() => entry.cleanup?.());
+    step(() => entry.osc.disconnect());
+  }
+}
+
+function releaseContext(win, st) {
+  if (win.__tvLoopRestarting) return;
+  const ctx = st.ctx;
+  st.ctx = null;
+  if (!ctx || ctx === win.notePreviewState?.ctx) return;
+  // A start right after the stop may have taken this context again: it is then left running.
+  win.setTimeout(() => step(() => ctx.state === 'running' && win.midiPreviewState.ctx !== ctx && ctx.suspend()),
+    OTHER_CONTEXT_SUSPEND_MS);
+}
+
+function emptyParticles(win) {
+  for (const sel of ['#seqHighlight .noteFillWrap .laserParticles', '#seqHighlight .noteFillWrap .burnParticles']) {
+    step(() => win.document.querySelectorAll(sel).forEach((el) => { el.innerHTML = ''; }));
+  }
+  callWin(win, '__tvRecolorLaserParticles');
+}
+
+/** Ends the current run; the position, duration, pause flags and player chain are kept. */
+export function stopMidiPreview(win) {
+  const st = win.midiPreviewState;
+  step(() => win.__tvBumpMidiPlayGen());
+  callWin(win, 'hideSeqPrehitCue');
+  callWin(win, '__qbKillEchoTails', 'stopMidiPreview');
+  callWin(win, '__sfStopAll');
+  step(() => cancelRunTimers(win, st));
+  step(() => fadeMaster(st));
+  step(() => endNodes(st));
+  step(() => releaseContext(win, st));
+  step(() => emptyParticles(win));
+  callWin(win, 'refreshPlayPauseUI');
+}
+
+function scrollViewerTop(win, behavior) {
+  const box = win.viewerBoxEl ?? win.document.querySelector('.viewerbox');
+  if (!box) return;
+  if (typeof box.scrollTo === 'function') box.scrollTo({ top: 0, behavior });
+  else box.scrollTop = 0;
+}
+
+/** Puts the transport back to 0 without starting; `behavior` "smooth" scrolls the viewer smoothly. */
+export function resetTransportToStart(win, opts = {}) {
+  const st = win.midiPreviewState;
+  const behavior = opts?.behavior === 'smooth' ? 'smooth' : 'auto';
+  const dur = st.durSec > 0 ? st.durSec : 0;
+  Object.assign(st, { offsetSec: 0, startCtxTime: 0, forceOffsetTicks: null, isPaused: false, seekChangedWhilePaused: false });
+  win.__tvPendingPlaybackNav = null;
+  step(() => {
+    const seek = byId(win, 'midiSeek');
+    if (seek) seek.value = '0';
+  });
+  callWin(win, 'setSeekUI', 0, dur);
+  callWin(win, 'seqSetFollowFromTime', 0);
+  if (win.sequenceMode) {
+    win.seqSelectedIndex = 0;
+    win.seqFollowPtr = 0;
+    win.seqFollowActiveIdx = -1;
+    if (callWin(win, '__tvIsVezezoDoriContext') === true) win.__tvVezezoDoriLiveFocusIdx = 0;
+    callWin(win, 'showSeqHighlightForIdx', 0);
+  }
+  step(() => scrollViewerTop(win, behavior));
+  callWin(win, 'refreshPlayPauseUI');
+}
+
+/** Typed notes with the default timing; also the timed list and anchor of the sequence. Null when none. */
+export function buildSeqItemsFromNotes(win, list) {
+  try {
+    const items = defaultTimedItems(list, (s) => win.normalizeNoteKey(s));
+    if (!items) return null;
+    win.midiSeqDetailed = items;
+    win.seqAnchorStartTicks = 0;
+    return items;
+  } catch {
+    return null;
+  }
+}
+
+function shownItems(win) {
+  const shown = win.lastSeqItems;
+  if (Array.isArray(shown) && shown.length) {
+    const copy = shown.slice();
+    if (copy[0] && typeof copy[0] === 'object') return copy;
+    return buildSeqItemsFromNotes(win, copy) ?? copy;
+  }
+  const words = String(byId(win, 'noteSequence')?.value ?? '').split(/\s+/).filter(Boolean);
+  return words.length ? buildSeqItemsFromNotes(win, words) : null;
+}
+
+/** The one-track song of the shown sequence (or the note text) at the app tempo; null when nothing converts. */
+export function buildVirtualMidiFromSequence(win) {
+  try {
+    win.__tvViewerTrackPitch = 'written';
+    const items = shownItems(win);
+    if (!items) return null;
+    return virtualSong(items, { bpm: win.appTempoBpm, noteToMidi: (s) => win.noteNameToMidi?.(s) ?? null });
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,99 @@
+// The commit every edit ends with, the onset tables, and the sequence model's window-level names.
+import { callWin, byId, step } from '../playback/guarded.js';
+import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts,
+  onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
+import { buildTimedDetailedForPlayback } from './playback_copy.js';
+
+export function setShownItems(win, items) {
+  win.lastSeqItems = items;
+}
+
+/** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
+export function rebuildOnsetTables(win, items) {
+  win.lastSeqStartTicksDense = onsetTicksTable(items, win.midiSeqDetailed);
+  recalcStartSecDense(win);
+}
+
+export function recalcStartSecDense(win) {
+  try {
+    win.lastSeqStartSecDense = onsetSecTable(win.lastSeqStartTicksDense, (t) => win.midiTicksToSeconds(t));
+  } catch {
+    win.lastSeqStartSecDense = null;
+  }
+}
+
+function timedCopy(win, items, trackIdx) {
+  if (!(win.__tvSeqDeletedBaseIdxByTrack instanceof Map)) win.__tvSeqDeletedBaseIdxByTrack = new Map();
+  const out = buildTimedDetailedForPlayback(items, {
+    song: win.midiData, trackIdx, detailed: win.midiSeqDetailed, startTicksDense: win.lastSeqStartTicksDense,
+    deletedByTrack: win.__tvSeqDeletedBaseIdxByTrack, lastEdit: win.__tvSeqLastEdit ?? null,
+    defaultTiming: (keys) => callWin(win, 'buildSeqItemsFromNotes', keys),
+  });
+  win.__tvSeqLastEdit = out.lastEdit;
+  return out.items;
+}
+
+function activeTrackIdx(win) {
+  if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined && Number.isFinite(Number(win.lastTrackIdx))) {
+    return Number(win.lastTrackIdx);
+  }
+  const sel = byId(win, 'midiTrackSelect');
+  if (!sel) return null;
+  const v = Number(sel.value);
+  return Number.isFinite(v) ? v : null;
+}
+
+function storeTrackEdit(win) {
+  const idx = activeTrackIdx(win);
+  if (idx === null) return;
+  win.lastTrackIdx = idx;
+  if (!(win.midiEditsByTrack instanceof Map)) win.midiEditsByTrack = new Map();
+  const anchor = Number.isFinite(win.seqAnchorStartTicks) ? win.seqAnchorStartTicks : 0;
+  win.midiEditsByTrack.set(idx, { detailed: timedCopy(win, win.lastSeqItems, idx), anchorStartTicks: anchor });
+}
+
+function rewriteNoteText(win) {
+  const box = byId(win, 'noteSequence');
+  if (!box) return;
+  const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
+  box.value = items.map((it) => String(it && typeof it === 'object' ? it.note ?? '' : it ?? '').trim())
+    .filter(Boolean).join(' ');
+}
+
+function rebuildVirtualSong(win) {
+  if (!win.midiData?._virtual) return;
+  const song = callWin(win, 'buildVirtualMidiFromSequence');
+  if (song) win.midiData = song;
+  if (win.userSeeking) return;
+  const track = win.midiData?.tracks?.[win.lastTrackIdx ?? 0];
+  callWin(win, 'setSeekUI', callWin(win, 'getCurrentPlayheadSec'), win.midiTicksToSeconds(track?.durationTicks ?? 0));
+}
+
+/** Pushes the shown list to everything that depends on it and highlights `focusIdx` (clamped). */
+export function rerenderAfterEdit(win, focusIdx) {
+  step(() => { if (isTimedSeqArray(win.lastSeqItems)) win.midiSeqDetailed = win.lastSeqItems; });
+  step(() => storeTrackEdit(win));
+  step(() => rewriteNoteText(win));
+  step(() => rebuildVirtualSong(win));
+  step(() => {
+    const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
+    win.drawSequence(items);
+    if (items.length) win.showSeqHighlightForIdx(Math.min(Math.max(0, Number(focusIdx) || 0), items.length - 1));
+  });
+}
+
+export function installSequenceModel(win) {
+  Object.assign(win, {
+    lastSeqItems: null, midiSeqDetailed: null, seqAnchorStartTicks: null, lastSeqPlaced: null, lastSeqTileH: null,
+    seqSelectedIndex: 0, midiEditsByTrack: new Map(), lastSeqStartTicksDense: null, lastSeqStartSecDense: null,
+    __seqTempoDirty: false, __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null,
+    normalizeSeqStarts: (items) => normalizeSeqStarts(items, win.seqAnchorStartTicks),
+    rerenderAfterEdit: (focusIdx) => rerenderAfterEdit(win, focusIdx),
+    seqRecalcStartSecDense: () => recalcStartSecDense(win),
+    ticksToMs: (ticks) => (win.midiData ? step(() => ticksToMsWith(ticks, win.midiTicksToSeconds)) ?? null : null),
+    msToTicks: (ms) => (win.midiData ? step(() => msToTicksWith(ms, win.midiSecondsToTicks)) ?? null : null),
+    shiftFromIndex, __shiftAfterTick: shiftAfterTick, __findNextStartAfterIdx: findNextStartAfterIdx,
+    __hasSameStartAround: hasSameStartAround, __tvIsTimedSeqArray: isTimedSeqArray,
+    __tvBuildTimedDetailedForPlayback: (items, trackIdx) => step(() => timedCopy(win, items, trackIdx)) ?? [],
+  });
+}

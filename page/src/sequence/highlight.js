@@ -1,0 +1,130 @@
+// The active-tile box over the canvas: placed over a tile, hidden, and kept in sight while playback runs.
+import { DATA } from '../fingering/chart.js';
+import { callWin, step } from '../playback/guarded.js';
+import { TILE_GAP } from './layout.js';
+import { drawTile } from './tile_draw.js';
+import { findIdxForTime, learnJumpAllowed, learnScrollTarget, playScrollTarget } from './follow.js';
+import { viewerBox } from './viewport.js';
+
+/** Playing: the player's context runs and a frame, stop timer or scheduler of the run is active. */
+export function playbackRunning(win) {
+  const st = win.midiPreviewState;
+  return st?.ctx?.state === 'running' && Boolean(st.raf || st.timer || st.scheduler);
+}
+
+function setStyle(el, name, value) {
+  if (el.style[name] !== value) el.style[name] = value;
+}
+
+function redrawTileAt(win, idx) {
+  const p = win.lastSeqPlacedByIdx?.[idx];
+  const ctx = win.document.getElementById('cv')?.getContext('2d');
+  if (!p || !ctx || idx === null || idx === undefined) return;
+  drawTile(win, ctx, p.x, p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0), win.lastSeqItems?.[idx], idx);
+}
+
+function hideGif(win) {
+  const overlay = win.document.getElementById('seqGifOverlay');
+  if (overlay) overlay.style.display = 'none';
+  const before = win.__qb_seqGifOverlayIdx;
+  win.__qb_seqGifOverlayActive = false;
+  win.__qb_seqGifOverlayIdx = null;
+  return before;
+}
+
+function placeGif(win, idx, box, sy) {
+  const url = win.__qb_instrumentGifUrl;
+  const handEntry = callWin(win, '__tvIsVezezoDoriPlaybackActive') === true || callWin(win, '__tvIsVezezoDoriPlaybackPaused') === true;
+  const before = win.__qb_seqGifOverlayIdx;
+  const overlay = win.document.getElementById('seqGifOverlay');
+  if (!url || handEntry || !overlay) {
+    hideGif(win);
+  } else {
+    Object.assign(overlay.style, { left: box.style.left, top: box.style.top, width: box.style.width, height: `${DATA.H / sy}px`, display: '' });
+    const img = win.document.getElementById('seqGifOverlayImg');
+    if (img && img.getAttribute('src') !== url) img.setAttribute('src', url);
+    win.__qb_seqGifOverlayActive = true;
+    win.__qb_seqGifOverlayIdx = idx;
+  }
+  if (before !== win.__qb_seqGifOverlayIdx) {
+    redrawTileAt(win, before);
+    redrawTileAt(win, win.__qb_seqGifOverlayIdx);
+  }
+}
+
+function keepInSight(win, { vbox, topPx, height, sy, p }) {
+  const snap = win.getSeqChainMode?.() === 'snap';
+  const top = win.__seqVirtual ? p.y / sy : topPx;
+  if (snap) {
+    const target = playScrollTarget({ topPx: top, bottomPx: top + height, scrollTop: vbox.scrollTop, clientHeight: vbox.clientHeight });
+    if (target !== null) vbox.scrollTo?.({ top: target, behavior: 'smooth' });
+    return;
+  }
+  const handEntry = callWin(win, '__tvIsVezezoDoriPlaybackActive') === true;
+  const target = learnScrollTarget({ topPx: top, height, scrollTop: vbox.scrollTop, clientHeight: vbox.clientHeight, handEntry });
+  const nowMs = win.performance?.now?.() ?? Date.now();
+  if (!learnJumpAllowed({ target, scrollTop: vbox.scrollTop, nowMs, lastJumpMs: vbox.__tvLastAutoScrollMs, handEntry })) return;
+  vbox.scrollTop = target;
+  vbox.__tvLastAutoScrollMs = nowMs;
+}
+
+function scaleOf(cv) {
+  const r = cv.getBoundingClientRect();
+  return { sx: r.width > 0 ? cv.width / r.width : 1, sy: r.height > 0 ? cv.height / r.height : 1 };
+}
+
+function verticalDivisor(vbox, sy) {
+  if (!vbox.classList.contains('tvPlayCinemaTight')) return sy;
+  const k = Number.parseFloat(vbox.style.getPropertyValue('--tvPlayCinemaScaleY'));
+  return sy * (Number.isFinite(k) ? Math.max(0.01, k) : 1);
+}
+
+export function showSeqHighlightForIdx(win, idxIn) {
+  let idx = Number(idxIn);
+  const sel = win.__seqSel?.set;
+  if (!playbackRunning(win) && sel instanceof Set && sel.size > 1) idx = Math.min(...sel);
+  const box = win.document.getElementById('seqHighlight');
+  const vbox = viewerBox(win);
+  const cv = win.document.getElementById('cv');
+  if (!box || !vbox || !cv) return;
+  box.querySelectorAll('.keyPulseFX').forEach((el) => el.remove());
+  const p = win.lastSeqPlacedByIdx?.[idx];
+  if (!win.sequenceMode || !p) {
+    win.hideSeqHighlight();
+    return;
+  }
+  const { sx, sy } = scaleOf(cv);
+  const vdiv = verticalDivisor(vbox, sy);
+  const gap = Number.isFinite(win.lastSeqBaseGap) ? win.lastSeqBaseGap : TILE_GAP;
+  const left = win.getSeqChainMode?.() === 'snap' ? (DATA.W + gap) / sx : p.x / sx;
+  const topPx = (p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0)) / vdiv;
+  const height = (win.lastSeqTileH ?? DATA.H) / vdiv;
+  setStyle(box, 'left', `${left}px`);
+  setStyle(box, 'top', `${topPx}px`);
+  setStyle(box, 'width', `${DATA.W / sx}px`);
+  setStyle(box, 'height', `${height}px`);
+  setStyle(box, 'display', '');
+  setStyle(box, 'opacity', '1');
+  step(() => placeGif(win, idx, box, sy));
+  step(() => win.document.getElementById('seqNoteLabel')?.classList.remove('active'));
+  if (playbackRunning(win)) step(() => keepInSight(win, { vbox, topPx, height, sy, p }));
+}
+
+export function hideSeqHighlight(win) {
+  const box = win.document.getElementById('seqHighlight');
+  if (box) box.style.opacity = '0';
+  const before = hideGif(win);
+  if (win.sequenceMode && before !== null && before !== undefined) step(() => redrawTileAt(win, before));
+}
+
+export function installHighlight(win) {
+  Object.assign(win, {
+    seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, seqPrePulseLastIdx: -1, seqPrePulseLastStart: -1,
+    __qb_seqGifOverlayActive: false, __qb_seqGifOverlayIdx: null,
+    showSeqHighlightForIdx: (idx) => showSeqHighlightForIdx(win, idx),
+    hideSeqHighlight: () => hideSeqHighlight(win),
+    findSeqIdxForTime: (sec) => step(() => findIdxForTime(win.lastSeqStartSecDense, sec)) ?? -1,
+    spawnTickFlashAtOverlay: () => {},
+    spawnKeyPulseAtOverlay: () => win.document.querySelectorAll('#seqHighlight .keyPulseFX').forEach((el) => el.remove()),
+  });
+}

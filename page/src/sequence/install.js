@@ -1,0 +1,25 @@
+// The note sequence on the page: model and commit, tiles, highlight, bound to their window-level names.
+import { installSequenceModel } from './commit.js';
+import { installHighlight } from './highlight.js';
+import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, setCanvasSize } from './tiles.js';
+import { drawOneAtTo } from './tile_draw.js';
+import { cleanupSequenceViewport } from './viewport.js';
+import { regionsOfNote } from '../fingering/binding.js';
+
+export function installSequence(win) {
+  installSequenceModel(win);
+  installHighlight(win);
+  Object.assign(win, {
+    sequenceMode: false, __qb_sequenceMode: false,
+    drawSequence: (items) => drawSequence(win, items),
+    drawSequenceSnapWindow: (items, startIdx) => drawSequenceSnapWindow(win, items, startIdx),
+    exitSequenceMode: () => exitSequenceMode(win),
+    setCanvasSize: (w, h) => setCanvasSize(win, w, h),
+    drawOneAtTo: (ctx, x, y, regions, note, idx) => drawOneAtTo(win, ctx, x, y, regions, note, idx),
+    drawOneAt: (x, y, regions, note, idx) => {
+      const ctx = win.document.getElementById('cv')?.getContext('2d');
+      if (ctx) drawOneAtTo(win, ctx, x, y, regions ?? regionsOfNote(note) ?? [], note, idx);
+    },
+    __tvCleanupSequenceViewport: () => cleanupSequenceViewport(win),
+  });
+}

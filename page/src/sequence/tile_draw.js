@@ -1,0 +1,107 @@
+// Drawing one tile: the instrument picture, a faint tint of the note's colour, the pressed keys cut to their
+// masks, and the label band with the note's name.
+import { DATA, idxToRegion, imageDrawable, maskImgs } from '../fingering/chart.js';
+import { regionsOfNote } from '../fingering/binding.js';
+import { step } from '../playback/guarded.js';
+import { LABEL_H } from './layout.js';
+
+/** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours. */
+export const UNDO_DARK_FILTER = 'brightness(0.8474576) contrast(1.2820513) hue-rotate(180deg) invert(1)';
+const PLAIN_KEY_FILL = 'rgba(0,0,0,1)';
+const LABEL_FONT = '700 24px system-ui, -apple-system, Segoe UI, Roboto, Arial, sans-serif';
+const KEY_CACHE_MAX = 240;
+const keyCache = new Map();
+
+function darkMode(win) {
+  return Boolean(win.document.body?.classList.contains('dark'));
+}
+
+function keyFill(win, note) {
+  const fn = win.pressedKeyFillStyle;
+  return (typeof fn === 'function' && step(() => fn(note))) || PLAIN_KEY_FILL;
+}
+
+/** A key region filled with `fill` and cut to its mask, kept for reuse (the oldest leaves first). */
+function keySprite(win, region, mask, fill) {
+  const id = `${region.idx}|${fill}|${mask.src?.length ?? 0}`;
+  const hit = keyCache.get(id);
+  if (hit) return hit;
+  const [x0, y0, x1, y1] = region.bbox;
+  const c = win.document.createElement('canvas');
+  c.width = x1 - x0 + 1;
+  c.height = y1 - y0 + 1;
+  const k = c.getContext('2d');
+  k.fillStyle = fill;
+  k.fillRect(0, 0, c.width, c.height);
+  k.globalCompositeOperation = 'destination-in';
+  k.drawImage(mask, 0, 0, c.width, c.height);
+  keyCache.set(id, c);
+  if (keyCache.size > KEY_CACHE_MAX) keyCache.delete(keyCache.keys().next().value);
+  return c;
+}
+
+function drawPicture(win, ctx, x, y, idx) {
+  const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
+  const img = win.__getBgDrawImage?.();
+  if (gifOnTile || !img || !imageDrawable(img)) return;
+  ctx.save();
+  ctx.filter = darkMode(win) && win.__tvFingering?.bgIsColorful ? UNDO_DARK_FILTER : 'none';
+  ctx.drawImage(img, x, y, DATA.W, DATA.H);
+  ctx.restore();
+}
+
+function drawTint(win, ctx, x, y, note) {
+  const colour = typeof win.noteTileBaseColor === 'function' ? win.noteTileBaseColor(note) : null;
+  if (!colour) return;
+  ctx.save();
+  ctx.globalAlpha = 0.05;
+  if (darkMode(win)) ctx.filter = UNDO_DARK_FILTER;
+  ctx.fillStyle = colour;
+  ctx.fillRect(x, y, DATA.W, DATA.H);
+  ctx.restore();
+}
+
+function drawKeys(win, ctx, x, y, regionIdxs, note) {
+  const fill = keyFill(win, note);
+  for (const r of regionIdxs) {
+    const region = idxToRegion.get(r);
+    const mask = maskImgs.get(r);
+    if (!region || !imageDrawable(mask)) continue;
+    step(() => ctx.drawImage(keySprite(win, region, mask, fill), x + region.bbox[0], y + region.bbox[1]));
+  }
+}
+
+/** The label band under the picture with the note's display name. */
+export function drawLabel(win, ctx, x, y, note) {
+  ctx.fillStyle = 'rgba(255,255,255,0.92)';
+  ctx.fillRect(x, y + DATA.H, DATA.W, LABEL_H);
+  if (!note) return;
+  const name = typeof win.displayNoteName === 'function' ? step(() => win.displayNoteName(note)) ?? note : note;
+  ctx.font = LABEL_FONT;
+  ctx.fillStyle = '#111';
+  ctx.textAlign = 'center';
+  ctx.textBaseline = 'middle';
+  ctx.fillText(String(name), x + DATA.W / 2, y + DATA.H + LABEL_H / 2);
+}
+
+/** One tile's picture and keys at (x, y); the label is drawn by the caller. */
+export function drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx = null) {
+  ctx.clearRect(x, y, DATA.W, DATA.H);
+  if (win.sequenceMode) {
+    step(() => drawPicture(win, ctx, x, y, idx));
+    step(() => drawTint(win, ctx, x, y, note));
+  }
+  drawKeys(win, ctx, x, y, regionIdxs ?? [], note);
+}
+
+export function noteOf(item) {
+  const raw = item && typeof item === 'object' ? item.note : item;
+  return String(raw ?? '');
+}
+
+/** A tile with its label, for the note of an item. */
+export function drawTile(win, ctx, x, y, item, idx) {
+  const note = win.normalizeNoteKey?.(noteOf(item)) ?? noteOf(item);
+  drawOneAtTo(win, ctx, x, y, regionsOfNote(note) ?? [], note, idx);
+  drawLabel(win, ctx, x, y, note);
+}

@@ -1,0 +1,156 @@
+// The sequence drawn as tiles on the viewer canvas: every tile in rows (Learn), very tall sequences by visible
+// band, the one-row strip of Play mode, and the return to the single-note view.
+import { DATA } from '../fingering/chart.js';
+import { callWin, step } from '../playback/guarded.js';
+import { rebuildOnsetTables } from './commit.js';
+import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, snapPlacement, snapProgress, tileHeight,
+  timingWindowSec } from './layout.js';
+import { drawTile } from './tile_draw.js';
+import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
+
+export function setCanvasSize(win, w, h) {
+  const cv = win.document.getElementById('cv');
+  if (cv && cv.width !== w) cv.width = w;
+  if (cv && cv.height !== h) cv.height = h;
+  const layer = win.document.getElementById('bgLayer');
+  if (layer) Object.assign(layer.style, { width: `${w}px`, height: `${h}px` });
+}
+
+function enterSequenceMode(win) {
+  win.sequenceMode = true;
+  win.__qb_sequenceMode = true;
+  const layer = win.document.getElementById('bgLayer');
+  if (!layer) return;
+  if (win.__bgLayerDisplayBeforeSeq === null || win.__bgLayerDisplayBeforeSeq === undefined) {
+    win.__bgLayerDisplayBeforeSeq = layer.style.display;
+  }
+  layer.style.display = 'none';
+}
+
+function publish(win, items, placed) {
+  const tileH = tileHeight(DATA.H);
+  const byIdx = [];
+  for (const p of placed) {
+    const it = items[p.idx];
+    const timed = it && typeof it === 'object';
+    Object.assign(p, { note: timed ? it.note : it, durTicks: timed ? it.durTicks ?? 0 : 0, startTicks: timed ? it.startTicks ?? 0 : 0 });
+    byIdx[p.idx] = p;
+  }
+  Object.assign(win, { lastSeqItems: items, lastSeqPlaced: placed, lastSeqTileH: tileH, lastSeqBaseGap: TILE_GAP,
+    lastSeqRowStep: tileH + TILE_GAP, lastSeqPlacedByIdx: byIdx });
+}
+
+function drawPlaced(win, items, placed, y0 = 0) {
+  const cv = win.document.getElementById('cv');
+  const ctx = cv?.getContext('2d');
+  if (!ctx) return;
+  ctx.clearRect(0, 0, cv.width, cv.height);
+  for (const p of placed) step(() => drawTile(win, ctx, p.x, p.y - y0, items[p.idx], p.idx));
+  return ctx;
+}
+
+function drawSelectionOutlines(win, ctx, placed, y0) {
+  const sel = win.__seqSel?.set;
+  if (!ctx || !(sel instanceof Set) || sel.size <= 1 || win.getSeqChainMode?.() === 'snap') return;
+  ctx.save();
+  ctx.lineWidth = 4;
+  ctx.strokeStyle = 'rgba(255,255,255,0.95)';
+  for (const p of placed) if (sel.has(p.idx)) ctx.strokeRect(p.x + 2, p.y - y0 + 2, DATA.W - 4, DATA.H - 4);
+  ctx.restore();
+}
+
+function drawBand(win, y0) {
+  win.__seqVirtualY0 = y0;
+  const tileH = tileHeight(DATA.H);
+  const cv = win.document.getElementById('cv');
+  const visible = bandTiles(win.lastSeqPlaced ?? [], { y0, viewH: cv?.height ?? 0, tileH });
+  const ctx = drawPlaced(win, win.lastSeqItems ?? [], visible, y0);
+  step(() => drawSelectionOutlines(win, ctx, visible, y0));
+}
+
+function bindBandScroll(win, box) {
+  if (!box) return;
+  const handler = () => {
+    if (win.__seqVirtualRAF) return;
+    win.__seqVirtualRAF = win.requestAnimationFrame(() => {
+      win.__seqVirtualRAF = 0;
+      drawBand(win, box.scrollTop / Math.max(0.05, win.__seqVirtualZ));
+      if (win.seqFollowPtr >= 0) callWin(win, 'showSeqHighlightForIdx', win.seqFollowPtr);
+    });
+  };
+  if (win.__seqVirtualScrollHandler) box.removeEventListener('scroll', win.__seqVirtualScrollHandler);
+  win.__seqVirtualScrollHandler = handler;
+  box.addEventListener('scroll', handler, { passive: true });
+}
+
+/** Learn mode: every tile in wrapped rows; drawn by band above 30000 canvas units. */
+export function drawSequence(win, items) {
+  const list = Array.isArray(items) ? items : [];
+  enterSequenceMode(win);
+  step(() => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
+  const box = viewerBox(win);
+  const z = sliderZoom(win);
+  const availW = availableWidth(box ? box.clientWidth : undefined, z);
+  const tileH = tileHeight(DATA.H);
+  const { placed, totalH } = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
+  publish(win, list, placed);
+  callWin(win, 'showSeqMultiSelection');
+  rebuildOnsetTables(win, list);
+  win.seqFollowPtr = 0;
+  win.seqFollowActiveIdx = -1;
+  callWin(win, 'hideSeqHighlight');
+  const width = Math.max(DATA.W, availW);
+  if (totalH > MAX_CANVAS_H) {
+    setUpBand(win, { totalH, totalW: width, z });
+    setCanvasSize(win, width, Math.floor((box ? box.clientHeight : 800) / Math.max(0.05, z)));
+    const zz = z < 0.05 ? 1 : z;
+    drawBand(win, box ? Math.floor(box.scrollTop / zz) || 0 : 0);
+    bindBandScroll(win, box);
+    return;
+  }
+  setCanvasSize(win, width, totalH);
+  const ctx = drawPlaced(win, list, placed);
+  step(() => drawSelectionOutlines(win, ctx, placed, 0));
+}
+
+function stripProgress(win, current) {
+  const secs = win.lastSeqStartSecDense ?? [];
+  const cur = Number(callWin(win, 'getCurrentPlayheadSec'));
+  const stored = step(() => win.localStorage.getItem('midi_timing_window_ms'));
+  return snapProgress({ cur, start: secs[current] ?? NaN, next: secs[current + 1] ?? NaN, windowSec: timingWindowSec(stored) });
+}
+
+/** Play mode: one row that slides under the highlight fixed on the second slot. */
+export function drawSequenceSnapWindow(win, items, startIdx) {
+  const list = Array.isArray(items) ? items : [];
+  enterSequenceMode(win);
+  const fresh = !win.__tvSnapWindowActive;
+  if (fresh) step(() => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
+  win.__tvSnapWindowActive = true;
+  const secs = win.lastSeqStartSecDense;
+  if (win.__tvSnapItemsRef !== list || !Array.isArray(secs) || secs.length !== list.length) rebuildOnsetTables(win, list);
+  win.__tvSnapItemsRef = list;
+  const n = list.length;
+  const current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
+  win.seqFollowPtr = current;
+  if (fresh) win.seqFollowLastTime = 0;
+  const availW = availableWidth(viewerBox(win)?.clientWidth, effectiveZoom(win));
+  const placed = snapPlacement({ count: n, current, progress: stripProgress(win, current), availW, baseW: DATA.W });
+  publish(win, list, placed);
+  setCanvasSize(win, Math.max(DATA.W, availW), tileHeight(DATA.H));
+  drawPlaced(win, list, placed);
+}
+
+/** Back to the single-note view of the chart. */
+export function exitSequenceMode(win) {
+  callWin(win, '__clearAllMultiSelection');
+  win.sequenceMode = false;
+  win.__qb_sequenceMode = false;
+  const layer = win.document.getElementById('bgLayer');
+  if (layer) layer.style.display = win.__bgLayerDisplayBeforeSeq ?? '';
+  win.__bgLayerDisplayBeforeSeq = null;
+  callWin(win, '__update_bg_layer');
+  callWin(win, 'hideSeqHighlight');
+  setCanvasSize(win, DATA.W, DATA.H);
+  callWin(win, 'draw');
+}

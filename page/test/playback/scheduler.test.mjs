@@ -1,0 +1,165 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createPageWindow } from '../support/page_window.mjs';
+import { FakeAudioContext } from '../support/fake_audio_context.mjs';
+import { installPlayback } from '../../src/playback/install.js';
+import { normalizeNoteKey } from '../../src/fingering/noteKey.js';
+import { noteNameToMidi } from '../../src/sound/note_names.js';
+
+const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
+  <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
+  <button id="midiPreviewBtn">▶</button><textarea id="noteSequence"></textarea>`;
+const STEP_SEC = 254 / 960; // typed notes at 120 BPM, 480 ppq
+const LEN_SEC = 216 / 960;
+
+function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed = '1' } = {}) {
+  const page = createPageWindow({ body: BAR });
+  const { win, clock } = page;
+  const ctx = new FakeAudioContext({ state: ctxState, clock });
+  ctx.currentTime = 1;
+  const statuses = [];
+  Object.assign(win, { normalizeNoteKey, noteNameToMidi, ensureNotePreviewAudio: () => ctx, notePreviewState: { ctx }, getMidiEngine: () => 'builtin',
+    setStatus: (t) => statuses.push(t) });
+  installPlayback(win);
+  win.document.getElementById('noteSequence').value = notes;
+  win.document.getElementById('midiSpeed').value = speed;
+  /** Start times of the lead notes handed to the built-in voice so far. */
+  const starts = () => ctx.nodes.filter((n) => n.kind === 'oscillator' && n.type === 'triangle').map((n) => n.startedAt);
+  return { page, win, clock, ctx, statuses, starts, st: () => win.midiPreviewState };
+}
+
+const near = (a, b) => Math.abs(a - b) < 1e-9;
+
+test('the first window is handed over at once, up to the context time plus 0.6 s', async () => {
+  const p = player();
+  await p.win.previewTrack(0);
+  const t0 = 1.01;
+  assert.equal(p.st().startCtxTime, t0);
+  assert.deepEqual(p.starts().length, 3);
+  p.starts().forEach((s, k) => assert.ok(near(s, t0 + k * STEP_SEC), `note ${k} at ${s}`));
+  assert.deepEqual(p.statuses.at(-1), 'Pré-écoute: Séquence (8 notes)');
+  p.page.close();
+});
+
+test('later notes are handed over on the 25 ms interval, never more than 0.6 s ahead', async () => {
+  const p = player();
+  await p.win.previewTrack(0);
+  for (let ms = 0; ms < 2200; ms += 25) {
+    await p.clock.advance(25);
+    const horizon = p.ctx.currentTime + 0.6;
+    for (const s of p.starts()) assert.ok(s <= horizon + 1e-9, `note at ${s} handed before ${horizon - 0.6}`);
+    const due = Array.from({ length: 8 }, (_, k) => 1.01 + k * STEP_SEC).filter((s) => s <= horizon - 0.025);
+    assert.ok(p.starts().length >= due.length, `at ${p.ctx.currentTime}: ${p.starts().length} < ${due.length}`);
+  }
+  assert.equal(p.starts().length, 8);
+  assert.equal(p.st().scheduler, null, 'the interval ends once every note is handed over');
+  p.page.close();
+});
+
+test('nothing is handed over while paused; the end-of-piece stop counts playing time only', async () => {
+  const p = player();
+  await p.win.previewTrack(0);
+  await p.clock.advance(300);
+  const before = p.starts().length;
+  await p.ctx.suspend();
+  await p.clock.advance(10000);
+  assert.equal(p.starts().length, before, 'paused: no notes handed over');
+  assert.ok(!p.statuses.includes('Lecture terminée'), 'a pause does not bring the end forward');
+  await p.ctx.resume();
+  const durSec = 7 * STEP_SEC + LEN_SEC;
+  const endMs = Math.ceil((durSec + 0.25) * 1000);
+  await p.clock.advance(endMs - 300 - 40);
+  assert.ok(!p.statuses.includes('Lecture terminée'));
+  assert.ok(p.st().ctx, 'still playing just before the end');
+  await p.clock.advance(60);
+  assert.equal(p.statuses.at(-1), 'Lecture terminée');
+  assert.equal(p.st().ctx, null);
+  assert.equal(p.win.document.getElementById('midiSeek').value, '0', 'back to the start');
+  assert.equal(p.starts().length, 8);
+  p.page.close();
+});
+
+test('a start from the seek position plays a note still sounding there from the position', async () => {
+  const p = player();
+  p.win.document.getElementById('midiSeek').max = '10';
+  p.win.document.getElementById('midiSeek').value = '0.5';
+  await p.win.previewTrack(0);
+  // D4 (254..470 ticks) ended before 480 ticks; E4 (508 ticks) is the first note.
+  assert.ok(near(p.starts()[0], 1.01 + (2 * STEP_SEC - 0.5)));
+  const p2 = player();
+  p2.win.document.getElementById('midiSeek').max = '10';
+  p2.win.document.getElementById('midiSeek').value = String(STEP_SEC + 0.1);
+  await p2.win.previewTrack(0);
+  assert.ok(near(p2.starts()[0], 1.01), 'D4 plays at once for what is left of it');
+  p.page.close();
+  p2.page.close();
+});
+
+test('at half speed every gap doubles and the end stop waits twice the music plus 0.25 s', async () => {
+  const p = player({ notes: 'C4 D4', speed: '0.5' });
+  await p.win.previewTrack(0);
+  assert.ok(near(p.starts()[1] - p.starts()[0], 2 * STEP_SEC));
+  const endMs = Math.ceil(((STEP_SEC + LEN_SEC) / 0.5 + 0.25) * 1000);
+  await p.clock.advance(endMs - 20);
+  assert.ok(p.st().ctx);
+  await p.clock.advance(40);
+  assert.equal(p.statuses.at(-1), 'Lecture terminée');
+  p.page.close();
+});
+
+test('a start superseded while it waits returns without stopping the newer run', async () => {
+  const p = player({ ctxState: 'suspended' });
+  const older = p.win.previewTrack(0);
+  const newer = p.win.previewTrack(0);
+  await Promise.all([older, newer]);
+  assert.equal(p.starts().length, 3, 'only the newer run handed its first window over');
+  assert.ok(p.st().ctx && p.st().scheduler, 'the newer run is playing');
+  await p.clock.advance(3000);
+  assert.equal(p.starts().length, 8);
+  p.page.close();
+});
+
+test('a stop and an immediate start on a context of its own keep it running', async () => {
+  const p = player();
+  p.win.notePreviewState = { ctx: null };
+  await p.win.previewTrack(0);
+  await p.win.previewTrack(0);
+  await p.clock.advance(200);
+  assert.equal(p.ctx.state, 'running');
+  p.win.stopMidiPreview();
+  await p.clock.advance(100);
+  assert.equal(p.ctx.state, 'suspended', 'a context other than the shared one rests after a stop');
+  p.page.close();
+});
+
+test('refusals leave the player as it was', async () => {
+  const cases = [
+    { name: 'nothing to play', notes: '', track: 0, want: 'Import a MIDI file first.' },
+    { name: 'no such track', notes: 'C4', track: 3, want: 'Choisir une piste MIDI.' },
+  ];
+  for (const { name, notes, track, want } of cases) {
+    const p = player({ notes });
+    await p.win.previewTrack(track);
+    assert.equal(p.statuses.at(-1), want, name);
+    assert.equal(p.st().ctx, null, name);
+    p.page.close();
+  }
+});
+
+test('a stop fades the master gain, ends started nodes and keeps the position', async () => {
+  const p = player();
+  await p.win.previewTrack(0);
+  await p.clock.advance(400);
+  const gain = p.st().gain;
+  const nodes = p.st().nodes.length;
+  assert.ok(nodes > 0);
+  p.win.stopMidiPreview();
+  assert.deepEqual(gain.gain.last('linear').slice(1), [0, p.ctx.currentTime + 0.03]);
+  assert.equal(p.st().nodes.length, 0);
+  assert.equal(p.st().ctx, null);
+  assert.ok(Number(p.win.document.getElementById('midiSeek').value) > 0.3, 'the position stays');
+  const count = p.starts().length;
+  await p.clock.advance(2000);
+  assert.equal(p.starts().length, count, 'the ended run hands nothing over');
+  p.page.close();
+});
