@@ -5,5 +5,6 @@ import './sound/page_entry.js';
 // Player and note sequence (tiles, follow, scheduler, player bar).
 import './playback/index.js';
 import './sequence/index.js';
+import './views/index.js';
 
 bootPage(window);

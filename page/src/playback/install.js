@@ -4,6 +4,7 @@ import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } fr
 import { installPlayerState } from './player_state.js';
 import { installSeek } from './seek.js';
 import { installScheduler } from './scheduler.js';
+import { installPlayerBar } from './player_bar.js';
 import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence, resetTransportToStart, stopMidiPreview } from './stop.js';
 
 /** Window-level names that the MIDI file area may already have bound; the player binds them only when missing. */
@@ -23,4 +24,5 @@ export function installPlayback(win) {
   });
   installSeek(win);
   installScheduler(win);
+  installPlayerBar(win);
 }

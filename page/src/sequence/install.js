@@ -5,6 +5,9 @@ import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, setCanvasSize }
 import { drawOneAtTo } from './tile_draw.js';
 import { cleanupSequenceViewport } from './viewport.js';
 import { regionsOfNote } from '../fingering/binding.js';
+import { installSequenceView } from './view_install.js';
+import { bindRelayout } from './relayout.js';
+import { installSequenceStyle } from './style.js';
 
 export function installSequence(win) {
   installSequenceModel(win);
@@ -22,4 +25,7 @@ export function installSequence(win) {
     },
     __tvCleanupSequenceViewport: () => cleanupSequenceViewport(win),
   });
+  installSequenceStyle(win.document);
+  installSequenceView(win);
+  bindRelayout(win);
 }

@@ -1,0 +1,92 @@
+// The Play/Pause button: pause and resume suspend and resume the player's context; a position moved while paused
+// starts a new run; from stopped it starts a run at the pending position, loop A or the slider.
+import { byId, callWin, step } from './guarded.js';
+
+/** The A-B loop's bounds when it is on with both points and B more than 0.02 s after A. */
+export function loopBounds(win) {
+  const l = win.loopState;
+  if (!(l?.enabled && l.hasStart && l.hasEnd && l.end > l.start + 0.02)) return null;
+  return { start: l.start, end: l.end };
+}
+
+async function pause(win, st) {
+  const cur = win.getCurrentPlayheadSec();
+  const seek = byId(win, 'midiSeek');
+  if (seek) seek.value = String(cur);
+  win.setSeekUI(cur, st.durSec);
+  Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
+  if (win.sequenceMode) win.seqSetFollowFromTime(cur);
+  await step(() => st.ctx.suspend());
+  callWin(win, 'setStatus', 'Pause');
+}
+
+async function resume(win, st) {
+  st.offsetSec = Math.max(0, Number(byId(win, 'midiSeek')?.value) || 0);
+  if (win.sequenceMode) win.seqSetFollowFromTime(st.offsetSec);
+  if (win.loopState) win.loopState.lastJumpAt = 0;
+  await step(() => st.ctx.resume());
+  st.startCtxTime = st.ctx.currentTime;
+  st.isPaused = false;
+  callWin(win, 'setStatus', 'Lecture');
+}
+
+function applyPendingTempo(win) {
+  if (!win.__tempoPending) return;
+  const ticks = win.__tempoPendingTicks;
+  if (Number.isFinite(ticks)) {
+    const sec = win.midiTicksToSeconds(ticks);
+    const seek = byId(win, 'midiSeek');
+    if (seek) seek.value = String(sec);
+    win.setSeekUI(sec, win.midiPreviewState.durSec);
+    const l = win.loopState;
+    if (l) {
+      if (l.hasStart && Number.isFinite(l.startTicks)) l.start = win.midiTicksToSeconds(l.startTicks);
+      if (l.hasEnd && Number.isFinite(l.endTicks)) l.end = win.midiTicksToSeconds(l.endTicks);
+      callWin(win, 'updateLoopUI');
+    }
+  }
+  win.__tempoPending = false;
+  win.__tempoPendingTicks = null;
+}
+
+function freshStart(win) {
+  const trackIdx = Number(byId(win, 'midiTrackSelect')?.value);
+  const idx = Number.isFinite(trackIdx) ? trackIdx : 0;
+  if (!win.midiData) {
+    const song = win.buildVirtualMidiFromSequence();
+    if (!song) return void callWin(win, 'setStatus', 'Import a MIDI file first.');
+    win.midiData = song;
+  }
+  applyPendingTempo(win);
+  const nav = win.__qbConsumePendingPlaybackNav(idx);
+  const loop = loopBounds(win);
+  if (!nav && loop) {
+    const seek = byId(win, 'midiSeek');
+    if (seek) seek.value = String(loop.start);
+  }
+  win.previewTrack(idx);
+}
+
+export async function onPlayPause(win) {
+  const st = win.midiPreviewState;
+  const state = st.ctx?.state;
+  try {
+    if (state === 'running') return await pause(win, st);
+    if (state === 'suspended' && st.seekChangedWhilePaused) {
+      st.isPaused = false;
+      st.seekChangedWhilePaused = false;
+      win.stopMidiPreview();
+      if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) await win.previewTrack(win.lastTrackIdx);
+      callWin(win, 'setStatus', 'Lecture');
+      return undefined;
+    }
+    if (state === 'suspended') return await resume(win, st);
+    return freshStart(win);
+  } finally {
+    callWin(win, 'refreshPlayPauseUI');
+  }
+}
+
+export function bindPlayButton(win) {
+  byId(win, 'midiPreviewBtn')?.addEventListener('click', () => onPlayPause(win));
+}

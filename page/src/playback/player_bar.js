@@ -1,0 +1,155 @@
+// The player bar's handlers: Play/Pause, back to start, the seek slider, speed, volume, track and transpose
+// selects, the hidden Validate button, and Space outside text fields.
+import { byId, callWin, step } from './guarded.js';
+import { bindPlayButton, loopBounds } from './play_button.js';
+import { bindTrackControls } from './track_controls.js';
+
+function bindRestart(win) {
+  byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
+    win.stopMidiPreview();
+    win.__qbResetMidiTransportToStart({ behavior: 'smooth' });
+    if (callWin(win, '__tvIsVezezoDoriContext') !== true) return;
+    const seek = byId(win, 'midiSeek');
+    if (seek) seek.value = '0';
+    Object.assign(win.midiPreviewState, { offsetSec: 0, forceOffsetTicks: 0, startWall: 0, startCtxTime: 0, isPaused: false, seekChangedWhilePaused: false });
+    Object.assign(win, { seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, __tvVezezoDoriLiveFocusIdx: 0 });
+    win.seqSetFollowFromTime(0);
+    const items = win.lastSeqItems;
+    if (Array.isArray(items) && items.length) {
+      if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, 0);
+      win.showSeqHighlightForIdx(0);
+    }
+  });
+}
+
+function scrubMax(win, seek) {
+  let max = Number(seek.max);
+  const fromLabel = win.__parseTimeLabelToSec(byId(win, 'midiDurLabel')?.textContent);
+  if (!(max > 0)) max = fromLabel;
+  if (max <= 1.0001 && fromLabel > 1) max = fromLabel;
+  return max;
+}
+
+function scrub(win, seek, ev) {
+  const rect = seek.getBoundingClientRect();
+  const ratio = Math.min(1, Math.max(0, (ev.clientX - rect.left) / Math.max(1, rect.width)));
+  const max = scrubMax(win, seek);
+  if (!(max > 0)) return;
+  seek.max = String(max);
+  seek.value = String(ratio * max);
+  win.__lastSeekSec = Number(seek.value);
+  const label = byId(win, 'midiSeekLabel');
+  if (label) label.textContent = win.fmtTimeSmart(Number(seek.value), max);
+}
+
+async function onSeekChange(win, seek) {
+  const st = win.midiPreviewState;
+  if (st.ctx && win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) {
+    const loop = loopBounds(win);
+    if (loop && (Number(seek.value) < loop.start || Number(seek.value) > loop.end)) {
+      seek.value = String(loop.start);
+      win.setSeekUI(loop.start, st.durSec);
+    }
+    const wasPaused = st.ctx.state === 'suspended';
+    win.stopMidiPreview();
+    await win.previewTrack(win.lastTrackIdx);
+    if (wasPaused && st.ctx) {
+      await step(() => st.ctx.suspend());
+      callWin(win, 'refreshPlayPauseUI');
+    }
+  }
+  const idx = win.findSeqIdxForTime?.(Number(seek.value));
+  if (Number.isFinite(idx) && idx >= 0) {
+    win.seqFollowPtr = idx;
+    win.seqFollowActiveIdx = idx;
+    win.showSeqHighlightForIdx(idx);
+  }
+}
+
+function bindSeek(win) {
+  const seek = byId(win, 'midiSeek');
+  if (!seek) return;
+  seek.addEventListener('pointerdown', (ev) => { win.userSeeking = true; scrub(win, seek, ev); });
+  seek.addEventListener('pointermove', (ev) => { if (win.userSeeking) scrub(win, seek, ev); });
+  win.addEventListener('pointerup', () => { win.userSeeking = false; });
+  seek.addEventListener('input', () => {
+    win.__lastSeekSec = Number(seek.value);
+    const label = byId(win, 'midiSeekLabel');
+    if (label) label.textContent = win.fmtTime(Number(seek.value));
+  });
+  seek.addEventListener('change', () => onSeekChange(win, seek));
+}
+
+function bindSpeed(win) {
+  byId(win, 'midiSpeed')?.addEventListener('change', () => {
+    callWin(win, 'updateViewerHeader');
+    const st = win.midiPreviewState;
+    if (!st.ctx || win.lastTrackIdx === null || win.lastTrackIdx === undefined) return;
+    const running = st.ctx.state === 'running';
+    win.stopMidiPreview();
+    if (running) return void win.previewTrack(win.lastTrackIdx);
+    Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });
+    callWin(win, 'setStatus', 'Pause');
+    callWin(win, 'refreshPlayPauseUI');
+  });
+}
+
+function bindVolume(win) {
+  const vol = byId(win, 'midiVol');
+  if (!vol) return;
+  const st = win.midiPreviewState;
+  vol.value = String(Math.round(100 * Math.sqrt(Math.min(1, Math.max(0, st.masterVol / 0.25)))));
+  callWin(win, '__qbApplyNotePreviewMasterGainFromUi', Number(vol.value));
+  vol.addEventListener('input', () => {
+    const v = Math.min(100, Math.max(0, Number(vol.value) || 0));
+    st.masterVol = (v / 100) ** 2 * 0.25;
+    if (st.gain) {
+      const level = callWin(win, 'getMidiEngine') === 'soundfont' ? Math.min(4, st.masterVol * 2.2) : st.masterVol;
+      step(() => st.gain.gain.setValueAtTime(level, st.gain.context?.currentTime ?? st.ctx?.currentTime ?? 0));
+    }
+    callWin(win, '__qbApplyNotePreviewMasterGainFromUi', v);
+  });
+}
+
+/** Space toggles Play outside text fields while the bar is visible; held down, it toggles once. */
+export function isSpaceKey(ev) {
+  return ev.code === 'Space' || ev.key === ' ' || ['space', 'spacebar'].includes(String(ev.key ?? '').toLowerCase());
+}
+
+export function isTextField(el) {
+  if (!el) return false;
+  const tag = String(el.tagName ?? '').toLowerCase();
+  if (tag === 'textarea' || el.isContentEditable) return true;
+  if (tag !== 'input') return false;
+  return !['button', 'checkbox', 'radio', 'range', 'submit', 'reset', 'color', 'file'].includes(String(el.type ?? '').toLowerCase());
+}
+
+function playerVisible(win) {
+  const btn = byId(win, 'midiPreviewBtn');
+  const bar = byId(win, 'bottomMenu');
+  if (!btn || !bar || btn.disabled) return false;
+  const shown = (el) => step(() => win.getComputedStyle(el).display !== 'none' && win.getComputedStyle(el).visibility !== 'hidden');
+  return shown(btn) && shown(bar) && (btn.getClientRects().length > 0 || bar.getClientRects().length > 0);
+}
+
+function bindSpace(win) {
+  const handler = (ev) => {
+    if (!isSpaceKey(ev) || ev.altKey || ev.ctrlKey || ev.metaKey) return;
+    if (isTextField(ev.target) || !playerVisible(win)) return;
+    ev.preventDefault();
+    ev.stopImmediatePropagation();
+    if (ev.type === 'keydown' && !ev.repeat) byId(win, 'midiPreviewBtn')?.click();
+  };
+  win.addEventListener('keydown', handler, { capture: true });
+  win.addEventListener('keyup', handler, { capture: true });
+}
+
+export function installPlayerBar(win) {
+  bindPlayButton(win);
+  bindRestart(win);
+  bindSeek(win);
+  bindSpeed(win);
+  bindVolume(win);
+  bindSpace(win);
+  bindTrackControls(win);
+}

@@ -1,0 +1,145 @@
+// Learn and Play modes: the hidden select is the source of truth, the header switch mirrors it; a change moves
+// the dock, the note label and the framing, and redraws the tiles two frames later.
+import { byId, callWin, step } from '../playback/guarded.js';
+import { cinemaFraming, switchText } from './framing.js';
+import { viewerBox } from './viewport.js';
+
+const SWITCH_MS = 260;
+const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
+
+export function getSeqChainMode(win) {
+  try {
+    return byId(win, 'seqChainMode')?.value === 'snap' ? 'snap' : 'follow';
+  } catch {
+    return 'follow';
+  }
+}
+
+export function syncModeSwitchFromSelect(win) {
+  const mode = getSeqChainMode(win);
+  const sw = byId(win, 'seqChainModeSwitch');
+  if (sw) sw.checked = mode === 'snap';
+  const text = byId(win, 'seqChainModeText');
+  if (text) text.textContent = switchText(mode);
+}
+
+export function isPlayModeByUserRule(win) {
+  return String(byId(win, 'seqChainModeText')?.textContent ?? '').trim().toLowerCase() === 'grid mode';
+}
+
+export function updateSeqNoteLabelVisibility(win) {
+  const label = byId(win, 'seqNoteLabel');
+  if (!label) return;
+  const play = getSeqChainMode(win) === 'snap';
+  label.style.display = play ? 'none' : '';
+  label.setAttribute('aria-hidden', play ? 'true' : 'false');
+  if (play) label.classList.remove('active');
+}
+
+const computedDisplay = (win, el) => (el ? step(() => win.getComputedStyle(el).display) ?? el.style.display : 'none');
+
+export function updatePlayModeFraming(win) {
+  const box = viewerBox(win);
+  if (!box) return;
+  const tilesShown = computedDisplay(win, byId(win, 'canvasWrap')) !== 'none'
+    && computedDisplay(win, byId(win, 'viewerHome')) === 'none' && computedDisplay(win, byId(win, 'viewerScales')) === 'none';
+  box.classList.toggle('tvHideRightScrollbarInPlay', tilesShown && getSeqChainMode(win) === 'snap');
+  const tight = tilesShown && isPlayModeByUserRule(win);
+  box.classList.toggle('tvPlayCinemaTight', tight);
+  if (!tight) {
+    box.style.removeProperty('--tvPlayCinemaInset');
+    box.style.removeProperty('--tvPlayCinemaScaleY');
+    return;
+  }
+  const { inset, scaleY } = cinemaFraming(box.clientHeight || box.offsetHeight || 1);
+  box.style.setProperty('--tvPlayCinemaInset', `${inset}px`);
+  box.style.setProperty('--tvPlayCinemaScaleY', scaleY.toFixed(5));
+}
+
+export function setDockCollapsedForSeqMode(win, collapsed) {
+  // Expanded is the dock's own default: a page that never collapsed it stores nothing.
+  step(() => {
+    const stored = win.localStorage.getItem('tvDockManualStateV2');
+    if (collapsed || stored !== null) win.localStorage.setItem('tvDockManualStateV2', collapsed ? 'collapse' : 'expand');
+  });
+  step(() => win.document.body.classList.toggle('tvDockCollapsed', collapsed));
+  step(() => {
+    const btn = byId(win, 'dockCollapseBtn');
+    if (!btn) return;
+    const label = collapsed ? 'Show left menu' : 'Hide left menu';
+    btn.classList.toggle('is-collapsed', collapsed);
+    btn.setAttribute('aria-label', label);
+    btn.title = label;
+  });
+  for (const id of ['quickStartDropdown', 'toolsDropdown', 'exportMenu']) step(() => { const el = byId(win, id); if (el) el.style.display = 'none'; });
+  for (const id of ['quickStartMenuBtn', 'exportMenuBtn']) step(() => byId(win, id)?.setAttribute('aria-expanded', 'false'));
+  const changed = () => win.dispatchEvent(new win.Event('tv:dock-layout-changed'));
+  step(changed);
+  step(() => win.requestAnimationFrame(changed));
+}
+
+function scheduleRedraw(win) {
+  if (win.__tvSeqModeToggleRaf) step(() => win.cancelAnimationFrame(win.__tvSeqModeToggleRaf));
+  const redraw = () => {
+    win.__tvSeqModeToggleRaf = 0;
+    step(() => {
+      const items = win.lastSeqItems;
+      if (!win.sequenceMode || !Array.isArray(items) || !items.length) return;
+      const idx = Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0);
+      win.__tvCleanupSequenceViewport();
+      if (getSeqChainMode(win) === 'snap') win.drawSequenceSnapWindow(items, idx);
+      else win.drawSequence(items);
+      win.showSeqHighlightForIdx(idx);
+    });
+    win.__tvSeqModeSwitchingUntil = 0;
+  };
+  try {
+    win.__tvSeqModeToggleRaf = win.requestAnimationFrame(() => { win.__tvSeqModeToggleRaf = win.requestAnimationFrame(redraw); });
+  } catch {
+    win.__tvSeqModeSwitchingUntil = 0;
+  }
+}
+
+function restartIfPlaying(win) {
+  const source = String(win.__tvCurrentMidiSource ?? '').trim().toLowerCase();
+  const st = win.midiPreviewState;
+  const playing = st?.ctx?.state === 'running' && Boolean(st.raf || st.timer || st.scheduler);
+  const counting = byId(win, 'tvLaunchCountdown')?.classList.contains('tv-show');
+  if (!RESTART_SOURCES.has(source) || !(playing || counting)) return;
+  const sel = byId(win, 'midiTrackSelect');
+  const trackIdx = sel ? Number(sel.value || 0) : win.lastTrackIdx;
+  if (!Number.isFinite(trackIdx)) return;
+  win.setTimeout(() => callWin(win, '__tvRestartValidatedTrackWithCountdown', { trackIdx, source, force: true }), 0);
+}
+
+export function onModeChange(win) {
+  win.__tvSeqModeSwitchingUntil = Date.now() + SWITCH_MS;
+  for (const [handle, cancel] of [['__tvSeqRelayoutRaf', 'cancelAnimationFrame'], ['__tvSeqRelayoutTimer', 'clearTimeout']]) {
+    if (win[handle]) step(() => win[cancel](win[handle]));
+    win[handle] = 0;
+  }
+  const play = getSeqChainMode(win) === 'snap';
+  step(() => syncModeSwitchFromSelect(win));
+  step(() => setDockCollapsedForSeqMode(win, play));
+  if (!play) callWin(win, '__tvClearSnapTransientFx');
+  else callWin(win, '__clearAllMultiSelection');
+  step(() => updateSeqNoteLabelVisibility(win));
+  callWin(win, 'applyZoom');
+  step(() => updatePlayModeFraming(win));
+  scheduleRedraw(win);
+  callWin(win, '__updateZoomPolicySoon');
+  step(() => restartIfPlaying(win));
+}
+
+export function bindModeSwitch(win) {
+  const select = byId(win, 'seqChainMode');
+  select?.addEventListener('change', () => onModeChange(win));
+  byId(win, 'seqChainModeSwitch')?.addEventListener('change', (ev) => {
+    if (!select) return;
+    select.value = ev.target.checked ? 'snap' : 'follow';
+    select.dispatchEvent(new win.Event('change', { bubbles: true }));
+  });
+  updateSeqNoteLabelVisibility(win);
+  updatePlayModeFraming(win);
+  win.addEventListener('resize', () => updatePlayModeFraming(win), { passive: true });
+}

@@ -1,0 +1,53 @@
+// The tiles are laid out again when the viewer changes size by 2 px or more, or the dock layout changes.
+import { byId, callWin, step } from '../playback/guarded.js';
+import { viewerBox } from './viewport.js';
+
+const RELAYOUT_DELAY_MS = 70;
+
+export function relayoutSequenceOverlay(win) {
+  if (win.__tvRelayoutRunning || callWin(win, '__tvIsSeqModeSwitching') === true) return;
+  const wrap = byId(win, 'canvasWrap');
+  const items = win.lastSeqItems;
+  if (!wrap || wrap.style.display === 'none' || !win.sequenceMode || !Array.isArray(items) || !items.length) return;
+  win.__tvRelayoutRunning = true;
+  try {
+    if (typeof win.__updateZoomPolicy === 'function') callWin(win, '__updateZoomPolicy');
+    else callWin(win, 'applyZoom');
+    const idx = Math.min(items.length - 1, Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0));
+    if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, idx);
+    else win.drawSequence(items);
+    win.showSeqHighlightForIdx(idx);
+  } finally {
+    win.__tvRelayoutRunning = false;
+  }
+}
+
+export function scheduleSequenceOverlayRelayout(win) {
+  if (callWin(win, '__tvIsSeqModeSwitching') === true) return;
+  if (win.__tvSeqRelayoutRaf) step(() => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+  if (win.__tvSeqRelayoutTimer) step(() => win.clearTimeout(win.__tvSeqRelayoutTimer));
+  const run = () => relayoutSequenceOverlay(win);
+  win.__tvSeqRelayoutRaf = win.requestAnimationFrame(() => { win.__tvSeqRelayoutRaf = win.requestAnimationFrame(run); });
+  win.__tvSeqRelayoutTimer = win.setTimeout(run, RELAYOUT_DELAY_MS);
+}
+
+/** Size changes of 2 px or more and every dock layout change lead to one relayout. */
+export function bindRelayout(win) {
+  let last = null;
+  const check = () => {
+    const box = viewerBox(win);
+    if (!box) return;
+    const size = [box.clientWidth, box.clientHeight];
+    const moved = !last || Math.abs(size[0] - last[0]) >= 2 || Math.abs(size[1] - last[1]) >= 2;
+    if (last && moved) win.__tvScheduleSequenceOverlayRelayout('resize');
+    if (moved) last = size;
+  };
+  win.__tvScheduleSequenceOverlayRelayout = () => scheduleSequenceOverlayRelayout(win);
+  win.__tvRelayoutSequenceOverlay = () => relayoutSequenceOverlay(win);
+  const box = viewerBox(win);
+  if (box && typeof win.ResizeObserver === 'function') new win.ResizeObserver(check).observe(box);
+  win.addEventListener('resize', check);
+  win.document.addEventListener('fullscreenchange', check);
+  win.addEventListener('tv:dock-layout-changed', () => win.__tvScheduleSequenceOverlayRelayout('dock'));
+  check();
+}

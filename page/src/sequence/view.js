@@ -1,0 +1,155 @@
+// The sequence view: opening it from the note text, the empty creation view, "Show sequence", "Clear sequence",
+// the clear shared with the view switches, and note names dropped on the text or the viewer.
+import { byId, callWin, step } from '../playback/guarded.js';
+import { emptyVirtualSong } from '../playback/tempo.js';
+import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
+import { presetForSource } from '../views/visibility.js';
+import { isTimedSeqArray } from './model.js';
+
+const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
+const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
+const NO_BINDING_STATUS = 'Import a JSON file first (note_to_regions.json)';
+
+const noteMapOf = (win) => win.__tvFingering?.noteMap ?? {};
+const noteText = (win) => String(byId(win, 'noteSequence')?.value ?? '');
+
+/** The tokens of a text whose note key is in the binding, as typed. */
+export function parseSequence(win, text) {
+  const map = noteMapOf(win);
+  return String(text ?? '').split(/\s+/).filter((tok) => tok && Object.hasOwn(map, win.normalizeNoteKey(tok)));
+}
+
+export function autoZoomForSequence(win) {
+  const zoom = byId(win, 'zoom');
+  if (zoom) zoom.value = String(zoom.min !== '' && Number.isFinite(Number(zoom.min)) ? Number(zoom.min) : 30);
+  callWin(win, 'applyZoom');
+}
+
+function framing(win) {
+  step(() => updatePlayModeFraming(win));
+}
+
+function drawCurrentMode(win, items) {
+  if (getSeqChainMode(win) === 'snap') {
+    win.drawSequenceSnapWindow(items, 0);
+    return true;
+  }
+  win.drawSequence(items);
+  return false;
+}
+
+function resetLiveCapture(win) {
+  win.__tvVezezoDoriLiveCaptureState = { clockTicks: 0, lastPerfMs: null, active: null };
+  win.__tvVezezoDoriLiveFocusIdx = 0;
+}
+
+function openEmptyCreation(win, opts) {
+  if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) {
+    callWin(win, 'stopMidiPreview');
+    if (win.loopState) Object.assign(win.loopState, { enabled: false });
+    callWin(win, 'updateLoopUI');
+    win.midiData = null;
+    win.midiOriginalBuf = null;
+    win.midiEditsByTrack = new Map();
+    callWin(win, 'populateMidiTracks');
+  }
+  win.midiData = emptyVirtualSong();
+  resetLiveCapture(win);
+  win.seqAnchorStartTicks = 0;
+  const empty = [];
+  win.lastSeqItems = empty;
+  win.midiSeqDetailed = empty;
+  step(() => drawCurrentMode(win, empty));
+  framing(win);
+  callWin(win, 'hideSeqHighlight');
+  callWin(win, 'setStatus', CREATION_STATUS);
+  callWin(win, '__updateZoomPolicySoon');
+}
+
+function itemsToShow(win, notes) {
+  let items = notes.slice();
+  if (!win.midiData || win.midiData._virtual) {
+    const timed = callWin(win, 'buildSeqItemsFromNotes', notes);
+    if (timed?.length) {
+      items = timed;
+      win.lastSeqItems = items;
+      win.midiSeqDetailed = items;
+    }
+  }
+  const detailed = win.midiSeqDetailed;
+  if (Array.isArray(detailed) && detailed.length === notes.length && detailed[0] && typeof detailed[0] === 'object'
+    && ('durTicks' in detailed[0] || 'startTicks' in detailed[0])) {
+    items = detailed.map((d, i) => ({ ...d, note: notes[i] }));
+    win.midiSeqDetailed = items;
+  }
+  return items;
+}
+
+/** Opens or refreshes the sequence view from the note text. */
+export function applySequenceRenderFromTextarea(win, opts = {}) {
+  const o = { allowEmpty: Boolean(opts?.allowEmpty), preferCreationOnEmpty: Boolean(opts?.preferCreationOnEmpty) };
+  if (!Object.keys(noteMapOf(win)).length) return void callWin(win, 'setStatus', NO_BINDING_STATUS);
+  win.seqEmptyArmed = false;
+  if (win.__viewerMode !== 'sequence') callWin(win, '__forceLearnMode', 'enter-sequence');
+  win.__viewerMode = 'sequence';
+  callWin(win, '__tvSyncDockCollapseBtnVisibility');
+  framing(win);
+  callWin(win, '__tvUpdateTopScalesBtn');
+  callWin(win, '__tvUpdateTopHomeBtn');
+  callWin(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
+  const notes = parseSequence(win, noteText(win));
+  if (!win.midiData || win.midiData._virtual) {
+    win.midiData = callWin(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong();
+    win.__tvViewerTrackPitch = 'written';
+  }
+  if (!notes.length && !o.allowEmpty) return void callWin(win, 'setStatus', NO_NOTES_STATUS);
+  if (!notes.length) return openEmptyCreation(win, o);
+  autoZoomForSequence(win);
+  const items = itemsToShow(win, notes);
+  step(() => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
+  framing(win);
+  callWin(win, 'setStatus', `Sequence shown (${notes.length}): ${notes.join(' ')}`);
+  callWin(win, '__updateZoomPolicySoon');
+}
+
+function showTilesOnly(win) {
+  for (const id of ['viewerHome', 'viewerScales', 'carnettoOnlyControls', 'carnettoNoteBlock']) {
+    const el = byId(win, id);
+    if (el) el.style.display = 'none';
+  }
+  const wrap = byId(win, 'canvasWrap');
+  if (wrap) wrap.style.display = '';
+}
+
+/** The "Show sequence" button. */
+export function onShowSequence(win) {
+  showTilesOnly(win);
+  callWin(win, '__tvUpdateTopScalesBtn');
+  callWin(win, '__tvUpdateTopHomeBtn');
+  applySequenceRenderFromTextarea(win, { allowEmpty: true, preferCreationOnEmpty: noteText(win).trim() === '' });
+  const song = win.midiData;
+  if (song && !song._virtual && song.tracks?.length) {
+    const preset = { import: 'midi', ai: 'ai_midi' }[win.__tvCurrentMidiSource];
+    if (preset) callWin(win, '__applyDockPreset', preset);
+  }
+}
+
+/** A note name dropped on the viewer: appended after the last note of a timed list, else to the text. */
+export function dropNoteOnViewer(win, text) {
+  const key = win.normalizeNoteKey(String(text ?? '').trim());
+  if (!key || !Object.hasOwn(noteMapOf(win), key)) return;
+  const list = win.lastSeqItems;
+  if (Array.isArray(list) && list.length && isTimedSeqArray(list)) {
+    const last = list[list.length - 1];
+    const durTicks = Number.isFinite(last.durTicks) ? Math.max(1, Math.round(last.durTicks)) : 216;
+    list.push({ note: key, durTicks, startTicks: Math.max(0, Number(last.startTicks) || 0) + durTicks });
+    win.normalizeSeqStarts(list);
+    win.rerenderAfterEdit(list.length - 1);
+    return;
+  }
+  const box = byId(win, 'noteSequence');
+  if (box) box.value = `${box.value.trim()} ${key}`.trim();
+  applySequenceRenderFromTextarea(win, { allowEmpty: true });
+}
+
+export { isTimedSeqArray };

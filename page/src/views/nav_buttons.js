@@ -1,0 +1,103 @@
+// The top bar's way back: Home, AI Backing and Scales buttons, and the Learn/Play switch's visibility rule.
+import { byId, callWin, step } from '../playback/guarded.js';
+import { modeSwitchShown } from './visibility.js';
+import { notesInMemory } from './navigation.js';
+
+const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
+const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
+const ASK_OPTS = { forceLang: 'en', title: 'Clear sequence', okText: 'Yes', cancelText: 'No' };
+
+function ask(win, text, onYes) {
+  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, onYes, null, ASK_OPTS);
+  else if (win.confirm?.(text)) onYes();
+}
+
+function goHome(win) {
+  const reopenAi = Boolean(win.__tvGoHomeOpenAiBacking);
+  const land = () => {
+    callWin(win, 'showViewerHome');
+    callWin(win, 'stopAllPlayback');
+    const wrap = byId(win, 'canvasWrap');
+    if (wrap) wrap.scrollTop = 0;
+    callWin(win, '__applyDockPreset', 'home');
+    if (!reopenAi) return;
+    win.requestAnimationFrame(() => {
+      win.__tvGoHomeOpenAiBacking = 0;
+      if (typeof win.tvOpenAiBacking === 'function') win.tvOpenAiBacking();
+      else byId(win, 'homeAiBackingBtn')?.click();
+    });
+  };
+  if (!notesInMemory(win)) return land();
+  ask(win, ASK_HOME, () => {
+    callWin(win, '__qbEraseSequenceImpl');
+    callWin(win, '__tvCleanImportMidiMenuAfterErase', 'goHomeConfirm');
+    land();
+  });
+}
+
+function goScales(win) {
+  const land = () => {
+    callWin(win, 'stopAllPlayback');
+    callWin(win, 'stopMidiPreview');
+    callWin(win, 'showViewerScales');
+    callWin(win, '__tvUpdateTopScalesBtn');
+  };
+  if (!notesInMemory(win)) return land();
+  ask(win, ASK_SCALES, () => {
+    win.__tvSequenceClearReturnTarget = 'scales';
+    callWin(win, '__qbEraseSequenceImpl');
+    callWin(win, '__tvCleanImportMidiMenuAfterErase', 'goScalesConfirm');
+    land();
+  });
+}
+
+/** The AI Backing button pauses a running piece like the Play button, then goes Home to reopen the generator. */
+async function aiBacking(win) {
+  const st = win.midiPreviewState;
+  if (st?.ctx?.state === 'running') {
+    const cur = win.getCurrentPlayheadSec();
+    const seek = byId(win, 'midiSeek');
+    if (seek) seek.value = String(cur);
+    callWin(win, 'setSeekUI', cur, st.durSec);
+    Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
+    if (win.sequenceMode) callWin(win, 'seqSetFollowFromTime', cur);
+    await step(() => st.ctx.suspend());
+    callWin(win, 'setStatus', 'Pause');
+    callWin(win, 'refreshPlayPauseUI');
+  }
+  win.__tvAiForceNextAutoIdea = 1;
+  win.__tvGoHomeOpenAiBacking = 1;
+  byId(win, 'goHomeBtn')?.click();
+}
+
+function displayedNow(win, el) {
+  if (!el) return false;
+  return el.style.display !== 'none' && step(() => win.getComputedStyle(el).display) !== 'none';
+}
+
+export function syncModeSwitchVisibility(win) {
+  const wrap = byId(win, 'seqChainModeWrap');
+  if (!wrap) return;
+  const shown = modeSwitchShown({ homeShown: displayedNow(win, byId(win, 'viewerHome')),
+    fingeringControlsShown: displayedNow(win, byId(win, 'carnettoOnlyControls')), scalesShown: displayedNow(win, byId(win, 'viewerScales')) });
+  wrap.style.display = shown ? 'flex' : 'none';
+}
+
+export function bindNavigation(win) {
+  const on = (id, fn) => byId(win, id)?.addEventListener('click', fn);
+  on('goHomeBtn', () => goHome(win));
+  for (const id of ['topHomeBtn', 'compactHomeBtn']) on(id, () => byId(win, 'goHomeBtn')?.click());
+  on('topAiBackingBtn', () => aiBacking(win));
+  on('compactAiBackingBtn', () => byId(win, 'topAiBackingBtn')?.click());
+  on('topScalesBtn', () => goScales(win));
+  on('goCarnettoBtn', () => callWin(win, 'showCarnettoFromHome'));
+  const sync = () => syncModeSwitchVisibility(win);
+  const observer = step(() => new win.MutationObserver(sync));
+  for (const id of ['viewerHome', 'viewerScales']) {
+    const el = byId(win, id);
+    if (el && observer) observer.observe(el, { attributes: true, attributeFilter: ['style', 'class'] });
+  }
+  win.addEventListener('resize', sync);
+  win.setTimeout(sync, 0);
+  win.document.addEventListener('contextmenu', (ev) => ev.preventDefault(), { capture: true });
+}

@@ -1,0 +1,150 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serveDist();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** A booted page with the built-in engine; status lines and page errors are recorded. */
+async function openPage() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(server.url);
+  await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.evaluate(() => {
+    window.__statuses = [];
+    const inner = window.setStatus;
+    window.setStatus = (t) => { window.__statuses.push(t); return inner(t); };
+    const engine = document.getElementById('midiEngine');
+    engine.value = 'builtin';
+    engine.dispatchEvent(new Event('change', { bubbles: true }));
+    document.getElementById('busyOverlay')?.remove();
+  });
+  return { page, errors };
+}
+
+async function showNotes(page, text) {
+  await page.fill('#noteSequence', text);
+  await page.click('#applySequence');
+  await page.waitForFunction(() => window.sequenceMode === true);
+}
+
+/** Records, on every frame, the active tile and the highlight's left edge until stopped. */
+async function recordFollow(page) {
+  await page.evaluate(() => {
+    window.__follow = [];
+    const tick = () => {
+      const box = document.getElementById('seqHighlight');
+      window.__follow.push({ idx: window.seqFollowActiveIdx, left: box.style.left, top: box.style.top, opacity: box.style.opacity });
+      window.__followRaf = requestAnimationFrame(tick);
+    };
+    tick();
+  });
+}
+
+test('three typed notes play: the highlight moves tile to tile, then the piece ends and rewinds', async () => {
+  const { page, errors } = await openPage();
+  await showNotes(page, 'C4 D4 E4');
+  const shown = await page.evaluate(() => ({ items: window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]),
+    mode: window.__viewerMode, status: window.__statuses.at(-1), switchShown: document.getElementById('seqChainModeWrap').style.display }));
+  assert.deepEqual(shown.items, [['C4', 0, 216], ['D4', 254, 216], ['E4', 508, 216]]);
+  assert.equal(shown.mode, 'sequence');
+  assert.equal(shown.status, 'Sequence shown (3): C4 D4 E4');
+  assert.equal(shown.switchShown, 'flex');
+  await page.screenshot({ path: screenshotPath('sequence-learn') });
+
+  await recordFollow(page);
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.__statuses.includes('Lecture terminée'), null, { timeout: 5000 });
+  const follow = await page.evaluate(() => { cancelAnimationFrame(window.__followRaf); return window.__follow; });
+  const order = follow.map((f) => f.idx).filter((i, k, all) => i >= 0 && i !== all[k - 1]);
+  assert.deepEqual(order, [0, 1, 2], 'the active tile moves in order');
+  const lefts = new Set(follow.filter((f) => f.idx >= 0 && f.opacity === '1').map((f) => f.left));
+  assert.equal(lefts.size, 3, 'the box sits over three different tiles');
+  const end = await page.evaluate(() => ({ ctx: window.midiPreviewState.ctx, seek: document.getElementById('midiSeek').value,
+    btn: document.getElementById('midiPreviewBtn').textContent }));
+  assert.deepEqual(end, { ctx: null, seek: '0', btn: '▶' });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Play/Pause and seek on the player bar', async () => {
+  const { page, errors } = await openPage();
+  await page.evaluate(() => window.setAppTempoBpm(40, 'user'));
+  await showNotes(page, 'C4 D4 E4 F4 G4 A4');
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0.5);
+  await page.click('#midiPreviewBtn');
+  const paused = await page.evaluate(() => ({ state: window.midiPreviewState.ctx?.state, btn: document.getElementById('midiPreviewBtn').textContent,
+    at: window.getCurrentPlayheadSec() }));
+  assert.equal(paused.state, 'suspended');
+  assert.equal(paused.btn, '▶');
+  await page.waitForTimeout(400);
+  const still = await page.evaluate(() => window.getCurrentPlayheadSec());
+  assert.ok(Math.abs(still - paused.at) < 0.02, `the playhead stands still while paused (${paused.at} -> ${still})`);
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction((at) => window.getCurrentPlayheadSec() > at + 0.2, paused.at);
+  assert.equal(await page.textContent('#midiPreviewBtn'), '⏸');
+
+  // Seek while playing: the run starts again from the slider, on the tile under it.
+  const stepSec = 254 / 480 * 1.5; // one typed step at 40 BPM
+  const target = 4 * stepSec + 0.05;
+  await page.evaluate((sec) => {
+    const seek = document.getElementById('midiSeek');
+    seek.value = String(sec);
+    seek.dispatchEvent(new Event('change', { bubbles: true }));
+  }, target);
+  await page.waitForFunction(() => window.seqFollowActiveIdx === 4 || window.seqFollowActiveIdx === 5);
+  const after = await page.evaluate(() => ({ at: window.getCurrentPlayheadSec(), running: window.midiPreviewState.ctx?.state }));
+  assert.equal(after.running, 'running');
+  assert.ok(after.at >= target - 0.01 && after.at < target + 1, `playing from the seek position (${after.at})`);
+
+  // Seek while paused: Play starts from the new place instead of resuming.
+  await page.click('#midiPreviewBtn');
+  await page.evaluate((sec) => {
+    const seek = document.getElementById('midiSeek');
+    seek.value = String(sec);
+    seek.dispatchEvent(new Event('input', { bubbles: true }));
+  }, stepSec + 0.01);
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'running' && window.seqFollowActiveIdx >= 0);
+  const restarted = await page.evaluate(() => ({ at: window.getCurrentPlayheadSec(), idx: window.seqFollowActiveIdx }));
+  assert.ok(restarted.at < 2 * stepSec, `restarted near the moved position (${restarted.at})`);
+  assert.equal(restarted.idx, 1);
+  await page.click('#midiRestartBtn');
+  assert.equal(await page.evaluate(() => window.midiPreviewState.ctx), null);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Play mode: the strip under the fixed highlight, and back to Learn mode', async () => {
+  const { page, errors } = await openPage();
+  await showNotes(page, 'C4 D4 E4 F4 G4');
+  await page.click('#seqChainModeSwitch');
+  await page.waitForFunction(() => window.__tvSnapWindowActive === true && window.__tvSeqModeSwitchingUntil === 0);
+  const play = await page.evaluate(() => ({ mode: window.getSeqChainMode(), text: document.getElementById('seqChainModeText').textContent,
+    placed: window.lastSeqPlaced.map((p) => [p.idx, p.x]), tight: document.querySelector('.viewerbox').classList.contains('tvPlayCinemaTight'),
+    collapsed: document.body.classList.contains('tvDockCollapsed') }));
+  assert.equal(play.mode, 'snap');
+  assert.equal(play.text, 'Grid Mode');
+  assert.deepEqual(play.placed[0], [0, 369], 'the first note sits in the second slot');
+  assert.equal(play.tight, true);
+  assert.equal(play.collapsed, true);
+  await page.screenshot({ path: screenshotPath('sequence-play') });
+  await page.click('#seqChainModeSwitch');
+  await page.waitForFunction(() => window.__tvSnapWindowActive === false && window.getSeqChainMode() === 'follow');
+  assert.equal(await page.textContent('#seqChainModeText'), 'Play Mode');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
