@@ -19,6 +19,7 @@ export function setCanvasSize(win, w, h) {
 function enterSequenceMode(win) {
   win.sequenceMode = true;
   win.__qb_sequenceMode = true;
+  viewerBox(win)?.classList.add('tvSeqView');
   const layer = win.document.getElementById('bgLayer');
   if (!layer) return;
   if (win.__bgLayerDisplayBeforeSeq === null || win.__bgLayerDisplayBeforeSeq === undefined) {
@@ -146,6 +147,7 @@ export function exitSequenceMode(win) {
   callWin(win, '__clearAllMultiSelection');
   win.sequenceMode = false;
   win.__qb_sequenceMode = false;
+  viewerBox(win)?.classList.remove('tvSeqView');
   const layer = win.document.getElementById('bgLayer');
   if (layer) layer.style.display = win.__bgLayerDisplayBeforeSeq ?? '';
   win.__bgLayerDisplayBeforeSeq = null;
