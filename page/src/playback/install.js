@@ -5,6 +5,7 @@ import { installPlayerState } from './player_state.js';
 import { installSeek } from './seek.js';
 import { installScheduler } from './scheduler.js';
 import { installPlayerBar } from './player_bar.js';
+import { installSeekDebug } from './seek_debug.js';
 import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence, resetTransportToStart, stopMidiPreview } from './stop.js';
 
 /** Window-level names that the MIDI file area may already have bound; the player binds them only when missing. */
@@ -23,6 +24,7 @@ export function installPlayback(win) {
     buildVirtualMidiFromSequence: () => buildVirtualMidiFromSequence(win),
   });
   installSeek(win);
+  installSeekDebug(win);
   installScheduler(win);
   installPlayerBar(win);
 }

@@ -3,6 +3,7 @@ import { callWin, byId, step } from '../playback/guarded.js';
 import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts,
   onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
+import { defaultTimedItems } from '../playback/tempo.js';
 
 export function setShownItems(win, items) {
   win.lastSeqItems = items;
@@ -27,7 +28,8 @@ function timedCopy(win, items, trackIdx) {
   const out = buildTimedDetailedForPlayback(items, {
     song: win.midiData, trackIdx, detailed: win.midiSeqDetailed, startTicksDense: win.lastSeqStartTicksDense,
     deletedByTrack: win.__tvSeqDeletedBaseIdxByTrack, lastEdit: win.__tvSeqLastEdit ?? null,
-    defaultTiming: (keys) => callWin(win, 'buildSeqItemsFromNotes', keys),
+    // The default grid only: the commit must not replace the validated timing while it builds a copy.
+    defaultTiming: (keys) => defaultTimedItems(keys, (k) => win.normalizeNoteKey(k)),
   });
   win.__tvSeqLastEdit = out.lastEdit;
   return out.items;

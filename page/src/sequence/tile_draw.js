@@ -99,9 +99,45 @@ export function noteOf(item) {
   return String(raw ?? '');
 }
 
-/** A tile with its label, for the note of an item. */
+const TILE_CACHE_MAX = 96;
+const tileCache = new Map();
+
+/** A finished tile can be kept once its picture and every key mask have loaded. */
+function tileComplete(win, regionIdxs) {
+  const img = win.__getBgDrawImage?.();
+  return Boolean(img && imageDrawable(img)) && regionIdxs.every((r) => imageDrawable(maskImgs.get(r)));
+}
+
+function tileSprite(win, note, regionIdxs, idx) {
+  const colour = typeof win.noteTileBaseColor === 'function' ? step(() => win.noteTileBaseColor(note)) : null;
+  const id = [note, keyFill(win, note), colour, darkMode(win), win.__tvFingering?.bgIsColorful, win.__getBgDrawImage?.()?.src?.length,
+    DATA.W, DATA.H].join('|');
+  const hit = tileCache.get(id);
+  if (hit) return hit;
+  const c = win.document.createElement('canvas');
+  c.width = DATA.W;
+  c.height = DATA.H + LABEL_H;
+  const k = c.getContext('2d');
+  drawOneAtTo(win, k, 0, 0, regionIdxs, note, idx);
+  drawLabel(win, k, 0, 0, note);
+  tileCache.set(id, c);
+  if (tileCache.size > TILE_CACHE_MAX) tileCache.delete(tileCache.keys().next().value);
+  return c;
+}
+
+/** A tile with its label, for the note of an item; finished tiles are drawn from a cache of rendered tiles. */
 export function drawTile(win, ctx, x, y, item, idx) {
   const note = win.normalizeNoteKey?.(noteOf(item)) ?? noteOf(item);
-  drawOneAtTo(win, ctx, x, y, regionsOfNote(note) ?? [], note, idx);
+  const regionIdxs = regionsOfNote(note) ?? [];
+  const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
+  if (win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs)) {
+    const sprite = step(() => tileSprite(win, note, regionIdxs, idx));
+    if (sprite) {
+      ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
+      ctx.drawImage(sprite, x, y);
+      return;
+    }
+  }
+  drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx);
   drawLabel(win, ctx, x, y, note);
 }

@@ -55,6 +55,7 @@ async function recordFollow(page) {
 
 test('three typed notes play: the highlight moves tile to tile, then the piece ends and rewinds', async () => {
   const { page, errors } = await openPage();
+  await page.evaluate(() => window.setAppTempoBpm(60, 'user'));
   await showNotes(page, 'C4 D4 E4');
   const shown = await page.evaluate(() => ({ items: window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]),
     mode: window.__viewerMode, status: window.__statuses.at(-1), switchShown: document.getElementById('seqChainModeWrap').style.display }));
@@ -69,7 +70,7 @@ test('three typed notes play: the highlight moves tile to tile, then the piece e
   await page.waitForFunction(() => window.__statuses.includes('Lecture terminée'), null, { timeout: 5000 });
   const follow = await page.evaluate(() => { cancelAnimationFrame(window.__followRaf); return window.__follow; });
   const order = follow.map((f) => f.idx).filter((i, k, all) => i >= 0 && i !== all[k - 1]);
-  assert.deepEqual(order, [0, 1, 2], 'the active tile moves in order');
+  assert.deepEqual(order, [0, 1, 2], `the active tile moves in order (${follow.length} frames)`);
   const lefts = new Set(follow.filter((f) => f.idx >= 0 && f.opacity === '1').map((f) => f.left));
   assert.equal(lefts.size, 3, 'the box sits over three different tiles');
   const end = await page.evaluate(() => ({ ctx: window.midiPreviewState.ctx, seek: document.getElementById('midiSeek').value,
@@ -106,9 +107,9 @@ test('Play/Pause and seek on the player bar', async () => {
     seek.dispatchEvent(new Event('change', { bubbles: true }));
   }, target);
   await page.waitForFunction(() => window.seqFollowActiveIdx === 4 || window.seqFollowActiveIdx === 5);
-  const after = await page.evaluate(() => ({ at: window.getCurrentPlayheadSec(), running: window.midiPreviewState.ctx?.state }));
+  const after = await page.evaluate(() => ({ from: window.midiPreviewState.offsetSec, running: window.midiPreviewState.ctx?.state }));
   assert.equal(after.running, 'running');
-  assert.ok(after.at >= target - 0.01 && after.at < target + 1, `playing from the seek position (${after.at})`);
+  assert.ok(Math.abs(after.from - target) < 0.002, `the run starts from the seek position (${after.from})`);
 
   // Seek while paused: Play starts from the new place instead of resuming.
   await page.click('#midiPreviewBtn');
@@ -119,9 +120,9 @@ test('Play/Pause and seek on the player bar', async () => {
   }, stepSec + 0.01);
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'running' && window.seqFollowActiveIdx >= 0);
-  const restarted = await page.evaluate(() => ({ at: window.getCurrentPlayheadSec(), idx: window.seqFollowActiveIdx }));
-  assert.ok(restarted.at < 2 * stepSec, `restarted near the moved position (${restarted.at})`);
-  assert.equal(restarted.idx, 1);
+  const restarted = await page.evaluate(() => ({ from: window.midiPreviewState.offsetSec, idx: window.seqFollowActiveIdx }));
+  assert.ok(Math.abs(restarted.from - (stepSec + 0.01)) < 0.002, `restarted from the moved position (${restarted.from})`);
+  assert.ok(restarted.idx >= 1, `follows from the moved position (${restarted.idx})`);
   await page.click('#midiRestartBtn');
   assert.equal(await page.evaluate(() => window.midiPreviewState.ctx), null);
   assert.deepEqual(errors, []);

@@ -58,3 +58,10 @@ test('the preferred focus tile', () => {
   ];
   for (const { name, args, want } of cases) assert.equal(preferredFocusIdx(args), want, name);
 });
+
+test('seek diagnostic lines name only the fields given', async () => {
+  const { seekDebugLine } = await import('../../src/playback/seek_debug.js');
+  assert.equal(seekDebugLine({ tag: 'setSeekUI', sec: 1.23456, durIn: 10, durEff: 10, curMax: 0 }),
+    '[DBG] seek:setSeekUI sec=1.235 durEff=10.000 durIn=10 curMax=0');
+  assert.equal(seekDebugLine({ tag: 'click', clickedIdx: 4, trackSel: null }), '[DBG] seek:click idx=4');
+});

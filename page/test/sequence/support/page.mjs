@@ -26,7 +26,7 @@ export function sequencePage({ engine = 'builtin' } = {}) {
   const statuses = [];
   const confirms = [];
   Object.assign(win, {
-    normalizeNoteKey, noteNameToMidi, __tvFingering: { get noteMap() { return noteMap; } },
+    normalizeNoteKey, noteNameToMidi, __instrumentTransposeSemis: 3, __tvFingering: { get noteMap() { return noteMap; } },
     ensureNotePreviewAudio: () => ctx, notePreviewState: { ctx }, getMidiEngine: () => win.document.getElementById('midiEngine').value,
     setStatus: (t) => statuses.push(t),
     __showConfirmDialog: (text, onOk, onCancel, opts) => confirms.push({ text, onOk, onCancel, opts }),

@@ -1,0 +1,100 @@
+// Figures of the player's scheduler in the real page (built-in engine, real audio context). Prints; asserts nothing.
+//  1. A piece of `minutes` minutes at 120 BPM: for every note handed to the engine, its lead (start time minus the
+//     audio clock at hand-over) and its deviation from the exact start given by its tick.
+//  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode: main-thread script time per frame, from
+//     Chromium's own counters (Performance.getMetrics ScriptDuration) and the count of animation frames.
+import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
+
+const minutes = Number(process.argv[2] ?? 2);
+const NOTES = ['C4', 'D4', 'E4', 'F4', 'G4', 'A4', 'B4', 'C5'];
+const STEP_SEC_120 = 254 / 960;
+
+async function openPage(browser, server) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.goto(server.url);
+  await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.evaluate(() => {
+    document.getElementById('busyOverlay')?.remove();
+    const engine = document.getElementById('midiEngine');
+    engine.value = 'builtin';
+    engine.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  return page;
+}
+
+async function showPiece(page, count) {
+  const text = Array.from({ length: count }, (_, i) => NOTES[i % NOTES.length]).join(' ');
+  await page.fill('#noteSequence', text);
+  await page.click('#applySequence');
+  await page.waitForFunction((n) => window.lastSeqItems?.length === n, count);
+}
+
+/** Records every note the built-in saxophone voice receives: its start time and the audio clock at that moment. */
+function recordHandOvers() {
+  window.__handed = [];
+  const voice = window.__createSaxVoice;
+  window.__createSaxVoice = (ctx, tone, freq, t0, ...rest) => {
+    window.__handed.push({ t0, now: ctx.currentTime });
+    return voice(ctx, tone, freq, t0, ...rest);
+  };
+}
+
+const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+async function jitter(browser, server) {
+  const page = await openPage(browser, server);
+  const count = Math.ceil((minutes * 60) / STEP_SEC_120);
+  await showPiece(page, count);
+  await page.evaluate(recordHandOvers);
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.midiPreviewState.ctx === null && window.__handed.length > 0, null,
+    { timeout: (minutes * 60 + 30) * 1000, polling: 500 });
+  const out = await page.evaluate((step) => {
+    const h = window.__handed;
+    const start = h[0].t0;
+    return h.map((x, i) => ({ lead: x.t0 - x.now, dev: Math.abs(x.t0 - (start + i * step)) }));
+  }, STEP_SEC_120);
+  await page.close();
+  const leads = out.map((x) => x.lead * 1000).sort((a, b) => a - b);
+  const devs = out.map((x) => x.dev * 1e6).sort((a, b) => a - b);
+  console.log(`scheduler: ${out.length} of ${count} notes handed over in a ${minutes}-minute piece`);
+  console.log(`  lead before start (ms): min ${leads[0].toFixed(1)}  p50 ${pct(leads, 0.5).toFixed(1)}  max ${leads.at(-1).toFixed(1)}`
+    + `  late notes: ${leads.filter((l) => l <= 0).length}`);
+  console.log(`  start deviation from the tick grid (µs): p50 ${pct(devs, 0.5).toFixed(3)}  max ${devs.at(-1).toFixed(3)}`);
+}
+
+async function frameCost(browser, server, mode) {
+  const page = await openPage(browser, server);
+  await page.evaluate(() => window.setAppTempoBpm(300, 'user'));
+  await showPiece(page, 2000);
+  if (mode === 'play') {
+    await page.click('#seqChainModeSwitch');
+    await page.waitForFunction(() => window.__tvSnapWindowActive === true);
+  }
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await page.click('#midiPreviewBtn');
+  await page.waitForTimeout(500);
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  await page.evaluate(() => { window.__frames = 0; const f = () => { window.__frames++; requestAnimationFrame(f); }; requestAnimationFrame(f); });
+  const a = await metric();
+  await page.waitForTimeout(10000);
+  const b = await metric();
+  const frames = await page.evaluate(() => window.__frames);
+  await page.close();
+  const scriptMs = (b.ScriptDuration - a.ScriptDuration) * 1000;
+  const taskMs = (b.TaskDuration - a.TaskDuration) * 1000;
+  console.log(`frames (${mode === 'play' ? 'Play' : 'Learn'} mode, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,`
+    + ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame`);
+}
+
+const server = await serveDist();
+const browser = await launchBrowser();
+try {
+  await frameCost(browser, server, 'learn');
+  await frameCost(browser, server, 'play');
+  await jitter(browser, server);
+} finally {
+  await browser.close();
+  await server.close();
+}
