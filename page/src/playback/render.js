@@ -2,7 +2,9 @@
 // programs, volumes and sends), each note in its engine, and the live mixer apply.
 import { step } from './guarded.js';
 import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
-import { allocChannels, backgroundProgram, baseVelocity, cc127, leadEnd, leadVibratoOpts, noteVelocity, sendsForPlan,
+import { aiPitchCurve, songStyle } from './ai_pitch.js';
+import { flagsFromConfig, flagsFromProgram, refineSends, refinedAtSetup } from './ai_sends.js';
+import { allocChannels, backgroundProgram, isChordLikeName, baseVelocity, cc127, leadEnd, leadVibratoOpts, noteVelocity, sendsForPlan,
   viewerPitch } from './render_math.js';
 
 const SAX_TAIL_SEC = 0.12;
@@ -36,13 +38,23 @@ function setupBuiltin(win, run, plans) {
   }
 }
 
+/** The configuration of the generated song being played, when the piece is one. */
+function generatedConfig(win) {
+  return String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'ai' ? win.lastGeneratedAiMidi?.cfg ?? null : null;
+}
+
 function channelSetup(win, synth, plan, ch) {
   synth.midiControlChange(ch, 64, 0);
   if (!plan.isViewer && !plan.isDrums) synth.midiProgramChange(ch, backgroundProgram(plan.mainProg));
   const level = cc127(effLevel(plan.state));
   synth.midiControlChange(ch, 7, level);
   synth.midiControlChange(ch, 11, level);
-  const sends = sendsForPlan(plan);
+  let sends = sendsForPlan(plan);
+  const cfg = generatedConfig(win);
+  if (cfg && refinedAtSetup(plan)) {
+    sends = refineSends(sends, cfg.family, flagsFromConfig(cfg.chordInstrument, plan.name));
+    synth.midiControlChange(ch, 74, sends.cc74);
+  }
   synth.midiControlChange(ch, 91, sends.cc91);
   synth.midiControlChange(ch, 93, sends.cc93);
   if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
@@ -63,26 +75,48 @@ export function sfAllocChannels(win, run, plans) {
   }
 }
 
+function ensureBendRange(win, plan, ch) {
+  const synth = synthOf(win);
+  if (!synth || plan.__sfPbInit) return;
+  win.__sfEnsureSaxPitchConfig?.(synth, ch, plan);
+  plan.__sfPbInit = true;
+}
+
+function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
+  const shape = win.__sfBuildGenericSaxPitchShape?.(win.__sfGetSelectedSaxKind?.() ?? 'alto', note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd);
+  if (!shape) return;
+  opts.ccOn.push(...(shape.ccOn ?? []));
+  opts.ccSchedule = [...(opts.ccSchedule ?? []), ...(shape.ccSchedule ?? [])];
+  opts.saxPhase = shape.saxPhase ?? (shape.allowLegato ? 'legato' : 'attack');
+  opts.pbOn = shape.pbOn;
+  opts.pbSchedule = [...(shape.pbSchedule ?? [])];
+}
+
+/** Generated songs: the transition directives, then the pitch curve of the song's style. */
+function generatedCurve(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
+  const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
+  const dir = step(() => win.__sfBuildSaxTransitionDirectives?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
+    { mode: 'ai', legatoBias: 0.45 }));
+  const glideAllowed = Boolean(dir?.allowLegato);
+  if (dir) {
+    opts.ccOn.push(...(dir.ccOn ?? []));
+    opts.ccSchedule = [...(opts.ccSchedule ?? []), ...(dir.ccSchedule ?? [])];
+    opts.saxPhase = dir.phase ?? (glideAllowed ? 'legato' : 'attack');
+  }
+  const curve = aiPitchCurve({ note, velocity: vel, t0, t1Eff, nextT0, prevNote: lead.lastNote, prevEnd: lead.lastEnd, glideAllowed,
+    style: songStyle(win.lastGeneratedAiMidi?.cfg) });
+  opts.pbOn = curve.pbOn;
+  opts.pbSchedule = curve.pbSchedule;
+  opts.saxPhase ??= glideAllowed ? 'legato' : 'attack';
+}
+
 function leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }) {
   const t1Eff = leadEnd({ t0, t1, nextT0 });
   const opts = leadVibratoOpts({ vib: ev.vib, t0, t1Eff });
   const lead = plan.__sfLeadState ?? (plan.__sfLeadState = { lastNote: null, lastEnd: -1e9 });
-  if (String(win.__tvCurrentMidiSource ?? '').toLowerCase() !== 'ai') {
-    const synth = synthOf(win);
-    if (synth && !plan.__sfPbInit) {
-      win.__sfEnsureSaxPitchConfig?.(synth, ch, plan);
-      plan.__sfPbInit = true;
-    }
-    const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
-    const shape = win.__sfBuildGenericSaxPitchShape?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd);
-    if (shape) {
-      opts.ccOn.push(...(shape.ccOn ?? []));
-      opts.ccSchedule = [...(opts.ccSchedule ?? []), ...(shape.ccSchedule ?? [])];
-      opts.saxPhase = shape.saxPhase ?? (shape.allowLegato ? 'legato' : 'attack');
-      opts.pbOn = shape.pbOn;
-      opts.pbSchedule = [...(shape.pbSchedule ?? [])];
-    }
-  }
+  ensureBendRange(win, plan, ch);
+  const shaping = String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'ai' ? generatedCurve : genericShape;
+  shaping(win, opts, { note, vel, t0, t1Eff, nextT0, lead });
   lead.lastNote = note;
   lead.lastEnd = t1Eff;
   return { t1Eff, opts };
@@ -151,9 +185,15 @@ export function mixerApplyLive(win, run, plans) {
       step(() => {
         synth.midiControlChange(ch, 7, cc127(eff));
         synth.midiControlChange(ch, 11, cc127(eff));
-        const sends = sendsForPlan(plan);
+        let sends = sendsForPlan(plan);
+        const cfg = generatedConfig(win);
+        if (cfg && isChordLikeName(plan.name)) {
+          sends = refineSends(sends, cfg.family, flagsFromProgram(plan.mainProg));
+          synth.midiControlChange(ch, 74, sends.cc74);
+        }
         synth.midiControlChange(ch, 91, sends.cc91);
         synth.midiControlChange(ch, 93, sends.cc93);
+        if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
         if (entryOf(plan).mute) for (const [cc, v] of [[64, 0], [123, 0], [120, 0]]) synth.midiControlChange(ch, cc, v);
       });
     } else {

@@ -20,6 +20,10 @@ export function allocChannels(plans) {
 const inRange = (v, lo, hi) => v >= lo && v <= hi;
 const chordLike = (name) => CHORD_WORDS.some((w) => name.includes(w));
 
+export function isChordLikeName(name) {
+  return chordLike(String(name ?? '').toLowerCase());
+}
+
 /** Reverb (CC91) and chorus (CC93) sends, first matching role. */
 const SEND_ROLES = [
   { role: 'viewer', test: (p) => p.isViewer && !p.isDrums, cc91: 114, cc93: 18 },

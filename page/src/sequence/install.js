@@ -2,9 +2,11 @@
 import { installSequenceModel } from './commit.js';
 import { installHighlight } from './highlight.js';
 import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, setCanvasSize } from './tiles.js';
-import { drawOneAtTo } from './tile_draw.js';
+import { drawOneAtTo, drawTile } from './tile_draw.js';
+import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
 import { regionsOfNote } from '../fingering/binding.js';
+import { step } from '../playback/guarded.js';
 import { installSequenceView } from './view_install.js';
 import { bindRelayout } from './relayout.js';
 import { installSequenceStyle } from './style.js';
@@ -24,6 +26,11 @@ export function installSequence(win) {
       if (ctx) drawOneAtTo(win, ctx, x, y, regions ?? regionsOfNote(note) ?? [], note, idx);
     },
     __tvCleanupSequenceViewport: () => cleanupSequenceViewport(win),
+    pulseKeysAtSeqIdx: (idx, ms, noteKey) => step(() => pulseKeysAtSeqIdx(win, idx, ms, noteKey)),
+    __tvDrawTileNow: (idx, x, y) => {
+      const ctx = win.document.getElementById('cv')?.getContext('2d');
+      if (ctx) drawTile(win, ctx, x, y, win.lastSeqItems?.[idx], idx);
+    },
   });
   installSequenceStyle(win.document);
   installSequenceView(win);

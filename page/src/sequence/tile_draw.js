@@ -4,6 +4,7 @@ import { DATA, idxToRegion, imageDrawable, maskImgs } from '../fingering/chart.j
 import { regionsOfNote } from '../fingering/binding.js';
 import { step } from '../playback/guarded.js';
 import { LABEL_H } from './layout.js';
+import { tileKeyScale } from './pulse.js';
 
 /** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours. */
 export const UNDO_DARK_FILTER = 'brightness(0.8474576) contrast(1.2820513) hue-rotate(180deg) invert(1)';
@@ -61,13 +62,29 @@ function drawTint(win, ctx, x, y, note) {
   ctx.restore();
 }
 
-function drawKeys(win, ctx, x, y, regionIdxs, note) {
+function drawEnlarged(ctx, sprite, region, x, y, scale) {
+  const [x0, y0, x1, y1] = region.bbox;
+  const [cx, cy] = Array.isArray(region.centroid) ? region.centroid : [(x0 + x1) / 2, (y0 + y1) / 2];
+  const w = sprite.width * scale;
+  const h = sprite.height * scale;
+  ctx.save();
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = 'high';
+  ctx.drawImage(sprite, x + cx - ((cx - x0) * w) / sprite.width, y + cy - ((cy - y0) * h) / sprite.height, w, h);
+  ctx.restore();
+}
+
+function drawKeys(win, ctx, x, y, regionIdxs, note, scale = 1) {
   const fill = keyFill(win, note);
   for (const r of regionIdxs) {
     const region = idxToRegion.get(r);
     const mask = maskImgs.get(r);
     if (!region || !imageDrawable(mask)) continue;
-    step(() => ctx.drawImage(keySprite(win, region, mask, fill), x + region.bbox[0], y + region.bbox[1]));
+    step(() => {
+      const sprite = keySprite(win, region, mask, fill);
+      ctx.drawImage(sprite, x + region.bbox[0], y + region.bbox[1]);
+      if (scale > 1.001) drawEnlarged(ctx, sprite, region, x, y, scale);
+    });
   }
 }
 
@@ -91,7 +108,8 @@ export function drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx = null) {
     step(() => drawPicture(win, ctx, x, y, idx));
     step(() => drawTint(win, ctx, x, y, note));
   }
-  drawKeys(win, ctx, x, y, regionIdxs ?? [], note);
+  const scale = idx === null ? 1 : step(() => tileKeyScale(win, idx)) ?? 1;
+  drawKeys(win, ctx, x, y, regionIdxs ?? [], note, scale);
 }
 
 export function noteOf(item) {
@@ -130,7 +148,8 @@ export function drawTile(win, ctx, x, y, item, idx) {
   const note = win.normalizeNoteKey?.(noteOf(item)) ?? noteOf(item);
   const regionIdxs = regionsOfNote(note) ?? [];
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
-  if (win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs)) {
+  const pulsing = Boolean(win.__tvPastillePulseStates?.[idx]);
+  if (win.sequenceMode && !gifOnTile && !pulsing && tileComplete(win, regionIdxs)) {
     const sprite = step(() => tileSprite(win, note, regionIdxs, idx));
     if (sprite) {
       ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);

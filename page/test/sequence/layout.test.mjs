@@ -89,3 +89,20 @@ test('keeping the active tile in sight', () => {
   assert.equal(learnJumpAllowed({ ...jump, scrollTop: 200, lastJumpMs: 950 }), false, 'within 60 ms of the last jump');
   assert.equal(learnJumpAllowed({ ...jump, handEntry: true }), true, 'hand entry: 2 px');
 });
+
+test('key pulse timing: lead, zoom phase and hold follow the note length', async () => {
+  const { pulseScale, pulseTiming } = await import('../../src/sequence/pulse_math.js');
+  const cases = [
+    { ms: 0, zoom: 320, hold: 340 }, { ms: 100, zoom: 240, hold: 260 }, { ms: 500, zoom: 360, hold: 640 },
+    { ms: 2000, zoom: 460, hold: 2140 }, { ms: 36, zoom: 240, hold: 260 },
+  ];
+  for (const { ms, zoom, hold } of cases) {
+    const t = pulseTiming(ms, 1000);
+    assert.deepEqual([t.zoomEnd - 1000, t.holdEnd - 1000], [zoom, hold], `ms=${ms}`);
+  }
+  const s = pulseTiming(500, 0);
+  assert.equal(pulseScale(s, 0), 1);
+  assert.ok(Math.abs(pulseScale(s, 180) - 1.48) < 1e-9, 'the keys are largest half way through the zoom');
+  assert.equal(pulseScale(s, 400), 1, 'drawn normally after the zoom phase');
+  assert.equal(pulseScale(null, 10), 1);
+});
