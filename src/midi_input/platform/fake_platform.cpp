@@ -154,13 +154,18 @@ std::vector<FakePlatform::Opened> FakePlatform::opened() const {
   return opened_;
 }
 int FakePlatform::open_ports() const {
-  std::lock_guard lock(mutex_);
-  int open = 0;
-  for (const auto& weak : ports_) {
-    if (auto port = weak.lock()) {
-      std::lock_guard port_lock(port->mutex);
-      open += port->closed ? 0 : 1;
+  std::vector<std::shared_ptr<PortState>> live;
+  {
+    // A port's lock is never taken under the platform's: a delivering handler holds it and may read the clock.
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : ports_) {
+      if (auto port = weak.lock()) live.push_back(std::move(port));
     }
+  }
+  int open = 0;
+  for (const auto& port : live) {
+    std::lock_guard port_lock(port->mutex);
+    open += port->closed ? 0 : 1;
   }
   return open;
 }
