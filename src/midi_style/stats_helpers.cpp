@@ -146,8 +146,9 @@ void sort_paths_small(std::vector<std::string>& paths) {
 }
 
 void sort_spans_by_start(std::vector<MidiAnalysisNote>& notes) {
-  if (std::is_sorted(notes.begin(), notes.end(), note_order)) return;
-  std::stable_sort(notes.begin(), notes.end(), note_order);
+  auto before = [](const MidiAnalysisNote& a, const MidiAnalysisNote& b) { return note_order(a, b); };
+  if (std::is_sorted(notes.begin(), notes.end(), before)) return;
+  std::stable_sort(notes.begin(), notes.end(), before);
 }
 
 void sort_candidates(std::vector<MidiLeadCandidate>& candidates) {

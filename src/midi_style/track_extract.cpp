@@ -20,32 +20,42 @@ struct OpenNote {
   std::uint8_t velocity;
 };
 
-// Stacks of open notes per (channel, key), reused from track to track.
+// Stacks of open notes per (channel, key), reused from track to track and from file to file.
 class OpenNotes {
  public:
   std::vector<OpenNote>& at(std::uint8_t channel, std::uint8_t key) {
     std::size_t i = std::size_t{channel} * 128 + key;
-    if (stacks_[i].empty()) touched_.push_back(static_cast<std::uint16_t>(i));
+    if (!marked_[i]) {
+      marked_[i] = true;
+      touched_.push_back(static_cast<std::uint16_t>(i));
+    }
     return stacks_[i];
   }
   // Closes every note still open at `end`, stack by stack in the order the notes were opened.
   void close_all(std::uint64_t end, std::vector<MidiAnalysisNote>& notes) {
     std::sort(touched_.begin(), touched_.end());
-    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
     for (std::uint16_t i : touched_) {
       for (const OpenNote& n : stacks_[i]) {
         std::uint64_t dur = std::max<std::uint64_t>(end - n.start, 1);
         notes.push_back({n.start, dur, static_cast<std::uint8_t>(i & 127), n.velocity, static_cast<std::uint8_t>(i >> 7)});
       }
       stacks_[i].clear();
+      marked_[i] = false;
     }
     touched_.clear();
   }
 
  private:
   std::array<std::vector<OpenNote>, 16 * 128> stacks_;
+  std::array<bool, 16 * 128> marked_{};
   std::vector<std::uint16_t> touched_;
 };
+
+// One set of stacks per thread: they keep their capacity between files.
+OpenNotes& open_notes() {
+  thread_local auto notes = std::make_unique<OpenNotes>();
+  return *notes;
+}
 
 void set_name(std::optional<std::string>& slot, smf::Bytes data) {
   if (!valid_utf8(data)) return;
@@ -113,6 +123,7 @@ class TrackWalker {
 Result<MidiAnalysisTrack> walk_track(const smf::TrackChunk& chunk, std::size_t number, MidiAnalysisFile& file,
                                      OpenNotes& open) {
   MidiAnalysisTrack track;
+  track.notes.reserve(chunk.body.size() / 8);
   TrackWalker walker(file, open);
   smf::TrackReader reader(chunk, number);
   smf::Event e;
@@ -138,10 +149,10 @@ Result<MidiAnalysisFile> extract_midi_tracks(std::span<const std::uint8_t> bytes
   if (!smf) return fail("MIDI parse error: " + smf.error());
   MidiAnalysisFile file;
   file.ppq = smf->header.timecode() ? kTimecodeTicks : smf->header.ticks_per_quarter();
-  auto open = std::make_unique<OpenNotes>();
+  OpenNotes& open = open_notes();
   file.tracks.reserve(smf->tracks.size());
   for (std::size_t i = 0; i < smf->tracks.size(); ++i) {
-    auto track = walk_track(smf->tracks[i], i + 1, file, *open);
+    auto track = walk_track(smf->tracks[i], i + 1, file, open);
     if (!track) return fail("MIDI parse error: " + track.error());
     file.tracks.push_back(std::move(*track));
   }

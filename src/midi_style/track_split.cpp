@@ -14,10 +14,14 @@ constexpr std::uint8_t kDrumChannel = 9;
 template <class Entry>
 void distribute(const std::vector<Entry>& from, std::vector<Entry> MidiAnalysisTrack::*list,
                 std::array<MidiAnalysisTrack, 16>& parts, std::uint16_t& used) {
-  for (const Entry& e : from) {
-    (parts[e.channel].*list).push_back(e);
-    used = static_cast<std::uint16_t>(used | (1u << e.channel));
+  std::array<std::size_t, 16> counts{};
+  for (const Entry& e : from) ++counts[e.channel & 15u];
+  for (std::size_t ch = 0; ch < 16; ++ch) {
+    if (counts[ch] == 0) continue;
+    (parts[ch].*list).reserve(counts[ch]);
+    used = static_cast<std::uint16_t>(used | (1u << ch));
   }
+  for (const Entry& e : from) (parts[e.channel & 15u].*list).push_back(e);
 }
 
 std::string format0_name(const MidiAnalysisTrack& source, std::uint8_t channel) {
