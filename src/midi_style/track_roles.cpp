@@ -1,5 +1,6 @@
 #include "midi_style/track_roles.hpp"
 
+#include "midi_style/console_lines.hpp"
 #include "midi_style/note_stats.hpp"
 #include "midi_style/role_rules.hpp"
 #include "midi_style/stats_helpers.hpp"
@@ -108,11 +109,7 @@ std::vector<std::string> instrumentation_lines(const std::string& rel_path, cons
 }
 
 void log_instrumentation(const std::string& rel_path, const std::vector<MidiTrackRole>& roles) {
-  for (std::string& line : instrumentation_lines(rel_path, roles)) {
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-  std::fflush(stdout);
+  for (const std::string& line : instrumentation_lines(rel_path, roles)) write_console_line(line);
 }
 
 }  // namespace tv::midi_style

@@ -2,6 +2,10 @@
 #include "midi_style/track_roles.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <algorithm>
 #include <string>
@@ -262,6 +266,23 @@ TEST(InstrumentationLog, PrintsWholeLines) {
   testing::internal::CaptureStdout();
   log_instrumentation("a.mid", {});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[tv-midi-style][instrumentation] a.mid => none\n");
+}
+
+TEST(InstrumentationLog, ABrokenStandardOutputNeitherStopsNorKills) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  std::fflush(stdout);
+  int saved = ::dup(STDOUT_FILENO);
+  ::dup2(fds[1], STDOUT_FILENO);
+  log_instrumentation("a.mid", {});
+  log_instrumentation("b.mid", {});
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(fds[1]);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
 }
 
 }  // namespace
