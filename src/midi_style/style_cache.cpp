@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <system_error>
 
 #include "common/file_io.hpp"
+#include "midi_style/stats_helpers.hpp"
 #include "midi_style/style_json_reader.hpp"
 #include "midi_style/style_json_writer.hpp"
 
@@ -22,12 +22,6 @@ fs::path app_data_folder(const Folders& folders) {
   std::error_code ec;
   fs::path here = fs::current_path(ec);
   return ec || here.empty() ? fs::path(".") : here;
-}
-
-std::string unix_seconds_text() {
-  auto since = std::chrono::system_clock::now().time_since_epoch();
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-  return seconds < 0 ? "0" : std::to_string(seconds);
 }
 
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
@@ -108,7 +102,7 @@ void upsert_style_profile(MidiStyleCacheFile& cache, const MidiStyleProfileV1& p
 
 Result<std::string> save_style_cache(const Folders& folders, MidiStyleCacheFile cache) {
   cache.version = kCacheVersion;
-  cache.updated_at_utc = unix_seconds_text();
+  cache.updated_at_utc = utc_seconds_string();
   auto path = style_cache_path(folders);
   if (!path) return fail(path.error());
   std::string text = write_json(cache, JsonForm::Pretty);

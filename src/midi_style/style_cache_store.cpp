@@ -1,9 +1,9 @@
 // The cache operations of the commands, each a whole sequence under the one cache lock.
-#include <chrono>
 #include <string_view>
 #include <system_error>
 
 #include "common/log.hpp"
+#include "midi_style/stats_helpers.hpp"
 #include "midi_style/style_cache.hpp"
 
 namespace tv::midi_style {
@@ -16,11 +16,8 @@ constexpr std::string_view kStyleTarget = "tovalune_desktop_lib::tv_midi_style";
 
 // midi_style_profiles_cache_v1.json.unreadable-<unix seconds>, with a counter only when that name is taken.
 fs::path aside_name(const fs::path& file) {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
   fs::path base = file;
-  base += ".unreadable-" + std::to_string(seconds < 0 ? 0 : seconds);
+  base += ".unreadable-" + utc_seconds_string();
   fs::path candidate = base;
   std::error_code ec;
   for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
