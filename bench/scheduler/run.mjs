@@ -1,8 +1,9 @@
 // Figures of the player's scheduler in the real page (built-in engine, real audio context). Prints; asserts nothing.
 //  1. A piece of `minutes` minutes at 120 BPM: for every note handed to the engine, its lead (start time minus the
 //     audio clock at hand-over) and its deviation from the exact start given by its tick.
-//  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode: main-thread script time per frame, from
-//     Chromium's own counters (Performance.getMetrics ScriptDuration) and the count of animation frames.
+//  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode (at the opening's zoom and at 100 %):
+//     main-thread script time per frame, from Chromium's own counters (Performance.getMetrics ScriptDuration) and
+//     the count of animation frames. Headless Chromium runs without a GPU: canvas drawing is done in software.
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
 
 const minutes = Number(process.argv[2] ?? 2);
@@ -34,8 +35,13 @@ function recordHandOvers() {
   window.__handed = [];
   const voice = window.__createSaxVoice;
   window.__createSaxVoice = (ctx, tone, freq, t0, ...rest) => {
-    window.__handed.push({ t0, now: ctx.currentTime });
-    return voice(ctx, tone, freq, t0, ...rest);
+    const a = performance.now();
+    const now = ctx.currentTime;
+    try {
+      return voice(ctx, tone, freq, t0, ...rest);
+    } finally {
+      window.__handed.push({ t0, now, cost: performance.now() - a, at: a });
+    }
   };
 }
 
@@ -52,21 +58,25 @@ async function jitter(browser, server) {
   const out = await page.evaluate((step) => {
     const h = window.__handed;
     const start = h[0].t0;
-    return h.map((x, i) => ({ lead: x.t0 - x.now, dev: Math.abs(x.t0 - (start + i * step)) }));
+    return h.map((x, i) => ({ lead: x.t0 - x.now, dev: Math.abs(x.t0 - (start + i * step)), cost: x.cost, at: x.at }));
   }, STEP_SEC_120);
   await page.close();
   const leads = out.map((x) => x.lead * 1000).sort((a, b) => a - b);
   const devs = out.map((x) => x.dev * 1e6).sort((a, b) => a - b);
   console.log(`scheduler: ${out.length} of ${count} notes handed over in a ${minutes}-minute piece`);
   console.log(`  lead before start (ms): min ${leads[0].toFixed(1)}  p50 ${pct(leads, 0.5).toFixed(1)}  max ${leads.at(-1).toFixed(1)}`
-    + `  late notes: ${leads.filter((l) => l <= 0).length}`);
+    + `  late notes: ${leads.filter((l) => l <= 0).length}`
+    + ` (at ${out.map((x, i) => [x.lead, i]).filter(([l]) => l <= 0).map(([, i]) => `#${i}`).join(' ') || '-'})`);
+  const costs = out.map((x) => x.cost).sort((a, b) => a - b);
+  console.log(`  engine hand-over cost per note (ms): p50 ${pct(costs, 0.5).toFixed(2)}  max ${costs.at(-1).toFixed(2)}`);
   console.log(`  start deviation from the tick grid (µs): p50 ${pct(devs, 0.5).toFixed(3)}  max ${devs.at(-1).toFixed(3)}`);
 }
 
-async function frameCost(browser, server, mode) {
+async function frameCost(browser, server, mode, zoom) {
   const page = await openPage(browser, server);
   await page.evaluate(() => window.setAppTempoBpm(300, 'user'));
   await showPiece(page, 2000);
+  if (zoom) await page.evaluate((z) => { document.getElementById('zoom').value = String(z); }, zoom);
   if (mode === 'play') {
     await page.click('#seqChainModeSwitch');
     await page.waitForFunction(() => window.__tvSnapWindowActive === true);
@@ -84,7 +94,8 @@ async function frameCost(browser, server, mode) {
   await page.close();
   const scriptMs = (b.ScriptDuration - a.ScriptDuration) * 1000;
   const taskMs = (b.TaskDuration - a.TaskDuration) * 1000;
-  console.log(`frames (${mode === 'play' ? 'Play' : 'Learn'} mode, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,`
+  const where = zoom ? `zoom ${zoom} %` : 'zoom of the opening';
+  console.log(`frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,`
     + ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame`);
 }
 
@@ -93,6 +104,8 @@ const browser = await launchBrowser();
 try {
   await frameCost(browser, server, 'learn');
   await frameCost(browser, server, 'play');
+  // Without the zoom policy the canvas is as wide as the viewer divided by the zoom: at 100 % it is the viewer's width.
+  await frameCost(browser, server, 'play', 100);
   await jitter(browser, server);
 } finally {
   await browser.close();

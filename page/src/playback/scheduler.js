@@ -164,9 +164,6 @@ export async function previewTrack(win, trackIdxIn) {
   const engine = callWin(win, 'getMidiEngine') ?? 'builtin';
   step(() => { st.gain.gain.cancelScheduledValues(now); st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now); });
   if (engine === 'soundfont' && !(await readySoundFont(win, ctx, st, alive))) return;
-  // A first SoundFont load can take seconds: the run starts from the context's time after it.
-  now = ctx.currentTime + START_LEAD_SEC;
-  st.startCtxTime = now;
   st.fxSendBus = st._fxSendBus;
 
   const speed = callWin(win, 'getMidiSpeed') ?? 1;
@@ -182,6 +179,10 @@ export async function previewTrack(win, trackIdxIn) {
   win.__midiMixerApplyLive = () => step(() => mixerApplyLive(win, run, plans));
 
   if (!alive()) return;
+  // The set-up above (and a first SoundFont load) took time on the audio clock: the run starts from now.
+  now = ctx.currentTime + START_LEAD_SEC;
+  run.startCtxTime = now;
+  st.startCtxTime = now;
   const render = (plan, ev, t0, t1, trim, nextT0) => scheduleOneTrack(win, run, plan, ev, t0, t1, trim, nextT0);
   let done = scheduleUntil(plans, ctx.currentTime + LOOKAHEAD_SEC, run, render);
   if (!done) {

@@ -10,6 +10,7 @@ import { step } from '../playback/guarded.js';
 import { installSequenceView } from './view_install.js';
 import { bindRelayout } from './relayout.js';
 import { installSequenceStyle } from './style.js';
+import { bindHandEntrySettings } from './hand_entry_settings.js';
 
 export function installSequence(win) {
   installSequenceModel(win);
@@ -35,4 +36,5 @@ export function installSequence(win) {
   installSequenceStyle(win.document);
   installSequenceView(win);
   bindRelayout(win);
+  bindHandEntrySettings(win);
 }

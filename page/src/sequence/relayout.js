@@ -38,6 +38,7 @@ export function bindRelayout(win) {
     const box = viewerBox(win);
     if (!box) return;
     const size = [box.clientWidth, box.clientHeight];
+    win.__tvViewerSizeSeen = size;
     const moved = !last || Math.abs(size[0] - last[0]) >= 2 || Math.abs(size[1] - last[1]) >= 2;
     if (last && moved) win.__tvScheduleSequenceOverlayRelayout('resize');
     if (moved) last = size;

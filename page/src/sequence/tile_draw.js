@@ -126,7 +126,7 @@ function tileComplete(win, regionIdxs) {
   return Boolean(img && imageDrawable(img)) && regionIdxs.every((r) => imageDrawable(maskImgs.get(r)));
 }
 
-function tileSprite(win, note, regionIdxs, idx) {
+function tileSprite(win, note, regionIdxs) {
   const colour = typeof win.noteTileBaseColor === 'function' ? step(() => win.noteTileBaseColor(note)) : null;
   const id = [note, keyFill(win, note), colour, darkMode(win), win.__tvFingering?.bgIsColorful, win.__getBgDrawImage?.()?.src?.length,
     DATA.W, DATA.H].join('|');
@@ -136,11 +136,20 @@ function tileSprite(win, note, regionIdxs, idx) {
   c.width = DATA.W;
   c.height = DATA.H + LABEL_H;
   const k = c.getContext('2d');
-  drawOneAtTo(win, k, 0, 0, regionIdxs, note, idx);
+  drawOneAtTo(win, k, 0, 0, regionIdxs, note, null);
   drawLabel(win, k, 0, 0, note);
   tileCache.set(id, c);
   if (tileCache.size > TILE_CACHE_MAX) tileCache.delete(tileCache.keys().next().value);
   return c;
+}
+
+function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale) {
+  const fill = keyFill(win, note);
+  for (const r of regionIdxs) {
+    const region = idxToRegion.get(r);
+    const mask = maskImgs.get(r);
+    if (region && imageDrawable(mask)) step(() => drawEnlarged(ctx, keySprite(win, region, mask, fill), region, x, y, scale));
+  }
 }
 
 /** A tile with its label, for the note of an item; finished tiles are drawn from a cache of rendered tiles. */
@@ -148,12 +157,13 @@ export function drawTile(win, ctx, x, y, item, idx) {
   const note = win.normalizeNoteKey?.(noteOf(item)) ?? noteOf(item);
   const regionIdxs = regionsOfNote(note) ?? [];
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
-  const pulsing = Boolean(win.__tvPastillePulseStates?.[idx]);
-  if (win.sequenceMode && !gifOnTile && !pulsing && tileComplete(win, regionIdxs)) {
-    const sprite = step(() => tileSprite(win, note, regionIdxs, idx));
+  if (win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs)) {
+    const sprite = step(() => tileSprite(win, note, regionIdxs));
     if (sprite) {
       ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
       ctx.drawImage(sprite, x, y);
+      const scale = step(() => tileKeyScale(win, idx)) ?? 1;
+      if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale);
       return;
     }
   }

@@ -13,19 +13,27 @@ export function setCanvasSize(win, w, h) {
   if (cv && cv.width !== w) cv.width = w;
   if (cv && cv.height !== h) cv.height = h;
   const layer = win.document.getElementById('bgLayer');
-  if (layer) Object.assign(layer.style, { width: `${w}px`, height: `${h}px` });
+  if (layer && layer.style.width !== `${w}px`) layer.style.width = `${w}px`;
+  if (layer && layer.style.height !== `${h}px`) layer.style.height = `${h}px`;
+}
+
+/** The viewer's width as last observed by the size watch, else read now (which may force a layout). */
+function viewerWidth(win) {
+  const seen = win.__tvViewerSizeSeen;
+  return seen ? seen[0] : viewerBox(win)?.clientWidth;
 }
 
 function enterSequenceMode(win) {
   win.sequenceMode = true;
   win.__qb_sequenceMode = true;
-  viewerBox(win)?.classList.add('tvSeqView');
+  const box = viewerBox(win);
+  if (box && !box.classList.contains('tvSeqView')) box.classList.add('tvSeqView');
   const layer = win.document.getElementById('bgLayer');
   if (!layer) return;
   if (win.__bgLayerDisplayBeforeSeq === null || win.__bgLayerDisplayBeforeSeq === undefined) {
     win.__bgLayerDisplayBeforeSeq = layer.style.display;
   }
-  layer.style.display = 'none';
+  if (layer.style.display !== 'none') layer.style.display = 'none';
 }
 
 function publish(win, items, placed) {
@@ -135,7 +143,7 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
   const current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
   win.seqFollowPtr = current;
   if (fresh) win.seqFollowLastTime = 0;
-  const availW = availableWidth(viewerBox(win)?.clientWidth, effectiveZoom(win));
+  const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
   const placed = snapPlacement({ count: n, current, progress: stripProgress(win, current), availW, baseW: DATA.W });
   publish(win, list, placed);
   setCanvasSize(win, Math.max(DATA.W, availW), tileHeight(DATA.H));

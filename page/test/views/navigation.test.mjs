@@ -79,3 +79,22 @@ test('top-bar buttons that lead back', () => {
   ];
   for (const { name, s, want } of cases) assert.deepEqual(topButtons(s), want, name);
 });
+
+test('hand entry closes a docked Settings window and hides its rail button; leaving shows the button again', async () => {
+  const p = sequencePage();
+  p.win.document.body.insertAdjacentHTML('beforeend', `<button class="railBtn" data-rail-open="settingsModal"></button>
+    <div id="dockStack"><div id="settingsModal" class="settings-modal docked"></div></div><div id="settingsBackdrop"></div>`);
+  p.win.showNewGridFromHome();
+  await p.clock.advance(250);
+  const body = p.win.document.body;
+  assert.equal(body.classList.contains('tvHideSettingsDockForVezezoDori'), true);
+  assert.equal(p.$('settingsModal').parentElement, body, 'moved back to the body');
+  assert.equal(p.$('settingsModal').classList.contains('docked'), false);
+  assert.equal(body.querySelector('.railBtn').getAttribute('aria-hidden'), 'true');
+  p.win.showViewerHome();
+  await p.clock.advance(250);
+  assert.equal(body.classList.contains('tvHideSettingsDockForVezezoDori'), false);
+  assert.equal(body.querySelector('.railBtn').getAttribute('aria-hidden'), 'false');
+  assert.equal(p.$('settingsModal').style.display, 'none', 'not reopened');
+  p.close();
+});

@@ -1,0 +1,43 @@
+// While hand entry (source "manual" in the sequence view) is open, the Settings and advanced voices windows are
+// closed and the rail button that opens Settings is hidden.
+import { byId, step } from '../playback/guarded.js';
+
+const CLASS = 'tvHideSettingsDockForVezezoDori';
+const CHECK_MS = 200;
+const lower = (v) => String(v ?? '').toLowerCase();
+
+function closeWindow(win, id, backdropId) {
+  const el = byId(win, id);
+  if (el) {
+    el.style.display = 'none';
+    el.hidden = true;
+    el.setAttribute('aria-hidden', 'true');
+    el.classList.remove('is-minimized', 'docked');
+    if (el.parentElement?.id === 'dockStack') win.document.body.append(el);
+  }
+  const backdrop = byId(win, backdropId);
+  if (backdrop) Object.assign(backdrop.style, { display: 'none', opacity: '0', pointerEvents: 'none' });
+}
+
+export function syncHandEntrySettings(win) {
+  const open = lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
+  win.document.body.classList.toggle(CLASS, open);
+  const rail = win.document.querySelector('.railBtn[data-rail-open="settingsModal"]');
+  if (rail) {
+    rail.setAttribute('aria-hidden', open ? 'true' : 'false');
+    if (open) rail.setAttribute('tabindex', '-1');
+    else rail.removeAttribute('tabindex');
+  }
+  if (!open) return;
+  closeWindow(win, 'settingsModal', 'settingsBackdrop');
+  closeWindow(win, 'advVoicesModal', 'advVoicesBackdrop');
+}
+
+export function bindHandEntrySettings(win) {
+  const check = () => step(() => syncHandEntrySettings(win));
+  win.requestAnimationFrame(check);
+  win.addEventListener('resize', check);
+  win.addEventListener('tv:dock-layout-changed', check);
+  win.document.addEventListener('visibilitychange', check);
+  win.setInterval(check, CHECK_MS);
+}
