@@ -4,8 +4,9 @@
 
 namespace tv::app {
 
-// Events reach the page once the message channel is in place; until then they have no listener to go to.
-void GtkAppHandle::emit(std::string_view, std::string) {}
+void GtkAppHandle::emit(std::string_view event, std::string payload_json) {
+  if (EventHub* events = events_.load()) events->emit(event, payload_json);
+}
 
 Result<std::string> GtkAppHandle::clipboard_text() { return read_clipboard_text(); }
 

@@ -5,8 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/dialogs.hpp"
 #include "app/gtk_app_handle.hpp"
+#include "app/host_channel.hpp"
 #include "app/window.hpp"
+#include "bridge/command_table.hpp"
+#include "bridge/host_router.hpp"
 #include "common/log.hpp"
 #include "context/app_context.hpp"
 #include "midi_input/midi_input.hpp"
@@ -40,6 +44,15 @@ constexpr Plugin kPlugins[] = {
     {"dialog", setup_nothing},
 };
 
+// The opener's way out: the desktop's default handler for the URI.
+Status launch_uri(const std::string& uri) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return ok_status();
+  std::string why = error ? error->message : "no handler";
+  if (error) g_error_free(error);
+  return fail("cannot open " + uri + ": " + why);
+}
+
 void setup_hook(AppHandle& app) {
   auto status = midi_input::init_midi_subsystem(app);
   if (!status) log::warn(log::kShellTarget, "MIDI subsystem init failed: {}", status.error());
@@ -56,9 +69,14 @@ int run(int argc, char** argv) {
   std::filesystem::create_directories(folders.local_data, ec);
   if (ec) fatal("running the application failed", ec.message().c_str());
   auto handle = std::make_unique<GtkAppHandle>(folders);
+  GtkDialogs dialogs;
+  HostRouter router(command_table(), *handle, *context.acl,
+                    HostServices{.dialogs = &dialogs, .launch = launch_uri, .page = page_script_sink()});
+  handle->connect_events(&router.events());
   setup_hook(*handle);
-  create_main_window(context, handle->folders());
+  create_main_window(context, handle->folders(), router, dialogs);
   gtk_main();
+  handle->connect_events(nullptr);
   return 0;
 }
 

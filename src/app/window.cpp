@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/close_guard.hpp"
+#include "app/host_channel.hpp"
 #include "app/schemes.hpp"
 #include "common/log.hpp"
 
@@ -56,7 +58,8 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
 
 }  // namespace
 
-MainWindow create_main_window(const AppContext& context, const Folders& folders) {
+MainWindow create_main_window(const AppContext& context, const Folders& folders, HostRouter& router,
+                              GtkDialogs& dialogs) {
   const WindowConfig& config = context.config->windows[0];
   WebKitWebContext* web_context = create_web_context(folders, config.incognito);
   register_schemes(web_context, context, folders);
@@ -69,20 +72,16 @@ MainWindow create_main_window(const AppContext& context, const Folders& folders)
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  for (std::string_view script : context.global_api_scripts) {
-    std::string source(script);
-    WebKitUserScript* user_script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-        nullptr);
-    webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
-  }
+  PageScripts scripts = page_scripts(context.config->offer_global_host_object, context.global_api_scripts);
+  install_host_channel(content, scripts, router);
+  install_test_script(content);
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings", settings,
                                                 "user-content-manager", content, "website-policies", policies,
                                                 nullptr));
   g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(content);
+  attach_web_view(web_view, router);
   g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(web_view, "notify::title", G_CALLBACK(on_title_changed), nullptr);
   g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
@@ -113,6 +112,8 @@ MainWindow create_main_window(const AppContext& context, const Folders& folders)
   if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  dialogs.set_parent(GTK_WINDOW(window));
+  guard_close(window, web_view, scripts.before_close);
 
   std::string url = config.url.starts_with("http") ? std::string(config.url)
                                                    : std::string(kPageOrigin) + "/" + std::string(config.url);

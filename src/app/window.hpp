@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "app/dialogs.hpp"
+#include "bridge/host_router.hpp"
 #include "common/folders.hpp"
 #include "context/app_context.hpp"
 
@@ -14,6 +16,8 @@ struct MainWindow {
 };
 
 // Creates the window "main" from the configuration and starts loading the embedded page.
-MainWindow create_main_window(const AppContext& context, const Folders& folders);
+// Its web view carries the host channel to `router`; `dialogs` get the window as their parent.
+MainWindow create_main_window(const AppContext& context, const Folders& folders, HostRouter& router,
+                              GtkDialogs& dialogs);
 
 }  // namespace tv::app

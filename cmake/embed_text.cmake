@@ -1,0 +1,16 @@
+# cmake -DDIR=<folder> -DOUT=<file.cpp> -P embed_text.cmake
+# Writes the *.js files of DIR as NUL-terminated byte arrays with a table of {file name, text}.
+file(GLOB files RELATIVE ${DIR} ${DIR}/*.js)
+list(SORT files)
+set(arrays "")
+set(rows "")
+set(index 0)
+foreach(name ${files})
+  file(READ ${DIR}/${name} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND arrays "const char k${index}[] = {${bytes}0};\n")
+  string(APPEND rows "    {\"${name}\", {k${index}, sizeof(k${index}) - 1}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from ${DIR}; do not edit.\n#include \"context/host_scripts.hpp\"\n\nnamespace tv {\nnamespace {\n${arrays}}  // namespace\n\nconst std::vector<HostScriptFile>& host_script_files() {\n  static const std::vector<HostScriptFile> files = {\n${rows}  };\n  return files;\n}\n\n}  // namespace tv\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

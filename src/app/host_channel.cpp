@@ -1,0 +1,107 @@
+#include "app/host_channel.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/main_thread.hpp"
+#include "app/schemes.hpp"
+#include "common/log.hpp"
+
+namespace tv::app {
+
+namespace {
+
+constexpr const char* kChannel = "tvhost";
+constexpr const char* kTestChannel = "tvtest";
+constexpr const char* kHostWorld = "tovalune-host";
+
+WebKitWebView* g_view = nullptr;  // main thread only; cleared when the view goes away
+
+void add_script(WebKitUserContentManager* content, std::string_view source, WebKitUserScriptInjectionTime when,
+                const char* world = nullptr) {
+  std::string text(source);
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when, nullptr,
+                                               nullptr, world)
+            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+std::string message_text(WebKitJavascriptResult* result) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return {};
+  gchar* text = jsc_value_to_string(value);
+  std::string out(text ? text : "");
+  g_free(text);
+  return out;
+}
+
+void on_host_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* router = static_cast<HostRouter*>(data);
+  const char* uri = g_view ? webkit_web_view_get_uri(g_view) : nullptr;
+  if (!is_own_page(uri)) {
+    log::warn(log::kShellTarget, "host message from {} ignored: not the program's page", uri ? uri : "nowhere");
+    return;
+  }
+  router->on_page_message(message_text(result), Caller{.local = true, .url = uri});
+}
+
+void on_test_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  log::info(log::kShellTarget, "page-test {}", message_text(result));
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_STARTED) static_cast<HostRouter*>(data)->page_reloaded();
+}
+
+}  // namespace
+
+bool is_own_page(const char* uri) {
+  std::string_view origin = kPageOrigin;
+  return uri && std::string_view(uri).starts_with(origin) && std::string_view(uri).substr(origin.size()).starts_with("/");
+}
+
+void install_host_channel(WebKitUserContentManager* content, const PageScripts& scripts, HostRouter& router) {
+  add_script(content, scripts.relay, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHostWorld);
+  for (auto s : scripts.bridge) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  for (auto s : scripts.global_api) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  for (auto s : scripts.plugin_page) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  g_signal_connect(content, "script-message-received::tvhost", G_CALLBACK(on_host_message), &router);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kChannel, kHostWorld);
+}
+
+void attach_web_view(WebKitWebView* view, HostRouter& router) {
+  g_view = view;
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&g_view));
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &router);
+}
+
+ScriptSink page_script_sink() {
+  return [](std::string script) {
+    dispatch([script = std::move(script)] {
+      if (!g_view || !is_own_page(webkit_web_view_get_uri(g_view))) return;
+      webkit_web_view_evaluate_javascript(g_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                          nullptr, nullptr, nullptr, nullptr);
+    });
+  };
+}
+
+void install_test_script(WebKitUserContentManager* content) {
+  const char* path = std::getenv("TOVALUNE_TEST_SCRIPT");
+  if (!path || !*path) return;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    log::warn(log::kShellTarget, "test script {} cannot be read", path);
+    return;
+  }
+  add_script(content, text.str(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
+  g_signal_connect(content, "script-message-received::tvtest", G_CALLBACK(on_test_message), nullptr);
+  webkit_user_content_manager_register_script_message_handler(content, kTestChannel);
+  log::info(log::kShellTarget, "test script {} runs in the page", path);
+}
+
+}  // namespace tv::app
