@@ -70,3 +70,29 @@ tv_main_window() {
 }
 
 tv_screenshot() { import -window root "$TV_OUTPUT/$1.png" 2>/dev/null || true; }
+
+# Running JavaScript in the real page. tv_page_script FILE makes the next tv_start_program run FILE in the page once
+# it has loaded (after the host scripts and the page's own scripts have started). FILE may use:
+#   tvReport(name, value)        logs "page-test NAME=<value as JSON>"
+#   await tvStep(name, asyncFn)  reports the function's value, or {"error": text} when it throws or rejects
+#   tvDone()                     logs "page-test done"
+# Read results with tv_page_result NAME (waits for the line, prints the JSON) and wait for the end with
+# tv_wait_for_log 'page-test done'.
+tv_page_script() {
+  cat "$TV_SOURCE/tests/window/support/page_test.js" "$1" >"$TV_TMP/page-test.js"
+  export TOVALUNE_TEST_SCRIPT="$TV_TMP/page-test.js"
+}
+
+# tv_page_result NAME [SECONDS]: the JSON reported under NAME (the last report of that name).
+tv_page_result() {
+  tv_wait_for_log "page-test $1=" "${2:-30}"
+  grep -a "page-test $1=" "$TV_TMP/app.log" | tail -n1 | sed "s/.*page-test $1=//"
+}
+
+# tv_expect_result NAME EXPECTED_JSON: fails unless the reported JSON equals EXPECTED_JSON (compared as JSON).
+tv_expect_result() {
+  local got
+  got=$(tv_page_result "$1")
+  /usr/bin/python3 -c 'import json,sys; sys.exit(json.loads(sys.argv[1]) != json.loads(sys.argv[2]))' "$got" "$2" ||
+    tv_fail "$1: expected $2, got $got"
+}

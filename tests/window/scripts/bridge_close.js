@@ -1,0 +1,15 @@
+// Replaces the page's before-close step: it reports and settles after `window.tvCloseDelayMs` (never when null).
+window.addEventListener('load', () => {
+  setTimeout(() => {
+    window.__tvBeforeClose = () => new Promise((resolve) => {
+      tvReport('before-close', 'asked');
+      if (window.tvCloseDelayMs !== null) {
+        setTimeout(() => {
+          tvReport('before-close', 'saved');
+          resolve();
+        }, window.tvCloseDelayMs);
+      }
+    });
+    tvReport('ready', true);
+  }, 300);
+});
