@@ -9,10 +9,8 @@ constexpr std::string_view kPluginPrefix = "plugin:";
 
 std::optional<std::uint32_t> callback_id(const nlohmann::json& message, const char* key) {
   auto it = message.find(key);
-  if (it == message.end() || !it->is_number_unsigned()) return std::nullopt;
-  auto v = it->get<std::uint64_t>();
-  if (v > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<std::uint32_t>(v);
+  if (it == message.end()) return std::nullopt;
+  return u32_of(*it);
 }
 }  // namespace
 

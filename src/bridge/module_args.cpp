@@ -12,15 +12,24 @@ Result<std::string> text_arg(std::string_view command, const nlohmann::json& pay
   return Args(command, payload).text(key);
 }
 
+std::optional<std::uint32_t> u32_of(const nlohmann::json& value) {
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFFFFFFull) {
+    return static_cast<std::uint32_t>(value.get<std::uint64_t>());
+  }
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 0xFFFFFFFFll) {
+    return static_cast<std::uint32_t>(value.get<std::int64_t>());
+  }
+  return std::nullopt;
+}
+
 Result<std::uint32_t> u32_arg(std::string_view command, const nlohmann::json& payload, std::string_view key) {
   auto it = payload.is_object() ? payload.find(key) : payload.end();
   std::string where = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
   if (it == payload.end()) return fail(where + "command " + std::string(command) + " missing required key " +
                                         std::string(key));
-  if (!it->is_number_unsigned() || it->get<std::uint64_t>() > 0xFFFFFFFFull) {
-    return fail(where + "invalid value: " + it->dump() + ", expected u32");
-  }
-  return static_cast<std::uint32_t>(it->get<std::uint64_t>());
+  auto value = u32_of(*it);
+  if (!value) return fail(where + "invalid value: " + it->dump() + ", expected u32");
+  return *value;
 }
 
 }  // namespace tv

@@ -41,6 +41,9 @@ void add_app_module(ModuleTable& table);
 class StoreModule;
 void add_store_module(ModuleTable& table, StoreModule& stores);
 
+// A non-negative integer that fits 32 bits, else nothing.
+std::optional<std::uint32_t> u32_of(const nlohmann::json& value);
+
 // Small typed readers for module arguments, with the bridge's rejection texts.
 Result<std::uint32_t> u32_arg(std::string_view command, const nlohmann::json& payload, std::string_view key);
 Result<std::string> text_arg(std::string_view command, const nlohmann::json& payload, std::string_view key);
