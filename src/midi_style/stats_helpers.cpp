@@ -145,10 +145,23 @@ void sort_paths_small(std::vector<std::string>& paths) {
                    [](const std::string& a, const std::string& b) { return path_order(a, b); });
 }
 
+// Notes come out of a track nearly in order (only overlapping notes trade places), so an insertion sort does the
+// work in about one pass; past a budget of moves the rest is left to a merge sort. Both are stable, so the
+// result is the same.
 void sort_spans_by_start(std::vector<MidiAnalysisNote>& notes) {
   auto before = [](const MidiAnalysisNote& a, const MidiAnalysisNote& b) { return note_order(a, b); };
-  if (std::is_sorted(notes.begin(), notes.end(), before)) return;
-  std::stable_sort(notes.begin(), notes.end(), before);
+  std::size_t budget = 8 * notes.size();
+  for (std::size_t i = 1; i < notes.size(); ++i) {
+    if (!before(notes[i], notes[i - 1])) continue;
+    MidiAnalysisNote moving = notes[i];
+    std::size_t j = i;
+    for (; j > 0 && before(moving, notes[j - 1]) && budget > 0; --j, --budget) notes[j] = notes[j - 1];
+    notes[j] = moving;
+    if (budget == 0) {
+      std::stable_sort(notes.begin(), notes.end(), before);
+      return;
+    }
+  }
 }
 
 void sort_candidates(std::vector<MidiLeadCandidate>& candidates) {

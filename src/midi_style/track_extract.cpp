@@ -123,7 +123,9 @@ class TrackWalker {
 Result<MidiAnalysisTrack> walk_track(const smf::TrackChunk& chunk, std::size_t number, MidiAnalysisFile& file,
                                      OpenNotes& open) {
   MidiAnalysisTrack track;
-  track.notes.reserve(chunk.body.size() / 8);
+  thread_local std::vector<MidiAnalysisNote> scratch;  // keeps its capacity from track to track
+  scratch.clear();
+  std::swap(track.notes, scratch);
   TrackWalker walker(file, open);
   smf::TrackReader reader(chunk, number);
   smf::Event e;
@@ -132,6 +134,7 @@ Result<MidiAnalysisTrack> walk_track(const smf::TrackChunk& chunk, std::size_t n
     if (step == smf::TrackReader::Step::End) break;
     if (step == smf::TrackReader::Step::Fault) {
       open.close_all(0, track.notes);
+      std::swap(track.notes, scratch);
       return fail(reader.fault());
     }
     walker.advance(e.delta);
@@ -139,6 +142,9 @@ Result<MidiAnalysisTrack> walk_track(const smf::TrackChunk& chunk, std::size_t n
   }
   open.close_all(walker.tick(), track.notes);
   sort_spans_by_start(track.notes);
+  std::vector<MidiAnalysisNote> exact(track.notes.begin(), track.notes.end());
+  std::swap(track.notes, exact);
+  std::swap(exact, scratch);
   return track;
 }
 
