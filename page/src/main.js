@@ -6,5 +6,7 @@ import './sound/page_entry.js';
 import './playback/index.js';
 import './sequence/index.js';
 import './views/index.js';
+// MIDI files: reader, track list, import, export, mixer.
+import './midifile/index.js';
 
 bootPage(window);

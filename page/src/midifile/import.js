@@ -1,0 +1,200 @@
+// The MIDI file import from the player bar: the file picker with its lock and pick watch, reading, the split option
+// and the re-read after an option change.
+import { parseMidi } from './smf_read.js';
+import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
+import { pieceIdentity } from './identity.js';
+
+export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
+const NO_FILE = 'Aucun fichier MIDI';
+const LOCK_TEXT = 'Arrête la lecture avant d’importer un MIDI.';
+
+const call = (win, name, ...args) => {
+  try {
+    const fn = win[name];
+    return typeof fn === 'function' ? fn(...args) : undefined;
+  } catch (err) {
+    win.console?.warn?.(`midifile: ${name} failed`, err);
+    return undefined;
+  }
+};
+const callAsync = async (win, name, ...args) => {
+  try {
+    const fn = win[name];
+    return typeof fn === 'function' ? await fn(...args) : undefined;
+  } catch {
+    return undefined;
+  }
+};
+const $ = (win, id) => win.document.getElementById(id);
+const status = (win, text) => call(win, 'setStatus', text);
+
+function readSplitOption(win) {
+  try {
+    return win.localStorage.getItem('tvAutoSplitMonoImport') === '1';
+  } catch {
+    return false;
+  }
+}
+
+function setSplitOption(win, on) {
+  win.__tvAutoSplitMonoImport = Boolean(on);
+  try {
+    win.localStorage.setItem('tvAutoSplitMonoImport', on ? '1' : '0');
+  } catch { /* the window flag still holds it */ }
+  const box = $(win, 'homeMidiAutoSplitMono');
+  if (box) box.checked = Boolean(on);
+}
+
+const playerLocked = (win) => Boolean(win.midiPreviewState?.ctx && win.midiPreviewState.ctx.state !== 'closed');
+
+async function readBytes(file) {
+  if (typeof file.arrayBuffer === 'function') return file.arrayBuffer();
+  return new Response(file).arrayBuffer();
+}
+
+/** Imports the first file of the hidden file input `midiFile`. */
+export async function loadMidiFromInput(win) {
+  if (win.__tvMidiImportInProgress) return;
+  win.__tvMidiImportInProgress = true;
+  const input = $(win, 'midiFile');
+  const label = $(win, 'midiLoadBtn');
+  let busy = false;
+  try {
+    const file = input?.files?.[0];
+    if (!file) {
+      if (label) label.textContent = NO_FILE;
+      return void status(win, 'Choisis un fichier MIDI.');
+    }
+    const name = file.name || '(sans nom)';
+    if (file.size > MAX_IMPORT_BYTES) {
+      if (label) label.textContent = name;
+      return void status(win, 'Erreur MIDI: fichier trop volumineux.');
+    }
+    call(win, '__tvPrepareForMidiPieceChange', 'midi-import');
+    call(win, '__tvSetMidiSource', 'import');
+    call(win, '__tvPieceGradeForceClearContext');
+    if (label) label.textContent = name;
+    win.currentMidiFileName = name;
+    win.loadedMidiName = name;
+    call(win, 'stopAllPlayback');
+    call(win, 'stopMidiPreview');
+    win.midiData = null;
+    win.midiOriginalBuf = null;
+    await callAsync(win, '__busyYieldPaint');
+    busy = true;
+    const shown = call(win, '__busyShow', 'Loading MIDI…');
+    const buf = await readBytes(file);
+    await shown;
+    win.midiOriginalBuf = buf;
+    await finishImport(win, name, buf);
+  } catch (err) {
+    win.console?.error?.(err);
+    status(win, `Erreur MIDI: ${err?.message ?? String(err)}`);
+  } finally {
+    if (busy) call(win, '__busyHide');
+    win.__tvMidiImportInProgress = false;
+    if (input) input.value = '';
+  }
+}
+
+async function finishImport(win, name, buf) {
+  const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '');
+  const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
+  win.__tvCurrentImportedStableHash = id;
+  const context = { source: 'import', importId: id, name };
+  call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
+  call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
+  call(win, '__busySet', 'Analyse du MIDI…');
+  await callAsync(win, '__busyYieldPaint');
+  win.__tvViewerTrackPitch = 'concert';
+  win.midiData = parseForSource(win, buf, 'import');
+  call(win, 'populateMidiTracks');
+  const chosen = call(win, '__tvApplySavedMidiTrackSelectionForContext', context, {})
+    || call(win, '__tvApplySavedMidiMixerViewerTrack', {});
+  if (!chosen) call(win, '__tvAfterMidiParseSelection');
+  const us = win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000;
+  call(win, 'setAppTempoBpm', Math.round(60000000 / us), 'midi-import');
+  call(win, 'setSeekUI', 0, 0);
+  status(win, 'MIDI chargé. Choisis une piste.');
+  win.dispatchEvent(new win.Event('tv:midi-import-loaded'));
+}
+
+function parseForSource(win, buf, source) {
+  return maybeApplyMonoSplit(parseMidi(buf), source, win.__tvAutoSplitMonoImport === true);
+}
+
+function chooseSplitLead(win) {
+  const song = win.midiData;
+  const sel = $(win, 'midiTrackSelect');
+  if (!song?._tvAutoSplitApplied || !sel) return;
+  sel.value = String(song._tvAutoSplitLeadIdx);
+  sel.dispatchEvent(new win.Event('change', { bubbles: true }));
+}
+
+function reparseCurrentImport(win) {
+  try {
+    const buf = win.midiOriginalBuf;
+    if (!buf || !buf.byteLength || String(win.__tvCurrentMidiSource ?? '').toLowerCase() !== 'import') return false;
+    const sel = $(win, 'midiTrackSelect');
+    const remembered = sel && sel.value !== '' ? sel.value : null;
+    win.midiData = parseForSource(win, buf, 'import');
+    call(win, 'populateMidiTracks');
+    call(win, 'setAppTempoBpm', Math.round(60000000 / (win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000)), 'midi-import');
+    if (win.midiData._tvAutoSplitApplied) chooseSplitLead(win);
+    else if (remembered !== null && sel && [...sel.options].some((o) => o.value === remembered)) {
+      sel.value = remembered;
+      sel.dispatchEvent(new win.Event('change', { bubbles: true }));
+    }
+    call(win, 'updateHomeMidiImportUI');
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function bindPicker(win) {
+  const input = $(win, 'midiFile');
+  const choose = $(win, 'midiChooseBtn');
+  const watchTick = (tries) => {
+    if (!win.__tvFilePickPending) return;
+    if (input?.files?.length) {
+      win.__tvFilePickPending = 0;
+      if (!win.__tvMidiImportInProgress) loadMidiFromInput(win);
+      return;
+    }
+    if (tries >= 80) win.__tvFilePickPending = 0;
+    else win.setTimeout(() => watchTick(tries + 1), 50);
+  };
+  const onReturn = () => { if (win.__tvFilePickPending) watchTick(0); };
+  win.__tvFilePickPending = 0;
+  choose?.addEventListener('click', () => {
+    if (playerLocked(win)) return void status(win, LOCK_TEXT);
+    if (!input) return;
+    input.value = '';
+    win.__tvFilePickPending = { ts: Date.now(), tries: 0 };
+    input.click();
+  });
+  input?.addEventListener('change', () => {
+    win.__tvFilePickPending = 0;
+    loadMidiFromInput(win);
+  });
+  $(win, 'midiLoadBtn')?.addEventListener('click', () => loadMidiFromInput(win));
+  win.addEventListener('focus', onReturn);
+  win.document.addEventListener('visibilitychange', () => { if (win.document.visibilityState !== 'hidden') onReturn(); });
+}
+
+export function installImport(win) {
+  win.__tvAutoSplitMonoImport = readSplitOption(win);
+  Object.assign(win, {
+    parseMidi,
+    loadMidiFromInput: () => loadMidiFromInput(win),
+    __tvGetAutoSplitMonoImport: () => win.__tvAutoSplitMonoImport === true,
+    __tvSetAutoSplitMonoImport: (on) => setSplitOption(win, on),
+    __tvParseMidiForSource: (buf, source) => parseForSource(win, buf, source),
+    __tvMaybeApplyMonoSplit: (song, source) => maybeApplyMonoSplit(song, source, win.__tvAutoSplitMonoImport === true),
+    __tvSplitOneMelodicTrackNotes: (track, ppq) => splitOneMelodicTrackNotes(track, ppq),
+    __tvAfterMidiParseSelection: () => chooseSplitLead(win),
+    __tvReparseCurrentImportedMidi: () => reparseCurrentImport(win),
+  });
+  bindPicker(win);
+}

@@ -1,0 +1,22 @@
+// The MIDI file area: reader, track list and conversion, split, per-piece memory, import, export, PDF.
+import { installTrackApi } from './track_api.js';
+import { installImport } from './import.js';
+import { installHomeWindow } from './home_window.js';
+import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
+
+/** Standard base64 to bytes; invalid text throws. */
+export function b64ToArrayBufferStrict(text) {
+  const binary = globalThis.atob(String(text));
+  const out = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) out[i] = binary.charCodeAt(i);
+  return out.buffer;
+}
+
+export function installMidiFile(win) {
+  if (win.midiData === undefined) win.midiData = null;
+  if (win.midiOriginalBuf === undefined) win.midiOriginalBuf = null;
+  Object.assign(win, { readVarLen, readU16BE, readU32BE, __b64ToArrayBuffer: b64ToArrayBufferStrict });
+  installTrackApi(win);
+  installImport(win);
+  installHomeWindow(win);
+}

@@ -1,0 +1,100 @@
+// Window-level functions of the track list and the track-to-sequence conversion.
+import { applyRangePolicy, clamp, computeDurationTicksFromNotes, detailedToTrackNotes, midiNoteToName, playbackSafeNotes,
+  ppqOf, viewerSafeNotes } from './convert.js';
+import { createTrackQueries, defaultTrackName, fillTrackSelect, normalizeMixerState, pickPreferredTrack } from './tracks.js';
+import { noteNameToMidi } from '../sound/note_names.js';
+
+const num = (v) => typeof v === 'number' && Number.isFinite(v);
+const safe = (fn, fallback) => {
+  try {
+    return fn();
+  } catch {
+    return fallback;
+  }
+};
+
+function readOptions(win) {
+  const val = (id, def) => win.document.getElementById(id)?.value ?? def;
+  const n = (id, def) => {
+    const v = Number(val(id, def));
+    return Number.isFinite(v) ? v : def;
+  };
+  return { octShift: n('midiOctShift', 0), minOct: n('midiMinOct', 3), maxOct: n('midiMaxOct', 6),
+    policy: val('midiRangePolicy', 'clamp'), tone: val('midiTone', 'sax') };
+}
+
+function renderable(win, name) {
+  const map = win.__tvFingering?.noteMap ?? win.noteMap ?? {};
+  const key = typeof win.normalizeNoteKey === 'function' ? win.normalizeNoteKey(String(name ?? '').trim()) : name;
+  return Boolean(key) && Object.hasOwn(map, key);
+}
+
+function itemsFromEdit(win, idx, edit, map) {
+  const items = edit.detailed;
+  if (!items.some((d) => num(d?.rawMidi))) return items.filter((d) => renderable(win, d?.note));
+  const mapped = items.map((d) => {
+    if (!num(d?.rawMidi)) return d;
+    const rawMidi = Math.round(d.rawMidi);
+    const mappedMidi = map(rawMidi);
+    return { ...d, rawMidi, mappedMidi, note: midiNoteToName(mappedMidi) };
+  }).filter((d) => renderable(win, d?.note));
+  if (edit.source === 'import-clean') edit.detailed = mapped;
+  return mapped;
+}
+
+function buildSequenceFromTrack(win, idx, map) {
+  const song = win.midiData;
+  const track = song?.tracks?.[idx];
+  if (!track) return { text: [], detailed: [] };
+  const edit = win.midiEditsByTrack instanceof Map ? win.midiEditsByTrack.get(Number(idx)) : null;
+  if (Array.isArray(edit?.detailed)) {
+    const detailed = itemsFromEdit(win, idx, edit, map);
+    return { text: detailed.map((d) => d.note), detailed };
+  }
+  const reduced = viewerSafeNotes(track.notes, ppqOf(song));
+  const source = reduced.length ? reduced : (track.notes ?? []);
+  const text = [];
+  const detailed = [];
+  for (const n of source) {
+    if (!num(n?.note)) continue;
+    const rawMidi = Math.round(n.note);
+    const mappedMidi = map(rawMidi);
+    const note = midiNoteToName(mappedMidi);
+    if (!renderable(win, note)) continue;
+    text.push(note);
+    detailed.push({ note, rawMidi, mappedMidi, durTicks: n.dur ?? 0, startTicks: n.t ?? 0, vib: n.vib ? { ...n.vib } : null });
+  }
+  return { text, detailed };
+}
+
+export function installTrackApi(win) {
+  const q = createTrackQueries(win);
+  const getMidiOptions = () => readOptions(win);
+  const map = (n) => applyRangePolicy(n, getMidiOptions());
+  const nameToMidi = (t) => (typeof win.noteNameToMidi === 'function' ? win.noteNameToMidi(t) : noteNameToMidi(t));
+  const pickPreferred = (song, prefer) => safe(() => pickPreferredTrack(song, prefer, (i) => q.isRemoved(i)), -1);
+  Object.assign(win, {
+    clamp,
+    getMidiOptions,
+    applyRangePolicy: map,
+    midiNoteToName,
+    computeDurationTicksFromNotes,
+    __tvNormalizeMidiMixerState: (m) => normalizeMixerState(m ?? win.__midiMixerState, win.midiData),
+    __qbPickPreferredMidiTrackForPlayer: pickPreferred,
+    __tvGetMidiTrackDefaultName: (track, idx) => defaultTrackName(track, idx),
+    __tvGetMidiTrackDisplayName: (idx, track, m) => safe(() => q.displayName(idx, track, m), `Track ${Number(idx) + 1}`),
+    __tvIsMidiTrackRemoved: (idx, m) => safe(() => q.isRemoved(idx, m), false),
+    __tvMidiTrackHasPlayableNotes: (idx, m) => safe(() => q.hasPlayable(idx, m), false),
+    __tvGetVisibleMidiTrackIndexes: (m) => safe(() => q.visible(m), []),
+    __tvResolveNextVisibleMidiTrackIndex: (p, m) => safe(() => q.nextVisible(p, m), -1),
+    buildSequenceFromTrack: (idx) => safe(() => buildSequenceFromTrack(win, idx, map), { text: [], detailed: [] }),
+    __tvBuildViewerSafeTrackNotes: (idx) => safe(() => viewerSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
+    __tvBuildPlaybackSafeTrackNotes: (idx) => safe(() => playbackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
+    detailedToTrackNotes: (items) => safe(() => detailedToTrackNotes(items, { ppq: ppqOf(win.midiData), nameToMidi, map }), []),
+    populateMidiTracks: () => {
+      safe(() => fillTrackSelect(win, q));
+      safe(() => win.__midiMixerRefresh?.());
+    },
+  });
+  return q;
+}

@@ -1,0 +1,96 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { midiPage } from './support/page.mjs';
+import { chunk, name, off, on, smf, tempo } from './support/smf.mjs';
+
+const melody = (ch, notes) => notes.flatMap((p, i) => [on(i ? 0 : 0, ch, p), off(240, ch, p)]);
+const SONG = smf([
+  chunk([name('Tempo'), tempo(600000)]),
+  chunk([name('Chords'), ...melody(1, [48, 52, 55])]),
+  chunk([name('Lead Sax'), ...melody(0, [60, 62, 64, 65])]),
+  chunk([name('Drums'), on(0, 9, 36), off(10, 9, 36)]),
+]);
+const optionTexts = (sel) => [...sel.options].map((o) => `${o.value}:${o.textContent}`);
+
+test('an import fills the track list, sets the tempo and leaves the placeholder chosen', async () => {
+  const { $, statuses, importFile, win } = midiPage();
+  let loaded = 0;
+  win.addEventListener('tv:midi-import-loaded', () => { loaded += 1; });
+  await importFile(SONG, 'My Song.mid');
+  assert.deepEqual(optionTexts($('midiTrackSelect')), [':Choose a track', '1:Chords', '2:Lead Sax', '3:Drums']);
+  assert.equal($('midiTrackSelect').value, '');
+  assert.equal($('midiLoadBtn').textContent, 'My Song.mid');
+  assert.equal($('appBpmInput').value, '100');
+  assert.equal(statuses.at(-1), 'MIDI chargé. Choisis une piste.');
+  assert.equal(loaded, 1);
+  assert.match(win.__tvCurrentImportedStableHash, /^fnv32:[0-9a-f]{8}:len:\d+$/);
+  assert.equal(win.__tvMidiImportInProgress, false);
+  assert.equal($('midiFile').value, '');
+});
+
+test('refusals: no file, oversize, not MIDI', async () => {
+  const { $, statuses, importFile, win } = midiPage();
+  await importFile(SONG, 'first.mid');
+  const song = win.midiData;
+  await importFile(new Uint8Array(4), 'huge.mid', 20 * 1024 * 1024 + 1);
+  assert.equal(statuses.at(-1), 'Erreur MIDI: fichier trop volumineux.');
+  assert.equal(win.midiData, song, 'an oversize file leaves the loaded piece as it was');
+  await importFile(new TextEncoder().encode('RIFF....WAVE'), 'noise.mid');
+  assert.equal(statuses.at(-1), 'Erreur MIDI: MIDI: header MThd manquant');
+  assert.equal(win.midiData, null);
+  assert.ok(win.midiOriginalBuf.byteLength > 0, 'the bytes stay for the recent pieces');
+  Object.defineProperty($('midiFile'), 'files', { value: [], configurable: true });
+  await win.loadMidiFromInput();
+  assert.equal(statuses.at(-1), 'Choisis un fichier MIDI.');
+  assert.equal($('midiLoadBtn').textContent, 'Aucun fichier MIDI');
+});
+
+test('a file of exactly the limit is read', async () => {
+  const { statuses, importFile } = midiPage();
+  await importFile(SONG, 'edge.mid', 20 * 1024 * 1024);
+  assert.equal(statuses.at(-1), 'MIDI chargé. Choisis une piste.');
+});
+
+test('the Home window: difficulty, track, tiles in Learn mode', async () => {
+  const { $, statuses, importFile, settle, win } = midiPage();
+  $('homeImportMidiBtn').click();
+  assert.equal($('homeMidiModal').getAttribute('aria-hidden'), 'false');
+  $('homeMidiOk').click();
+  assert.equal(statuses.at(-1), 'Choose a MIDI file first.');
+  await importFile(SONG, 'Tune.mid');
+  await settle(200);
+  assert.deepEqual(optionTexts($('homeMidiTrackSelect')), optionTexts($('midiTrackSelect')));
+  assert.equal($('homeMidiFileName').textContent, 'Tune.mid');
+  $('homeMidiOk').click();
+  assert.equal(statuses.at(-1), 'Choose a MIDI track.');
+  assert.equal($('homeMidiModal').getAttribute('aria-hidden'), 'false');
+  $('homeMidiDiffEasy').click();
+  assert.equal($('homeMidiDiffEasy').getAttribute('aria-pressed'), 'true');
+  assert.equal($('homeMidiDiffHard').classList.contains('is-active'), false);
+  $('homeMidiTrackSelect').value = '2';
+  $('homeMidiOk').click();
+  await settle(200);
+  assert.equal($('homeMidiModal').getAttribute('aria-hidden'), 'true');
+  assert.equal($('midiTrackSelect').value, '2');
+  assert.equal($('midiSpeed').value, '0.25');
+  assert.equal(win.__midiMixerState.viewerTrack, 2);
+  assert.equal($('noteSequence').value, 'C4 D4 E4 F4');
+  assert.equal(win.lastSeqItems.length, 4);
+  $('homeImportMidiBtn').click();
+  assert.equal(win.__tvHomeMidiImportState.difficulty, 'hard', 'opening again starts on Hard');
+  win.document.dispatchEvent(new win.KeyboardEvent('keydown', { key: 'Escape' }));
+  assert.equal($('homeMidiModal').getAttribute('aria-hidden'), 'true');
+});
+
+test('import lock while the player holds an audio context', async () => {
+  const { $, statuses, win } = midiPage();
+  let opened = 0;
+  $('midiFile').click = () => { opened += 1; };
+  win.midiPreviewState.ctx = { state: 'suspended' };
+  $('midiChooseBtn').click();
+  assert.equal(statuses.at(-1), 'Arrête la lecture avant d’importer un MIDI.');
+  win.midiPreviewState.ctx = null;
+  $('midiChooseBtn').click();
+  assert.equal(opened, 1);
+  assert.equal(typeof win.__tvFilePickPending, 'object');
+});
