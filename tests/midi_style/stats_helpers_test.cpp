@@ -137,6 +137,32 @@ TEST(CandidateOrder, EqualScoresKeepTrackOrder) {
   EXPECT_EQ(c[3].track_index, 2u);
 }
 
+TEST(NoteSort, SameAsAStableSortWhetherNearlyOrderedOrReversed) {
+  struct Case {
+    const char* name;
+    std::vector<MidiAnalysisNote> notes;
+  };
+  std::vector<MidiAnalysisNote> nearly, reversed, ties;
+  for (std::uint8_t i = 0; i < 200; ++i) {
+    nearly.push_back({std::uint64_t(i / 3) * 10 + (i % 3 == 2 ? 0 : 5), 1, std::uint8_t(60 + i % 7), i, 0});
+    reversed.push_back({std::uint64_t(200 - i), 1, 60, i, 0});
+    ties.push_back({std::uint64_t(i % 4), 1, std::uint8_t(60 + i % 2), i, 0});  // velocity tells ties apart
+  }
+  for (const Case& c : {Case{"nearly ordered", nearly}, Case{"reversed", reversed}, Case{"many ties", ties}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<MidiAnalysisNote> ours = c.notes;
+    std::vector<MidiAnalysisNote> reference = c.notes;
+    sort_spans_by_start(ours);
+    std::stable_sort(reference.begin(), reference.end(), note_order);
+    ASSERT_EQ(ours.size(), reference.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_EQ(ours[i].start_tick, reference[i].start_tick);
+      EXPECT_EQ(ours[i].pitch, reference[i].pitch);
+      EXPECT_EQ(ours[i].velocity, reference[i].velocity) << i;
+    }
+  }
+}
+
 TEST(ActivityRatio, UnionOfSpansOverTheLastEnd) {
   EXPECT_DOUBLE_EQ(track_activity_ratio({span(480, 480)}), 0.5);
   EXPECT_DOUBLE_EQ(track_activity_ratio({span(50, 100), span(0, 100)}), 1.0);
