@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     files.push_back(std::move(*bytes));
   }
   if (files.empty()) {
-    std::printf("no MIDI files under %s (install openttd-openmsx or pass a folder)\n", folder.c_str());
-    return 1;
+    std::printf("skipped: no MIDI files under %s (install openttd-openmsx or pass a folder)\n", folder.c_str());
+    return 0;
   }
   std::printf("%zu MIDI files, %.1f KB, from %s\n", files.size(), static_cast<double>(total) / 1e3, folder.c_str());
   measure("reader (events walked)", files, total, seconds, read_only);
