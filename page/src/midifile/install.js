@@ -2,6 +2,7 @@
 import { installTrackApi } from './track_api.js';
 import { installImport } from './import.js';
 import { installHomeWindow } from './home_window.js';
+import { installIoWindow } from './io_window.js';
 import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
 
 /** Standard base64 to bytes; invalid text throws. */
@@ -19,4 +20,5 @@ export function installMidiFile(win) {
   installTrackApi(win);
   installImport(win);
   installHomeWindow(win);
+  installIoWindow(win);
 }
