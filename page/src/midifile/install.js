@@ -3,6 +3,7 @@ import { installTrackApi } from './track_api.js';
 import { installImport } from './import.js';
 import { installHomeWindow } from './home_window.js';
 import { installIoWindow } from './io_window.js';
+import { installPieceMemory } from './memory_api.js';
 import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
 
 /** Standard base64 to bytes; invalid text throws. */
@@ -18,6 +19,7 @@ export function installMidiFile(win) {
   if (win.midiOriginalBuf === undefined) win.midiOriginalBuf = null;
   Object.assign(win, { readVarLen, readU16BE, readU32BE, __b64ToArrayBuffer: b64ToArrayBufferStrict });
   installTrackApi(win);
+  installPieceMemory(win);
   installImport(win);
   installHomeWindow(win);
   installIoWindow(win);
