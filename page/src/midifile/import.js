@@ -109,8 +109,9 @@ async function finishImport(win, name, buf) {
   win.__tvViewerTrackPitch = 'concert';
   win.midiData = parseForSource(win, buf, 'import');
   call(win, 'populateMidiTracks');
+  // The mixer window fills in a viewer track when it rebuilds; only a stored record's viewer track counts here.
   const chosen = call(win, '__tvApplySavedMidiTrackSelectionForContext', context, {})
-    || call(win, '__tvApplySavedMidiMixerViewerTrack', {});
+    || (win.__tvMidiMixerRestoredFromStorage === true && call(win, '__tvApplySavedMidiMixerViewerTrack', {}));
   if (!chosen) call(win, '__tvAfterMidiParseSelection');
   const us = win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000;
   call(win, 'setAppTempoBpm', Math.round(60000000 / us), 'midi-import');

@@ -4,6 +4,7 @@ import { installImport } from './import.js';
 import { installHomeWindow } from './home_window.js';
 import { installIoWindow } from './io_window.js';
 import { installPieceMemory } from './memory_api.js';
+import { installMixerWindow } from '../sound/mixer_install.js';
 import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
 
 /** Standard base64 to bytes; invalid text throws. */
@@ -23,4 +24,5 @@ export function installMidiFile(win) {
   installImport(win);
   installHomeWindow(win);
   installIoWindow(win);
+  installMixerWindow(win);
 }

@@ -48,9 +48,4 @@ export function installPieceMemory(win) {
     __tvPrepareForMidiPieceChange: (reason, opts) => prepare(reason, opts ?? {}),
     __tvResetMidiNavigationToStart: (opts) => resetNavigationToStart(win, opts ?? {}),
   });
-  const sel = win.document.getElementById('midiTrackSelect');
-  sel?.addEventListener('change', () => {
-    step(() => m.rememberTrack());
-    step(() => m.rememberMixer());
-  });
 }

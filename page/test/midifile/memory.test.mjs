@@ -38,7 +38,7 @@ test('a piece comes back with its track, octave shift and mix, under another fil
   await importFile(OTHER, 'other.mid');
   assert.equal($('midiOctShift').value, '0');
   assert.equal($('midiTrackSelect').value, '', 'a new piece leaves the placeholder chosen');
-  assert.deepEqual(win.__midiMixerState.tracks, {});
+  assert.equal(win.__midiMixerState.tracks[0].mute, false, 'the new piece starts with its own mix');
   await importFile(SONG, 'renamed copy.mid');
   assert.equal($('midiTrackSelect').value, '1');
   assert.equal($('midiOctShift').value, '1');

@@ -1,0 +1,49 @@
+// The MIDI mixer window's frame (close, minimise, Escape), its refresh hook and its listeners on the track lists.
+import { createMixer, mixerState } from './mixer.js';
+
+const $ = (win, id) => win.document.getElementById(id);
+
+function setShown(win, shown) {
+  const m = $(win, 'midiMixerModal');
+  if (!m) return;
+  m.hidden = !shown;
+  m.setAttribute('aria-hidden', shown ? 'false' : 'true');
+}
+
+function toggleMinimized(win) {
+  const m = $(win, 'midiMixerModal');
+  const b = $(win, 'midiMixerMinBtn');
+  if (!m || !b) return;
+  const min = m.classList.toggle('is-minimized');
+  b.textContent = min ? '▸' : '–';
+  b.title = min ? 'Expand' : 'Minimize';
+  b.setAttribute('aria-label', b.title);
+}
+
+export function installMixerWindow(win) {
+  const mixer = createMixer(win);
+  win.__midiMixerRefresh = () => mixer.refresh();
+  win.__midiMixerShow = () => { setShown(win, true); mixer.refresh(); };
+  $(win, 'midiMixerCloseBtn')?.addEventListener('click', () => setShown(win, false));
+  $(win, 'midiMixerMinBtn')?.addEventListener('click', () => toggleMinimized(win));
+  win.document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && mixer.isShown() && !mixer.menu.shown) setShown(win, false);
+  });
+  $(win, 'midiMixerViewerSelect')?.addEventListener('change', (e) => {
+    const idx = Number(e.target.value);
+    if (e.target.value === '' || !Number.isFinite(idx)) return;
+    mixerState(win).viewerTrack = idx;
+    win.__tvRememberCurrentMidiMixerState?.('mixer-viewer-select');
+    mixer.restartUsingTrack(idx);
+  });
+  $(win, 'midiTrackSelect')?.addEventListener('change', (e) => {
+    const idx = Number(e.target.value);
+    if (e.target.value !== '' && Number.isFinite(idx)) mixerState(win).viewerTrack = idx;
+    try {
+      win.__tvRememberCurrentMidiTrackSelection?.('main-track-select');
+      win.__tvRememberCurrentMidiMixerState?.('main-track-select');
+    } catch { /* the memory is a convenience */ }
+    if (mixer.isShown()) mixer.refresh();
+  });
+  return mixer;
+}
