@@ -1,10 +1,193 @@
+// The folder analysis: every MIDI file under the folder, in path order, is read, parsed, given its lead and roles,
+// measured into the folder's accumulators and reported; then the profile is built and summarised.
 #include "midi_style/folder_analysis.hpp"
 
-namespace tv::midi_style {
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 
-// The profile builder is not part of this build yet: the command answers this error and stores nothing.
-Result<MidiFolderAnalysis> analyze_midi_folder(const std::string&, const LeadOverrides&) {
-  return fail("MIDI style analysis unavailable");
+#include "midi_style/console_lines.hpp"
+#include "midi_style/folder_scan.hpp"
+#include "midi_style/note_stats.hpp"
+#include "midi_style/profile_building.hpp"
+#include "midi_style/stats_helpers.hpp"
+#include "midi_style/track_extract.hpp"
+#include "midi_style/track_picks.hpp"
+#include "midi_style/track_roles.hpp"
+
+namespace tv::midi_style {
+namespace {
+
+struct FolderState {
+  std::vector<MidiFileLeadReport> reports;
+  std::uint64_t scanned_files = 0;
+  std::uint64_t analyzed_files = 0;
+  std::uint16_t last_ppq = 480;
+  StyleFolderAccumulator folder;
+  RoleSetAccumulator role_sets;
+  ArrangementAccumulator arrangement;
+};
+
+void print_all(const FolderAnalysisSeams& seams, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) seams.print_line(line);
+}
+
+void add_patterns(PatternCounts& counts, PatternCounts& files, const PatternCounts& lead) {
+  for (const auto& [pattern, count] : lead) {
+    counts[pattern] += count;
+    files[pattern] += 1;
+  }
+}
+
+void measure_lead(StyleFolderAccumulator& acc, const MidiAnalysisFile& file, const MidiLeadCandidate& lead) {
+  if (lead.track_index >= file.tracks.size()) return;
+  const MidiAnalysisTrack& track = file.tracks[lead.track_index];
+  int key = std::max(lead.stats.inferred_key_pc, 0) % 12;
+  for (const MidiAnalysisNote& n : track.notes) {
+    double weight = n.dur_ticks == 0 ? 1.0 : double(n.dur_ticks);
+    acc.degree_weight_sums[std::size_t((n.pitch % 12 - key + 12) % 12)] += weight;
+    acc.degree_weight_total += weight;
+  }
+  add_patterns(acc.ngram3_counts, acc.ngram3_files, count_interval_ngrams(track.notes, 3));
+  add_patterns(acc.ngram4_counts, acc.ngram4_files, count_interval_ngrams(track.notes, 4));
+  measure_file_performance(acc.perf, track, file.ppq, file.tempos, file.time_signatures);
+}
+
+void measure_drums(StyleFolderAccumulator& acc, const MidiAnalysisFile& file) {
+  std::vector<MidiAnalysisNote> drums;
+  for (const MidiAnalysisTrack& t : file.tracks) {
+    for (const MidiAnalysisNote& n : t.notes) {
+      if (n.channel == 9) drums.push_back(n);
+    }
+  }
+  if (drums.size() < 8) return;
+  std::stable_sort(drums.begin(), drums.end(), note_start_order);
+  auto onsets = hist16_normalize(drums, file.ppq);
+  for (std::size_t i = 0; i < 16; ++i) acc.drum_onset_sums[i] += onsets[i];
+  std::uint64_t max_end = 0;
+  for (const MidiAnalysisNote& n : drums) max_end = std::max(max_end, note_end(n));
+  std::uint64_t bar = 4 * std::uint64_t(file.ppq < 2 ? 1 : file.ppq);
+  std::uint64_t bars = std::max<std::uint64_t>(max_end / bar + (max_end % bar != 0 ? 1 : 0), 1);
+  acc.drum_density_sum += double(drums.size()) / double(bars);
+  ++acc.drum_files;
+}
+
+void measure_accompaniment(StyleFolderAccumulator& acc, const MidiAnalysisFile& file) {
+  if (auto bass = pick_bass_track(file.tracks, file.ppq)) {
+    if (auto stats = note_sequence_stats(file.tracks[*bass], file.ppq)) {
+      acc.bass_density_sum += stats->density_notes_per_bar;
+      acc.bass_pitch_sum += stats->avg_pitch;
+      ++acc.bass_files;
+    }
+  }
+  if (auto chords = pick_chords_track(file.tracks, file.ppq)) {
+    if (auto stats = note_sequence_stats(file.tracks[*chords], file.ppq)) {
+      acc.chords_density_sum += stats->density_notes_per_bar;
+      acc.chords_monophony_sum += stats->monophony_ratio;
+      ++acc.chords_files;
+    }
+  }
+}
+
+std::vector<MidiTrackRole> classify_roles(const MidiAnalysisFile& file, const MidiLeadCandidate* lead) {
+  std::optional<ChosenLead> chosen;
+  if (lead) chosen = ChosenLead{lead->track_index, lead->stats, lead->confidence, lead->score};
+  std::vector<MidiTrackRole> roles;
+  for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+    if (auto role = classify_track_role(file.tracks[i], file.ppq, i, chosen)) roles.push_back(std::move(*role));
+  }
+  return roles;
+}
+
+MidiFileLeadReport analyze_file(FolderState& state, const MidiAnalysisFile& file, const std::string& rel_path,
+                                const LeadOverrides& overrides, const FolderAnalysisSeams& seams) {
+  state.last_ppq = file.ppq == 0 ? 1 : file.ppq;
+  LeadChoice choice = choose_lead(file.tracks, file.ppq, rel_path, overrides);
+  const MidiLeadCandidate* lead = choice.chosen ? &choice.candidates[*choice.chosen] : nullptr;
+  ++state.analyzed_files;
+  std::vector<MidiTrackRole> roles = classify_roles(file, lead);
+  count_role_sets(state.role_sets, roles);
+  print_all(seams, instrumentation_lines(rel_path, roles));
+  accumulate_file_arrangement(state.arrangement, roles, file.tracks, file.ppq);
+  print_all(seams, file_arrangement_lines(rel_path, measure_file_roles(roles, file.tracks, file.ppq)));
+  if (lead) measure_lead(state.folder, file, *lead);
+  measure_drums(state.folder, file);
+  measure_accompaniment(state.folder, file);
+  MidiFileLeadReport report;
+  report.rel_path = rel_path;
+  report.ok = true;
+  report.track_count = file.tracks.size();
+  report.needs_manual_validation = choice.needs_manual_validation;
+  if (lead) {
+    report.chosen_track_index = lead->track_index;
+    report.chosen_score = lead->score;
+    report.chosen_confidence = lead->confidence;
+    report.chosen_stats = lead->stats;
+  }
+  std::size_t kept = std::min<std::size_t>(choice.candidates.size(), 5);
+  report.candidates.assign(choice.candidates.begin(), choice.candidates.begin() + std::ptrdiff_t(kept));
+  return report;
+}
+
+MidiFileLeadReport failed_report(const std::string& rel_path, std::string error) {
+  MidiFileLeadReport report;
+  report.rel_path = rel_path;
+  report.parse_error = std::move(error);
+  return report;
+}
+
+}  // namespace
+
+FolderAnalysisSeams default_folder_analysis_seams() {
+  return {
+      [] {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+      },
+      read_regular_file,
+      write_console_line,
+  };
+}
+
+Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, const LeadOverrides& overrides,
+                                               const FolderAnalysisSeams& seams) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(folder_path), ec)) {
+    return fail("Folder not found: " + folder_path);
+  }
+  std::vector<std::string> paths = scan_midi_files(folder_path);
+  FolderState state;
+  for (const std::string& path : paths) {
+    std::string rel_path = midi_rel_path(folder_path, path);
+    ++state.scanned_files;
+    auto bytes = seams.read_file(path);
+    if (!bytes) {
+      state.reports.push_back(failed_report(rel_path, "read error: " + bytes.error()));
+      continue;
+    }
+    auto file = extract_midi_tracks(*bytes);
+    if (!file) {
+      state.reports.push_back(failed_report(rel_path, file.error()));
+      continue;
+    }
+    state.reports.push_back(analyze_file(state, *file, rel_path, overrides, seams));
+  }
+  MidiFolderAnalysis answer;
+  answer.profile = build_style_profile(folder_path, state.reports, state.last_ppq, state.folder, state.role_sets,
+                                       state.arrangement, utc_seconds_string(seams.now_seconds()));
+  print_all(seams, learned_style_lines(answer.profile));
+  answer.folder_path = folder_path;
+  answer.scanned_files = state.scanned_files;
+  answer.midi_files = paths.size();
+  answer.analyzed_files = state.analyzed_files;
+  answer.needs_manual_validation_count = std::uint64_t(std::count_if(
+      state.reports.begin(), state.reports.end(), [](const auto& r) { return r.needs_manual_validation; }));
+  answer.files = std::move(state.reports);
+  return answer;
+}
+
+Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, const LeadOverrides& overrides) {
+  return analyze_midi_folder(folder_path, overrides, default_folder_analysis_seams());
 }
 
 }  // namespace tv::midi_style

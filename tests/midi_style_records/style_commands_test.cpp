@@ -126,15 +126,24 @@ TEST_F(StyleCommands, AnalyzeRefusesBadArgumentsBeforeTouchingTheDisk) {
   EXPECT_FALSE(fs::exists(app_->folders().app_data));
 }
 
-TEST_F(StyleCommands, AnalyzeWithoutTheProfileBuilderStoresNothing) {
+TEST_F(StyleCommands, AnalyzeAnswersTheFolderAndStoresItsProfileOnce) {
   for (const auto& payload : {nlohmann::json{{"folderPath", root_.string()}},
                               nlohmann::json{{"folderPath", root_.string()}, {"overrides", nullptr}},
                               nlohmann::json{{"folderPath", root_.string()}, {"overrides", {{"a.mid", 2}}}}}) {
     auto reply = invoke("tv_analyze_midi_folder", payload);
-    ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error(), "MIDI style analysis unavailable");
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    auto answer = nlohmann::json::parse(reply->text);
+    EXPECT_EQ(answer["folder_path"], root_.string());
+    EXPECT_EQ(answer["scanned_files"], 0);
+    EXPECT_EQ(answer["midi_files"], 0);
+    EXPECT_EQ(answer["files"], nlohmann::json::array());
+    EXPECT_EQ(answer["cache_path"], file().string());
+    EXPECT_EQ(answer["profile"]["source_folder"], root_.string());
+    EXPECT_EQ(answer["profile"]["ppq_ref"], 480);
+    auto cache = load_style_cache(app_->folders());
+    ASSERT_EQ(cache.profiles.size(), 1u);
+    EXPECT_EQ(cache.latest_profile_id, answer["profile"]["profile_id"].get<std::string>());
   }
-  EXPECT_FALSE(fs::exists(file()));
 }
 
 }  // namespace
