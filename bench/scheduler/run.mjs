@@ -3,23 +3,30 @@
 //     audio clock at hand-over) and its deviation from the exact start given by its tick.
 //  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode (at the opening's zoom and at 100 %):
 //     main-thread script time per frame, from Chromium's own counters (Performance.getMetrics ScriptDuration) and
-//     the count of animation frames. Headless Chromium runs without a GPU: canvas drawing is done in software.
+//     the count of animation frames, with the SoundFont engine when the General MIDI SoundFont is found (the
+//     built-in voices build audio nodes per note, which is counted as script too). Headless Chromium runs without a
+//     GPU: canvas drawing is done in software.
+import { existsSync } from 'node:fs';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
+
+const SOUNDFONT = ['build/assets/soundfonts/FluidR3_GM.sf2', '/usr/share/sounds/sf2/FluidR3_GM.sf2'].find(existsSync);
 
 const minutes = Number(process.argv[2] ?? 2);
 const NOTES = ['C4', 'D4', 'E4', 'F4', 'G4', 'A4', 'B4', 'C5'];
 const STEP_SEC_120 = 254 / 960;
 
-async function openPage(browser, server) {
+/** The page with the chosen engine: "builtin" (voices made of audio nodes) or "soundfont" (the synthesizer). */
+async function openPage(browser, server, engine = 'builtin') {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   await page.goto(server.url);
   await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
-  await page.evaluate(() => {
+  await page.evaluate((name) => {
     document.getElementById('busyOverlay')?.remove();
-    const engine = document.getElementById('midiEngine');
-    engine.value = 'builtin';
-    engine.dispatchEvent(new Event('change', { bubbles: true }));
-  });
+    const select = document.getElementById('midiEngine');
+    select.value = name;
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  }, engine);
+  if (engine === 'soundfont') await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 60000 });
   return page;
 }
 
@@ -30,28 +37,33 @@ async function showPiece(page, count) {
   await page.waitForFunction((n) => window.lastSeqItems?.length === n, count);
 }
 
-/** Records every note the built-in saxophone voice receives: its start time and the audio clock at that moment. */
-function recordHandOvers() {
-  window.__handed = [];
-  const voice = window.__createSaxVoice;
-  window.__createSaxVoice = (ctx, tone, freq, t0, ...rest) => {
-    const a = performance.now();
-    const now = ctx.currentTime;
-    try {
-      return voice(ctx, tone, freq, t0, ...rest);
-    } finally {
-      window.__handed.push({ t0, now, cost: performance.now() - a, at: a });
-    }
-  };
-}
-
 const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
 async function jitter(browser, server) {
-  const page = await openPage(browser, server);
+  const engine = SOUNDFONT ? 'soundfont' : 'builtin';
+  const page = await openPage(browser, server, engine);
   const count = Math.ceil((minutes * 60) / STEP_SEC_120);
   await showPiece(page, count);
-  await page.evaluate(recordHandOvers);
+  // A first Play readies the playback synthesizer (its SoundFont load runs on the audio thread); measured is the next.
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
+  await page.click('#midiRestartBtn');
+  // The SoundFont engine's scheduler takes (ctx, dest, t0, ...); the built-in saxophone voice (ctx, tone, freq, t0, ...).
+  await page.evaluate(engine === 'soundfont'
+    ? () => { const f = window.__sfScheduleNoteCh; window.__sfScheduleNoteCh = (ctx, dest, t0, ...rest) => window.__benchVoice(ctx, dest, 0, t0, ...rest); window.__benchInner = f; }
+    : () => { window.__benchInner = window.__createSaxVoice; window.__createSaxVoice = (...a) => window.__benchVoice(...a); });
+  await page.evaluate(() => {
+    window.__handed = [];
+    window.__benchVoice = (ctx, a, b, t0, ...rest) => {
+      const at = performance.now();
+      const now = ctx.currentTime;
+      try {
+        return b === 0 && typeof a === 'object' ? window.__benchInner(ctx, a, t0, ...rest) : window.__benchInner(ctx, a, b, t0, ...rest);
+      } finally {
+        window.__handed.push({ t0, now, cost: performance.now() - at, at });
+      }
+    };
+  });
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.midiPreviewState.ctx === null && window.__handed.length > 0, null,
     { timeout: (minutes * 60 + 30) * 1000, polling: 500 });
@@ -60,10 +72,11 @@ async function jitter(browser, server) {
     const start = h[0].t0;
     return h.map((x, i) => ({ lead: x.t0 - x.now, dev: Math.abs(x.t0 - (start + i * step)), cost: x.cost, at: x.at }));
   }, STEP_SEC_120);
+  if (process.env.TV_BENCH_DEBUG) console.log(out.slice(0, 14).map((x, i) => `#${i} lead ${(x.lead * 1000).toFixed(0)} at ${(x.at - out[0].at).toFixed(0)}`).join('\n'));
   await page.close();
   const leads = out.map((x) => x.lead * 1000).sort((a, b) => a - b);
   const devs = out.map((x) => x.dev * 1e6).sort((a, b) => a - b);
-  console.log(`scheduler: ${out.length} of ${count} notes handed over in a ${minutes}-minute piece`);
+  console.log(`scheduler (${engine}): ${out.length} of ${count} notes handed over in a ${minutes}-minute piece`);
   console.log(`  lead before start (ms): min ${leads[0].toFixed(1)}  p50 ${pct(leads, 0.5).toFixed(1)}  max ${leads.at(-1).toFixed(1)}`
     + `  late notes: ${leads.filter((l) => l <= 0).length}`
     + ` (at ${out.map((x, i) => [x.lead, i]).filter(([l]) => l <= 0).map(([, i]) => `#${i}`).join(' ') || '-'})`);
@@ -73,7 +86,8 @@ async function jitter(browser, server) {
 }
 
 async function frameCost(browser, server, mode, zoom) {
-  const page = await openPage(browser, server);
+  const engine = SOUNDFONT ? 'soundfont' : 'builtin';
+  const page = await openPage(browser, server, engine);
   await page.evaluate(() => window.setAppTempoBpm(300, 'user'));
   await showPiece(page, 2000);
   if (zoom) await page.evaluate((z) => { document.getElementById('zoom').value = String(z); }, zoom);
@@ -95,11 +109,11 @@ async function frameCost(browser, server, mode, zoom) {
   const scriptMs = (b.ScriptDuration - a.ScriptDuration) * 1000;
   const taskMs = (b.TaskDuration - a.TaskDuration) * 1000;
   const where = zoom ? `zoom ${zoom} %` : 'zoom of the opening';
-  console.log(`frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,`
+  console.log(`frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, ${engine}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,`
     + ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame`);
 }
 
-const server = await serveDist();
+const server = await serveDist(undefined, SOUNDFONT ? { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': SOUNDFONT } } : {});
 const browser = await launchBrowser();
 try {
   await frameCost(browser, server, 'learn');

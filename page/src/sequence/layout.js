@@ -55,18 +55,57 @@ export function snapProgress({ cur, start, next, windowSec }) {
   return Math.min(0.999, Math.max(0, (cur - start) / span));
 }
 
+const known = (v) => v !== null && v !== undefined && Number.isFinite(v);
+
+/**
+ * The item window [lo, hi] an A-B loop confines the strip to, or null without an active loop: the loop's own tile
+ * indexes, else its seconds over the onset table, else its ticks over the timing list.
+ */
+export function loopWindow(loop, { count, secs, ticks }) {
+  if (!(loop?.enabled && loop.hasStart && loop.hasEnd && loop.end - loop.start > 0.02) || !count) return null;
+  const clampIdx = (v) => Math.min(count - 1, Math.max(0, Math.trunc(v)));
+  if (Number.isFinite(loop.startIdx) && Number.isFinite(loop.endIdx)) {
+    const lo = clampIdx(loop.startIdx);
+    return { lo, hi: Math.max(lo, clampIdx(loop.endIdx)) };
+  }
+  const scan = (table, from, first, last) => {
+    let lo = table.findIndex((v) => known(v) && v >= first);
+    if (lo < 0) lo = count - 1;
+    let hi = lo;
+    for (let i = from === 'lo' ? lo : 0; i < count; i++) {
+      if (!known(table[i])) continue;
+      if (table[i] > last) break;
+      hi = i;
+    }
+    return { lo, hi: Math.max(lo, hi) };
+  };
+  if (Array.isArray(secs) && secs.length === count) return scan(secs, 'lo', loop.start - 0.0005, loop.end + 0.0005);
+  if (Array.isArray(ticks) && ticks.length === count && Number.isFinite(loop.startTicks) && Number.isFinite(loop.endTicks)) {
+    return scan(ticks, 'zero', loop.startTicks, loop.endTicks + 1);
+  }
+  return null;
+}
+
+/** The item after and before `idx`, wrapping inside a loop window. */
+export function stripNeighbours(idx, count, win) {
+  if (win) return { next: idx >= win.hi ? win.lo : idx + 1, prev: idx <= win.lo ? win.hi : idx - 1 };
+  return { next: idx + 1 < count ? idx + 1 : null, prev: idx > 0 ? idx - 1 : null };
+}
+
 /** One row of tiles: at progress 0 the current tile sits in the second slot; the strip slides left as it grows. */
-export function snapPlacement({ count, current, progress, availW, baseW }) {
+export function snapPlacement({ count, current, progress, availW, baseW, loop = null }) {
   const step = baseW + TILE_GAP;
   const placed = [];
   if (!count) return placed;
-  const s0 = Math.min(Math.max(0, current), count - 1);
-  let idx = s0 > 0 ? s0 - 1 : s0;
-  let x = s0 > 0 ? 0 - progress * step : step - progress * step;
-  for (let n = 0; n < Math.max(count + 16, 48) && x <= availW && idx < count; n++) {
+  let s0 = Math.min(Math.max(0, current), count - 1);
+  if (loop) s0 = Math.min(loop.hi, Math.max(loop.lo, s0));
+  const { prev } = stripNeighbours(s0, count, loop);
+  let idx = prev ?? s0;
+  let x = prev !== null ? 0 - progress * step : step - progress * step;
+  for (let n = 0; n < Math.max(count + 16, 48) && x <= availW && idx !== null && idx < count; n++) {
     if (x + baseW >= -4) placed.push({ x, y: 0, idx });
     x += step;
-    idx += 1;
+    idx = stripNeighbours(idx, count, loop).next;
   }
   return placed;
 }

@@ -3,8 +3,8 @@
 import { DATA } from '../fingering/chart.js';
 import { callWin, step } from '../playback/guarded.js';
 import { rebuildOnsetTables } from './commit.js';
-import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, snapPlacement, snapProgress, tileHeight,
-  timingWindowSec } from './layout.js';
+import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
+  tileHeight, timingWindowSec } from './layout.js';
 import { drawTile } from './tile_draw.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 
@@ -122,14 +122,17 @@ export function drawSequence(win, items) {
   step(() => drawSelectionOutlines(win, ctx, placed, 0));
 }
 
-function stripProgress(win, current) {
+function stripProgress(win, current, loop) {
   const secs = win.lastSeqStartSecDense ?? [];
   const cur = Number(callWin(win, 'getCurrentPlayheadSec'));
   const stored = step(() => win.localStorage.getItem('midi_timing_window_ms'));
-  return snapProgress({ cur, start: secs[current] ?? NaN, next: secs[current + 1] ?? NaN, windowSec: timingWindowSec(stored) });
+  const { next } = stripNeighbours(current, secs.length, loop);
+  let boundary = next !== null ? secs[next] : NaN;
+  if (loop && !(boundary > secs[current]) && win.loopState?.end > secs[current]) boundary = win.loopState.end;
+  return snapProgress({ cur, start: secs[current] ?? NaN, next: boundary ?? NaN, windowSec: timingWindowSec(stored) });
 }
 
-/** Play mode: one row that slides under the highlight fixed on the second slot. */
+/** Play mode: one row that slides under the highlight fixed on the second slot; an A-B loop confines it. */
 export function drawSequenceSnapWindow(win, items, startIdx) {
   const list = Array.isArray(items) ? items : [];
   enterSequenceMode(win);
@@ -140,11 +143,14 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
   if (win.__tvSnapItemsRef !== list || !Array.isArray(secs) || secs.length !== list.length) rebuildOnsetTables(win, list);
   win.__tvSnapItemsRef = list;
   const n = list.length;
-  const current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
+  const loop = step(() => loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense,
+    ticks: Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null })) ?? null;
+  let current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
+  if (loop) current = Math.min(loop.hi, Math.max(loop.lo, current));
   win.seqFollowPtr = current;
   if (fresh) win.seqFollowLastTime = 0;
   const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
-  const placed = snapPlacement({ count: n, current, progress: stripProgress(win, current), availW, baseW: DATA.W });
+  const placed = snapPlacement({ count: n, current, progress: stripProgress(win, current, loop), availW, baseW: DATA.W, loop });
   publish(win, list, placed);
   setCanvasSize(win, Math.max(DATA.W, availW), tileHeight(DATA.H));
   drawPlaced(win, list, placed);

@@ -106,3 +106,29 @@ test('key pulse timing: lead, zoom phase and hold follow the note length', async
   assert.equal(pulseScale(s, 400), 1, 'drawn normally after the zoom phase');
   assert.equal(pulseScale(null, 10), 1);
 });
+
+test('an A-B loop confines the Play-mode strip, wrapping at its ends', async () => {
+  const { loopWindow, snapPlacement, stripNeighbours } = await import('../../src/sequence/layout.js');
+  const on = { enabled: true, hasStart: true, hasEnd: true, start: 2.5, end: 4.0 };
+  const secs = Array.from({ length: 12 }, (_, i) => i * 0.5);
+  const cases = [
+    { name: 'own tile indexes', loop: { ...on, startIdx: 5, endIdx: 8 }, want: { lo: 5, hi: 8 } },
+    { name: 'seconds over the onset table', loop: on, want: { lo: 5, hi: 8 } },
+    { name: 'ticks over the timing list', loop: { ...on, startTicks: 720, endTicks: 1200 }, secs: null,
+      ticks: secs.map((s) => s * 480), want: { lo: 3, hi: 5 } },
+    { name: 'loop off', loop: { ...on, enabled: false }, want: null },
+    { name: 'too short', loop: { ...on, end: 2.51 }, want: null },
+  ];
+  for (const { name, loop, want, ticks = null, secs: table = secs } of cases) {
+    assert.deepEqual(loopWindow(loop, { count: 12, secs: table, ticks }), want, name);
+  }
+  const win = { lo: 5, hi: 8 };
+  assert.deepEqual(stripNeighbours(8, 12, win), { next: 5, prev: 7 });
+  assert.deepEqual(stripNeighbours(5, 12, win), { next: 6, prev: 8 });
+  const at5 = snapPlacement({ count: 12, current: 5, progress: 0, availW: 1476, baseW: 343, loop: win }).map((p) => p.idx);
+  assert.deepEqual(at5, [8, 5, 6, 7, 8], '8 before 5');
+  const at8 = snapPlacement({ count: 12, current: 8, progress: 0, availW: 1476, baseW: 343, loop: win }).map((p) => p.idx);
+  assert.deepEqual(at8, [7, 8, 5, 6, 7], '5 after 8');
+  const outside = snapPlacement({ count: 12, current: 2, progress: 0, availW: 400, baseW: 343, loop: win }).map((p) => p.idx);
+  assert.deepEqual(outside, [8, 5], 'a current tile outside the loop is clamped into it');
+});
