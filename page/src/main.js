@@ -8,5 +8,7 @@ import './sequence/index.js';
 import './views/index.js';
 // MIDI files: reader, track list, import, export, mixer.
 import './midifile/index.js';
+// Instrument input, live scorer and piece grade.
+import './live/index.js';
 
 bootPage(window);

@@ -1,0 +1,116 @@
+// Start of the instrument input on the page: the runtime bound to the window, the score card, the Settings
+// section, the event poll, the reconnect watchdog and the window-level names of the live area.
+import { getHost } from '../boot/host.js';
+import { onDomReady } from '../boot/startup.js';
+import { createHud, writeHud } from './hud.js';
+import { POLL_MS, autoTranspose, cancelStartupPasses, createRuntime, handleMidiEvent, pollLastMidiEvent, reconnectWanted, selectionBle } from './runtime.js';
+import { TIMING, autoReconnectSelectedInput, refreshConnectionStatus, refreshDevices, refreshHotplug, scheduleReconnectCheck } from './reconnect.js';
+import { classifyAndScore, resetScoreState } from './scorer.js';
+import { emptyScoreState } from './scorer_math.js';
+import { readSettings, writeDefaultSettings } from './settings.js';
+import { createSettingsSection, drawSettingsSection } from './settings_section.js';
+import { bindControls } from './controls.js';
+
+const STARTUP_PASSES_MS = [120, 900, 2200, 4200, 7000];
+
+function callGuarded(win, name, ...args) {
+  const fn = win[name];
+  if (typeof fn !== 'function') return undefined;
+  try {
+    return fn(...args);
+  } catch (err) {
+    console.warn(`[tovalune] ${name} failed:`, err);
+    return undefined;
+  }
+}
+
+function hostDeps(win) {
+  return {
+    invoke: (cmd, args) => {
+      const invoke = getHost(win)?.core?.invoke;
+      if (typeof invoke !== 'function') return Promise.reject(new Error('no command bridge'));
+      return invoke(cmd, args);
+    },
+    listen: getHost(win)?.event?.listen ? (event, handler) => getHost(win).event.listen(event, handler) : null,
+  };
+}
+
+export function createLive(win) {
+  const live = { score: emptyScoreState() };
+  live.refresh = () => {
+    autoTranspose(live.rt);
+    drawSettingsSection(win.document, live.rt);
+    writeHud(win.document, live.score, readSettings(win.localStorage).enabled);
+  };
+  live.resetScore = () => resetScoreState(live);
+  live.rt = createRuntime({
+    storage: win.localStorage,
+    ...hostDeps(win),
+    timers: { setTimeout: (f, ms) => win.setTimeout(f, ms), clearTimeout: (id) => win.clearTimeout(id),
+      setInterval: (f, ms) => win.setInterval(f, ms), clearInterval: (id) => win.clearInterval(id) },
+    now: () => win.performance?.now?.() ?? Date.now(),
+    onNoteOn: (note, velocity, ev) => {
+      classifyAndScore(win, live, note);
+      callGuarded(win, 'applyMidiNoteToFingering', note);
+      callGuarded(win, 'appendLiveMidiNoteToVezezoDori', note, velocity, ev);
+    },
+    onNoteOff: (note) => callGuarded(win, '__tvFinishLiveMidiNote', note),
+    onChange: () => live.refresh(),
+  });
+  return live;
+}
+
+function startStartupPasses(live) {
+  const { rt } = live;
+  const s = readSettings(rt.deps.storage);
+  if (!s.armed || !s.selected.toLowerCase().startsWith('ble-midi::')) return;
+  rt.timers.startup = STARTUP_PASSES_MS.map((ms) => rt.deps.timers.setTimeout(async () => {
+    const now = readSettings(rt.deps.storage);
+    if (rt.connected || !now.armed || !now.selected.toLowerCase().startsWith('ble-midi::')) {
+      cancelStartupPasses(rt);
+      return;
+    }
+    await refreshDevices(rt, { silent: true });
+    await refreshConnectionStatus(rt, { silent: true });
+    if (reconnectWanted(rt)) scheduleReconnectCheck(rt, 90);
+    live.refresh();
+  }, ms));
+}
+
+export async function startLive(win, live) {
+  const doc = win.document;
+  const { rt } = live;
+  if (createSettingsSection(doc)) {
+    bindControls(doc, live);
+    writeDefaultSettings(rt.deps.storage);
+  }
+  createHud(doc);
+  live.refresh();
+  await refreshDevices(rt).catch(() => {});
+  await refreshConnectionStatus(rt).catch(() => {});
+  rt.timers.poll = rt.deps.timers.setInterval(() => pollLastMidiEvent(rt), POLL_MS);
+  const every = selectionBle(rt) ? TIMING.watchdogBleMs : TIMING.watchdogMs;
+  rt.timers.watchdog = rt.deps.timers.setInterval(() => {
+    refreshHotplug(rt).catch(() => {});
+    autoReconnectSelectedInput(rt).catch(() => {});
+  }, every);
+  if (reconnectWanted(rt)) {
+    scheduleReconnectCheck(rt, 120);
+    startStartupPasses(live);
+  }
+  live.refresh();
+}
+
+export function installLive(win) {
+  const live = createLive(win);
+  Object.assign(win, {
+    __tvLive: live,
+    __tvMidiHandleEvent: (payload, type) => handleMidiEvent(live.rt, payload, type),
+    classifyAndScore: (note) => classifyAndScore(win, live, note),
+    resetScoreState: () => resetScoreState(live),
+  });
+  onDomReady(win, () => {
+    startLive(win, live).catch((err) => console.warn('[tovalune] live input start failed:', err));
+  }, 'live input');
+  return live;
+}

@@ -1,0 +1,94 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createPageWindow } from '../support/page_window.mjs';
+import { createFakeHost } from '../support/host.mjs';
+import { MemoryStorage } from '../support/storage.mjs';
+import { installLive } from '../../src/live/install.js';
+
+const SETTINGS = '<div id="settingsModal"><div class="settings-body"><div id="debugOptionsToggleRow"></div></div></div>';
+
+function page({ stored = {}, body = SETTINGS, commands = {} } = {}) {
+  const host = createFakeHost({ commands: {
+    list_midi_input_devices: () => [{ id: 'usb-1', name: 'Sax', transport: 'usb' }],
+    get_connected_midi_input: () => ({ connected: false }),
+    tv_midi_last_event: () => ({ event: null }),
+    ...commands,
+  } });
+  const p = createPageWindow({ body, host, local: new MemoryStorage(stored) });
+  const live = installLive(p.win);
+  return { ...p, host, live };
+}
+
+function playing(win, t) {
+  Object.assign(win, {
+    midiPreviewState: { ctx: { state: 'running' } },
+    lastSeqItems: ['C4', 'D4', 'E4'],
+    lastSeqStartSecDense: [0, 0.5, 1.0],
+    seqFollowActiveIdx: -1,
+    getCurrentPlayheadSec: () => t.now,
+  });
+}
+
+test('start builds the section before the debug row, writes the defaults and lists the devices', async () => {
+  const { win, clock, domContentLoaded, local } = page({ stored: { midi_timing_window_ms: '250' } });
+  domContentLoaded();
+  await clock.advance(10);
+  const doc = win.document;
+  assert.equal(doc.getElementById('midiInputConfigRow').nextElementSibling.id, 'debugOptionsToggleRow');
+  assert.equal(local.getItem('midi_timing_window_ms'), '360');
+  assert.equal(doc.getElementById('midiTimingWindowInput').value, '360');
+  assert.deepEqual([...doc.getElementById('midiInputSelect').options].map((o) => o.textContent), ['Select MIDI input', 'Sax [USB]']);
+  assert.equal(doc.getElementById('midiInputConnectBtn').disabled, true);
+  assert.equal(doc.getElementById('midiInputStatusText').textContent, 'No device');
+});
+
+test('without the Settings window the card, events and scoring still run and no defaults are written', async () => {
+  const t = { now: 0.52 };
+  const { win, clock, domContentLoaded, local, host } = page({ body: '', stored: { midi_enabled: '1' } });
+  domContentLoaded();
+  await clock.advance(10);
+  assert.equal(local.getItem('midi_timing_window_ms'), null);
+  playing(win, t);
+  host.emit('tv-midi-input', { seq: 1, event_type: 'note_on', note: 62, velocity: 100 });
+  host.emit('midi-note-on', { seq: 1, note: 62, velocity: 100 });
+  const result = win.document.getElementById('tvMidiHudResult');
+  assert.deepEqual([result.textContent, result.getAttribute('data-tv-feedback-seq'), result.getAttribute('data-tv-feedback-note')], ['Perfect', '1', 'D4']);
+  assert.equal(win.document.getElementById('tvMidiHudScore').textContent, '10');
+});
+
+test('notes change nothing while scoring is off or nothing is playing; switching it off resets the score', async () => {
+  const t = { now: 0.5 };
+  const { win, clock, domContentLoaded, host } = page();
+  domContentLoaded();
+  await clock.advance(10);
+  playing(win, t);
+  host.emit('tv-midi-input', { seq: 1, event_type: 'note_on', note: 62, velocity: 100 });
+  assert.equal(win.document.getElementById('tvMidiHudResult').textContent, '—');
+  const chk = win.document.getElementById('midiScoringEnableChk');
+  chk.checked = true;
+  chk.dispatchEvent(new win.Event('change'));
+  await clock.advance(1);
+  win.midiPreviewState.ctx.state = 'suspended';
+  host.emit('tv-midi-input', { seq: 2, event_type: 'note_on', note: 62, velocity: 100 });
+  assert.equal(win.document.getElementById('tvMidiHudResult').textContent, '—');
+  win.midiPreviewState.ctx.state = 'running';
+  host.emit('tv-midi-input', { seq: 3, event_type: 'note_on', note: 62, velocity: 100 });
+  assert.equal(win.document.getElementById('tvMidiHudScore').textContent, '10');
+  chk.checked = false;
+  chk.dispatchEvent(new win.Event('change'));
+  await clock.advance(1);
+  assert.equal(win.document.getElementById('tvMidiHudScore').textContent, '0');
+  assert.equal(win.document.getElementById('midiLastReceivedNote').textContent, 'D4 (62) vel 100');
+});
+
+test('a selected device that is not listed shows as waiting, except a Bluetooth id while not connected', async () => {
+  const cases = [['gone-1', 'gone-1 [Unknown] (waiting for reconnect)'], ['ble-midi::x-aa:bb:cc:dd:ee:ff', null]];
+  for (const [selected, want] of cases) {
+    const { win, clock, domContentLoaded } = page({ stored: { midi_selected_input: selected } });
+    domContentLoaded();
+    await clock.advance(10);
+    const labels = [...win.document.getElementById('midiInputSelect').options].map((o) => o.textContent);
+    assert.equal(labels.includes(want), want !== null, selected);
+    assert.equal(labels.length, want ? 3 : 2);
+  }
+});
