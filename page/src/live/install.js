@@ -10,6 +10,7 @@ import { emptyScoreState } from './scorer_math.js';
 import { readSettings, writeDefaultSettings } from './settings.js';
 import { createSettingsSection, drawSettingsSection } from './settings_section.js';
 import { bindControls } from './controls.js';
+import { bindScorePopups } from './popups.js';
 
 const STARTUP_PASSES_MS = [120, 900, 2200, 4200, 7000];
 
@@ -85,6 +86,7 @@ export async function startLive(win, live) {
     writeDefaultSettings(rt.deps.storage);
   }
   createHud(doc);
+  bindScorePopups(win);
   live.refresh();
   await refreshDevices(rt).catch(() => {});
   await refreshConnectionStatus(rt).catch(() => {});
