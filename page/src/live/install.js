@@ -11,6 +11,7 @@ import { readSettings, writeDefaultSettings } from './settings.js';
 import { createSettingsSection, drawSettingsSection } from './settings_section.js';
 import { bindControls } from './controls.js';
 import { bindScorePopups } from './popups.js';
+import { startPieceGrade } from './grade_page.js';
 
 const STARTUP_PASSES_MS = [120, 900, 2200, 4200, 7000];
 
@@ -87,6 +88,7 @@ export async function startLive(win, live) {
   }
   createHud(doc);
   bindScorePopups(win);
+  startPieceGrade(win);
   live.refresh();
   await refreshDevices(rt).catch(() => {});
   await refreshConnectionStatus(rt).catch(() => {});
