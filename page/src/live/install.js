@@ -56,7 +56,7 @@ export function createLive(win) {
       callGuarded(win, 'applyMidiNoteToFingering', note);
       callGuarded(win, 'appendLiveMidiNoteToVezezoDori', note, velocity, ev);
     },
-    onNoteOff: (note) => callGuarded(win, '__tvFinishLiveMidiNote', note),
+    onNoteOff: (note) => callGuarded(win, '__tvFinishVezezoDoriLiveNote', note),
     onChange: () => live.refresh(),
   });
   return live;
