@@ -5,6 +5,8 @@ import { installHomeWindow } from './home_window.js';
 import { installIoWindow } from './io_window.js';
 import { installPieceMemory } from './memory_api.js';
 import { installMixerWindow } from '../sound/mixer_install.js';
+import { exportPartitionPDF } from './pdf_export.js';
+import { getSelectedTrackName, getSongName, stripMidiExt } from './pdf_layout.js';
 import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
 
 /** Standard base64 to bytes; invalid text throws. */
@@ -25,4 +27,7 @@ export function installMidiFile(win) {
   installHomeWindow(win);
   installIoWindow(win);
   installMixerWindow(win);
+  Object.assign(win, { exportPartitionPDF: () => exportPartitionPDF(win), getSongName: () => getSongName(win),
+    getSelectedTrackName: () => getSelectedTrackName(win), stripMidiExt });
+  win.document.getElementById('exportPdfBtn')?.addEventListener('click', () => exportPartitionPDF(win));
 }

@@ -1,0 +1,82 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchBrowser, outputDir, screenshotPath, serveDist } from './support/browser.mjs';
+
+const REAL_MIDI = '/usr/share/games/openttd/baseset/openmsx';
+let server;
+let browser;
+
+before(async () => {
+  server = await serveDist();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openPage() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(server.url);
+  await page.waitForFunction(() => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.evaluate(() => {
+    window.__statuses = [];
+    const inner = window.setStatus;
+    window.setStatus = (t) => { window.__statuses.push(t); return inner(t); };
+    document.getElementById('busyOverlay')?.remove();
+  });
+  return { page, errors };
+}
+
+test('a real MIDI file imported through the Home window becomes tiles at the chosen difficulty', { skip: existsSync(REAL_MIDI) ? false : 'no openttd-openmsx' }, async () => {
+  const { page, errors } = await openPage();
+  const file = join(REAL_MIDI, readdirSync(REAL_MIDI).filter((f) => f.endsWith('.mid')).sort()[0]);
+  await page.evaluate(() => window.openHomeMidiImportModal());
+  await page.setInputFiles('#midiFile', file);
+  await page.waitForFunction(() => window.__statuses.includes('MIDI chargé. Choisis une piste.'));
+  const options = await page.$$eval('#homeMidiTrackSelect option', (os) => os.map((o) => o.value));
+  assert.ok(options.length > 1, 'the window lists the tracks');
+  await page.evaluate(() => document.getElementById('homeMidiDiffNormal').click());
+  const pick = await page.evaluate(() => String(window.__qbPickPreferredMidiTrackForPlayer(window.midiData, 'auto')));
+  await page.selectOption('#homeMidiTrackSelect', pick);
+  await page.evaluate(() => document.getElementById('homeMidiOk').click());
+  await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+  const state = await page.evaluate(() => ({ speed: document.getElementById('midiSpeed').value, track: document.getElementById('midiTrackSelect').value,
+    shown: document.getElementById('homeMidiModal').getAttribute('aria-hidden'), tiles: window.lastSeqItems.length }));
+  assert.deepEqual([state.speed, state.track, state.shown], ['0.75', pick, 'true']);
+  await page.screenshot({ path: screenshotPath('midifile-import-tiles') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', async () => {
+  const { page, errors } = await openPage();
+  const notes = ['C4', 'D4', 'E4', 'F4', 'G4', 'A4', 'B4', 'C5'];
+  await page.fill('#noteSequence', Array.from({ length: 25 }, (_, i) => notes[i % notes.length]).join(' '));
+  await page.click('#applySequence');
+  await page.waitForFunction(() => window.lastSeqItems?.length === 25);
+  await page.evaluate(() => document.getElementById('exportPdfBtn').click());
+  await page.waitForFunction(() => window.__tvLastPdfExport?.bytes?.length > 0);
+  const out = await page.evaluate(() => {
+    const { name, pages, bytes } = window.__tvLastPdfExport;
+    let bin = '';
+    for (const b of bytes) bin += String.fromCharCode(b);
+    return { name, pages, b64: btoa(bin) };
+  });
+  assert.equal(out.name, 'unknown_song_unknown_tr_sax.pdf');
+  const pdfPath = join(outputDir, 'midifile-sequence.pdf');
+  writeFileSync(pdfPath, Buffer.from(out.b64, 'base64'));
+  const info = execFileSync('pdfinfo', [pdfPath], { encoding: 'utf8' });
+  assert.match(info, /^Pages:\s+2$/m);
+  execFileSync('pdftoppm', ['-png', '-r', '50', '-f', '1', '-l', '1', '-singlefile', pdfPath, join(outputDir, 'midifile-sequence-page1')]);
+  assert.ok(existsSync(join(outputDir, 'midifile-sequence-page1.png')));
+  assert.equal(out.pages, 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
