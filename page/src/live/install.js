@@ -12,6 +12,7 @@ import { createSettingsSection, drawSettingsSection } from './settings_section.j
 import { bindControls } from './controls.js';
 import { bindScorePopups } from './popups.js';
 import { startPieceGrade } from './grade_page.js';
+import { installCapture } from './capture.js';
 
 const STARTUP_PASSES_MS = [120, 900, 2200, 4200, 7000];
 
@@ -107,6 +108,7 @@ export async function startLive(win, live) {
 
 export function installLive(win) {
   const live = createLive(win);
+  installCapture(win);
   Object.assign(win, {
     __tvLive: live,
     __tvMidiHandleEvent: (payload, type) => handleMidiEvent(live.rt, payload, type),

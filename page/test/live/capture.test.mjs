@@ -34,3 +34,25 @@ test('notes are appended held, finished by their own release, and the last 50 ar
   assert.equal(items.length, 50);
   assert.deepEqual([items[0].startTicks, items[49].startTicks, s.clockTicks], [0, 240 * 49, 240 * 49]);
 });
+
+test('on the page, two note-ons capture two tiles, the first ending at the second; outside the context nothing', async () => {
+  const { createPageWindow } = await import('../support/page_window.mjs');
+  const { installCapture } = await import('../../src/live/capture.js');
+  const { win, clock } = createPageWindow({ body: '<textarea id="noteSequence"></textarea>' });
+  let redraws = 0;
+  Object.assign(win, { __tvCurrentMidiSource: 'manual', __viewerMode: 'sequence', lastSeqItems: [], noteMap: { C4: {}, D4: {} },
+    rerenderAfterEdit: () => { redraws += 1; } });
+  win.performance.now = () => clock.now;
+  installCapture(win);
+  win.appendLiveMidiNoteToVezezoDori(60, 90);
+  await clock.advance(500);
+  win.appendLiveMidiNoteToVezezoDori(62, 90);
+  await clock.advance(250);
+  win.__tvFinishVezezoDoriLiveNote(62);
+  assert.deepEqual(win.lastSeqItems.map((it) => [it.note, it.startTicks, it.durTicks]), [['C4', 0, 480], ['D4', 480, 240]]);
+  assert.equal(win.document.getElementById('noteSequence').value, 'C4 D4');
+  assert.equal(redraws, 3);
+  win.__viewerMode = 'fingering';
+  win.appendLiveMidiNoteToVezezoDori(60, 90);
+  assert.equal(win.lastSeqItems.length, 2);
+});

@@ -1,0 +1,106 @@
+// Live capture on the page: played notes become tiles of the hand-entered sequence while its recording runs,
+// and each played note shows its fingering while the chart is shown.
+import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
+import { readSettings } from './settings.js';
+
+const now = (win) => win.performance?.now?.() ?? Date.now();
+
+function captureState(win) {
+  const s = win.__tvVezezoDoriLiveCaptureState;
+  if (s && typeof s === 'object') return s;
+  win.__tvVezezoDoriLiveCaptureState = { clockTicks: 0, lastPerfMs: null, active: null };
+  return win.__tvVezezoDoriLiveCaptureState;
+}
+
+const inContext = (win) => String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'manual'
+  && String(win.__viewerMode ?? '').toLowerCase() === 'sequence';
+
+function gateOpen(win) {
+  const gate = win.__tvVezezoDoriShouldCaptureLiveInput;
+  if (typeof gate !== 'function') return true;
+  try {
+    return Boolean(gate());
+  } catch {
+    return false;
+  }
+}
+
+function keyOf(win, note) {
+  const map = win.noteMap && typeof win.noteMap === 'object' ? win.noteMap : {};
+  return liveNoteKey(note, readSettings(win.localStorage).transpose, (k) => Object.prototype.hasOwnProperty.call(map, k));
+}
+
+function commit(win, items, focusIdx) {
+  win.seqAnchorStartTicks = 0;
+  win.lastSeqItems = items;
+  win.midiSeqDetailed = items;
+  const field = win.document.getElementById('noteSequence');
+  if (field) field.value = items.map((it) => String(it?.note ?? '').trim()).filter(Boolean).join(' ');
+  win.__tvVezezoDoriLiveFocusIdx = Math.max(0, focusIdx);
+  try {
+    if (typeof win.rerenderAfterEdit === 'function') win.rerenderAfterEdit(Math.max(0, focusIdx));
+    else win.applySequenceRenderFromTextarea?.({ allowEmpty: true });
+  } catch {
+    /* the items stay committed to the sequence */
+  }
+}
+
+function timedItems(win) {
+  const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
+  if (!items.length || typeof items[0] === 'object') return items;
+  try {
+    return win.buildSeqItemsFromNotes?.(items) ?? [];
+  } catch {
+    return [];
+  }
+}
+
+export function appendLiveNote(win, note, velocity) {
+  if (!inContext(win) || !gateOpen(win)) return;
+  const key = keyOf(win, note);
+  if (!key) return;
+  const state = captureState(win);
+  const items = [...timedItems(win)];
+  advanceClock(state, now(win), ticksPerMs(win.midiData));
+  if (!items.length) state.clockTicks = 0;
+  if (state.active) finishHeld(state, items);
+  appendHeld(state, items, { key, noteNumber: note, velocity });
+  const sorted = typeof win.normalizeSeqStarts === 'function' ? win.normalizeSeqStarts(items) ?? items : items;
+  commit(win, sorted, sorted.length - 1);
+}
+
+export function finishLiveNote(win, note, skipRedraw = false) {
+  if (!inContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length) return;
+  const state = captureState(win);
+  advanceClock(state, now(win), ticksPerMs(win.midiData));
+  const idx = state.active?.idx;
+  if (finishHeld(state, win.lastSeqItems, note) && !skipRedraw) commit(win, win.lastSeqItems, idx);
+}
+
+export function finalizeForPlayback(win) {
+  const state = captureState(win);
+  if (!inContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length || !state.active) return;
+  finishLiveNote(win, undefined, true);
+  const focus = win.__tvVezezoDoriLiveFocusIdx;
+  commit(win, win.lastSeqItems, typeof focus === 'number' ? focus : win.lastSeqItems.length - 1);
+}
+
+export function applyNoteToFingering(win, note) {
+  if (win.__viewerMode !== 'fingering') return;
+  const key = keyOf(win, note);
+  if (!key) return;
+  const field = win.document.getElementById('noteEl') ?? win.noteEl;
+  if (field) field.value = key;
+  for (const name of ['loadSelectionFromNote', 'highlightActiveNote']) win[name]?.(key);
+  win.refreshSeqNoteLabel?.();
+  win.draw?.();
+}
+
+export function installCapture(win) {
+  Object.assign(win, {
+    appendLiveMidiNoteToVezezoDori: (note, velocity) => appendLiveNote(win, note, velocity),
+    __tvFinishVezezoDoriLiveNote: (note, _ev, skip) => finishLiveNote(win, note, skip),
+    __tvFinalizeVezezoDoriLiveForPlayback: () => finalizeForPlayback(win),
+  });
+  if (typeof win.applyMidiNoteToFingering !== 'function') win.applyMidiNoteToFingering = (note) => applyNoteToFingering(win, note);
+}
