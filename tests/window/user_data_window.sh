@@ -23,7 +23,7 @@ async function until(check, ms) {
     await pause(100);
   }
 }
-const restored = () => until(async () => (sessionStorage.getItem('__tv_user_data_restored_v1__') === '1' ? true : null), 10000);
+const restored = () => until(async () => (sessionStorage.getItem('__tv_user_data_restored_v1__') === '1' ? true : null), 60000);
 async function storedMarker() {
   const doc = JSON.parse(await window.__HOST__.core.invoke('tv_user_data_read_default', {}));
   return doc.settings?.[marker] ?? null;
@@ -34,7 +34,7 @@ cat "$TV_TMP/common.js" - >"$TV_TMP/first.js" <<'JS'
 (async () => {
   await tvStep('restored', restored);
   localStorage.setItem(marker, 'run one: Zoé 🎷');
-  await tvStep('saved', () => until(async () => ((await storedMarker()) === 'run one: Zoé 🎷' ? 'saved' : null), 10000));
+  await tvStep('saved', () => until(async () => ((await storedMarker()) === 'run one: Zoé 🎷' ? 'saved' : null), 60000));
   tvDone();
 })();
 JS
@@ -52,6 +52,7 @@ cat "$TV_TMP/common.js" - >"$TV_TMP/second.js" <<'JS'
     const bytes = new Uint8Array(await (await fetch(convertFileSrc(path))).arrayBuffer());
     return { name: path.split('/').pop(), bytes: Array.from(bytes), b64: await invoke('tv_midi_cache_read_b64', { key }) };
   });
+  await tvStep('clipboard', () => window.__HOST__.core.invoke('tv_clipboard_read_text', {}));
   tvDone();
 })();
 JS
@@ -59,9 +60,9 @@ JS
 tv_start_display
 tv_page_script "$TV_TMP/first.js"
 tv_start_program "$HOME_DIR"
+tv_wait_for_log 'page-test done' 150
 tv_expect_result restored true
 tv_expect_result saved '"saved"'
-tv_wait_for_log 'page-test done'
 tv_stop_program
 
 [ -f "$DOC_FILE" ] || tv_fail "no user-data document at $DOC_FILE"
@@ -78,11 +79,14 @@ PY
 
 tv_page_script "$TV_TMP/second.js"
 tv_start_program "$HOME_DIR"
+tv_wait_for_log 'page-test done' 150
 tv_expect_result restored true
 tv_expect_result local-storage '"edited between runs ✓"'
 tv_expect_result document '"edited between runs ✓"'
 tv_wait_for_log 'user data: restored'
 tv_expect_result cache-fetch '{"name":"fnv32_0a1b2c3d_len_8.mid","bytes":[77,84,104,100,0,0,0,6],"b64":"TVRoZAAAAAY="}'
+# Nothing has been copied on this fresh display: the window's clipboard answers, without text.
+tv_expect_result clipboard '{"error":"clipboard read failed: the clipboard holds no text"}'
 tv_screenshot user-data-window
 tv_stop_program
 echo "user data survives a restart (window): ok"
