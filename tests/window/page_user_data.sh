@@ -10,7 +10,7 @@ DOC=$DATA/tovalune-user-data.json
 UNREADABLE='{"settings": {"carnettoTheme": "li'
 
 # start MODE: starts the program with an empty web-view storage, so local storage can come only from the document;
-# the page sets the marker setting to MODE once the restore is done.
+# the page then changes its marker setting as MODE says (page_user_data.js).
 start() {
   rm -rf "$DATA/webview"
   printf 'window.tvMode = "%s";\n' "$1" >"$TV_TMP/user-data.js"
@@ -44,25 +44,28 @@ args=$(/usr/bin/python3 -c 'import json,sys; print(json.dumps({"content": sys.ar
 HOME=$HOME_DIR "$TV_BUILD/tovalune-invoke" tv_user_data_write_default "$args" >/dev/null ||
   tv_fail "the backend did not write the document"
 
-# 1. The stored document is restored; a change reaches the file within two seconds.
-start changed
+# 1. The stored document is restored; a change reaches the file within two seconds, and a change made just before
+#    closing the window is written on the way out.
+start then-close
 tv_expect_result restored '{"theme": "light", "sax": "tenor", "marker": "before", "dark": false}'
+tv_wait_for_log 'page-test set=' 120
 tv_expect_result set '"changed"'
 doc_has '"tvTestMarker": "changed"' 2
 tv_screenshot page-user-data-restored
-tv_stop_program
-
-# 2. After a restart the change is back; a change made just before closing is written on the way out.
-start closing
-tv_expect_result restored '{"theme": "light", "sax": "tenor", "marker": "changed", "dark": false}'
-tv_expect_result set '"closing"'
+tv_wait_for_log 'page-test pending="closing"' 10
 close_window
 doc_has '"tvTestMarker": "closing"' 1
 
+# 2. After a restart the last change is back.
+start report
+tv_expect_result restored '{"theme": "light", "sax": "tenor", "marker": "closing", "dark": false}'
+tv_stop_program
+
 # 3. An unreadable document is kept aside before the first write over it; the page starts with its defaults.
 printf '%s' "$UNREADABLE" >"$DOC"
-start changed
+start change
 tv_expect_result restored '{"theme": null, "sax": null, "marker": null, "dark": true}'
+tv_wait_for_log 'page-test set=' 120
 tv_expect_result set '"changed"'
 doc_has '"tvTestMarker": "changed"' 2
 aside=$(ls "$DOC".bad-* 2>/dev/null | head -n1)
