@@ -25,6 +25,21 @@ export function readVarLen(bytes, pos) {
   return [value, pos];
 }
 
+// The reader's own walk takes its quantities through this one record, so reading a large file allocates no pairs.
+const vl = { value: 0, pos: 0 };
+function varLenAt(bytes, pos) {
+  let value = 0;
+  for (let i = 0; i < 4; i += 1) {
+    const b = bytes[pos] ?? 0;
+    pos += 1;
+    value = value * 128 + (b & 0x7f);
+    if (!(b & 0x80)) break;
+  }
+  vl.value = value;
+  vl.pos = pos;
+  return vl;
+}
+
 const tagAt = (bytes, pos) => String.fromCharCode(bytes[pos], bytes[pos + 1], bytes[pos + 2], bytes[pos + 3]);
 
 /** Whether a lower-cased track name reads as a drum track. */
@@ -50,8 +65,8 @@ function sharedChannel(notes) {
 }
 
 function finishTrack(state, index) {
-  const notes = state.notes.map((n, i) => [n, i]).sort((a, b) => a[0].t - b[0].t || a[0].note - b[0].note || a[1] - b[1])
-    .map(([n]) => n);
+  // Array sort is stable: notes equal in start and key keep their emission order.
+  const notes = state.notes.sort((a, b) => a.t - b.t || a.note - b.note);
   const last = notes[notes.length - 1];
   return {
     name: state.name || `Piste ${index + 1}`,
@@ -65,7 +80,7 @@ function finishTrack(state, index) {
 
 function readMeta(bytes, pos, end, state, song) {
   const type = bytes[pos] ?? 0;
-  const [len, at] = readVarLen(bytes, pos + 1);
+  const { value: len, pos: at } = varLenAt(bytes, pos + 1);
   const data = bytes.subarray(Math.min(at, end), Math.min(at + len, end));
   if (type === 0x03) state.name = decoder.decode(data);
   else if ((type === 0x04 || type === 0x01) && !state.name) state.name = decoder.decode(data);
@@ -95,14 +110,13 @@ function readChunk(bytes, start, end, song, index) {
   let pos = start;
   let running = 0;
   while (pos < end) {
-    const [delta, at] = readVarLen(bytes, pos);
-    state.tick += delta;
-    pos = at;
+    state.tick += varLenAt(bytes, pos).value;
+    pos = vl.pos;
     if (pos >= end) break;
     if (bytes[pos] >= 0x80) running = bytes[pos++];
     if (running === 0xff) pos = readMeta(bytes, pos, end, state, song);
     else if (running === 0xf0 || running === 0xf7) {
-      const [len, after] = readVarLen(bytes, pos);
+      const { value: len, pos: after } = varLenAt(bytes, pos);
       pos = after + len;
     } else pos = channelMessage(bytes, pos, running, state);
   }
