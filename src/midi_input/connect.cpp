@@ -11,7 +11,6 @@ namespace {
 using log::kMidiTarget;
 
 constexpr std::string_view kProvisionalSource = "ble-midi:direct-connect-fallback";
-constexpr std::string_view kBleUnavailable = "Bluetooth LE MIDI is not available on this system";
 constexpr std::int64_t kTicksPerMs = 10'000;
 
 struct LegacyFailureText {
@@ -116,8 +115,6 @@ Result<ConnectionFacts> MidiInput::connect_device(AppHandle& app, std::string_vi
   }
   return reply;
 }
-
-Result<ConnectionFacts> MidiInput::connect_ble(AppHandle&, const MidiDevice&) { return fail(std::string(kBleUnavailable)); }
 
 Result<ConnectionFacts> MidiInput::connect_native(AppHandle& app, const MidiDevice& device) {
   auto port = platform_->open_native(device.id, note_handler(app, device, true));

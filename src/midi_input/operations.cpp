@@ -38,6 +38,7 @@ std::optional<MidiTransport> override_transport(const std::optional<std::string>
 Result<std::vector<MidiDevice>> MidiInput::list_devices(AppHandle& app) {
   if (auto st = init(app); !st) return fail(st.error());
   if (auto r = refresh(app, "list-command"); !r) return fail(r.error());
+  if (auto st = start_ble_scan_if_due(app); !st) return fail(st.error());
   return runtime_.with([](RuntimeState& s) { return s.devices; });
 }
 

@@ -46,6 +46,8 @@ struct RuntimeState {
   std::vector<MidiDevice> devices;
   std::vector<MidiDevice> ble_cache;
   std::uint64_t ble_cache_updated_ms = 0;
+  std::uint64_t last_ble_scan_ms = 0;  // the last background scan start; 0 = never
+  bool scan_in_progress = false;
   std::optional<std::string> connected_id;
   std::optional<std::string> connected_name;
   MidiConnection connection;
@@ -82,6 +84,11 @@ class MidiInput {
                                                  const std::optional<std::string>& transport_override);
   Result<std::optional<MidiInputEvent>> last_event() { return events_.last_event(); }
 
+  // The Bluetooth LE background scan: started by the list command, at most one at a time.
+  Status start_ble_scan_if_due(AppHandle& app);
+  void ble_background_scan(AppHandle& app, const std::string& source);
+  void commit_ble_scan_result(const std::vector<MidiDevice>& result);
+
   EventSink& events() { return events_; }
   Guarded<RuntimeState>& runtime() { return runtime_; }
 
@@ -94,6 +101,8 @@ class MidiInput {
   Result<std::optional<MidiDevice>> resolve(const std::string& key);
   Result<ConnectionFacts> connect_native(AppHandle& app, const MidiDevice& device);
   Result<ConnectionFacts> connect_ble(AppHandle& app, const MidiDevice& device);
+  Result<ConnectionFacts> store_ble_link(AppHandle& app, const MidiDevice& device, std::unique_ptr<InputPort> link);
+  MessageHandler ble_receive_handler(AppHandle& app, const MidiDevice& device);
   Result<ConnectionFacts> store_connection(AppHandle& app, const MidiDevice& device, ConnectionKind kind,
                                            std::unique_ptr<InputPort> port);
   MessageHandler note_handler(AppHandle& app, const MidiDevice& device, bool native_clock);

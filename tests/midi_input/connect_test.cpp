@@ -168,7 +168,7 @@ TEST_F(Connect, BluetoothIdsSkipTheRefreshAndReachTheBluetoothRoad) {
   EXPECT_TRUE(logs.starting("MIDI refresh begin").empty());
   EXPECT_TRUE(logs.has("MIDI connect requested: id=ble-midi::ABC name=Cached transport=bluetooth "
                        "source=ble-midi:unpaired-aep-name-heuristic"));
-  EXPECT_EQ(cached.error(), "Bluetooth LE MIDI is not available on this system");
+  EXPECT_EQ(cached.error(), "Unable to open BLE MIDI device ABC");
   EXPECT_EQ(logs.starting("BLE-MIDI connect failed for id=ble-midi::ABC name=Cached err=").size(), 1u);
 
   logs.clear();
@@ -201,7 +201,7 @@ TEST_F(Connect, ByNameTable) {
       {"unlisted name opens the legacy port", " Legacy Port ", std::nullopt, "legacy"},
       {"blank", "   ", "Empty MIDI input name", ""},
       {"no port of that name", "Nowhere", "MIDI input not found: Nowhere", ""},
-      {"bluetooth prefix rerouted", "BLE-MIDI::x", "Bluetooth LE MIDI is not available on this system", ""},
+      {"bluetooth prefix rerouted", "BLE-MIDI::x", "Unable to open BLE MIDI device BLE-MIDI::x", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
-// The Linux platform: ALSA sequencer ports as the native road, rawmidi ports as the legacy road.
+// The Linux platform: ALSA sequencer ports as the native road, rawmidi ports as the legacy road, Bluetooth LE through
+// BlueZ.
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -6,6 +7,7 @@
 #include "midi_input/platform/alsa_rawmidi.hpp"
 #include "midi_input/platform/alsa_sequencer.hpp"
 #include "midi_input/platform/alsa_support.hpp"
+#include "midi_input/platform/bluez_platform.hpp"
 #include "midi_input/platform/fake_platform.hpp"
 
 namespace tv::midi_input {
@@ -23,6 +25,13 @@ class AlsaPlatform final : public Platform {
   std::vector<std::optional<std::string>> legacy_port_names() override { return alsa::rawmidi_port_names(); }
   LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override {
     return alsa::open_rawmidi_port(index, name, std::move(handler));
+  }
+  Result<BleScanAnswer> ble_scan() override { return bluez::scan_unpaired(); }
+  Result<std::unique_ptr<BleDevice>> open_ble_by_id(const std::string& raw_id) override {
+    return bluez::open_by_id(raw_id);
+  }
+  Result<std::unique_ptr<BleDevice>> open_ble_by_address(std::uint64_t address) override {
+    return bluez::open_by_address(address);
   }
   std::uint64_t wall_ms() override { return alsa::system_wall_ms(); }
   bool sleep_ms(std::uint32_t ms) override {

@@ -17,6 +17,22 @@ class FakePlatform final : public Platform {
     std::string what;  // the id, or the legacy port name
   };
 
+  // A Bluetooth LE device the fake can open, with its GATT answers.
+  struct BleScript {
+    std::string raw_id;
+    std::optional<std::uint64_t> address;  // opening by address finds it under this number
+    bool opens_by_id = true;
+    std::optional<std::string> name;
+    std::vector<GattAttribute> services;         // the full service list
+    std::vector<GattAttribute> characteristics;  // the full characteristic list of any service
+    bool filtered_finds = true;                  // false: the UUID-filtered queries answer empty lists
+    std::optional<std::string> query_error;      // every GATT query fails with this text
+    Result<GattStatus> subscribe = GattStatus::Success;
+  };
+  struct BleState;
+
+  FakePlatform();
+
   // Each call takes the next answer; the last one repeats. Before any script: no ports.
   void script_native(std::vector<Result<std::vector<NativePort>>> answers);
   void script_legacy(std::vector<std::vector<std::optional<std::string>>> answers);
@@ -35,6 +51,15 @@ class FakePlatform final : public Platform {
   int inject(const RawMessage& message);
   int inject(std::vector<std::uint8_t> bytes, std::optional<std::int64_t> timestamp_100ns = std::nullopt);
 
+  // Bluetooth LE: scan answers (taken like the enumerations; none scripted: an empty scan), openable devices,
+  // notifications delivered to every registered value handler (answers how many received it).
+  void script_ble_scans(std::vector<Result<BleScanAnswer>> answers);
+  void add_ble_device(BleScript device);
+  int inject_ble(std::vector<std::uint8_t> bytes, std::optional<std::int64_t> timestamp_100ns = std::nullopt);
+  int ble_handlers() const;
+  int ble_scans() const;
+  std::vector<std::string> ble_opens() const;  // "id:<raw id>" or "address:<number>", in order
+
   std::vector<std::uint32_t> sleeps() const;
   std::vector<std::function<void()>> take_held();
   std::vector<Opened> opened() const;
@@ -47,6 +72,9 @@ class FakePlatform final : public Platform {
   Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) override;
   std::vector<std::optional<std::string>> legacy_port_names() override;
   LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override;
+  Result<BleScanAnswer> ble_scan() override;
+  Result<std::unique_ptr<BleDevice>> open_ble_by_id(const std::string& raw_id) override;
+  Result<std::unique_ptr<BleDevice>> open_ble_by_address(std::uint64_t address) override;
   std::uint64_t wall_ms() override;
   bool sleep_ms(std::uint32_t ms) override;
   Status spawn(std::function<void()> body) override;
@@ -75,6 +103,7 @@ class FakePlatform final : public Platform {
   std::vector<std::function<void()>> held_;
   std::vector<Opened> opened_;
   std::vector<std::weak_ptr<PortState>> ports_;
+  const std::shared_ptr<BleState> ble_;
 };
 
 }  // namespace tv::midi_input

@@ -55,6 +55,55 @@ class DeviceWatch {
   virtual ~DeviceWatch() = default;
 };
 
+// Bluetooth LE: one endpoint of a scan for devices that are not paired. Unreadable values are absent; a pairing
+// record that could not be read carries the error text instead.
+struct BlePairing {
+  std::optional<bool> paired;
+  std::optional<bool> can_pair;
+};
+struct BleEndpoint {
+  Result<std::string> id = fail("no id");
+  std::optional<std::string> name;
+  std::variant<BlePairing, std::string> pairing;
+};
+struct BleScanAnswer {
+  std::string selector;  // what the system was asked for, for the log
+  std::vector<BleEndpoint> endpoints;
+};
+
+enum class GattStatus : int { Success = 0, Unreachable = 1, ProtocolError = 2, AccessDenied = 3 };
+
+// A GATT service or characteristic. `key` is the platform's own handle to it; the rest may be unreadable.
+struct GattAttribute {
+  std::string key;
+  std::optional<std::string> uuid;
+  std::optional<std::uint32_t> handle;
+  std::optional<std::uint32_t> props;
+};
+struct GattList {
+  GattStatus status = GattStatus::Success;
+  std::optional<std::vector<GattAttribute>> items;  // none: the list could not be read
+};
+
+// An opened Bluetooth LE device. Every query asks the device itself, never a cache. A handler removed by its token
+// is never called again once remove_value_handler returns.
+class BleDevice {
+ public:
+  virtual ~BleDevice() = default;
+  virtual std::optional<std::string> name() = 0;
+  virtual std::optional<bool> connected() = 0;
+  // With a UUID: only the matching entries; without: all of them.
+  virtual Result<GattList> services(const std::optional<std::string>& uuid) = 0;
+  virtual Result<GattList> characteristics(const GattAttribute& service, const std::optional<std::string>& uuid) = 0;
+  virtual Result<std::int64_t> add_value_handler(const GattAttribute& characteristic, MessageHandler handler) = 0;
+  virtual void remove_value_handler(std::int64_t token) = 0;
+  virtual Result<GattStatus> subscribe(const GattAttribute& characteristic) = 0;
+  // Closes the service and the device; errors are ignored.
+  virtual void close() = 0;
+};
+
+inline constexpr std::string_view kBleUnavailable = "Bluetooth LE MIDI is not available on this system";
+
 // Why a legacy port did not open.
 enum class LegacyOpenFailure { InvalidPort, Allocated, CreateFailed, PrepareHeader, AddBuffer, StartFailed };
 using LegacyOpen = std::variant<std::unique_ptr<InputPort>, LegacyOpenFailure>;
@@ -72,6 +121,15 @@ class Platform {
   // the name read just before.
   virtual std::vector<std::optional<std::string>> legacy_port_names() = 0;
   virtual LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) = 0;
+
+  // Bluetooth LE: a scan for devices that are not paired, and opening a device by the system's id or its address.
+  virtual Result<BleScanAnswer> ble_scan() { return fail(std::string(kBleUnavailable)); }
+  virtual Result<std::unique_ptr<BleDevice>> open_ble_by_id(const std::string&) {
+    return fail(std::string(kBleUnavailable));
+  }
+  virtual Result<std::unique_ptr<BleDevice>> open_ble_by_address(std::uint64_t) {
+    return fail(std::string(kBleUnavailable));
+  }
 
   // Milliseconds since 1970 (0 before it).
   virtual std::uint64_t wall_ms() = 0;

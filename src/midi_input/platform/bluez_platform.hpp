@@ -1,0 +1,17 @@
+#pragma once
+// Bluetooth LE through BlueZ on the system bus: the scan for devices that are not paired, and opening a device
+// found among the objects BlueZ lists.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "midi_input/platform/platform.hpp"
+
+namespace tv::midi_input::bluez {
+
+// Device ids have the form "<adapter address>-<device address>", both lower case.
+Result<BleScanAnswer> scan_unpaired();
+Result<std::unique_ptr<BleDevice>> open_by_id(const std::string& raw_id);
+Result<std::unique_ptr<BleDevice>> open_by_address(std::uint64_t address);
+
+}  // namespace tv::midi_input::bluez
