@@ -13,3 +13,5 @@ window.addEventListener('load', () => {
     tvReport('ready', true);
   }, 300);
 });
+// A heartbeat, so the test can tell a page that answers from one that has stopped running scripts.
+setInterval(() => tvReport('alive', Date.now()), 200);
