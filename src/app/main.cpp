@@ -68,7 +68,9 @@ int run(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(folders.local_data, ec);
   if (ec) fatal("running the application failed", ec.message().c_str());
-  auto handle = std::make_unique<GtkAppHandle>(folders);
+  // The handle lives as long as the process: the instrument input's detached threads keep a reference to it and may
+  // still emit while the event loop winds down.
+  auto* handle = new GtkAppHandle(folders);
   GtkDialogs dialogs;
   HostRouter router(command_table(), *handle, *context.acl,
                     HostServices{.dialogs = &dialogs, .launch = launch_uri, .page = page_script_sink()});
