@@ -45,7 +45,8 @@ const tagAt = (bytes, pos) => String.fromCharCode(bytes[pos], bytes[pos + 1], by
 /** Whether a lower-cased track name reads as a drum track. */
 export const nameLooksDrums = (name) => DRUM_WORDS.some((w) => String(name ?? '').toLowerCase().includes(w));
 
-function mostFrequentProgram(notes) {
+/** The program most notes use, drums left out (0 when none). */
+export function mostFrequentProgram(notes) {
   const counts = new Map();
   let best = 0;
   let bestCount = 0;

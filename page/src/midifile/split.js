@@ -1,6 +1,8 @@
 // Split of a one-track import into "Lead (auto)", "Backing (auto)" and, when it has channel-10 notes,
 // "Drums (auto)". Pure functions; the option and the re-read live in import.js.
 
+import { mostFrequentProgram } from './smf_read.js';
+
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
 const clampInt = (v, lo, hi, def) => (num(v) ? Math.max(lo, Math.min(hi, Math.round(v))) : def);
 const byStartPitch = (a, b) => a.t - b.t || a.note - b.note;
@@ -20,26 +22,13 @@ export function normalizeSplitNote(n) {
 
 const percentile = (sorted, p) => sorted[Math.round((sorted.length - 1) * p)];
 
-function topProgram(notes) {
-  const counts = new Map();
-  let best = 0;
-  let bestCount = 0;
-  for (const n of notes) {
-    if (n.ch === 9) continue;
-    const c = (counts.get(n.prog) ?? 0) + 1;
-    counts.set(n.prog, c);
-    if (c > bestCount) [best, bestCount] = [n.prog, c];
-  }
-  return best;
-}
-
 /** Lead score of one channel's notes. */
 export function channelScore(notes) {
   const pitches = notes.map((n) => n.note).sort((a, b) => a - b);
   const avg = pitches.reduce((s, p) => s + p, 0) / pitches.length;
   const top = pitches[pitches.length - 1];
   let score = avg + 0.40 * percentile(pitches, 0.65) + 0.18 * top;
-  const prog = topProgram(notes);
+  const prog = mostFrequentProgram(notes);
   if (prog >= 32 && prog <= 39) score -= 28;
   if (top < 62) score -= 14;
   if (pitches[0] < 43) score -= 4;
@@ -122,7 +111,7 @@ function builtTrack(name, notes, source, drums) {
   const end = sorted.reduce((m, n) => Math.max(m, n.t + Math.max(1, n.dur)), 0);
   const ch = sorted.length && sorted.every((n) => n.ch === sorted[0].ch) ? sorted[0].ch : null;
   return { name, notes: sorted, durationTicks: end || source.durationTicks || 0, isDrums: drums,
-    channel: drums ? 9 : ch, mainProg: drums ? source.mainProg ?? 0 : topProgram(sorted) };
+    channel: drums ? 9 : ch, mainProg: drums ? source.mainProg ?? 0 : mostFrequentProgram(sorted) };
 }
 
 /** The song itself, or a copy with its one melodic track split when the option is on and the source is an import. */
