@@ -31,8 +31,11 @@ void on_saved(GObject* view, GAsyncResult* result, gpointer data) {
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value) g_object_unref(value);
   if (error) {
+    // Also when the page's promise was dropped unsettled: nothing is left to wait for, but nothing was saved either.
     log::warn(log::kShellTarget, "saving before close failed: {}", error->message);
     g_error_free(error);
+    finish(static_cast<Closing*>(data), "the page could not save its pending data");
+    return;
   }
   finish(static_cast<Closing*>(data), "the page saved its pending data");
 }

@@ -63,3 +63,39 @@ TEST_F(AssetScope, RefusesEverythingElse) {
 }
 
 }  // namespace
+
+TEST(AssetByteRange, ReadsOneRangeAndIgnoresTheRest) {
+  using K = tv::ByteRange::Kind;
+  struct Case {
+    const char* header;
+    std::uint64_t size;
+    K kind;
+    std::uint64_t first, last;
+  } cases[] = {
+      {"", 100, K::Whole, 0, 0},
+      {"bytes=0-9", 100, K::Part, 0, 9},
+      {" bytes=10-", 100, K::Part, 10, 99},
+      {"bytes=90-500", 100, K::Part, 90, 99},  // the end is clipped to the file
+      {"bytes=-30", 100, K::Part, 70, 99},
+      {"bytes=-300", 100, K::Part, 0, 99},
+      {"bytes=99-99", 100, K::Part, 99, 99},
+      {"bytes=100-", 100, K::Unsatisfiable, 0, 0},
+      {"bytes=-0", 100, K::Unsatisfiable, 0, 0},
+      {"bytes=0-", 0, K::Unsatisfiable, 0, 0},
+      {"bytes=0-1,5-6", 100, K::Whole, 0, 0},  // several ranges: the whole file
+      {"bytes=9-3", 100, K::Whole, 0, 0},
+      {"bytes=a-3", 100, K::Whole, 0, 0},
+      {"bytes=+1-3", 100, K::Whole, 0, 0},
+      {"items=0-3", 100, K::Whole, 0, 0},
+      {"bytes=99999999999999999999-", 100, K::Whole, 0, 0},  // does not fit 64 bits
+      {"bytes=4294967296-4294967300", 8589934592ULL, K::Part, 4294967296ULL, 4294967300ULL},
+  };
+  for (const auto& c : cases) {
+    auto r = tv::parse_byte_range(c.header, c.size);
+    EXPECT_EQ(r.kind, c.kind) << c.header;
+    if (r.kind == K::Part) {
+      EXPECT_EQ(r.first, c.first) << c.header;
+      EXPECT_EQ(r.last, c.last) << c.header;
+    }
+  }
+}

@@ -23,11 +23,9 @@ close_with() {
 tv_start_display
 close_with 400 slow-save
 tv_wait_for_log 'window closing: the page (saved its pending data|did not finish saving in time)'
-if grep -q 'window closing: the page saved its pending data' "$TV_TMP/app.log"; then
-  grep -q 'page-test before-close="saved"' "$TV_TMP/app.log" || tv_fail "the window went before the page had saved"
-else
-  echo "note: the page did not answer in time when asked to close (a busy page); only the time limit is checked" >&2
-fi
+grep -q 'window closing: the page saved its pending data' "$TV_TMP/app.log" ||
+  tv_fail "the window did not wait for a save of 400 ms"
+grep -q 'page-test before-close="saved"' "$TV_TMP/app.log" || tv_fail "the window went before the page had saved"
 
 close_with null never-settles
 tv_wait_for_log 'window closing: the page did not finish saving in time'

@@ -7,6 +7,20 @@ export const __TV_SF2_REL = 'assets/soundfonts/FluidR3_GM.sf2';
 
 export const getSoundFontPath = () => __TV_SF2_REL;
 
+/**
+ * Makes the synthesizer's port hand a SoundFont to the worklet instead of copying it: copying a General MIDI
+ * SoundFont stops the page for most of a second. Each load gets bytes of its own, so the page never reads them again.
+ */
+export function transferSoundFonts(synth) {
+  const port = synth?._messaging?.port;
+  if (!port || typeof port.postMessage !== 'function') return;
+  const post = port.postMessage.bind(port);
+  port.postMessage = (message, transfer = []) => {
+    const bin = message?.method === 'loadSFont' ? message.args?.[0] : null;
+    return post(message, bin instanceof ArrayBuffer && !transfer.includes(bin) ? [...transfer, bin] : transfer);
+  };
+}
+
 /** The worklet synthesizer library of the page: the JSSynth global from the script element in the head. */
 export function createWorkletLibrary(win) {
   const scriptUrl = (path) => new URL(path, win.document?.baseURI ?? win.location?.href).href;
@@ -17,9 +31,44 @@ export function createWorkletLibrary(win) {
       const synth = new win.JSSynth.AudioWorkletNodeSynthesizer();
       synth.init(ctx.sampleRate);
       const node = synth.createAudioNode(ctx);
+      transferSoundFonts(synth);
       return { synth, node };
     },
   };
+}
+
+/** Size of one piece of a ranged fetch. The web view hands a response body to the page in small pieces and the page
+ * stops for a long time at the end of a large one; pieces of this size keep it answering while the SoundFont comes. */
+export const FETCH_PIECE_BYTES = 512 * 1024;
+
+const totalOf = (res) => {
+  const m = /^bytes \d+-\d+\/(\d+)$/.exec(res.headers?.get?.('content-range') ?? '');
+  return m ? Number(m[1]) : null;
+};
+
+/**
+ * Fetches `url` as a run of byte ranges into one ArrayBuffer. A server that ignores ranges (200 with the whole body)
+ * is read as it answers. Rejects with `missing(url)` when the file is not there, and when a later piece is refused or
+ * not the piece asked for.
+ */
+export async function fetchInRanges(fetchFn, url, missing, piece = FETCH_PIECE_BYTES) {
+  const get = (from, to) => fetchFn(url, { headers: { Range: `bytes=${from}-${to}` } });
+  const first = await get(0, piece - 1);
+  if (!first?.ok && first?.status !== 416) throw missing(url);
+  if (first.status === 416) return new ArrayBuffer(0);  // an empty file has no byte to ask for
+  const total = first.status === 206 ? totalOf(first) : null;
+  if (total === null) return first.arrayBuffer();
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (let res = first; ;) {
+    const bytes = new Uint8Array(await res.arrayBuffer());
+    if (bytes.byteLength === 0 || at + bytes.byteLength > total) throw new Error(`SoundFont read failed: ${url}`);
+    out.set(bytes, at);
+    at += bytes.byteLength;
+    if (at >= total) return out.buffer;
+    res = await get(at, Math.min(at + piece, total) - 1);
+    if (res?.status !== 206 || totalOf(res) !== total) throw new Error(`SoundFont read failed: ${url}`);
+  }
 }
 
 /** The host's asset URL of the SoundFont, resolved once; the relative path without a host or on failure. */
@@ -42,10 +91,8 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a)) 
       if (!cached) cached = resolve();
       return cached;
     },
-    async fetchBytes(url) {
-      const res = await fetchFn(url);
-      if (!res?.ok) throw new Error(`SoundFont introuvable: ${url}`);
-      return res.arrayBuffer();
+    fetchBytes(url) {
+      return fetchInRanges(fetchFn, url, (u) => new Error(`SoundFont introuvable: ${u}`));
     },
   };
 }

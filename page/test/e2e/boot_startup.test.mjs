@@ -34,7 +34,10 @@ async function openPage({ host } = {}) {
   if (host) await page.addInitScript(fakeBrowserHost, host);
   await page.addInitScript(() => {
     window.__times = {};
-    window.addEventListener('load', () => { window.__times.load = performance.now(); });
+    window.addEventListener('load', () => {
+      window.__times.load = performance.now();
+      window.__times.atLoad = [window.tvIsApp?.(), window.__busyCount?.()].join();
+    });
     window.addEventListener('tv:settings-restore-done', () => { window.__times.restored = performance.now(); });
     document.addEventListener('DOMContentLoaded', () => {
       const overlay = document.getElementById('busyOverlay');
@@ -54,10 +57,10 @@ test('in a plain browser the overlay holds until 2600 ms after load, then one fr
   const { page, errors } = await openPage();
   await page.waitForSelector('html[data-tv-booted="1"]');
   assert.equal(await page.textContent('#busyText'), 'Loading…');
-  assert.equal(await page.evaluate(() => [window.tvIsApp(), window.__busyCount()].join()), 'false,1');
   await page.screenshot({ path: screenshotPath('boot-overlay') });
   await page.waitForFunction(() => window.__times.hidden, null, { timeout: 6000 });
   const t = await times(page);
+  assert.equal(t.atLoad, 'false,1', 'the start-up hold counts once');
   assert.equal(t.overlayAtReady, 'false');
   const after = t.hidden - t.load;
   assert.ok(after >= 2600 + 180 && after < 2600 + 180 + 1000, `released ${after} ms after load`);

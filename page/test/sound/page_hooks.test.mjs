@@ -8,7 +8,7 @@ import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
 import { createSoundFontPreload, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
 import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
-import { createSoundFontSource } from '../../src/sound/sf_library.js';
+import { createSoundFontSource, fetchInRanges, transferSoundFonts } from '../../src/sound/sf_library.js';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
 
 test('first interaction is consumed once and warms the output silently', async () => {
@@ -196,4 +196,73 @@ test('SoundFont location', async (t) => {
     const src = createSoundFontSource(new Window(), async () => ({ ok: false, status: 404 }));
     await assert.rejects(src.fetchBytes('asset://localhost/sf.sf2'), { message: 'SoundFont introuvable: asset://localhost/sf.sf2' });
   });
+});
+
+// A file server over `data` in the shape of the host's asset scheme: one byte range per request (206), the whole body
+// when ranges are off, 416 past the end. `spoil(n, res)` may change the n-th answer.
+function rangeServer(data, { ranges = true, spoil = (n, res) => res } = {}) {
+  const asked = [];
+  const answer = (status, body, headers = {}) => ({
+    ok: status >= 200 && status < 300, status,
+    headers: { get: (name) => headers[name.toLowerCase()] ?? null },
+    arrayBuffer: async () => Uint8Array.from(body).buffer,
+  });
+  const fetchFn = async (url, init) => {
+    const m = /^bytes=(\d+)-(\d+)$/.exec(init?.headers?.Range ?? '');
+    asked.push(m ? [Number(m[1]), Number(m[2])] : 'whole');
+    if (!ranges || !m) return spoil(asked.length, answer(200, data));
+    const from = Number(m[1]);
+    if (from >= data.length) return spoil(asked.length, answer(416, [], { 'content-range': `bytes */${data.length}` }));
+    const to = Math.min(Number(m[2]), data.length - 1);
+    return spoil(asked.length, answer(206, data.subarray(from, to + 1), { 'content-range': `bytes ${from}-${to}/${data.length}` }));
+  };
+  return { fetchFn, asked };
+}
+
+test('the SoundFont comes in ranges', async (t) => {
+  const missing = (u) => new Error(`missing ${u}`);
+  const bytesOf = (n) => Uint8Array.from({ length: n }, (_, i) => (i * 7 + 3) & 255);
+  for (const [size, piece, requests] of [[10, 4, 3], [12, 4, 3], [13, 4, 4], [3, 4, 1], [1, 1, 1], [0, 4, 1]]) {
+    await t.test(`${size} bytes in pieces of ${piece}: ${requests} requests, the bytes in order`, async () => {
+      const data = bytesOf(size);
+      const server = rangeServer(data);
+      const got = new Uint8Array(await fetchInRanges(server.fetchFn, 'sf', missing, piece));
+      assert.deepEqual(got, data);
+      assert.equal(server.asked.length, requests);
+    });
+  }
+  await t.test('a server without ranges is read whole', async () => {
+    const data = bytesOf(9);
+    const server = rangeServer(data, { ranges: false });
+    assert.deepEqual(new Uint8Array(await fetchInRanges(server.fetchFn, 'sf', missing, 4)), data);
+    assert.equal(server.asked.length, 1);
+  });
+  await t.test('a missing file, a refused or a wrong later piece', async () => {
+    const notFound = async () => ({ ok: false, status: 404, headers: { get: () => null } });
+    await assert.rejects(fetchInRanges(notFound, 'sf', missing, 4), { message: 'missing sf' });
+    const refused = rangeServer(bytesOf(10), { spoil: (n, res) => (n === 2 ? { ...res, ok: false, status: 500 } : res) });
+    await assert.rejects(fetchInRanges(refused.fetchFn, 'sf', missing, 4), { message: 'SoundFont read failed: sf' });
+    const whole = rangeServer(bytesOf(10), { spoil: (n, res) => (n === 3 ? { ...res, status: 200 } : res) });
+    await assert.rejects(fetchInRanges(whole.fetchFn, 'sf', missing, 4), { message: 'SoundFont read failed: sf' });
+    const empty = rangeServer(bytesOf(10), { spoil: (n, res) => (n === 2 ? { ...res, arrayBuffer: async () => new ArrayBuffer(0) } : res) });
+    await assert.rejects(fetchInRanges(empty.fetchFn, 'sf', missing, 4), { message: 'SoundFont read failed: sf' });
+  });
+});
+
+test('a SoundFont is handed to the worklet, other calls are copied as before', async () => {
+  const { port1, port2 } = new MessageChannel();
+  const got = [];
+  port2.on('message', (m) => got.push(m));
+  const synth = { _messaging: { port: port1 } };
+  transferSoundFonts(synth);
+  const sf = Uint8Array.of(1, 2, 3).buffer;
+  const other = Uint8Array.of(4, 5).buffer;
+  port1.postMessage({ id: 1, method: 'loadSFont', args: [sf] });
+  port1.postMessage({ id: 2, method: 'someCall', args: [other] });
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.equal(sf.byteLength, 0, 'the SoundFont left the page');
+  assert.equal(other.byteLength, 2, 'other arguments stay');
+  assert.deepEqual(got.map((m) => [m.method, [...new Uint8Array(m.args[0])]]), [['loadSFont', [1, 2, 3]], ['someCall', [4, 5]]]);
+  port1.close();
+  transferSoundFonts({});  // a synthesizer without a port is left alone
 });

@@ -8,6 +8,8 @@ window.addEventListener('load', () => {
           tvReport('before-close', 'saved');
           resolve();
         }, window.tvCloseDelayMs);
+      } else {
+        window.tvNeverCalled = resolve;  // keeps the promise alive and unsettled, as a page stuck in its save would
       }
     });
     tvReport('ready', true);

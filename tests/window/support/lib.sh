@@ -18,7 +18,11 @@ trap tv_cleanup EXIT
 
 tv_fail() {
   echo "FAIL: $*" >&2
-  [ -f "$TV_TMP/app.log" ] && { echo "--- program output:" >&2; tail -n 40 "$TV_TMP/app.log" >&2; }
+  if [ -f "$TV_TMP/app.log" ]; then
+    cp "$TV_TMP/app.log" "$TV_OUTPUT/$(basename "$0" .sh)-failed.log"
+    echo "--- program output (whole: test-output/$(basename "$0" .sh)-failed.log):" >&2
+    tail -n 40 "$TV_TMP/app.log" >&2
+  fi
   exit 1
 }
 
@@ -40,6 +44,10 @@ tv_start_program() {
   export HOME=${1:-$TV_TMP/home}
   mkdir -p "$HOME"
   unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+  # Xvfb has no GPU: the web view's composited drawing runs on a software GL and sends whole frames to the X server,
+  # which then answers the program's own X calls seconds late. Drawing without compositing keeps the display quick;
+  # set TV_TEST_COMPOSITING=1 to test with it.
+  [ "${TV_TEST_COMPOSITING:-0}" = 1 ] || export WEBKIT_DISABLE_COMPOSITING_MODE=1
   (cd "$TV_TMP" && exec "$TV_BUILD/tovalune" >"$TV_TMP/app.log" 2>&1) &
   TV_APP_PID=$!
   TV_PIDS+=($TV_APP_PID)
