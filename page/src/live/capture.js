@@ -2,6 +2,7 @@
 // and each played note shows its fingering while the chart is shown.
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
+import { keepFocusInView } from './capture_focus.js';
 
 const now = (win) => win.performance?.now?.() ?? Date.now();
 
@@ -43,6 +44,7 @@ function commit(win, items, focusIdx) {
   } catch {
     /* the items stay committed to the sequence */
   }
+  keepFocusInView(win, Math.max(0, focusIdx), inContext);
 }
 
 function timedItems(win) {

@@ -1,7 +1,8 @@
 // The piece grade on the page: the 120 ms tick, the difficulty of the run, the guards that take a run out of
 // the best scores when the player changes speed or tempo, and the grade bar in the viewer header.
 import { BEST_STORE_KEY, LEVELS } from './best_store.js';
-import { cycleState, gradeOf } from './grade_math.js';
+import { ensureBar, renderBar, triggerMultiplierPop } from './grade_bar.js';
+import { bindDropdown } from './grade_dropdown.js';
 import { readHudState } from './fx_payload.js';
 import { TICK_MS, clearContext, consumeHud, createGrade, isFinal, maybePersistBest, progressIndex, storeText, syncContext } from './piece_grade.js';
 import { pieceFacts } from './piece_identity.js';
@@ -57,48 +58,12 @@ function bindGuard(win, g, id, reason) {
   el.addEventListener('blur', settle);
 }
 
-function ensureBar(win) {
-  const doc = win.document;
-  const meta = doc.getElementById('midiMeta');
-  if (meta) meta.style.display = 'none';
-  if (doc.getElementById('tvPieceGradeWrap')) return doc.getElementById('tvPieceGradeWrap');
-  const box = meta?.closest('.vhRight');
-  if (!box) return null;
-  const wrap = doc.createElement('div');
-  wrap.id = 'tvPieceGradeWrap';
-  wrap.style.display = 'none';
-  wrap.innerHTML = `<div id="tvPieceGradeBar" role="button" tabindex="0" aria-label="Show best scores"><div id="tvPieceGradeCycleFill"></div>
-    <div id="tvPieceGradeDim"></div><div id="tvPieceGradeGlow"></div><div id="tvPieceGradeLightning"></div></div>
-    <div id="tvPieceGradeFxLayer"></div><div class="tvPieceGradeFoot"><span id="tvPieceGradeNotes">0 notes</span><span id="tvPieceGradeScore">0 / 0 pts</span></div>`;
-  const before = doc.getElementById('seqChainModeWrap');
-  if (before && before.parentNode === box) box.insertBefore(wrap, before);
-  else box.append(wrap);
-  return wrap;
-}
+const dropCtx = (win, g) => () => {
+  const facts = pieceFacts(win);
+  return { facts, level: currentDifficulty(win, facts.source), writeStore: () => writeStore(win, g) };
+};
 
-export function renderBar(win, g) {
-  const wrap = ensureBar(win);
-  if (!wrap) return;
-  const shown = Boolean(g.signature) && g.n > 0 && g.max > 0 && win.__viewerMode === 'sequence';
-  wrap.style.display = shown ? 'flex' : 'none';
-  if (!shown) return;
-  const ratio = Math.min(1, Math.max(0, g.run.points / g.max));
-  const cycle = cycleState(ratio);
-  const doc = win.document;
-  for (let i = 1; i <= 5; i += 1) wrap.classList.toggle(`comboGlow${i}`, g.run.glow === i);
-  wrap.classList.toggle('is-combo-active', g.run.glow > 0);
-  wrap.classList.toggle('is-electric', cycle.tier >= 3);
-  wrap.classList.toggle('electric-2', cycle.tier === 4);
-  wrap.style.setProperty('--tvPieceCycleRgb', cycle.rgb);
-  wrap.style.setProperty('--tvPieceCycleColorA', cycle.a);
-  wrap.style.setProperty('--tvPieceCycleColorB', cycle.b);
-  const notes = doc.getElementById('tvPieceGradeNotes');
-  if (notes) notes.textContent = cycle.message;
-  const score = doc.getElementById('tvPieceGradeScore');
-  if (score) score.textContent = `${Math.round(g.run.points)} / ${g.max} pts · ${gradeOf(g.run.points, g.max).toFixed(1)} / 10`;
-  const fill = doc.getElementById('tvPieceGradeCycleFill');
-  if (fill) fill.style.width = `${(cycle.fill * 100).toFixed(2)}%`;
-}
+export const draw = (win, g) => renderBar(win, g, dropCtx(win, g));
 
 export function gradeTick(win, g) {
   const facts = pieceFacts(win);
@@ -107,11 +72,14 @@ export function gradeTick(win, g) {
   const onsets = Array.isArray(win.lastSeqStartSecDense) ? win.lastSeqStartSecDense : [];
   const playhead = Number(win.getCurrentPlayheadSec?.()) || 0;
   const progress = progressIndex(onsets, playhead);
-  if (hud) consumeHud(g, hud, progress, Date.now());
+  const burstBefore = g.run.burstUntil;
+  const nowMs = Date.now();
+  if (hud) consumeHud(g, hud, progress, nowMs);
+  if (g.run.burstUntil > nowMs && g.run.burstUntil !== burstBefore) triggerMultiplierPop(win, g);
   const speed = win.document.getElementById('midiSpeed')?.value ?? '1';
   const level = currentDifficulty(win, facts.source);
-  if (maybePersistBest(g, facts, { level, speed, final: isFinal(g, onsets, playhead, progress), nowMs: Date.now() })) writeStore(win, g);
-  renderBar(win, g);
+  if (maybePersistBest(g, facts, { level, speed, final: isFinal(g, onsets, playhead, progress), nowMs })) writeStore(win, g);
+  draw(win, g);
 }
 
 function wrapView(win, g, name) {
@@ -121,7 +89,7 @@ function wrapView(win, g, name) {
     clearContext(g);
     Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
     const out = fn(...args);
-    renderBar(win, g);
+    draw(win, g);
     return out;
   };
   wrapped.__tvGradeWrapped = true;
@@ -133,9 +101,10 @@ export function startPieceGrade(win) {
   win.__tvPieceGrade = g;
   win.__tvPieceGradeForceClearContext = () => {
     clearContext(g);
-    renderBar(win, g);
+    draw(win, g);
   };
   ensureBar(win);
+  bindDropdown(win, g, { redraw: () => draw(win, g), writeStore: () => writeStore(win, g), status: (t) => win.setStatus?.(t) });
   for (const [id, reason] of [['midiSpeed', 'speed'], ['appBpmInput', 'bpm'], ['metroBpm', 'bpm']]) bindGuard(win, g, id, reason);
   wrapView(win, g, 'showViewerHome');
   wrapView(win, g, 'showViewerScales');

@@ -66,7 +66,8 @@ export function isFinal(g, onsets, playhead, progress) {
   return playhead >= lastOnset - FINAL_LEAD_SEC || progress >= Math.max(0, g.n - 2);
 }
 
-function bucketFor(g, facts) {
+/** The piece's bucket, moved from an older key when there is one; made when `create`, else null when absent. */
+export function bucketFor(g, facts, create = true) {
   const key = g.key || g.scope;
   if (!key) return null;
   const store = g.store;
@@ -82,7 +83,9 @@ function bucketFor(g, facts) {
     store.pieces[key] = rebuildBucket(store.pieces[g.signature]);
     delete store.pieces[g.signature];
   }
-  if (!valid(key)) store.pieces[key] = newBucket(bucketFacts(g, facts));
+  if (valid(key)) return store.pieces[key];
+  if (!create) return null;
+  store.pieces[key] = newBucket(bucketFacts(g, facts));
   return store.pieces[key];
 }
 

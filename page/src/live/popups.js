@@ -1,13 +1,11 @@
 // Score pop-ups: each judgement on the score card becomes one short pop-up over the highlighted tile, or
 // over the best anchor in the window; at most two stay in one layer.
 import { LIFE_MS, EXIT_MS, MAX_STACK, buildFxPayload, hudKey, readHudState, stackLayout } from './fx_payload.js';
+import { applyPayloadColor } from './fx_color.js';
 
 const BIND_RETRY_MS = 150;
 const BIND_TRIES = 82;
-const CLASS_RGB = {
-  'is-perfect': ['143,241,255', '212,150,255'], 'is-good': ['157,255,178', '118,222,255'],
-  'is-late': ['255,211,127', '255,154,92'], 'is-early': ['255,211,127', '255,154,92'], 'is-miss': ['255,152,166', '255,108,146'],
-};
+const DECORATIONS = ['tv-score-fx-halo', 'tv-score-fx-ring', 'tv-score-fx-streak is-left', 'tv-score-fx-streak is-right'];
 
 function visible(win, el) {
   if (!el?.getBoundingClientRect) return null;
@@ -80,17 +78,14 @@ function popElement(doc, p) {
   const pop = doc.createElement('div');
   pop.className = `tv-score-fx-pop ${p.cls}`;
   pop.style.setProperty('--fx-tilt', `${(Math.random() * 4 - 2).toFixed(2)}deg`);
-  const [rgb, rgb2] = CLASS_RGB[p.cls] ?? ['143,241,255', '208,150,255'];
-  pop.style.setProperty('--fx-rgb', rgb);
-  pop.style.setProperty('--fx-rgb-2', rgb2);
-  const shell = doc.createElement('div');
-  shell.className = 'tv-score-fx-shell';
   const part = (cls, text) => {
     const el = doc.createElement('div');
     el.className = cls;
-    el.textContent = text;
+    if (text !== undefined) el.textContent = text;
     return el;
   };
+  for (const cls of DECORATIONS) pop.append(part(cls));
+  const shell = part('tv-score-fx-shell');
   if (p.kicker) shell.append(part('tv-score-fx-kicker', p.kicker));
   if (p.points) shell.append(part('tv-score-fx-score', p.points));
   const main = part('tv-score-fx-main', p.main);
@@ -105,21 +100,25 @@ export function spawnFx(win, payload) {
   const doc = win.document;
   const slot = doc.createElement('div');
   slot.className = 'tv-score-fx-slot';
-  slot.append(popElement(doc, payload));
+  const pop = popElement(doc, payload);
+  slot.append(pop);
   const box = tileBox(win);
   let layer;
+  let r = null;
   if (box) {
     layer = tileLayer(doc, box);
+    r = box.getBoundingClientRect();
     Object.assign(slot.style, { left: '50%', top: '50%' });
   } else {
     layer = ensureLayer(doc);
-    const r = anchorRect(win);
+    r = anchorRect(win);
     const x = r ? r.left + r.width / 2 : win.innerWidth / 2;
     const y = r ? r.top + r.height / 2 : win.innerHeight * 0.42;
     const cx = Math.min(Math.max(x, 120), Math.max(120, win.innerWidth - 120));
     const cy = Math.min(Math.max(y, 90), Math.max(90, win.innerHeight - 64));
     Object.assign(slot.style, { left: `${cx}px`, top: `${cy}px` });
   }
+  applyPayloadColor(win, pop, payload, r);
   layer.append(slot);
   relayStack(layer);
   win.setTimeout(() => removeSlot(win, slot, layer), LIFE_MS);

@@ -1,6 +1,6 @@
 // The "MIDI Input" section of the Settings window: built once when the window's body exists, then redrawn
 // from the runtime record and the stored settings.
-import { TRANSPORT_LABELS, readLatencyProfile, readSettings } from './settings.js';
+import { MIDI_KEYS, TRANSPORT_LABELS, readLatencyProfile, readSettings, setSetting } from './settings.js';
 
 const MARKUP = `
   <label>MIDI Input</label>
@@ -57,9 +57,30 @@ function optionsFor(rt, storage, selected) {
   return opts;
 }
 
+/**
+ * The device the select shows: the stored selection when it has an option, else the device shown before when it is
+ * still listed, which is then to be stored as the selection.
+ */
+export function shownSelection({ selected, optionValues, previous, listedIds }) {
+  if (selected && optionValues.includes(selected)) return { value: selected, adopt: false };
+  if (previous && listedIds.includes(previous)) return { value: previous, adopt: previous !== selected };
+  return { value: '', adopt: false };
+}
+
+function settleSelection(doc, rt, storage, s) {
+  const select = doc.getElementById('midiInputSelect');
+  if (!select) return { ...s, options: optionsFor(rt, storage, s.selected) };
+  const options = optionsFor(rt, storage, s.selected);
+  const shown = shownSelection({ selected: s.selected, optionValues: options.map(([v]) => v), previous: select.value,
+    listedIds: rt.devices.map((d) => d.id) });
+  if (!shown.adopt) return { ...s, options, shownValue: shown.value };
+  setSetting(storage, MIDI_KEYS.selectedInput, shown.value);
+  return { ...s, selected: shown.value, options: optionsFor(rt, storage, shown.value), shownValue: shown.value };
+}
+
 export function drawSettingsSection(doc, rt) {
   const storage = rt.deps.storage;
-  const s = readSettings(storage);
+  const s = settleSelection(doc, rt, storage, readSettings(storage));
   const chk = doc.getElementById('midiScoringEnableChk');
   if (chk) chk.checked = s.enabled;
   const field = (id, v) => {
@@ -83,13 +104,13 @@ export function drawSettingsSection(doc, rt) {
   if (latency) latency.disabled = !device;
   const select = doc.getElementById('midiInputSelect');
   if (select) {
-    select.replaceChildren(...optionsFor(rt, storage, s.selected).map(([value, label]) => {
+    select.replaceChildren(...s.options.map(([value, label]) => {
       const o = doc.createElement('option');
       o.value = value;
       o.textContent = label;
       return o;
     }));
-    select.value = s.selected;
+    select.value = s.shownValue;
   }
   const btn = doc.getElementById('midiInputConnectBtn');
   if (btn) {
