@@ -69,8 +69,8 @@ function drawFill(doc, cycle) {
   }
 }
 
-/** Draws the bar; `dropCtx()` gives {facts, level, writeStore} for the dropdown, asked only while it is open. */
-export function renderBar(win, g, dropCtx, nowMs = Date.now()) {
+/** Draws the bar at `nowMs` (the clock of the combo burst); `dropCtx()` gives {facts, level, writeStore} for the dropdown, asked only while it is open. */
+export function renderBar(win, g, dropCtx, nowMs) {
   const wrap = ensureBar(win);
   if (!wrap) return;
   const shown = Boolean(g.signature) && g.n > 0 && g.max > 0 && win.__viewerMode === 'sequence';

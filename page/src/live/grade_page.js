@@ -63,7 +63,9 @@ const dropCtx = (win, g) => () => {
   return { facts, level: currentDifficulty(win, facts.source), writeStore: () => writeStore(win, g) };
 };
 
-export const draw = (win, g) => renderBar(win, g, dropCtx(win, g));
+const monotonicMs = (win) => win.performance?.now?.() ?? Date.now();
+
+export const draw = (win, g) => renderBar(win, g, dropCtx(win, g), monotonicMs(win));
 
 export function gradeTick(win, g) {
   const facts = pieceFacts(win);
@@ -73,12 +75,12 @@ export function gradeTick(win, g) {
   const playhead = Number(win.getCurrentPlayheadSec?.()) || 0;
   const progress = progressIndex(onsets, playhead);
   const burstBefore = g.run.burstUntil;
-  const nowMs = Date.now();
-  if (hud) consumeHud(g, hud, progress, nowMs);
-  if (g.run.burstUntil > nowMs && g.run.burstUntil !== burstBefore) triggerMultiplierPop(win, g);
+  const tickMs = monotonicMs(win);
+  if (hud) consumeHud(g, hud, progress, tickMs);
+  if (g.run.burstUntil > tickMs && g.run.burstUntil !== burstBefore) triggerMultiplierPop(win, g);
   const speed = win.document.getElementById('midiSpeed')?.value ?? '1';
   const level = currentDifficulty(win, facts.source);
-  if (maybePersistBest(g, facts, { level, speed, final: isFinal(g, onsets, playhead, progress), nowMs })) writeStore(win, g);
+  if (maybePersistBest(g, facts, { level, speed, final: isFinal(g, onsets, playhead, progress), nowMs: Date.now() })) writeStore(win, g);
   draw(win, g);
 }
 

@@ -77,3 +77,76 @@ test('the bar hides outside the sequence view and a forced clear empties the con
   await clock.advance(120);
   assert.equal(win.document.getElementById('tvPieceGradeWrap').style.display, 'none');
 });
+
+const rowTexts = (doc) => [...doc.querySelectorAll('.tvPieceGradeBestRow')].map((r) => [r.dataset.diff, r.classList.contains('is-current'),
+  r.querySelector('.tvBestGrade').textContent, r.querySelector('.tvBestPoints').textContent]);
+
+test('the bar opens the best scores of the piece; Escape, a click outside and hiding the bar close them', async () => {
+  const { win, clock, t } = setup();
+  await clock.advance(240);
+  await playPerfect(win, clock, t);
+  const doc = win.document;
+  const bar = doc.getElementById('tvPieceGradeBar');
+  const drop = doc.getElementById('tvPieceGradeDropdown');
+  assert.equal(drop.hidden, true);
+  bar.click();
+  assert.equal(drop.hidden, false);
+  assert.equal(doc.getElementById('tvPieceGradeCurrentDiff').textContent, 'Hard');
+  assert.deepEqual(rowTexts(doc), [['easy', false, '—', 'Not completed'], ['normal', false, '—', 'Not completed'], ['hard', true, '10.0 / 10', '31 pts']]);
+  drop.querySelector('.tvBestGrade').click();
+  assert.equal(drop.hidden, false, 'a click inside the bar block keeps it open');
+  doc.body.click();
+  assert.equal(drop.hidden, true);
+  bar.dispatchEvent(new win.KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  assert.equal(drop.hidden, false);
+  doc.dispatchEvent(new win.KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+  assert.equal(drop.hidden, true);
+  bar.dispatchEvent(new win.KeyboardEvent('keydown', { key: ' ', bubbles: true }));
+  assert.equal(drop.hidden, false);
+  win.__viewerMode = 'home';
+  await clock.advance(120);
+  assert.equal(drop.hidden, true);
+});
+
+test('reset score deletes the piece best, tells the player once and closes the dropdown', async () => {
+  const { win, clock, t, local, status } = setup();
+  await clock.advance(240);
+  await playPerfect(win, clock, t);
+  t.now = 0;
+  win.document.getElementById('midiSpeed').value = '0.5';
+  await clock.advance(120);
+  const doc = win.document;
+  doc.getElementById('tvPieceGradeBar').click();
+  assert.equal(doc.getElementById('tvPieceGradeCurrentDiff').textContent, 'Normal');
+  doc.getElementById('tvPieceGradeResetLink').click();
+  assert.deepEqual(JSON.parse(local.getItem('tv_piece_grade_best_scores_v2')).pieces, {});
+  assert.deepEqual(status, ['Best score reset for this piece']);
+  assert.equal(doc.getElementById('tvPieceGradeDropdown').hidden, true);
+  doc.getElementById('tvPieceGradeBar').click();
+  assert.deepEqual(rowTexts(doc).map((r) => r[3]), ['Not completed', 'Not completed', 'Not completed']);
+  doc.getElementById('tvPieceGradeResetLink').click();
+  assert.deepEqual(status, ['Best score reset for this piece']);
+});
+
+test('a rising multiplier bursts the bar and pops its value at the fill for 980 ms', async () => {
+  const { win, clock, t } = setup();
+  await clock.advance(240);
+  const doc = win.document;
+  const wrap = doc.getElementById('tvPieceGradeWrap');
+  const state = emptyScoreState();
+  for (let i = 0; i < 3; i += 1) {
+    t.now = i * 0.5;
+    Object.assign(state, { score: state.score + 10, combo: state.combo + 1, lastResult: 'Perfect', lastResultNote: NOTES[i], feedbackSeq: i + 1 });
+    writeHud(doc, state, true);
+    await clock.advance(120);
+  }
+  const pops = () => [...doc.querySelectorAll('#tvPieceGradeFxLayer .tvPieceGradeMultPop')].map((p) => p.textContent);
+  assert.deepEqual(pops(), ['x1.10']);
+  assert.ok(wrap.classList.contains('combo-burst') && wrap.classList.contains('comboGlow1') && wrap.classList.contains('is-combo-active'));
+  await clock.advance(840);
+  assert.equal(wrap.classList.contains('combo-burst'), false);
+  assert.ok(wrap.classList.contains('comboGlow1'));
+  assert.deepEqual(pops(), ['x1.10']);
+  await clock.advance(240);
+  assert.deepEqual(pops(), []);
+});
