@@ -12,8 +12,7 @@ JsonText to_json_text(const nlohmann::ordered_json& value) {
 }
 JsonText json_string(std::string_view text) { return to_json_text(nlohmann::json(std::string(text))); }
 
-namespace {
-std::string describe(const nlohmann::json& v) {
+std::string describe_json_value(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::null: return "null";
     case nlohmann::json::value_t::boolean: return "boolean `" + v.dump() + "`";
@@ -26,7 +25,6 @@ std::string describe(const nlohmann::json& v) {
     default: return "value";
   }
 }
-}  // namespace
 
 Error Args::reject(std::string_view key, std::string_view reason) const {
   return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " +
@@ -42,7 +40,7 @@ const nlohmann::json* Args::find(std::string_view key) const {
 Result<std::string> Args::text(std::string_view key) const {
   const auto* v = find(key);
   if (!v) return reject(key, "command " + std::string(command_) + " missing required key " + std::string(key));
-  if (!v->is_string()) return reject(key, "invalid type: " + describe(*v) + ", expected a string");
+  if (!v->is_string()) return reject(key, "invalid type: " + describe_json_value(*v) + ", expected a string");
   return v->get<std::string>();
 }
 
@@ -59,29 +57,29 @@ Result<std::int32_t> Args::i32(std::string_view key) const {
         return static_cast<std::int32_t>(s);
       }
     }
-    return reject(key, "invalid value: " + describe(*v) + ", expected i32");
+    return reject(key, "invalid value: " + describe_json_value(*v) + ", expected i32");
   }
-  return reject(key, "invalid type: " + describe(*v) + ", expected i32");
+  return reject(key, "invalid type: " + describe_json_value(*v) + ", expected i32");
 }
 
 Result<std::optional<std::string>> Args::optional_text(std::string_view key) const {
   const auto* v = find(key);
   if (!v || v->is_null()) return std::optional<std::string>{};
-  if (!v->is_string()) return reject(key, "invalid type: " + describe(*v) + ", expected a string");
+  if (!v->is_string()) return reject(key, "invalid type: " + describe_json_value(*v) + ", expected a string");
   return std::optional<std::string>{v->get<std::string>()};
 }
 
 Result<std::vector<std::uint8_t>> Args::bytes(std::string_view key) const {
   const auto* v = find(key);
   if (!v) return reject(key, "command " + std::string(command_) + " missing required key " + std::string(key));
-  if (!v->is_array()) return reject(key, "invalid type: " + describe(*v) + ", expected a sequence");
+  if (!v->is_array()) return reject(key, "invalid type: " + describe_json_value(*v) + ", expected a sequence");
   std::vector<std::uint8_t> out;
   out.reserve(v->size());
   for (const auto& item : *v) {
     if (!item.is_number_integer() || (!item.is_number_unsigned() && item.get<std::int64_t>() < 0) ||
         (item.is_number_unsigned() && item.get<std::uint64_t>() > 255) ||
         (!item.is_number_unsigned() && item.get<std::int64_t>() > 255)) {
-      return reject(key, "invalid value: " + describe(item) + ", expected u8");
+      return reject(key, "invalid value: " + describe_json_value(item) + ", expected u8");
     }
     out.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
   }

@@ -24,6 +24,8 @@ using Reply = Result<JsonText>;
 JsonText to_json_text(const nlohmann::json& value);
 JsonText to_json_text(const nlohmann::ordered_json& value);
 JsonText json_string(std::string_view text);  // a JSON string literal
+// How an argument's value is named in a rejection: "null", "boolean `true`", "integer `3`", "string \"x\"", ...
+std::string describe_json_value(const nlohmann::json& value);
 
 // The argument object of one invocation, with the typed extraction rules of the bridge. Every getter rejects with a
 // text naming the command and the key.

@@ -6,18 +6,6 @@
 
 namespace tv {
 
-std::uint32_t asset_hash(std::string_view key, std::uint32_t seed) {
-  std::uint32_t h = 2166136261u ^ (seed * 0x9E3779B1u);
-  for (unsigned char c : key) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return h;
-}
-
 namespace {
 const AssetEntry* find_entry(const AssetTable& table, std::string_view key) {
   if (table.count == 0 || table.bucket_count == 0) return nullptr;

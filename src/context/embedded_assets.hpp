@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "context/asset_hash.hpp"
+
 namespace tv {
 
 struct AssetEntry {
@@ -25,8 +27,6 @@ struct AssetTable {
   const std::uint32_t* displacements;
   std::uint32_t bucket_count;
 };
-
-std::uint32_t asset_hash(std::string_view key, std::uint32_t seed);
 
 // The embedded asset value handed to the context: the table and the two content-security hash lists (always empty,
 // since no content-security policy is configured).

@@ -19,19 +19,6 @@ using namespace midi_style;
 
 constexpr const char* kAnalyzeCommand = "tv_analyze_midi_folder";
 
-std::string describe(const nlohmann::json& v) {
-  switch (v.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "boolean `" + v.dump() + "`";
-    case nlohmann::json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-    case nlohmann::json::value_t::string: return "string " + v.dump();
-    case nlohmann::json::value_t::array: return "sequence";
-    default: return "map";
-  }
-}
-
 Error invalid_overrides(const std::string& reason) {
   return fail(std::string("invalid args `overrides` for command `") + kAnalyzeCommand + "`: " + reason);
 }
@@ -43,14 +30,14 @@ Result<LeadOverrides> read_lead_overrides(const Args& args) {
   if (!args.payload().is_object()) return overrides;
   auto it = args.payload().find("overrides");
   if (it == args.payload().end() || it->is_null()) return overrides;
-  if (!it->is_object()) return invalid_overrides("invalid type: " + describe(*it) + ", expected a map");
+  if (!it->is_object()) return invalid_overrides("invalid type: " + describe_json_value(*it) + ", expected a map");
   for (const auto& [path, index] : it->items()) {
     if (index.is_number_unsigned() || (index.is_number_integer() && index.get<std::int64_t>() >= 0)) {
       overrides[path] = index.get<std::uint64_t>();
     } else if (index.is_number_integer()) {
-      return invalid_overrides("invalid value: " + describe(index) + ", expected u64");
+      return invalid_overrides("invalid value: " + describe_json_value(index) + ", expected u64");
     } else {
-      return invalid_overrides("invalid type: " + describe(index) + ", expected u64");
+      return invalid_overrides("invalid type: " + describe_json_value(index) + ", expected u64");
     }
   }
   return overrides;

@@ -16,22 +16,13 @@
 
 #include <brotli/encode.h>
 
+#include "context/asset_hash.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// Must match tv::asset_hash in src/context/embedded_assets.cpp.
-std::uint32_t asset_hash(const std::string& key, std::uint32_t seed) {
-  std::uint32_t h = 2166136261u ^ (seed * 0x9E3779B1u);
-  for (unsigned char c : key) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return h;
-}
+using tv::asset_hash;
 
 std::vector<std::uint8_t> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

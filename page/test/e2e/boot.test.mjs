@@ -1,17 +1,13 @@
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+import { screenshotPath, useBrowser } from './support/browser.mjs';
 
 let server;
 let browser;
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useBrowser((s, b) => {
+  server = s;
+  browser = b;
 });
 
 test('the built page loads in Chromium without a host and shows the product name', async () => {

@@ -1,18 +1,14 @@
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+import { screenshotPath, useBrowser } from './support/browser.mjs';
 import { BROWSER_USER_DATA_PATH, fakeBrowserHost } from '../support/browser_host.mjs';
 
 let server;
 let browser;
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
+useBrowser((s, b) => {
+  server = s;
+  browser = b;
 });
 
 const STORED = JSON.stringify({

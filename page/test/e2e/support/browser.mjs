@@ -1,4 +1,5 @@
 // Headless Chromium (Debian's) driven by playwright-core, serving page/dist from a loopback server.
+import { after, before } from 'node:test';
 import { createServer } from 'node:http';
 import { createReadStream, mkdirSync, readFileSync, existsSync, statSync } from 'node:fs';
 import { dirname, extname, join, normalize } from 'node:path';
@@ -59,4 +60,22 @@ export async function launchBrowser() {
 export function screenshotPath(name) {
   mkdirSync(outputDir, { recursive: true });
   return join(outputDir, `${name}.png`);
+}
+
+/**
+ * One server of page/dist and one browser for a test file: started before its tests, closed after them. The
+ * callback receives both once they run.
+ */
+export function useBrowser(ready) {
+  let server;
+  let browser;
+  before(async () => {
+    server = await serveDist();
+    browser = await launchBrowser();
+    ready(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
 }
