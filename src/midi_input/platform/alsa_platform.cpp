@@ -8,6 +8,7 @@
 #include "midi_input/platform/alsa_sequencer.hpp"
 #include "midi_input/platform/alsa_support.hpp"
 #include "midi_input/platform/bluez_platform.hpp"
+#include "midi_input/platform/fake_feed.hpp"
 #include "midi_input/platform/fake_platform.hpp"
 
 namespace tv::midi_input {
@@ -61,6 +62,8 @@ Result<std::shared_ptr<Platform>> make_platform(std::string_view name) {
 
 std::shared_ptr<Platform> make_default_platform() {
   const char* chosen = std::getenv("TOVALUNE_MIDI_PLATFORM");
+  // The program's fake has an instrument to play; make_platform("fake") stays the bare scripted one for tests.
+  if (chosen && std::string_view(chosen) == "fake") return make_fed_fake_platform();
   auto platform = make_platform(chosen && *chosen ? chosen : "alsa");
   return platform ? *platform : *make_platform("alsa");
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Playing along in the real window: the program runs with the fake instrument, the page connects it from the MIDI
+# Input section, shows a typed sequence and plays it; the fake plays each note at its time and the page judges every
+# note PERFECT and grades the run 10 / 10.
+source "$(dirname "$0")/support/lib.sh"
+
+mkfifo "$TV_TMP/feed"
+cat "$TV_SOURCE/tests/window/scripts/live_common.js" "$TV_SOURCE/tests/window/scripts/live_play.js" >"$TV_TMP/live.js"
+tv_page_script "$TV_TMP/live.js"
+tv_start_display
+export TOVALUNE_MIDI_PLATFORM=fake TOVALUNE_FAKE_MIDI_FEED=$TV_TMP/feed
+tv_start_program
+# Read-write: opening does not wait for the program to open its end.
+exec 7<>"$TV_TMP/feed"
+
+tv_expect_result connected '{"status": "Connected", "device": "Tovalune Test Wind"}'
+tv_expect_result piece '["C4", "D4", "E4", "F4", "G4", "A4"]'
+tv_wait_for_log 'page-test (feed|failed)=' 120
+grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+tv_page_result feed | /usr/bin/python3 -c 'import json,sys; print("\n".join(json.load(sys.stdin)))' >&7
+tv_expect_result drift-ok true
+tv_wait_for_log 'page-test last-popup=' 30
+tv_screenshot live-play
+tv_wait_for_log 'page-test done' 60
+grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+tv_expect_result popups '["PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!"]'
+[[ $(tv_page_result grade) == *"· 10.0 / 10"* ]] || tv_fail "the run is not graded 10 / 10: $(tv_page_result grade)"
+exec 7>&-
+tv_stop_program
+echo "live play: ok"

@@ -1,0 +1,58 @@
+// Plays a short piece along with playback through the fake instrument: the notes' wall-clock times are published
+// before Play is clicked, the shell forwards them to the instrument's feed, and the page scores what arrives.
+(async () => {
+  const { sleep, until, settle, connect, showSequence, play, playing, watchPopups } = window.tvLive;
+  const PIECE = 'C4 D4 E4 F4 G4 A4';
+  const MIDI = { C4: 60, D4: 62, E4: 64, F4: 65, G4: 67, A4: 69 };
+  const AIM_MS = 10; // a note is played this much after its onset, well inside the on-time window
+
+  await settle();
+  await tvStep('connected', () => connect('fake:wind'));
+  let piece = null;
+  await tvStep('piece', async () => (piece = await showSequence(PIECE)).items);
+
+  // Two runs without playing: the first loads the synthesizer, the second tells how long Play takes to start a run.
+  let setupMs = 0;
+  await tvStep('warm-up', async () => {
+    for (let run = 0; run < 2; run += 1) {
+      const clicked = Date.now();
+      const zero = await play();
+      setupMs = Math.max(0, zero - clicked);
+      await until('the end of the warm-up run', () => !playing(), 30000, 50);
+      await sleep(300);
+    }
+    return 'done';
+  });
+
+  const popups = watchPopups();
+  const start = Date.now() + 3000;
+  const lines = [];
+  piece.onsets.forEach((on, i) => {
+    const at = Math.round(start + on * 1000 + AIM_MS);
+    const next = i + 1 < piece.onsets.length ? piece.onsets[i + 1] : on + 0.5;
+    const off = Math.round(start + ((on + next) / 2) * 1000);
+    const note = MIDI[piece.items[i]].toString(16);
+    lines.push(`at ${at} 90 ${note} 64`, `at ${off} 80 ${note} 00`);
+  });
+  tvReport('feed', lines);
+
+  await sleep(Math.max(0, start - setupMs - Date.now()));
+  let zero = 0;
+  await tvStep('drift-ok', async () => {
+    zero = await play();
+    const drift = Math.round(zero - start);
+    return Math.abs(drift) <= 80 ? true : { drift, setupMs };
+  });
+  const last = piece.onsets[piece.onsets.length - 1];
+  await until('the last pop-up', () => popups.length >= piece.items.length, (last + 5) * 1000, 50).catch(() => null);
+  tvReport('last-popup', popups.length);
+  await until('the end of the run', () => !playing(), 30000, 50).catch(() => null);
+  await sleep(500);
+  tvReport('popups', popups.map((p) => p.word));
+  tvReport('grade', document.getElementById('tvPieceGradeScore')?.textContent ?? null);
+  tvReport('judged', { score: window.__tvLive.score.score, combo: window.__tvLive.score.combo });
+  tvDone();
+})().catch((error) => {
+  tvReport('failed', String(error?.message ?? error));
+  tvDone();
+});
