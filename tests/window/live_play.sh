@@ -10,8 +10,7 @@ tv_page_script "$TV_TMP/live.js"
 tv_start_display
 export TOVALUNE_MIDI_PLATFORM=fake TOVALUNE_FAKE_MIDI_FEED=$TV_TMP/feed
 tv_start_program
-# Read-write: opening does not wait for the program to open its end.
-exec 7<>"$TV_TMP/feed"
+exec 7<>"$TV_TMP/feed"  # read-write: opening does not wait for the program
 
 tv_expect_result connected '{"status": "Connected", "device": "Tovalune Test Wind"}'
 tv_expect_result piece '["C4", "D4", "E4", "F4", "G4", "A4"]'
@@ -19,12 +18,18 @@ tv_wait_for_log 'page-test (feed|failed)=' 120
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 tv_page_result feed | /usr/bin/python3 -c 'import json,sys; print("\n".join(json.load(sys.stdin)))' >&7
 tv_expect_result drift-ok true
-tv_wait_for_log 'page-test last-popup=' 30
+tv_wait_for_log 'page-test first-popup=' 30
 tv_screenshot live-play
+tv_wait_for_log 'page-test last-popup=' 30
+# Six Perfect judgements in a row: 10 + 10 + 11 + 11 + 11 + 11 points, the most the piece gives.
+tv_expect_result grade '{"points": 64, "max": 64, "notes": 6}'
+bar=$(tv_page_result grade-bar)
+[[ $bar == '"absent"' || $bar == *"64 / 64 pts · 10.0 / 10"* ]] || tv_fail "the grade bar shows $bar"
 tv_wait_for_log 'page-test done' 60
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 tv_expect_result popups '["PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!"]'
-[[ $(tv_page_result grade) == *"· 10.0 / 10"* ]] || tv_fail "the run is not graded 10 / 10: $(tv_page_result grade)"
+# The run at normal speed is kept as the best of its difficulty.
+tv_expect_result best '{"grade": 10, "points": 64}'
 exec 7>&-
 tv_stop_program
 echo "live play: ok"

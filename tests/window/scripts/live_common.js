@@ -14,6 +14,16 @@ window.tvLive = (() => {
     }
   }
 
+  // Under Xvfb the web view paints in software: the page's glows, shadows, filters and particle animations then
+  // take hundreds of ms a frame on the main thread, and note events wait behind them. Turning the effects off gives
+  // the main thread the time it has on a machine with a GPU; the page's logic and clocks are untouched.
+  function plainEffects() {
+    const style = document.createElement('style');
+    style.textContent = '*, *::before, *::after { animation: none !important; transition: none !important; '
+      + 'filter: none !important; backdrop-filter: none !important; box-shadow: none !important; text-shadow: none !important; }';
+    document.head.append(style);
+  }
+
   const click = (id) => $(id).dispatchEvent(new MouseEvent('click', { bubbles: true }));
   const change = (el) => el.dispatchEvent(new Event('change', { bubbles: true }));
 
@@ -89,5 +99,5 @@ window.tvLive = (() => {
     return seen;
   }
 
-  return { sleep, until, click, settle, connect, showSequence, play, playing, watchPopups };
+  return { sleep, until, click, plainEffects, settle, connect, showSequence, play, playing, watchPopups };
 })();

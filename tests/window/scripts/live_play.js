@@ -1,11 +1,12 @@
 // Plays a short piece along with playback through the fake instrument: the notes' wall-clock times are published
 // before Play is clicked, the shell forwards them to the instrument's feed, and the page scores what arrives.
 (async () => {
-  const { sleep, until, settle, connect, showSequence, play, playing, watchPopups } = window.tvLive;
+  const { sleep, until, plainEffects, settle, connect, showSequence, play, playing, watchPopups } = window.tvLive;
   const PIECE = 'C4 D4 E4 F4 G4 A4';
   const MIDI = { C4: 60, D4: 62, E4: 64, F4: 65, G4: 67, A4: 69 };
   const AIM_MS = 10; // a note is played this much after its onset, well inside the on-time window
 
+  plainEffects();
   await settle();
   await tvStep('connected', () => connect('fake:wind'));
   let piece = null;
@@ -43,14 +44,20 @@
     const drift = Math.round(zero - start);
     return Math.abs(drift) <= 80 ? true : { drift, setupMs };
   });
+  await until('the first pop-up', () => popups.length >= 1, 5000, 10).catch(() => null);
+  tvReport('first-popup', popups[0]?.word ?? null);
   const last = piece.onsets[piece.onsets.length - 1];
   await until('the last pop-up', () => popups.length >= piece.items.length, (last + 5) * 1000, 50).catch(() => null);
   tvReport('last-popup', popups.length);
+  await sleep(300); // two ticks of the piece grade
+  const g = window.__tvPieceGrade;
+  tvReport('grade', { points: g.run.points, max: g.max, notes: g.n });
+  tvReport('grade-bar', document.getElementById('tvPieceGradeScore')?.textContent ?? 'absent');
   await until('the end of the run', () => !playing(), 30000, 50).catch(() => null);
   await sleep(500);
   tvReport('popups', popups.map((p) => p.word));
-  tvReport('grade', document.getElementById('tvPieceGradeScore')?.textContent ?? null);
-  tvReport('judged', { score: window.__tvLive.score.score, combo: window.__tvLive.score.combo });
+  const best = g.store.pieces[g.key]?.scores?.hard;
+  tvReport('best', best ? { grade: best.bestGrade, points: best.bestPoints } : null);
   tvDone();
 })().catch((error) => {
   tvReport('failed', String(error?.message ?? error));
