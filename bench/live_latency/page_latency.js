@@ -1,11 +1,13 @@
 // Live latency, page side: connects the fake instrument, plays a long sequence and reports when each score pop-up
 // appears (wall clock, ms); the notes are played by the shell through the instrument's feed once "ready" is logged.
 (async () => {
-  const { sleep, until, settle, connect, showSequence, play, watchPopups } = window.tvLive;
+  const { sleep, until, plainEffects, settle, connect, showSequence, play, watchPopups } = window.tvLive;
   const notes = window.tvBenchNotes;
+  if (window.tvBenchPlain) plainEffects();
   await settle();
   await connect('fake:wind');
-  await showSequence(Array(Math.ceil(notes * 0.25 / 0.5) + 16).fill('C4').join(' '));
+  // Typed notes are about a quarter of a second apart: twice as many notes as are played outlast the playing.
+  await showSequence(Array(2 * notes + 20).fill('C4').join(' '));
   await play();
   await sleep(2000); // the first audio start blocks the page once; let it pass before timing
   const popups = watchPopups();
