@@ -65,7 +65,11 @@ const dropCtx = (win, g) => () => {
 
 const monotonicMs = (win) => win.performance?.now?.() ?? Date.now();
 
-export const draw = (win, g) => renderBar(win, g, dropCtx(win, g), monotonicMs(win));
+/** Draws the bar; the dropdown is bound once the bar exists, which may be only after start. */
+export function draw(win, g) {
+  renderBar(win, g, dropCtx(win, g), monotonicMs(win));
+  bindDropdown(win, g, { redraw: () => draw(win, g), writeStore: () => writeStore(win, g), status: (t) => win.setStatus?.(t) });
+}
 
 export function gradeTick(win, g) {
   const facts = pieceFacts(win);
@@ -106,7 +110,6 @@ export function startPieceGrade(win) {
     draw(win, g);
   };
   ensureBar(win);
-  bindDropdown(win, g, { redraw: () => draw(win, g), writeStore: () => writeStore(win, g), status: (t) => win.setStatus?.(t) });
   for (const [id, reason] of [['midiSpeed', 'speed'], ['appBpmInput', 'bpm'], ['metroBpm', 'bpm']]) bindGuard(win, g, id, reason);
   wrapView(win, g, 'showViewerHome');
   wrapView(win, g, 'showViewerScales');
