@@ -44,13 +44,16 @@ export function consumeHud(g, hud, progress, nowMs) {
   if (!g.signature || !(g.max > 0)) return;
   const r = g.run;
   const wentBack = progress >= 0 && r.lastProgress >= 4 && progress + 2 < r.lastProgress;
-  if (hud.score < Math.max(0, r.lastScore - 8) || hud.seq < r.lastSeq || wentBack) g.run = newRun();
+  const cardRestarted = hud.score < Math.max(0, r.lastScore - 8) || hud.seq < r.lastSeq;
+  const key = [hud.seq, hud.result, hud.note, hud.score].join('|');
+  if (cardRestarted || wentBack) g.run = newRun();
+  // The playhead went back with no new judgement: the card's last one belongs to the run before.
+  if (wentBack && !cardRestarted) g.run.lastKey = key;
   const run = g.run;
   run.lastProgress = progress;
   const tier = comboTier(hud.combo);
   if (tier.mult > run.mult + 0.0001 || tier.glow > run.glow) run.burstUntil = nowMs + 820;
   Object.assign(run, { combo: hud.combo, mult: tier.mult, glow: tier.glow });
-  const key = [hud.seq, hud.result, hud.note, hud.score].join('|');
   if (hud.seq > 0 && key !== run.lastKey) {
     run.points = Math.min(g.max, Math.max(0, run.points + judgementPoints(hud.result, hud.combo)));
     run.lastKey = key;

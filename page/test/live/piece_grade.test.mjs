@@ -71,6 +71,18 @@ test('two judgements between ticks count once, with the later one\'s points; a n
   assert.equal(g.run.points, 10);
 });
 
+test('a run that reaches the end and goes back to the start counts no judgement of the run before', () => {
+  const g = ready();
+  playAll(g, Array(12).fill('Perfect'));
+  assert.equal(g.run.points, g.max);
+  const last = { score: 120, result: 'Perfect', combo: 12, seq: 12, note: 'G5' };
+  consumeHud(g, last, 0, 7000);
+  consumeHud(g, last, 0, 7120);
+  assert.equal(g.run.points, 0);
+  consumeHud(g, { ...last, score: 130, combo: 13, seq: 13, note: 'C4' }, 0, 7240);
+  assert.equal(g.run.points, 15);
+});
+
 test('another piece or edited notes start a new context with a fresh run and eligibility', () => {
   const g = ready();
   playAll(g, ['Perfect', 'Perfect']);
