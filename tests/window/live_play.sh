@@ -13,6 +13,7 @@ tv_start_program
 exec 7<>"$TV_TMP/feed"  # read-write: opening does not wait for the program
 
 tv_expect_result connected '{"status": "Connected", "device": "Tovalune Test Wind"}'
+tv_expect_result tempo 60
 tv_expect_result piece '["C4", "D4", "E4", "F4", "G4", "A4"]'
 tv_wait_for_log 'page-test (feed|failed)=' 120
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"

@@ -4,11 +4,21 @@
   const { sleep, until, plainEffects, settle, connect, showSequence, play, playing, watchPopups } = window.tvLive;
   const PIECE = 'C4 D4 E4 F4 G4 A4';
   const MIDI = { C4: 60, D4: 62, E4: 64, F4: 65, G4: 67, A4: 69 };
-  const AIM_MS = 10; // a note is played this much after its onset, well inside the on-time window
+  // Notes after the first are played a little before their onsets: a note the page handles up to 40 ms after its
+  // onset is on time even while the highlight still shows the note before, and up to 130 ms after it once the
+  // highlight has moved on. The first is played just after the start, as a note before it is not judged.
+  const aimMs = (i) => (i === 0 ? 40 : -30);
+  const BPM = '60'; // a judgement every half second or more leaves the 120 ms grade tick time to count each one
 
   plainEffects();
   await settle();
   await tvStep('connected', () => connect('fake:wind'));
+  await tvStep('tempo', () => {
+    const field = document.getElementById('appBpmInput');
+    field.value = BPM;
+    field.dispatchEvent(new Event('blur'));
+    return window.appTempoBpm;
+  });
   let piece = null;
   await tvStep('piece', async () => (piece = await showSequence(PIECE)).items);
 
@@ -29,7 +39,7 @@
   const start = Date.now() + 3000;
   const lines = [];
   piece.onsets.forEach((on, i) => {
-    const at = Math.round(start + on * 1000 + AIM_MS);
+    const at = Math.round(start + on * 1000 + aimMs(i));
     const next = i + 1 < piece.onsets.length ? piece.onsets[i + 1] : on + 0.5;
     const off = Math.round(start + ((on + next) / 2) * 1000);
     const note = MIDI[piece.items[i]].toString(16);
