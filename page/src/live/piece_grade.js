@@ -3,7 +3,7 @@
 import { comboTier, gradeOf, hudNumber, judgementPoints, perfectPieceMax } from './grade_math.js';
 import { BEST_STORE_KEY, LEVEL_SPEEDS, applyRunResult, hasBest, newBucket, parseStore, rebuildBucket, serializeStore } from './best_store.js';
 import { findOlderBucketKey } from './best_lookup.js';
-import { pieceFacts, pieceKey, pieceSignature, scopeKey } from './piece_identity.js';
+import { pieceKey, pieceSignature, scopeKey } from './piece_identity.js';
 import { lastIndexAtOrBefore } from './scorer_math.js';
 
 export const TICK_MS = 120;
