@@ -251,18 +251,22 @@ test('the SoundFont comes in ranges', async (t) => {
 
 test('a SoundFont is handed to the worklet, other calls are copied as before', async () => {
   const { port1, port2 } = new MessageChannel();
-  const got = [];
-  port2.on('message', (m) => got.push(m));
-  const synth = { _messaging: { port: port1 } };
-  transferSoundFonts(synth);
-  const sf = Uint8Array.of(1, 2, 3).buffer;
-  const other = Uint8Array.of(4, 5).buffer;
-  port1.postMessage({ id: 1, method: 'loadSFont', args: [sf] });
-  port1.postMessage({ id: 2, method: 'someCall', args: [other] });
-  await new Promise((resolve) => setTimeout(resolve, 20));
-  assert.equal(sf.byteLength, 0, 'the SoundFont left the page');
-  assert.equal(other.byteLength, 2, 'other arguments stay');
-  assert.deepEqual(got.map((m) => [m.method, [...new Uint8Array(m.args[0])]]), [['loadSFont', [1, 2, 3]], ['someCall', [4, 5]]]);
-  port1.close();
-  transferSoundFonts({});  // a synthesizer without a port is left alone
+  try {
+    const got = [];
+    const bothArrived = new Promise((resolve) => port2.on('message', (m) => got.push(m) === 2 && resolve()));
+    const synth = { _messaging: { port: port1 } };
+    transferSoundFonts(synth);
+    const sf = Uint8Array.of(1, 2, 3).buffer;
+    const other = Uint8Array.of(4, 5).buffer;
+    port1.postMessage({ id: 1, method: 'loadSFont', args: [sf] });
+    port1.postMessage({ id: 2, method: 'someCall', args: [other] });
+    assert.equal(sf.byteLength, 0, 'the SoundFont left the page');
+    assert.equal(other.byteLength, 2, 'other arguments stay');
+    await bothArrived;
+    assert.deepEqual(got.map((m) => [m.method, [...new Uint8Array(m.args[0])]]), [['loadSFont', [1, 2, 3]], ['someCall', [4, 5]]]);
+    transferSoundFonts({});  // a synthesizer without a port is left alone
+  } finally {
+    port1.close();
+    port2.close();
+  }
 });
