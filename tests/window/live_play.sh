@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Playing along in the real window: the program runs with the fake instrument, the page connects it from the MIDI
-# Input section, shows a typed sequence and plays it; the fake plays each note at its time and the page judges every
-# note PERFECT and grades the run 10 / 10.
+# Playing along in the real window: the program runs with the fake instrument, the page connects it (from the MIDI
+# Input section, or from the stored settings while the page has no Settings window), gives it a latency offset,
+# shows a typed sequence and plays it; the fake plays each note at its time plus that offset, and the page judges
+# every note PERFECT and grades the run 10 / 10.
 source "$(dirname "$0")/support/lib.sh"
 
 mkfifo "$TV_TMP/feed"
@@ -18,7 +19,6 @@ tv_expect_result piece '["C4", "D4", "E4", "F4", "G4", "A4"]'
 tv_wait_for_log 'page-test (feed|failed)=' 120
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 tv_page_result feed | /usr/bin/python3 -c 'import json,sys; print("\n".join(json.load(sys.stdin)))' >&7
-tv_expect_result drift-ok true
 tv_wait_for_log 'page-test first-popup=' 30
 tv_screenshot live-play
 tv_wait_for_log 'page-test last-popup=' 30

@@ -60,6 +60,20 @@ window.tvLive = (() => {
     return { status: live.rt.status, device: live.rt.deviceName };
   }
 
+  // The instrument's latency offset, in the section's field or, without the section, in the stored profiles.
+  function setLatencyOffset(deviceId, ms) {
+    const field = $('midiLatencyOffsetInput');
+    if (field) {
+      field.value = String(ms);
+      change(field);
+      return;
+    }
+    const key = 'midi_device_latency_profiles_v1';
+    const all = JSON.parse(localStorage.getItem(key) || '{}');
+    all[deviceId] = { ...all[deviceId], device_id: deviceId, user_offset_ms: ms };
+    localStorage.setItem(key, JSON.stringify(all));
+  }
+
   async function showSequence(text) {
     $('noteSequence').value = text;
     click('applySequence');
@@ -99,5 +113,5 @@ window.tvLive = (() => {
     return seen;
   }
 
-  return { sleep, until, click, plainEffects, settle, connect, showSequence, play, playing, watchPopups };
+  return { sleep, until, click, plainEffects, settle, connect, setLatencyOffset, showSequence, play, playing, watchPopups };
 })();

@@ -1,18 +1,19 @@
-// Plays a short piece along with playback through the fake instrument: the notes' wall-clock times are published
-// before Play is clicked, the shell forwards them to the instrument's feed, and the page scores what arrives.
+// Plays a short piece along with playback through the fake instrument. Once the run has started, the page publishes
+// the wall-clock time of each note and the shell forwards them to the instrument's feed. The instrument is set up
+// with a latency offset, so each note is played that much after its onset and the page takes the offset off again:
+// the forwarding has that long to reach the feed, also for the note at 0 s.
 (async () => {
-  const { sleep, until, plainEffects, settle, connect, showSequence, play, playing, watchPopups } = window.tvLive;
+  const { sleep, until, plainEffects, settle, connect, setLatencyOffset, showSequence, play, playing, watchPopups } = window.tvLive;
   const PIECE = 'C4 D4 E4 F4 G4 A4';
   const MIDI = { C4: 60, D4: 62, E4: 64, F4: 65, G4: 67, A4: 69 };
-  // Notes after the first are played a little before their onsets: a note the page handles up to 40 ms after its
-  // onset is on time even while the highlight still shows the note before, and up to 130 ms after it once the
-  // highlight has moved on. The first is played just after the start, as a note before it is not judged.
-  const aimMs = (i) => (i === 0 ? 40 : -30);
+  const OFFSET_MS = 400;
+  const AIM_MS = -20; // just before the onset: on time whether the page handles it at once or up to 150 ms later
   const BPM = '60'; // a judgement every half second or more leaves the 120 ms grade tick time to count each one
 
   plainEffects();
   await settle();
   await tvStep('connected', () => connect('fake:wind'));
+  setLatencyOffset('fake:wind', OFFSET_MS);
   await tvStep('tempo', () => {
     const field = document.getElementById('appBpmInput');
     field.value = BPM;
@@ -22,38 +23,26 @@
   let piece = null;
   await tvStep('piece', async () => (piece = await showSequence(PIECE)).items);
 
-  // Two runs without playing: the first loads the synthesizer, the second tells how long Play takes to start a run.
-  let setupMs = 0;
+  // A first run without playing loads the synthesizer and lets the first audio start pass.
   await tvStep('warm-up', async () => {
-    for (let run = 0; run < 2; run += 1) {
-      const clicked = Date.now();
-      const zero = await play();
-      setupMs = Math.max(0, zero - clicked);
-      await until('the end of the warm-up run', () => !playing(), 30000, 50);
-      await sleep(300);
-    }
+    await play();
+    await until('the end of the warm-up run', () => !playing(), 30000, 50);
+    await sleep(300);
     return 'done';
   });
 
   const popups = watchPopups();
-  const start = Date.now() + 3000;
+  const zero = await play();
   const lines = [];
   piece.onsets.forEach((on, i) => {
-    const at = Math.round(start + on * 1000 + aimMs(i));
+    const at = Math.round(zero + OFFSET_MS + on * 1000 + AIM_MS);
     const next = i + 1 < piece.onsets.length ? piece.onsets[i + 1] : on + 0.5;
-    const off = Math.round(start + ((on + next) / 2) * 1000);
+    const off = Math.round(zero + OFFSET_MS + ((on + next) / 2) * 1000);
     const note = MIDI[piece.items[i]].toString(16);
     lines.push(`at ${at} 90 ${note} 64`, `at ${off} 80 ${note} 00`);
   });
   tvReport('feed', lines);
-
-  await sleep(Math.max(0, start - setupMs - Date.now()));
-  let zero = 0;
-  await tvStep('drift-ok', async () => {
-    zero = await play();
-    const drift = Math.round(zero - start);
-    return Math.abs(drift) <= 80 ? true : { drift, setupMs };
-  });
+  tvReport('late-ms', Math.round(Date.now() - zero)); // how far into the run the lines were published
   await until('the first pop-up', () => popups.length >= 1, 5000, 10).catch(() => null);
   tvReport('first-popup', popups[0]?.word ?? null);
   const last = piece.onsets[piece.onsets.length - 1];
