@@ -16,9 +16,14 @@ exec 7<>"$TV_TMP/feed"  # read-write: opening does not wait for the program
 tv_expect_result connected '{"status": "Connected", "device": "Tovalune Test Wind"}'
 tv_expect_result tempo 60
 tv_expect_result piece '["C4", "D4", "E4", "F4", "G4", "A4"]'
-tv_wait_for_log 'page-test (feed|failed)=' 120
+# The first note is due 380 ms after the page publishes the lines: look for them often and forward them as they are.
+for _ in $(seq 12000); do
+  grep -aq 'page-test \(feed\|failed\)=' "$TV_TMP/app.log" && break
+  sleep 0.01
+done
+grep -aq 'page-test \(feed\|failed\)=' "$TV_TMP/app.log" || tv_fail "the page published no notes to play"
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
-tv_page_result feed | /usr/bin/python3 -c 'import json,sys; print("\n".join(json.load(sys.stdin)))' >&7
+grep -a -m1 'page-test feed=' "$TV_TMP/app.log" | sed 's/.*page-test feed="//; s/"$//' | tr ';' '\n' >&7
 tv_wait_for_log 'page-test first-popup=' 30
 tv_screenshot live-play
 tv_wait_for_log 'page-test last-popup=' 30

@@ -32,6 +32,11 @@
   });
 
   const popups = watchPopups();
+  // The run's points as the grade counts them; once the piece has ended the playhead goes back and a new run starts
+  // from 0, so the highest count seen during the run is its result.
+  const g = window.__tvPieceGrade;
+  let peak = 0;
+  const watch = setInterval(() => { peak = Math.max(peak, g.run.points); }, 20);
   const zero = await play();
   const lines = [];
   piece.onsets.forEach((on, i) => {
@@ -41,7 +46,7 @@
     const note = MIDI[piece.items[i]].toString(16);
     lines.push(`at ${at} 90 ${note} 64`, `at ${off} 80 ${note} 00`);
   });
-  tvReport('feed', lines);
+  tvReport('feed', lines.join(';')); // one line of text: the shell forwards it without parsing JSON
   tvReport('late-ms', Math.round(Date.now() - zero)); // how far into the run the lines were published
   await until('the first pop-up', () => popups.length >= 1, 5000, 10).catch(() => null);
   tvReport('first-popup', popups[0]?.word ?? null);
@@ -49,8 +54,8 @@
   await until('the last pop-up', () => popups.length >= piece.items.length, (last + 5) * 1000, 50).catch(() => null);
   tvReport('last-popup', popups.length);
   await sleep(300); // two ticks of the piece grade
-  const g = window.__tvPieceGrade;
-  tvReport('grade', { points: g.run.points, max: g.max, notes: g.n });
+  clearInterval(watch);
+  tvReport('grade', { points: peak, max: g.max, notes: g.n });
   tvReport('grade-bar', document.getElementById('tvPieceGradeScore')?.textContent ?? 'absent');
   await until('the end of the run', () => !playing(), 30000, 50).catch(() => null);
   await sleep(500);
