@@ -1,6 +1,19 @@
 // Start-up hooks shared by every area of the page: a step that binds elements or reads settings runs at
 // DOMContentLoaded while the document is loading and at once otherwise, and never lets its own error escape.
 
+/** Runs `fn()` and answers its result, or undefined when it throws; nothing is logged. */
+export const quietly = (fn) => {
+  try {
+    return fn();
+  } catch {
+    return undefined;
+  }
+};
+
+/** Calls the window function `name` when the page has one; undefined when it has none or it throws. */
+export const callWindow = (win, name, ...args) =>
+  quietly(() => (typeof win[name] === 'function' ? win[name](...args) : undefined));
+
 /** Runs `step()` and answers its result; a throw is logged and answers `fallback`. */
 export function softly(step, fallback = false, label = '') {
   try {

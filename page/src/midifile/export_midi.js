@@ -1,16 +1,9 @@
 // MIDI export of chosen tracks: one format-1 file, each track from its notes, or from its edited sequence when the
 // player edited it in the page.
 import { fileBytes, trackEvents, writeTrackChunk } from './smf_write.js';
+import { callWindow as call } from '../boot/startup.js';
 
 const EDITED_VELOCITY = 96;
-const call = (win, name, ...args) => {
-  try {
-    const fn = win[name];
-    return typeof fn === 'function' ? fn(...args) : undefined;
-  } catch {
-    return undefined;
-  }
-};
 const alertText = (win, text) => (typeof win.appAlert === 'function' ? win.appAlert(text) : win.alert?.(text));
 export const rafYield = (win) => new Promise((resolve) => {
   if (typeof win.requestAnimationFrame === 'function') win.requestAnimationFrame(() => resolve());

@@ -1,16 +1,9 @@
 // The Home "MIDI to Fingering" window: file, track, difficulty and the split option, then the chosen track as tiles.
+import { callWindow as call } from '../boot/startup.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];
 const $ = (win, id) => win.document.getElementById(id);
-const call = (win, name, ...args) => {
-  try {
-    const fn = win[name];
-    return typeof fn === 'function' ? fn(...args) : undefined;
-  } catch {
-    return undefined;
-  }
-};
 
 export const difficultyOf = (win) => {
   const d = win.__tvHomeMidiImportState?.difficulty;

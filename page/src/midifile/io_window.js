@@ -1,16 +1,9 @@
 // The Import/Export tool window: MIDI import and export of chosen tracks, the PDF export, the fingering-chart files.
 import { exportCurrentTrackToMidi } from './export_midi.js';
+import { callWindow as call } from '../boot/startup.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 const PAGES = ['ioMainPage', 'ioAdvancedPage', 'ioMidiExportPage'];
-const call = (win, name, ...args) => {
-  try {
-    const fn = win[name];
-    return typeof fn === 'function' ? fn(...args) : undefined;
-  } catch {
-    return undefined;
-  }
-};
 
 function showPage(win, id) {
   for (const p of PAGES) { const el = $(win, p); if (el) el.hidden = p !== id; }

@@ -2,17 +2,10 @@
 // (and a page-memory cache when storage fails), put back when the piece is loaded again.
 import { pieceContext, pieceKey, scopedKey } from './piece_keys.js';
 import { normalizeMixerState } from './tracks.js';
+import { callWindow as call, quietly as step } from '../boot/startup.js';
 
 const LISTS = [['tv_menu_recents_midi_v2_clean', 'tv:recents-updated'], ['tv_menu_favorites_midi_v1', 'tv:favorites-updated']];
 const $ = (win, id) => win.document.getElementById(id);
-const step = (fn) => {
-  try {
-    return fn();
-  } catch {
-    return undefined;
-  }
-};
-const call = (win, name, ...args) => step(() => (typeof win[name] === 'function' ? win[name](...args) : undefined));
 
 function caches(win) {
   for (const n of ['__tvMidiPieceShiftCache', '__tvMidiTrackPieceCache', '__tvMidiMixerPieceCache']) {

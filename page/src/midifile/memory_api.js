@@ -1,14 +1,7 @@
 // Window-level functions of the per-piece memory, the rewind of the navigation and the preparation of a piece change.
 import { createPieceMemory } from './memory.js';
+import { callWindow as call, quietly as step } from '../boot/startup.js';
 
-const step = (fn) => {
-  try {
-    return fn();
-  } catch {
-    return undefined;
-  }
-};
-const call = (win, name, ...args) => step(() => (typeof win[name] === 'function' ? win[name](...args) : undefined));
 const EMPTY_LOOP = { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0, startIdx: -1, endIdx: -1,
   hasStartIdx: false, hasEndIdx: false, startTicks: null, endTicks: null };
 

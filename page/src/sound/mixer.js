@@ -2,16 +2,9 @@
 // as viewer track, a rename and a removal. The record `__midiMixerState` is what every engine reads.
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
+import { callWindow as call, quietly as step } from '../boot/startup.js';
 
 const $ = (win, id) => win.document.getElementById(id);
-const step = (fn) => {
-  try {
-    return fn();
-  } catch {
-    return undefined;
-  }
-};
-const call = (win, name, ...args) => step(() => (typeof win[name] === 'function' ? win[name](...args) : undefined));
 
 export function mixerState(win) {
   const s = win.__midiMixerState;
