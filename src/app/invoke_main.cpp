@@ -9,6 +9,7 @@
 #include "bridge/command_table.hpp"
 #include "bridge/headless_app.hpp"
 #include "bridge/host_router.hpp"
+#include "commands/file_commands.hpp"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   if (!answer_out) return usage("cannot keep standard output");
 
   tv::HeadlessApp app(tv::default_folders());
+  tv::commands::tidy_data_folders(app.folders());
   auto authority = tv::AclAuthority::built_in();
   tv::HostRouter router(tv::command_table(), app, authority, {});
   tv::Answer answer = router.call_and_wait(argv[1], std::move(payload));

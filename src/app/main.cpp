@@ -1,5 +1,6 @@
 // The program: assembles the host layer, builds the context on its own thread, opens the window and runs the loop.
 #include <gtk/gtk.h>
+#include <glib-unix.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,10 @@
 #include "app/host_channel.hpp"
 #include "app/window.hpp"
 #include "bridge/command_table.hpp"
+#include "commands/file_commands.hpp"
 #include "bridge/host_router.hpp"
 #include "common/log.hpp"
+#include "common/single_instance.hpp"
 #include "context/app_context.hpp"
 #include "midi_input/midi_input.hpp"
 
@@ -53,6 +56,35 @@ Status launch_uri(const std::string& uri) {
   return fail("cannot open " + uri + ": " + why);
 }
 
+// One program per data folder: a later start asks the running one to raise its window and ends here. Answers the
+// socket on which the running program hears such requests (-1 when the check is not available).
+int claim_single_instance(const Folders& folders) {
+  const std::string name = single_instance::socket_name(folders.local_data);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto claim = single_instance::claim(name);
+    if (!claim) {
+      log::warn(log::kShellTarget, "single-instance check unavailable: {}", claim.error());
+      return -1;
+    }
+    if (!claim->other_runs) return claim->listen_fd;
+    if (auto raised = single_instance::ask_to_raise(name); raised) {
+      log::info(log::kShellTarget, "Tovalune already runs for this data folder: its window was raised");
+      std::exit(0);
+    } else {
+      log::warn(log::kShellTarget, "the running Tovalune was not reached: {}", raised.error());
+    }
+  }
+  fatal("running the application failed", "another Tovalune runs for this data folder and does not answer");
+}
+
+gboolean on_raise_request(gint fd, GIOCondition, gpointer window) {
+  if (single_instance::take_request(fd)) {
+    log::info(log::kShellTarget, "a second start asked for the window: raised");
+    gtk_window_present(GTK_WINDOW(window));
+  }
+  return G_SOURCE_CONTINUE;
+}
+
 void setup_hook(AppHandle& app) {
   auto status = midi_input::init_midi_subsystem(app);
   if (!status) log::warn(log::kShellTarget, "MIDI subsystem init failed: {}", status.error());
@@ -60,9 +92,12 @@ void setup_hook(AppHandle& app) {
 
 int run(int argc, char** argv) {
   Folders folders = default_folders();
+  if (folders.local_data.empty()) fatal("running the application failed", "app_local_data_dir failed: unknown path");
   for (const Plugin& plugin : kPlugins) {
     if (!plugin.setup(folders)) fatal("a valid plugin was expected", plugin.name);
   }
+  const int instance_socket = claim_single_instance(folders);
+  commands::tidy_data_folders(folders);
   AppContext context = build_context_on_thread(embedded_asset_value(embedded_page));
   if (!gtk_init_check(&argc, &argv)) fatal("running the application failed", "cannot open the display");
   std::error_code ec;
@@ -76,10 +111,15 @@ int run(int argc, char** argv) {
                     HostServices{.dialogs = &dialogs, .launch = launch_uri, .page = page_script_sink()});
   handle->connect_events(&router.events());
   setup_hook(*handle);
-  create_main_window(context, handle->folders(), router, dialogs);
+  MainWindow main_window = create_main_window(context, handle->folders(), router, dialogs);
+  if (instance_socket >= 0) g_unix_fd_add(instance_socket, G_IO_IN, on_raise_request, main_window.window);
   gtk_main();
-  handle->connect_events(nullptr);
-  return 0;
+  // Closing the window ends the process at once: commands still queued or running (a folder analysis, say) are
+  // dropped with it rather than waited for. Every file they write is replaced whole, so nothing is left half written,
+  // and the log is written through record by record.
+  log::info(log::kShellTarget, "window closed: the program ends");
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace

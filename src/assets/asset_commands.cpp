@@ -5,6 +5,7 @@
 #include "assets/asset_paths.hpp"
 #include "bridge/command_table.hpp"
 #include "common/file_io.hpp"
+#include "common/size_limits.hpp"
 #include "common/utf8.hpp"
 
 namespace tv {
@@ -39,7 +40,7 @@ std::string byte_array_json(std::string_view bytes) {
 Reply read_asset_text(AppHandle& app, const Args& args) {
   auto path = locate(app, args, "path");
   if (!path) return fail(path.error());
-  auto content = file_io::read_all(*path);
+  auto content = file_io::read_all(*path, limits::kResourceTextBytes);
   if (!content) return fail("read_to_string failed: " + content.error());
   if (auto bad = utf8::first_invalid(*content)) {
     return fail("read_to_string failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) +
@@ -75,10 +76,10 @@ Reply list_sfz(AppHandle& app, const Args& args) {
 std::vector<CommandRow> asset_command_rows() {
   using namespace assets;
   return {
-      {"tv_read_asset_text", RunMode::Inline, read_asset_text},
-      {"tv_read_asset_bin", RunMode::Inline, read_asset_bin},
-      {"tv_resolve_asset_path", RunMode::Inline, resolve_asset_path},
-      {"tv_list_sfz", RunMode::Inline, list_sfz},
+      {"tv_read_asset_text", RunMode::Files, read_asset_text},
+      {"tv_read_asset_bin", RunMode::Files, read_asset_bin},
+      {"tv_resolve_asset_path", RunMode::Files, resolve_asset_path},
+      {"tv_list_sfz", RunMode::Files, list_sfz},
   };
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/path_scope.hpp"
+#include "common/size_limits.hpp"
 #include "common/utf8.hpp"
 
 namespace tv::assets {
@@ -29,9 +31,9 @@ std::filesystem::path join_names(std::filesystem::path base, std::string_view re
   return base;
 }
 
-bool entry_exists(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
+// An entry that exists and, with its links resolved, stays inside the resource folder or the build-time root.
+bool entry_exists(const std::filesystem::path& path, const Folders& folders) {
+  return canonical_inside(path, {folders.resource, folders.build_root}).has_value();
 }
 
 }  // namespace
@@ -44,6 +46,9 @@ Result<std::string> sanitize_asset_path(std::string_view path) {
   if (text.empty()) return fail("empty path");
   while (text.starts_with("/")) text.erase(0, 1);
   if (text.empty()) return fail("empty path");
+  if (text.size() > limits::kPathBytes) {
+    return fail("forbidden path: longer than " + std::to_string(limits::kPathBytes) + " bytes");
+  }
   if (is_forbidden(text)) return fail("forbidden path: " + text);
   while (text.find("//") != std::string::npos) replace_all(text, "//", "/");
   return text;
@@ -51,10 +56,11 @@ Result<std::string> sanitize_asset_path(std::string_view path) {
 
 Result<std::filesystem::path> resolve_resource(const Folders& folders, std::string_view rel) {
   if (!folders.resource.empty()) {
-    if (auto path = join_names(folders.resource, rel); entry_exists(path)) return path;
+    if (auto path = join_names(folders.resource, rel); entry_exists(path, folders)) return path;
   }
   if (!folders.build_root.empty()) {
-    if (auto path = std::filesystem::path(folders.build_root.native() + "/" + std::string(rel)); entry_exists(path)) {
+    if (auto path = std::filesystem::path(folders.build_root.native() + "/" + std::string(rel));
+        entry_exists(path, folders)) {
       return path;
     }
   }

@@ -1,5 +1,7 @@
 #include <limits>
 
+#include "common/size_limits.hpp"
+
 #include "bridge/command.hpp"
 
 namespace tv {
@@ -42,6 +44,16 @@ Result<std::string> Args::text(std::string_view key) const {
   if (!v) return reject(key, "command " + std::string(command_) + " missing required key " + std::string(key));
   if (!v->is_string()) return reject(key, "invalid type: " + describe_json_value(*v) + ", expected a string");
   return v->get<std::string>();
+}
+
+Result<std::string> Args::path(std::string_view key) const {
+  auto value = text(key);
+  if (!value) return value;
+  if (value->find('\0') != std::string::npos) return reject(key, "a path may not hold a NUL character");
+  if (value->size() > limits::kPathBytes) {
+    return reject(key, "a path may not be longer than " + std::to_string(limits::kPathBytes) + " bytes");
+  }
+  return value;
 }
 
 Result<std::int32_t> Args::i32(std::string_view key) const {

@@ -33,6 +33,9 @@ class Args {
  public:
   Args(std::string_view command, const nlohmann::json& payload) : command_(command), payload_(payload) {}
   Result<std::string> text(std::string_view key) const;
+  // A text that names a file: refused when it holds a NUL character (the system would read a shorter name) or
+  // is longer than the system's path limit.
+  Result<std::string> path(std::string_view key) const;
   Result<std::int32_t> i32(std::string_view key) const;
   Result<std::optional<std::string>> optional_text(std::string_view key) const;
   Result<std::vector<std::uint8_t>> bytes(std::string_view key) const;
@@ -47,8 +50,10 @@ class Args {
 };
 
 // Inline: runs on the thread that delivers the call. Blocking: may wait on devices, runs on a worker thread so the
-// window never freezes. Spawned: a task on the worker pool.
-enum class RunMode { Inline, Blocking, Spawned };
+// window never freezes. Files: reads and writes files, one call after another on a worker thread of its own, so the
+// window never waits on a disk and two writes of one file land in the order they were asked for. Spawned: a task on
+// the worker pool.
+enum class RunMode { Inline, Blocking, Files, Spawned };
 
 using CommandBody = std::function<Reply(AppHandle&, const Args&)>;
 

@@ -7,7 +7,7 @@
 namespace tv {
 
 Dispatcher::Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t workers)
-    : rows_(std::move(rows)), app_(app), blocking_(1, "tv-blocking"), spawned_(workers, "tv-worker") {
+    : rows_(std::move(rows)), app_(app), blocking_(1, "tv-blocking"), files_(1, "tv-files"), spawned_(workers, "tv-worker") {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (!by_name_.emplace(rows_[i].name, i).second) {
       log::warn(log::kShellTarget, "command {} is registered twice; the first row is kept", rows_[i].name);
@@ -41,6 +41,9 @@ bool Dispatcher::invoke_handler(Invocation& invocation) {
       break;
     case RunMode::Blocking:
       blocking_.post([this, row, call = std::move(invocation)] { run(*row, call); });
+      break;
+    case RunMode::Files:
+      files_.post([this, row, call = std::move(invocation)] { run(*row, call); });
       break;
     case RunMode::Spawned:
       spawned_.post([this, row, call = std::move(invocation)] { run(*row, call); });

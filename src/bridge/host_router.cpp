@@ -1,5 +1,9 @@
 #include "bridge/host_router.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "common/log.hpp"
 
 namespace tv {
@@ -11,6 +15,51 @@ std::optional<std::uint32_t> callback_id(const nlohmann::json& message, const ch
   auto it = message.find(key);
   if (it == message.end()) return std::nullopt;
   return u32_of(*it);
+}
+
+bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The UTF-16 unit of a "\uXXXX" escape at `at`, when there is one.
+std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  if (!std::all_of(text.begin() + at + 2, text.begin() + at + 6, is_hex)) return std::nullopt;
+  return static_cast<unsigned>(std::stoul(std::string(text.substr(at + 2, 4)), nullptr, 16));
+}
+
+// The page's JSON with every escape of a lone UTF-16 surrogate (JSON.stringify writes one for a string that holds
+// half a pair) replaced by U+FFFD; nothing when there is none. Such text is no Unicode: the JSON reader refuses it.
+std::optional<std::string> without_lone_surrogates(std::string_view text) {
+  std::string out;
+  bool found = false;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') in_string = !in_string;
+    if (!in_string || c != '\\') {
+      out += c;
+      continue;
+    }
+    auto unit = escaped_unit(text, i);
+    if (!unit) {  // another escape: copied whole
+      out += text.substr(i, 2);
+      ++i;
+      continue;
+    }
+    auto next = escaped_unit(text, i + 6);
+    if (*unit >= 0xD800 && *unit <= 0xDBFF && next && *next >= 0xDC00 && *next <= 0xDFFF) {
+      out += text.substr(i, 12);
+      i += 11;
+    } else if (*unit >= 0xD800 && *unit <= 0xDFFF) {
+      out += "\\ufffd";
+      found = true;
+      i += 5;
+    } else {
+      out += text.substr(i, 6);
+      i += 5;
+    }
+  }
+  if (!found) return std::nullopt;
+  return out;
 }
 }  // namespace
 
@@ -57,6 +106,13 @@ void HostRouter::route(Invocation& call, const Caller& caller) {
 
 void HostRouter::on_page_message(std::string_view message, const Caller& caller) {
   auto json = nlohmann::json::parse(message, nullptr, false);
+  bool lone_surrogate = false;
+  if (json.is_discarded()) {
+    if (auto repaired = without_lone_surrogates(message)) {
+      json = nlohmann::json::parse(*repaired, nullptr, false);
+      lone_surrogate = !json.is_discarded();
+    }
+  }
   if (json.is_discarded() || !json.is_object()) {
     log::warn(log::kShellTarget, "page message is not a JSON object");
     return;
@@ -75,6 +131,11 @@ void HostRouter::on_page_message(std::string_view message, const Caller& caller)
                   Resolver(command, [page, r = *reply, e = *error](bool ok, std::string value) {
                     if (page) page(callback_script(ok ? r : e, value));
                   })};
+  if (lone_surrogate) {
+    call.resolver.reject("invalid args for command `" + command +
+                         "`: a text holds a lone UTF-16 surrogate, which is not Unicode");
+    return;
+  }
   route(call, caller);
 }
 

@@ -45,7 +45,7 @@ constexpr BaseDirectory kBases[] = {
     {14, "AppData", [](const Folders& f) { return f.app_data; }},
     {15, "AppLocalData", [](const Folders& f) { return f.local_data; }},
     {16, "AppCache", [](const Folders&) { return fs::path(g_get_user_cache_dir()) / kAppIdentifier; }},
-    {17, "AppLog", [](const Folders& f) { return f.local_data / "logs"; }},
+    {17, "AppLog", [](const Folders& f) { return f.local_data.empty() ? f.local_data : f.local_data / "logs"; }},
     {18, "Desktop", [](const Folders&) { return special(G_USER_DIRECTORY_DESKTOP); }},
     {19, "Executable", [](const Folders&) { return env_or("XDG_BIN_HOME", home() / ".local" / "bin"); }},
     {20, "Font", [](const Folders&) { return fs::path(g_get_user_data_dir()) / "fonts"; }},

@@ -4,6 +4,7 @@
 #include "commands/file_commands.hpp"
 #include "common/base64.hpp"
 #include "common/file_io.hpp"
+#include "common/size_limits.hpp"
 #include "common/utf8.hpp"
 
 namespace tv::commands {
@@ -46,14 +47,14 @@ Reply midi_cache_put_b64(AppHandle& app, const Args& args) {
   if (!b64) return fail(b64.error());
   auto path = midi_cache_file_path(app, *key);
   if (!path) return fail(path.error());
-  if (auto made = file_io::create_folders(path->parent_path()); !made) {
-    return fail("create_dir_all failed: " + made.error());
-  }
+  // Decoded first: a put that fails leaves no folder behind.
   auto bytes = base64::decode(utf8::trim_white_space(*b64));
   if (!bytes) return fail("base64 decode failed: " + bytes.error());
-  if (auto written = file_io::write_replacing(*path, std::span<const std::uint8_t>(*bytes)); !written) {
-    return fail("write failed: " + written.error());
+  if (bytes->size() > limits::kMidiFileBytes) {
+    return fail("write failed: too large: " + std::to_string(bytes->size()) + " bytes, the limit is " +
+                std::to_string(limits::kMidiFileBytes / limits::kMiB) + " MiB");
   }
+  if (auto written = write_file(*path, std::span<const std::uint8_t>(*bytes)); !written) return fail(written.error());
   return json_string(path_text(*path));
 }
 
@@ -72,7 +73,7 @@ Reply midi_cache_read_b64(AppHandle& app, const Args& args) {
   if (!key) return fail(key.error());
   auto path = midi_cache_file_path(app, *key);
   if (!path) return fail(path.error());
-  auto content = file_io::read_all(*path);
+  auto content = file_io::read_all(*path, limits::kMidiFileBytes);
   if (!content) return fail("read failed: " + content.error());
   const auto* data = reinterpret_cast<const std::uint8_t*>(content->data());
   return json_string(base64::encode(std::span(data, content->size())));

@@ -3,26 +3,15 @@
 
 #include "commands/file_commands.hpp"
 #include "common/file_io.hpp"
+#include "common/size_limits.hpp"
 #include "common/utf8.hpp"
 
 namespace tv::commands {
 namespace {
 
-// Creates the missing parent folders of `path`, then replaces its content whole.
-template <class Content>
-Status write_file(const std::filesystem::path& path, const Content& content) {
-  if (auto made = file_io::create_folders(path.parent_path()); !made) {
-    return fail("create_dir_all failed: " + made.error());
-  }
-  if (auto written = file_io::write_replacing(path, content); !written) {
-    return fail("write failed: " + written.error());
-  }
-  return ok_status();
-}
-
 // The whole file as UTF-8 text; a byte-order mark stays at the front.
-Result<std::string> read_text(const std::filesystem::path& path) {
-  auto content = file_io::read_all(path);
+Result<std::string> read_text(const std::filesystem::path& path, std::uint64_t limit = file_io::kNoLimit) {
+  auto content = file_io::read_all(path, limit);
   if (!content) return fail("read failed: " + content.error());
   if (auto bad = utf8::first_invalid(*content)) {
     return fail("read failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) + ")");
@@ -39,6 +28,22 @@ Reply text_reply(const Result<std::string>& text) {
 
 std::string path_text(const std::filesystem::path& path) { return utf8::lossy(path.native()); }
 
+Status write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::vector<std::filesystem::path> created;
+  if (auto made = file_io::create_folders(path.parent_path(), &created); !made) {
+    return fail("create_dir_all failed: " + made.error());
+  }
+  if (auto written = file_io::write_replacing(path, bytes); !written) {
+    file_io::remove_created_folders(created);
+    return fail("write failed: " + written.error());
+  }
+  return ok_status();
+}
+
+Status write_file(const std::filesystem::path& path, std::string_view text) {
+  return write_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 Result<std::filesystem::path> local_data_folder(const AppHandle& app) {
   const auto& folder = app.folders().local_data;
   if (folder.empty()) return fail("app_local_data_dir failed: unknown path");
@@ -52,7 +57,7 @@ Result<std::filesystem::path> user_data_default_path(const AppHandle& app) {
 }
 
 Reply write_text_file(AppHandle&, const Args& args) {
-  auto path = args.text("filePath");
+  auto path = args.path("filePath");
   if (!path) return fail(path.error());
   auto content = args.text("content");
   if (!content) return fail(content.error());
@@ -61,7 +66,7 @@ Reply write_text_file(AppHandle&, const Args& args) {
 }
 
 Reply write_bytes_file(AppHandle&, const Args& args) {
-  auto path = args.text("filePath");
+  auto path = args.path("filePath");
   if (!path) return fail(path.error());
   auto bytes = args.bytes("bytes");
   if (!bytes) return fail(bytes.error());
@@ -70,7 +75,7 @@ Reply write_bytes_file(AppHandle&, const Args& args) {
 }
 
 Reply read_text_file(AppHandle&, const Args& args) {
-  auto path = args.text("filePath");
+  auto path = args.path("filePath");
   if (!path) return fail(path.error());
   return text_reply(read_text(*path));
 }
@@ -84,7 +89,7 @@ Reply user_data_default_path_command(AppHandle& app, const Args&) {
 Reply user_data_read_default(AppHandle& app, const Args&) {
   auto path = user_data_default_path(app);
   if (!path) return fail(path.error());
-  return text_reply(read_text(*path));
+  return text_reply(read_text(*path, limits::kUserDataBytes));
 }
 
 Reply user_data_write_default(AppHandle& app, const Args& args) {

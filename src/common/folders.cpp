@@ -12,17 +12,20 @@ std::filesystem::path executable_folder() {
 }
 
 namespace {
+// XDG_DATA_HOME when it is an absolute path, else HOME/.local/share; empty (an unknown folder) without either.
 std::filesystem::path user_data_home() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
     return xdg;
   }
   const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
+  if (!home || !std::filesystem::path(home).is_absolute()) return {};
+  return std::filesystem::path(home) / ".local" / "share";
 }
 }  // namespace
 
 Folders default_folders() {
-  auto local = user_data_home() / kAppIdentifier;
+  auto home = user_data_home();
+  auto local = home.empty() ? home : home / kAppIdentifier;
   return Folders{
       .local_data = local,
       .app_data = local,

@@ -7,7 +7,7 @@ namespace tv {
 inline constexpr const char* kAppIdentifier = "com.tovalune.app";
 
 struct Folders {
-  std::filesystem::path local_data;  // $XDG_DATA_HOME/com.tovalune.app; also used as the application-data folder
+  std::filesystem::path local_data;  // $XDG_DATA_HOME/com.tovalune.app; empty when unknown (no HOME)
   std::filesystem::path app_data;    // same folder as local_data on Linux
   std::filesystem::path resource;    // the folder that holds the executable
   std::filesystem::path build_root;  // resources/ of the source tree, fixed when the program is built

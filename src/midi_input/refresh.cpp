@@ -12,6 +12,7 @@ using log::kMidiTarget;
 constexpr int kLegacyTries = 3;
 constexpr std::uint32_t kLegacyRetryMs = 180;
 constexpr std::string_view kUnknownInput = "Unknown MIDI Input";
+constexpr std::string_view kPollSource = "poll";
 
 std::string_view source_or_unknown(const MidiDevice& d) {
   return d.transport_source ? std::string_view(*d.transport_source) : "unknown";
@@ -51,7 +52,32 @@ struct ApplyOutcome {
 
 }  // namespace
 
-std::vector<MidiDevice> MidiInput::native_list() {
+// The progress records of one refresh. A poll that finds the list as it was is routine: its records go out at Debug
+// once the outcome is known, so an idle program adds next to nothing to its log. Every other refresh, and a poll
+// that found a change, writes them at Info as they come.
+class RefreshRecords {
+ public:
+  explicit RefreshRecords(bool routine) : routine_(routine) {}
+
+  template <class... A>
+  void add(fmt::format_string<A...> format, A&&... args) {
+    if (!routine_) return log::info(kMidiTarget, format, std::forward<A>(args)...);
+    if (log::enabled(log::Level::Info)) {
+      held_.push_back(fmt::format(format, std::forward<A>(args)...));
+    }
+  }
+
+  void finish(bool changed) {
+    for (const auto& text : held_) log::write(changed ? log::Level::Info : log::Level::Debug, kMidiTarget, text);
+    held_.clear();
+  }
+
+ private:
+  bool routine_;
+  std::vector<std::string> held_;
+};
+
+std::vector<MidiDevice> MidiInput::native_list(RefreshRecords& records) {
   auto ports = platform_->native_ports();
   if (!ports) {
     log::warn(kMidiTarget, "Native MIDI enumeration failed, listing legacy WinMM ports only: {}", ports.error());
@@ -62,14 +88,14 @@ std::vector<MidiDevice> MidiInput::native_list() {
     auto decision = native_transport(port);
     list.push_back({valid_utf8(port.id), valid_utf8(port.name), decision.transport, decision.source});
     const auto& d = list.back();
-    log::info(kMidiTarget, "Native MIDI discovered: id={} name={} transport={} source={}", d.id, d.name,
-              transport_word(d.transport), decision.source);
+    records.add("Native MIDI discovered: id={} name={} transport={} source={}", d.id, d.name,
+                transport_word(d.transport), decision.source);
   }
-  log::info(kMidiTarget, "Native MIDI enumeration count={}", list.size());
+  records.add("Native MIDI enumeration count={}", list.size());
   return list;
 }
 
-std::vector<MidiDevice> MidiInput::legacy_list() {
+std::vector<MidiDevice> MidiInput::legacy_list(RefreshRecords& records) {
   std::vector<std::optional<std::string>> names;
   int attempt = 1;
   for (;; ++attempt) {
@@ -82,10 +108,10 @@ std::vector<MidiDevice> MidiInput::legacy_list() {
     std::string name = valid_utf8(raw.value_or(std::string(kUnknownInput)));
     auto decision = classify_transport(name, name);
     list.push_back({name, name, decision.transport, "legacy:" + decision.source});
-    log::info(kMidiTarget, "Legacy MIDI discovered: id={} name={} transport={} source={}", name, name,
-              transport_word(decision.transport), *list.back().transport_source);
+    records.add("Legacy MIDI discovered: id={} name={} transport={} source={}", name, name,
+                transport_word(decision.transport), *list.back().transport_source);
   }
-  log::info(kMidiTarget, "Legacy MIDI enumeration count={} attempt={}", list.size(), attempt);
+  records.add("Legacy MIDI enumeration count={} attempt={}", list.size(), attempt);
   return list;
 }
 
@@ -105,22 +131,24 @@ std::vector<MidiDevice> MidiInput::ble_candidates() {
 
 Result<std::vector<MidiDevice>> MidiInput::refresh(AppHandle& app, std::string_view source) {
   std::uint64_t generation = next_generation();
-  log::info(kMidiTarget, "MIDI refresh begin source={} include_ble={}", source, false);
-  auto native = native_list();
-  auto legacy = legacy_list();
+  RefreshRecords records(source == kPollSource);
+  records.add("MIDI refresh begin source={} include_ble={}", source, false);
+  auto native = native_list(records);
+  auto legacy = legacy_list(records);
   auto merged = merge_device_lists(native, legacy);
-  log::info(kMidiTarget, "MIDI enumeration summary native_count={} legacy_count={} merged_count={}", native.size(),
-            legacy.size(), merged.size());
+  records.add("MIDI enumeration summary native_count={} legacy_count={} merged_count={}", native.size(),
+              legacy.size(), merged.size());
   auto final_list = merge_device_lists(std::move(merged), ble_candidates());
-  log::info(kMidiTarget, "MIDI refresh done source={} include_ble={} device_count={}", source, false,
-            final_list.size());
-  auto applied = apply_device_list(app, final_list, source, generation);
+  records.add("MIDI refresh done source={} include_ble={} device_count={}", source, false, final_list.size());
+  bool changed = true;
+  auto applied = apply_device_list(app, final_list, source, generation, &changed);
+  records.finish(changed);
   if (!applied) return fail(applied.error());
   return final_list;
 }
 
 Status MidiInput::apply_device_list(AppHandle& app, const std::vector<MidiDevice>& list, std::string_view source,
-                                    std::uint64_t generation) {
+                                    std::uint64_t generation, bool* changed) {
   auto decided = runtime_.with([&](RuntimeState& s) {
     ApplyOutcome o;
     if (generation < s.applied_generation) {
@@ -153,6 +181,7 @@ Status MidiInput::apply_device_list(AppHandle& app, const std::vector<MidiDevice
   });
   if (!decided) return fail(decided.error());
   ApplyOutcome o = std::move(*decided);
+  if (changed) *changed = o.changed || o.forced;
   if (o.stale) {
     log::info(kMidiTarget, "MIDI device list apply skipped: stale refresh source={} generation={} applied={}", source,
               generation, o.applied_generation);

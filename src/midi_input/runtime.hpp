@@ -59,6 +59,8 @@ struct RuntimeState {
   std::uint64_t applied_generation = 0;  // the refresh whose list is in `devices`
 };
 
+class RefreshRecords;
+
 class MidiInput {
  public:
   explicit MidiInput(std::shared_ptr<Platform> platform)
@@ -70,8 +72,9 @@ class MidiInput {
   void poll_once(AppHandle& app);
 
   Result<std::vector<MidiDevice>> refresh(AppHandle& app, std::string_view source);
+  // `changed` (when given) tells whether the list differed from the one it replaced.
   Status apply_device_list(AppHandle& app, const std::vector<MidiDevice>& list, std::string_view source,
-                           std::uint64_t generation);
+                           std::uint64_t generation, bool* changed = nullptr);
   std::uint64_t next_generation() { return generation_.fetch_add(1) + 1; }
 
   Result<std::vector<MidiDevice>> list_devices(AppHandle& app);
@@ -95,8 +98,8 @@ class MidiInput {
  private:
   void start_watch(AppHandle& app);
   void start_polling(AppHandle& app);
-  std::vector<MidiDevice> native_list();
-  std::vector<MidiDevice> legacy_list();
+  std::vector<MidiDevice> native_list(RefreshRecords& records);
+  std::vector<MidiDevice> legacy_list(RefreshRecords& records);
   std::vector<MidiDevice> ble_candidates();
   Result<std::optional<MidiDevice>> resolve(const std::string& key);
   Result<ConnectionFacts> connect_native(AppHandle& app, const MidiDevice& device);

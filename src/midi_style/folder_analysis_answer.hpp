@@ -36,7 +36,8 @@ struct MidiFolderAnalysis {
   std::uint64_t needs_manual_validation_count = 0;
   std::vector<MidiFileLeadReport> files;
   MidiStyleProfileV1 profile;
-  std::string cache_path;
+  std::string cache_path;                 // empty when the profile could not be stored
+  std::optional<std::string> cache_error;  // why the profile could not be stored; the analysis still answers
 };
 
 template <class V, RecordOf<MidiLeadStats> R>
@@ -109,6 +110,7 @@ void fields(V& v, R& r) {
   v("files", r.files, kRequired);
   v("profile", r.profile, kRequired);
   v("cache_path", r.cache_path, kRequired);
+  v("cache_error", r.cache_error, kRequired);
 }
 
 }  // namespace tv::midi_style

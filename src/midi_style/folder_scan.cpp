@@ -1,5 +1,6 @@
 #include "midi_style/folder_scan.hpp"
 
+#include "common/size_limits.hpp"
 #include "midi_style/stats_helpers.hpp"
 #include "midi_style/unicode_text.hpp"
 
@@ -11,13 +12,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
 namespace tv::midi_style {
 namespace {
 
-using FolderId = std::pair<dev_t, ino_t>;
+using FileId = std::pair<dev_t, ino_t>;  // device and inode: one file or folder, whatever path leads to it
 
 bool has_midi_extension(std::string_view name) {
   std::size_t dot = name.rfind('.');
@@ -31,36 +33,83 @@ std::string join(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
+struct Found {
+  std::string path;
+  FileId id;
+  bool via_link;  // a link on the way to it
+};
+
+// Every real folder (device and inode) is listed once, the folders of the tree itself before any folder that only
+// a link leads to, and the walk never leaves the file system it started on (a link out of /proc/self would
+// otherwise walk the whole disk). Names are taken in sorted order, so the same tree always gives the same paths.
 struct Walk {
-  std::vector<std::string> stack;
-  std::set<FolderId> entered_by_link;
-  std::vector<std::string> files;
+  dev_t device = 0;
+  std::vector<std::pair<std::string, bool>> real;    // folders to list, with whether a link led there
+  std::vector<std::pair<std::string, bool>> linked;  // folders reached through a link, listed after the tree
+  std::set<FileId> listed;
+  std::vector<Found> files;
 
-  void entry(const std::string& folder, const char* name) {
-    std::string path = join(folder, name);
+  // `type` is the listing's type of the entry (DT_UNKNOWN when the file system does not say).
+  void entry(const std::string& folder, bool via_link, const std::string& name, unsigned char type) {
+    if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN && !has_midi_extension(name)) return;
+    std::string path = join(folder, name.c_str());
+    bool is_link = type == DT_LNK;
+    if (type == DT_UNKNOWN) {
+      struct stat self{};
+      if (::lstat(path.c_str(), &self) != 0) return;
+      is_link = S_ISLNK(self.st_mode);
+    }
     struct stat target{};
-    if (::stat(path.c_str(), &target) != 0) return;  // broken link, no permission
-    if (S_ISDIR(target.st_mode)) return folder_entry(path, target);
-    if (S_ISREG(target.st_mode) && has_midi_extension(name)) files.push_back(std::move(path));
+    if (::stat(path.c_str(), &target) != 0 || target.st_dev != device) return;  // a broken link, another disk
+    if (S_ISDIR(target.st_mode)) {
+      (is_link ? linked : real).emplace_back(std::move(path), via_link || is_link);
+    } else if (S_ISREG(target.st_mode) && has_midi_extension(name)) {
+      files.push_back({std::move(path), {target.st_dev, target.st_ino}, via_link || is_link});
+    }
   }
 
-  void folder_entry(std::string path, const struct stat& target) {
+  void list(const std::string& folder, bool via_link) {
     struct stat self{};
-    if (::lstat(path.c_str(), &self) != 0) return;
-    if (S_ISLNK(self.st_mode) && !entered_by_link.insert({target.st_dev, target.st_ino}).second) return;
-    stack.push_back(std::move(path));
-  }
-
-  void list(const std::string& folder) {
+    if (::stat(folder.c_str(), &self) != 0 || !listed.insert({self.st_dev, self.st_ino}).second) return;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
+    std::vector<std::pair<std::string, unsigned char>> names;
     while (const dirent* e = ::readdir(dir)) {
       if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      entry(folder, e->d_name);
+      names.emplace_back(e->d_name, e->d_type);
     }
     ::closedir(dir);
+    std::sort(names.rbegin(), names.rend());  // the stack then lists them in ascending order
+    for (const auto& [name, type] : names) entry(folder, via_link, name, type);
+  }
+
+  bool next(std::pair<std::string, bool>& folder) {
+    auto& from = real.empty() ? linked : real;
+    if (from.empty()) return false;
+    folder = std::move(from.back());
+    from.pop_back();
+    return true;
   }
 };
+
+// A file reached by several paths is taken once: under a path without links when there is one, else under the
+// first in path order. The answer is in path order.
+std::vector<std::string> one_path_per_file(std::vector<Found> files) {
+  std::stable_sort(files.begin(), files.end(),
+                   [](const Found& a, const Found& b) { return path_order(a.path, b.path); });
+  std::map<FileId, std::size_t> best;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    auto [it, added] = best.emplace(files[i].id, i);
+    if (!added && files[it->second].via_link && !files[i].via_link) it->second = i;
+  }
+  std::vector<bool> kept(files.size(), false);
+  for (const auto& [id, index] : best) kept[index] = true;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (kept[i]) paths.push_back(std::move(files[i].path));
+  }
+  return paths;
+}
 
 // The parts of a path between "/" separators, the root "/" counting as a part.
 std::vector<std::string_view> parts_of(std::string_view path) {
@@ -75,6 +124,11 @@ std::vector<std::string_view> parts_of(std::string_view path) {
   return parts;
 }
 
+Error too_large(std::uint64_t size) {
+  return fail("too large: " + std::to_string(size) + " bytes, the limit is " +
+              std::to_string(limits::kMidiFileBytes / limits::kMiB) + " MiB");
+}
+
 std::string with_forward_slashes(std::string text) {
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
@@ -84,14 +138,12 @@ std::string with_forward_slashes(std::string text) {
 
 std::vector<std::string> scan_midi_files(const std::string& folder) {
   Walk walk;
-  walk.stack.push_back(folder);
-  while (!walk.stack.empty()) {
-    std::string next = std::move(walk.stack.back());
-    walk.stack.pop_back();
-    walk.list(next);
-  }
-  sort_paths_small(walk.files);
-  return std::move(walk.files);
+  struct stat start{};
+  if (::stat(folder.c_str(), &start) != 0 || !S_ISDIR(start.st_mode)) return {};
+  walk.device = start.st_dev;
+  walk.real.emplace_back(folder, false);
+  for (std::pair<std::string, bool> next; walk.next(next);) walk.list(next.first, next.second);
+  return one_path_per_file(std::move(walk.files));
 }
 
 std::string midi_rel_path(const std::string& folder, const std::string& file) {
@@ -118,6 +170,10 @@ Result<std::vector<std::uint8_t>> read_regular_file(const std::string& path) {
     ::close(fd);
     return fail("not a regular file");
   }
+  if (static_cast<std::uint64_t>(st.st_size) > limits::kMidiFileBytes) {
+    ::close(fd);
+    return too_large(static_cast<std::uint64_t>(st.st_size));
+  }
   std::vector<std::uint8_t> bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   std::uint8_t buffer[1 << 16];
@@ -129,6 +185,10 @@ Result<std::vector<std::uint8_t>> read_regular_file(const std::string& path) {
       int err = errno;
       ::close(fd);
       return fail(std::strerror(err));
+    }
+    if (bytes.size() + static_cast<std::size_t>(got) > limits::kMidiFileBytes) {
+      ::close(fd);
+      return too_large(bytes.size() + static_cast<std::size_t>(got));
     }
     bytes.insert(bytes.end(), buffer, buffer + got);
   }

@@ -1,7 +1,9 @@
 #pragma once
 // Standard MIDI File reader: the header and the track chunks (formats 0, 1 and 2, metrical or SMPTE timing),
 // optionally inside a RIFF RMID container, and a reader that decodes the events of one track chunk one at a time
-// with running status resolved. Every read is bounds-checked; faults name the track and the byte offset.
+// with running status resolved. Every read is bounds-checked; faults name the track and the byte offset, after
+// "invalid midi: " (the bytes end early or their lengths run past the end) or "malformed midi: " (they break the
+// format's rules).
 #include "common/result.hpp"
 
 #include <cstddef>
@@ -75,7 +77,7 @@ class TrackReader {
   const std::string& fault() const { return fault_; }
 
  private:
-  Step fail(const char* what);
+  Step fail(const char* what, bool malformed = false);
   bool read_varlen(std::uint32_t& out);
   Step read_channel_message(std::uint8_t status, Event& out);
   Step read_sized(Event& out);

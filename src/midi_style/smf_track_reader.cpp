@@ -33,9 +33,10 @@ TrackReader::TrackReader(const TrackChunk& chunk, std::size_t track_number)
       base_offset_(chunk.offset),
       track_number_(track_number) {}
 
-TrackReader::Step TrackReader::fail(const char* what) {
+TrackReader::Step TrackReader::fail(const char* what, bool malformed) {
   std::array<char, 200> text{};
-  std::snprintf(text.data(), text.size(), "track %zu at byte %zu: %s", track_number_,
+  std::snprintf(text.data(), text.size(), "%s midi: track %zu at byte %zu: %s", malformed ? "malformed" : "invalid",
+                track_number_,
                 base_offset_ + static_cast<std::size_t>(pos_ - begin_), what);
   fault_ = text.data();
   done_ = true;
@@ -60,7 +61,7 @@ TrackReader::Step TrackReader::read_channel_message(std::uint8_t status, Event& 
   out.channel = status & 0x0Fu;
   out.data1 = pos_[0];
   out.data2 = row.data_bytes == 2 ? pos_[1] : 0;
-  if ((out.data1 | out.data2) & 0x80u) return fail("data byte above 127 in a channel message");
+  if ((out.data1 | out.data2) & 0x80u) return fail("data byte above 127 in a channel message", true);
   pos_ += row.data_bytes;
   out.bend = static_cast<std::uint16_t>(out.data1 | (out.data2 << 7));
   out.data = {};
@@ -85,7 +86,7 @@ TrackReader::Step TrackReader::next(Event& out) {
   if (pos_ == end_) return fail("delta time without an event");
   std::uint8_t status = *pos_;
   if (status < 0x80) {
-    if (running_status_ == 0) return fail("data byte without running status");
+    if (running_status_ == 0) return fail("data byte without running status", true);
     return read_channel_message(running_status_, out);
   }
   ++pos_;
@@ -109,7 +110,7 @@ TrackReader::Step TrackReader::next(Event& out) {
     return read_sized(out);
   }
   --pos_;
-  return fail("unexpected system status byte");
+  return fail("unexpected system status byte", true);
 }
 
 }  // namespace tv::midi_style::smf

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/file_io.hpp"
+#include "common/size_limits.hpp"
 #include "midi_style/stats_helpers.hpp"
 #include "midi_style/style_json_reader.hpp"
 #include "midi_style/style_json_writer.hpp"
@@ -65,7 +66,7 @@ LoadedStyleCache load_style_cache_file(const Folders& folders) {
   auto status = fs::symlink_status(loaded.path, ec);
   if (ec || status.type() == fs::file_type::not_found) return loaded;
   loaded.state = CacheFileState::Unreadable;
-  auto bytes = file_io::read_all(loaded.path);
+  auto bytes = file_io::read_all(loaded.path, limits::kStyleCacheBytes);
   if (!bytes) {
     loaded.reason = bytes.error();
     return loaded;

@@ -2,17 +2,18 @@
 // The style-profile cache file: one profile per source folder, at most 24, kept under the application-data folder
 // as midi_style_cache/midi_style_profiles_cache_v1.json in the indented written form.
 //
-// Every change goes through one process-wide lock (load, upsert and save of an analysis; the reset's check and
-// deletion), and every save writes a temporary file that is renamed over the old one, so concurrent commands never
-// drop each other's profiles and a reader never sees half a file. A file that exists but cannot be read is renamed
+// Every change holds an advisory lock on the cache folder (load, upsert and save of an analysis; the reset's check
+// and deletion), which threads and separate processes honour alike, and every save writes a temporary file that is
+// renamed over the old one, so concurrent analyses never drop each other's profiles and a reader never sees half a
+// file. A file that exists but cannot be read is renamed
 // aside before a new cache replaces it.
 #include <cstddef>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/file_lock.hpp"
 #include "common/folders.hpp"
 #include "common/result.hpp"
 #include "midi_style/style_records.hpp"
@@ -42,7 +43,8 @@ void fields(V& v, R& r) {
 // The cache file's path; creates the cache folder and its parents. Fails with "cache dir create failed: {e} ({path})".
 Result<std::filesystem::path> style_cache_path(const Folders& folders);
 
-// The cache as stored, or the default record when the file is absent or unreadable; never fails.
+// The cache as stored, or the default record when the file is absent or unreadable (also when it is not a regular
+// file or larger than 64 MiB); never fails.
 MidiStyleCacheFile load_style_cache(const Folders& folders);
 
 // The same load, telling an absent file from one that exists but cannot be read or parsed.
@@ -66,8 +68,9 @@ Result<std::string> save_style_cache(const Folders& folders, MidiStyleCacheFile 
 // A complete, independent copy of a profile.
 MidiStyleProfileV1 clone_style_profile(const MidiStyleProfileV1& profile);
 
-// The one lock around every load-change-save sequence and the reset.
-std::mutex& style_cache_lock();
+// The lock around every load-change-save sequence and the reset, held until the answer goes out of scope. Fails
+// with the path error, or "cache lock failed: {e} ({folder})".
+Result<FileLock> hold_style_cache(const Folders& folders);
 
 // Under the lock: load, set an unreadable file aside, upsert, save. Answers the cache file path.
 Result<std::string> store_style_profile(const Folders& folders, const MidiStyleProfileV1& profile);

@@ -1,4 +1,6 @@
 // The cache operations of the commands, each a whole sequence under the one cache lock.
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 #include <system_error>
 
@@ -27,6 +29,18 @@ fs::path aside_name(const fs::path& file) {
   return candidate;
 }
 
+// A cache written by a later version of the program ("tv-midi-style-cache-v2" and up): this one cannot keep what it
+// holds beyond its own fields, so it is kept aside rather than rewritten.
+bool is_newer_version(std::string_view version) {
+  constexpr std::string_view kStem = "tv-midi-style-cache-v";
+  if (!version.starts_with(kStem) || version.size() == kStem.size()) return false;
+  auto digits = version.substr(kStem.size());
+  std::uint64_t number = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (end != digits.data() + digits.size()) return false;
+  return error == std::errc::result_out_of_range || number > 1;
+}
+
 // Keeps the content of a cache file that could not be read before a new cache replaces it.
 Status set_unreadable_aside(const LoadedStyleCache& loaded) {
   fs::path aside = aside_name(loaded.path);
@@ -43,14 +57,23 @@ Status set_unreadable_aside(const LoadedStyleCache& loaded) {
 
 }  // namespace
 
-std::mutex& style_cache_lock() {
-  static std::mutex lock;
+Result<FileLock> hold_style_cache(const Folders& folders) {
+  auto path = style_cache_path(folders);
+  if (!path) return fail(path.error());
+  auto lock = FileLock::take(path->parent_path());
+  if (!lock) return fail("cache lock failed: " + lock.error() + " (" + path->parent_path().string() + ")");
   return lock;
 }
 
 Result<std::string> store_style_profile(const Folders& folders, const MidiStyleProfileV1& profile) {
-  std::lock_guard hold(style_cache_lock());
+  auto hold = hold_style_cache(folders);
+  if (!hold) return fail(hold.error());
   LoadedStyleCache loaded = load_style_cache_file(folders);
+  if (loaded.state == CacheFileState::Read && is_newer_version(loaded.cache.version)) {
+    loaded.state = CacheFileState::Unreadable;
+    loaded.reason = "written by a newer version: " + loaded.cache.version;
+    loaded.cache = MidiStyleCacheFile{};
+  }
   if (loaded.state == CacheFileState::Unreadable) {
     if (auto aside = set_unreadable_aside(loaded); !aside) return fail(aside.error());
   }
@@ -59,7 +82,8 @@ Result<std::string> store_style_profile(const Folders& folders, const MidiStyleP
 }
 
 Result<StyleCacheReset> reset_style_cache(const Folders& folders) {
-  std::lock_guard hold(style_cache_lock());
+  auto hold = hold_style_cache(folders);
+  if (!hold) return fail(hold.error());
   auto path = style_cache_path(folders);
   if (!path) return fail(path.error());
   StyleCacheReset answer{.cache_path = path->string()};

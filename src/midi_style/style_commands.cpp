@@ -44,7 +44,7 @@ Result<LeadOverrides> read_lead_overrides(const Args& args) {
 }
 
 Reply tv_analyze_midi_folder_handler(AppHandle& app, const Args& args) {
-  auto folder_path = args.text("folderPath");
+  auto folder_path = args.path("folderPath");
   if (!folder_path) return fail(folder_path.error());
   auto overrides = read_lead_overrides(args);
   if (!overrides) return fail(overrides.error());
@@ -58,16 +58,21 @@ Reply tv_analyze_midi_folder_handler(AppHandle& app, const Args& args) {
   answer.folder_path = *folder_path;
   answer.needs_manual_validation_count = static_cast<std::uint64_t>(std::count_if(
       answer.files.begin(), answer.files.end(), [](const auto& f) { return f.ok && f.needs_manual_validation; }));
-  auto cache_path = store_style_profile(app.folders(), answer.profile);
-  if (!cache_path) return fail(cache_path.error());
-  answer.cache_path = std::move(*cache_path);
+  // A finished analysis is answered even when its profile cannot be stored (a full disk, say): the page still
+  // gets the lead choices, and the answer says why the cache was not updated.
+  if (auto cache_path = store_style_profile(app.folders(), answer.profile); cache_path) {
+    answer.cache_path = std::move(*cache_path);
+  } else {
+    answer.cache_error = cache_path.error();
+  }
   return JsonText{write_json(answer, JsonForm::Compact)};
 }
 
 Reply tv_get_midi_style_profiles_cache_handler(AppHandle& app, const Args&) {
   MidiStyleCacheFile cache;
   {
-    std::lock_guard hold(style_cache_lock());
+    // Saves replace the file whole, so a load without the lock (when it cannot be had) still reads a whole file.
+    auto hold = hold_style_cache(app.folders());
     cache = load_style_cache(app.folders());
   }
   return JsonText{write_json(cache, JsonForm::SortedTree)};

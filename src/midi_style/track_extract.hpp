@@ -10,7 +10,8 @@
 
 namespace tv::midi_style {
 
-// Fails with "MIDI parse error: " and the reader's description of the fault.
+// Fails with "MIDI parse error: " and the reader's description of the fault ("invalid midi: ..." or
+// "malformed midi: ..." with its track and byte offset).
 Result<MidiAnalysisFile> extract_midi_tracks(std::span<const std::uint8_t> bytes);
 
 // The lower-case search text of a track: its name and instrument name, each followed by one space when present.

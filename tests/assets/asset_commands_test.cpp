@@ -1,5 +1,6 @@
 // The resource commands through their rows: reads, the resolved path and the SFZ listing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../commands/temp_app.hpp"
 
@@ -81,6 +82,61 @@ TEST_F(AssetCommands, PathFailuresComeBeforeAnyRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.given);
+    auto reply = app.run(c.command, {{c.key, c.given}});
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), c.error);
+  }
+}
+
+// A link planted in the resource folder may not lead the commands outside it: the asset scheme refuses the same
+// link. Links that stay inside (or lead into the build-time root) keep working.
+TEST_F(AssetCommands, LinksLeadingOutOfTheResourceFoldersAreNotFollowed) {
+  put_file(app.root() / "secret/shadow", "root:x");
+  put_file(app.root() / "secret/pack/a.sfz", "<region>");
+  put_file(program() / "assets/real.sfz", "<group>");
+  put_file(app.folders().build_root / "assets/shared.sfz", "<control>");
+  std::filesystem::create_directories(program() / "assets");
+  std::filesystem::create_symlink(app.root() / "secret/shadow", program() / "assets/shadow.sfz");
+  std::filesystem::create_symlink(app.root() / "secret/pack", program() / "assets/Pack");
+  std::filesystem::create_symlink(app.root() / "secret", program() / "assets/up");
+  std::filesystem::create_symlink("real.sfz", program() / "assets/alias.sfz");
+  std::filesystem::create_symlink(app.folders().build_root / "assets/shared.sfz", program() / "assets/shared.sfz");
+  const Refusal cases[] = {
+      {"tv_read_asset_text", "path", "assets/shadow.sfz", "resource not found: assets/shadow.sfz"},
+      {"tv_read_asset_bin", "path", "assets/shadow.sfz", "resource not found: assets/shadow.sfz"},
+      {"tv_read_asset_text", "path", "assets/up/shadow", "resource not found: assets/up/shadow"},
+      {"tv_resolve_asset_path", "path", "assets/Pack/a.sfz", "resource not found: assets/Pack/a.sfz"},
+      {"tv_list_sfz", "base", "assets/Pack", "resource not found: assets/Pack"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.given);
+    auto reply = app.run(c.command, {{c.key, c.given}});
+    ASSERT_FALSE(reply.ok()) << reply->text;
+    EXPECT_EQ(reply.error(), c.error);
+  }
+  EXPECT_EQ(reply_text(app.run("tv_read_asset_text", {{"path", "assets/alias.sfz"}})), "<group>");
+  EXPECT_EQ(reply_text(app.run("tv_read_asset_text", {{"path", "assets/shared.sfz"}})), "<control>");
+}
+
+// Special files and sizes: a pipe or device in the resource folder is refused without waiting on it; a text is
+// read up to 16 MiB (a sparse file: the size costs no disk); a path longer than the system's limit is refused first.
+TEST_F(AssetCommands, SpecialFilesLargeTextsAndLongPathsAreRefused) {
+  std::filesystem::create_directories(program() / "assets");
+  ASSERT_EQ(::mkfifo((program() / "assets/pipe.sfz").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", program() / "assets/zero.wav");
+  put_file(program() / "assets/big.sfz", "");
+  std::filesystem::resize_file(program() / "assets/big.sfz", (16u << 20) + 1);
+  const std::string long_path = "assets/" + std::string(5000, 'a');
+  const Refusal cases[] = {
+      {"tv_read_asset_text", "path", "assets/pipe.sfz", "read_to_string failed: not a regular file: a named pipe"},
+      {"tv_read_asset_bin", "path", "assets/pipe.sfz", "read failed: not a regular file: a named pipe"},
+      {"tv_read_asset_bin", "path", "assets/zero.wav", "resource not found: assets/zero.wav"},
+      {"tv_read_asset_text", "path", "assets/big.sfz",
+       "read_to_string failed: too large: 16777217 bytes, the limit is 16 MiB"},
+      {"tv_read_asset_text", "path", long_path.c_str(), "forbidden path: longer than 4096 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::string(c.given).substr(0, 40));
     auto reply = app.run(c.command, {{c.key, c.given}});
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), c.error);

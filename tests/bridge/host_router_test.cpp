@@ -68,6 +68,37 @@ TEST_F(HostRouterTest, PageMessagesAnswerThroughTheirOwnCallback) {
             R"(window.__HOST_INTERNALS__.runCallback(32,"Command plugin:dialog|message not allowed by ACL"))");
 }
 
+// JSON.stringify writes half a surrogate pair as an escape that the JSON reader refuses: the call must still get
+// its one answer.
+TEST_F(HostRouterTest, ATextWithALoneSurrogateIsAnsweredWithAnError) {
+  struct Case {
+    const char* name;
+    const char* message;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"lone high half", R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"a\ud800b"}})",
+       "window.__HOST_INTERNALS__.runCallback(2,\"invalid args for command `greet`: a text holds a lone UTF-16 "
+       "surrogate, which is not Unicode\")"},
+      {"lone low half in a key", R"({"cmd":"greet","callback":3,"error":4,"payload":{"\udc00":1,"name":"x"}})",
+       "window.__HOST_INTERNALS__.runCallback(4,\"invalid args for command `greet`: a text holds a lone UTF-16 "
+       "surrogate, which is not Unicode\")"},
+      {"halves in the wrong order", R"({"cmd":"greet","callback":5,"error":6,"payload":{"name":"\udfb7\ud83c"}})",
+       "window.__HOST_INTERNALS__.runCallback(6,\"invalid args for command `greet`: a text holds a lone UTF-16 "
+       "surrogate, which is not Unicode\")"},
+      {"a whole pair and escaped backslashes",
+       R"({"cmd":"greet","callback":7,"error":8,"payload":{"name":"\\ud800\ud83c\udfb7"}})",
+       "window.__HOST_INTERNALS__.runCallback(7,\"Hello, \\\\ud800\xF0\x9F\x8E\xB7\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scripts.clear();
+    router.on_page_message(c.message, Caller{});
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(scripts[0], c.script);
+  }
+}
+
 TEST_F(HostRouterTest, FrameworkCommandsPassThePermissionTableFirst) {
   EXPECT_EQ(error("plugin:window|close", json::object()), "Command plugin:window|close not allowed by ACL");
   EXPECT_EQ(error("plugin:opener|open_path", {{"path", "/"}}), "Command plugin:opener|open_path not allowed by ACL");

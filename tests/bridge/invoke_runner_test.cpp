@@ -16,9 +16,10 @@ struct Outcome {
   std::string out;
 };
 
+// `home` empty: HOME is unset.
 Outcome run_invoke(const std::string& home, const std::string& args) {
-  std::string command = "HOME='" + home + "' XDG_DATA_HOME= '" + std::string(TOVALUNE_BUILD_DIR) +
-                        "/tovalune-invoke' " + args + " 2>/dev/null";
+  std::string env = home.empty() ? "env -u HOME XDG_DATA_HOME=" : "HOME='" + home + "' XDG_DATA_HOME=";
+  std::string command = env + " '" + std::string(TOVALUNE_BUILD_DIR) + "/tovalune-invoke' " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, ""};
   std::string out;
@@ -51,6 +52,19 @@ TEST(InvokeRunner, PrintsTheAnswerAndExitsByOutcome) {
     EXPECT_EQ(r.out, c.out);
   }
   std::filesystem::remove_all(home);
+}
+
+// Without HOME (and without XDG_DATA_HOME) there is no local-data folder: the commands that need it say so instead
+// of writing to a folder that everyone may write to.
+TEST(InvokeRunner, WithoutHomeTheLocalDataFolderIsUnknown) {
+  const std::string unknown = "app_local_data_dir failed: unknown path\n";
+  for (const char* args : {"tv_user_data_default_path", "tv_user_data_write_default '{\"content\":\"{}\"}'",
+                           "tv_midi_cache_put_b64 '{\"key\":\"k\",\"b64\":\"TWFu\"}'"}) {
+    SCOPED_TRACE(args);
+    Outcome r = run_invoke("", args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, unknown);
+  }
 }
 
 }  // namespace

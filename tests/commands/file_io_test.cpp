@@ -1,9 +1,16 @@
 #include "common/file_io.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 
 #include "temp_app.hpp"
@@ -86,6 +93,79 @@ TEST_F(ReplacingWrite, ReadAllNamesTheCauseOfAFailure) {
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(missing.error(), std::strerror(ENOENT));
   EXPECT_EQ(folder.error(), std::strerror(EISDIR));
+}
+
+}  // namespace
+
+namespace {
+
+int killed_before_rename(const char*, const char*) {
+  ::raise(SIGKILL);
+  return -1;
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void age(const std::filesystem::path& path, std::chrono::minutes by) {
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - by);
+}
+
+// A write killed before its rename leaves its temporary file; the next start removes it, and only what is ours,
+// old enough and held by no writer.
+TEST_F(ReplacingWrite, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
+  put_file(root / "doc.json", "former");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)tv::file_io::write_replacing(root / "doc.json", std::string_view("new"), killed_before_rename);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  auto left = names_in(root);
+  ASSERT_EQ(left.size(), 2u);
+  const std::string stale = left[0];
+  ASSERT_TRUE(stale.starts_with(".tovalune-") && stale.ends_with(".tmp")) << stale;
+  EXPECT_EQ(file_content(root / "doc.json"), "former");
+
+  EXPECT_EQ(tv::file_io::remove_stale_temporaries(root), 0u) << "a fresh one may belong to a write under way";
+  age(root / stale, std::chrono::minutes(2));
+  for (const char* other : {".tovalune-0000000000000001.tmp", ".tovalune-x.tmp", "tovalune-0000000000000002.tmp",
+                            ".tovalune-0000000000000003.tmp.bak"}) {
+    put_file(root / other, "");
+    age(root / other, std::chrono::minutes(2));
+  }
+  std::filesystem::create_directory(root / ".tovalune-0000000000000004.tmp");
+  age(root / ".tovalune-0000000000000004.tmp", std::chrono::minutes(2));
+  const int held = ::open((root / ".tovalune-0000000000000001.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a writer still at work
+
+  EXPECT_EQ(tv::file_io::remove_stale_temporaries(root), 1u);
+  ::close(held);
+  EXPECT_EQ(names_in(root), (std::vector<std::string>{".tovalune-0000000000000001.tmp",
+                                                      ".tovalune-0000000000000003.tmp.bak",
+                                                      ".tovalune-0000000000000004.tmp", ".tovalune-x.tmp", "doc.json",
+                                                      "tovalune-0000000000000002.tmp"}));
+}
+
+// Replacing a device, pipe or socket by a regular file would break what uses it (as root: /dev/null).
+TEST_F(ReplacingWrite, ATargetThatIsNoRegularFileIsRefusedAndKept) {
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", root / "null");
+  std::filesystem::create_symlink(root / "missing", root / "dangling");
+  EXPECT_EQ(tv::file_io::write_replacing(root / "pipe", std::string_view("x")).error(),
+            "not a regular file: a named pipe");
+  EXPECT_EQ(tv::file_io::write_replacing(root / "null", std::string_view("x")).error(),
+            "not a regular file: a character device");
+  EXPECT_EQ(std::filesystem::symlink_status(root / "pipe").type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+  ASSERT_TRUE(tv::file_io::write_replacing(root / "dangling", std::string_view("made")).ok());
+  EXPECT_EQ(file_content(root / "missing"), "made");
 }
 
 }  // namespace

@@ -117,11 +117,10 @@ TEST_F(MidiCache, Base64IsTrimmedThenDecodedStrictly) {
   }
 }
 
-TEST_F(MidiCache, AFailedDecodeLeavesTheFolderAndTheFormerEntry) {
+TEST_F(MidiCache, AFailedDecodeLeavesNoFolderAndTheFormerEntry) {
   auto failed = put("first", "not base64!");
   ASSERT_FALSE(failed.ok());
-  EXPECT_TRUE(std::filesystem::is_directory(folder()));
-  EXPECT_TRUE(std::filesystem::is_empty(folder()));
+  EXPECT_FALSE(std::filesystem::exists(folder()));
 
   ASSERT_TRUE(put("piece", "TWFu").ok());
   ASSERT_FALSE(put("piece", "TW Fu").ok());
@@ -161,17 +160,23 @@ TEST_F(MidiCache, AKeyOfTenThousandCharactersFailsCleanly) {
   EXPECT_EQ(snapshot(app.root()), before);
 }
 
-TEST_F(MidiCache, FiftyMegabytesOfBase64AreDecodedOrRefusedWhole) {
-  std::string b64(50'000'000, 'A');
+TEST_F(MidiCache, LargeEntriesAreDecodedOrRefusedWhole) {
+  std::string b64(27'000'000, 'A');
   auto stored = put("big", b64);
   ASSERT_TRUE(stored.ok()) << stored.error();
-  EXPECT_EQ(std::filesystem::file_size(folder() / "big.mid"), 37'500'000u);
+  EXPECT_EQ(std::filesystem::file_size(folder() / "big.mid"), 20'250'000u);
+  EXPECT_TRUE(read("big").ok());
 
   const auto before = snapshot(app.root());
-  b64[49'999'990] = '*';
-  EXPECT_EQ(put("big", b64).error(), "base64 decode failed: invalid symbol 42 at offset 49999990");
-  EXPECT_EQ(std::filesystem::file_size(folder() / "big.mid"), 37'500'000u);
+  b64[26'999'990] = '*';
+  EXPECT_EQ(put("big", b64).error(), "base64 decode failed: invalid symbol 42 at offset 26999990");
+  // Past the page's import limit of 20 MiB.
+  EXPECT_EQ(put("big", std::string(50'000'000, 'A')).error(),
+            "write failed: too large: 37500000 bytes, the limit is 20 MiB");
+  EXPECT_EQ(std::filesystem::file_size(folder() / "big.mid"), 20'250'000u);
   EXPECT_EQ(snapshot(app.root()).size(), before.size());
+  put_file(folder() / "planted.mid", std::string(21 * 1024 * 1024, 'x'));
+  EXPECT_EQ(read("planted").error(), "read failed: too large: 22020096 bytes, the limit is 20 MiB");
 }
 
 TEST_F(MidiCache, WithoutALocalDataFolderEveryCommandSaysSo) {

@@ -59,9 +59,37 @@ TEST_F(Refresh, LegacyEnumerationIsTriedThreeTimes180MsApart) {
 }
 
 TEST_F(Refresh, NoLegacyPortsAfterThreeTriesGivesAnEmptyLegacyList) {
-  ASSERT_TRUE(input.refresh(app, "poll").ok());
+  ASSERT_TRUE(input.refresh(app, "list-command").ok());
   EXPECT_EQ(fake->legacy_calls(), 3);
   EXPECT_TRUE(logs.has("Legacy MIDI enumeration count=0 attempt=3"));
+}
+
+// A poll every 3 s that finds what the last one found would otherwise fill the 40,000-byte log within a minute.
+TEST_F(Refresh, APollThatChangesNothingLogsOnlyAtDebug) {
+  list_native({native("seq:1", "Sax", {{"udev:ID_BUS", "usb"}})});
+  ASSERT_TRUE(input.refresh(app, "poll").ok());
+  EXPECT_TRUE(logs.has("MIDI refresh done source=poll include_ble=false device_count=1"));
+  logs.clear();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(input.refresh(app, "poll").ok());
+  EXPECT_TRUE(logs.records().empty()) << logs.records().front().message;
+
+  log::set_max_level(log::Level::Debug);
+  ASSERT_TRUE(input.refresh(app, "poll").ok());
+  log::set_max_level(log::Level::Info);
+  auto records = logs.records();
+  ASSERT_FALSE(records.empty());
+  for (const auto& r : records) EXPECT_EQ(r.level, log::Level::Debug) << r.message;
+  EXPECT_TRUE(logs.has("MIDI refresh done source=poll include_ble=false device_count=1"));
+
+  logs.clear();
+  ASSERT_TRUE(input.refresh(app, "list-command").ok());
+  EXPECT_TRUE(logs.has("MIDI refresh begin source=list-command include_ble=false")) << "only polls are routine";
+  logs.clear();
+  list_native({native("seq:1", "Sax", {{"udev:ID_BUS", "usb"}}), native("seq:2", "Pad")});
+  ASSERT_TRUE(input.refresh(app, "poll").ok());
+  for (const auto& r : logs.records()) EXPECT_EQ(r.level, log::Level::Info) << r.message;
+  EXPECT_TRUE(logs.has("Native MIDI enumeration count=2"));
+  EXPECT_TRUE(logs.has("MIDI refresh done source=poll include_ble=false device_count=2"));
 }
 
 TEST_F(Refresh, NativeEnumerationFailureKeepsLegacyPorts) {

@@ -64,22 +64,45 @@ TEST_F(ScanFolder, OnlyRegularFilesAreListed) {
   ASSERT_EQ(::mkfifo((root_ / "pipe.mid").c_str(), 0600), 0);
   fs::create_symlink(root_ / "gone.mid", root_ / "broken.mid");
   fs::create_symlink(root_ / "a.mid", root_ / "link.mid");
-  EXPECT_EQ(scanned_relative(), (std::vector<std::string>{"a.mid", "link.mid"}));
+  file("z.mid");
+  fs::create_symlink(root_ / "z.mid", root_ / "b-link.mid");
+  // A link names the same file: each file is analysed once, under its own path.
+  EXPECT_EQ(scanned_relative(), (std::vector<std::string>{"a.mid", "z.mid"}));
 }
 
-TEST_F(ScanFolder, LinkCyclesEnd) {
+// Each file once, under the same path on every run, whatever links lead to it again.
+TEST_F(ScanFolder, LinksAndCyclesGiveEachFileOnce) {
   file("a.mid");
   file("sub/b.mid");
+  file("sub/deeper/c.mid");
+  file("../tv-scan-outside-" + std::to_string(::getpid()) + "/d.mid");
+  const fs::path outside = root_.parent_path() / ("tv-scan-outside-" + std::to_string(::getpid()));
   fs::create_symlink(root_, root_ / "sub" / "up");
-  fs::create_symlink(root_ / "sub", root_ / "side");
-  std::vector<std::string> listed = scanned_relative();
-  std::map<std::string, int> per_name;
-  for (const auto& p : listed) ++per_name[fs::path(p).filename().string()];
-  // Each real folder is entered through a link at most once, so every file shows up a bounded number of times.
-  EXPECT_LE(per_name["a.mid"], 2);
-  EXPECT_LE(per_name["b.mid"], 3);
-  EXPECT_GE(per_name["b.mid"], 2);
-  EXPECT_TRUE(std::find(listed.begin(), listed.end(), "a.mid") != listed.end());
+  fs::create_symlink(root_ / "sub", root_ / "a-side");
+  fs::create_symlink(root_ / "sub" / "deeper", root_ / "sub" / "a-deeper");
+  fs::create_symlink(outside, root_ / "out-1");
+  fs::create_symlink(outside, root_ / "out-2");
+  ASSERT_EQ(::link((root_ / "a.mid").c_str(), (root_ / "hard.mid").c_str()), 0);
+  const std::vector<std::string> expected{"a.mid", "out-1/d.mid", "sub/b.mid", "sub/deeper/c.mid"};
+  EXPECT_EQ(scanned_relative(), expected);
+  EXPECT_EQ(scanned_relative(), expected);
+  fs::remove_all(outside);
+}
+
+// /proc/self holds links to the root folder and the working folder: the walk stays on the file system it
+// started on instead of walking the whole disk.
+TEST_F(ScanFolder, StaysOnTheFileSystemItStartedOn) {
+  EXPECT_EQ(scan_midi_files("/proc/self"), std::vector<std::string>{});
+  file("a.mid");
+  fs::create_symlink("/proc/self", root_ / "proc");
+  fs::create_symlink("/usr/share", root_ / "share");  // on this machine: the same file system as /tmp or not
+  struct stat tmp {}, share {};
+  ASSERT_EQ(::stat(root_.c_str(), &tmp), 0);
+  ASSERT_EQ(::stat("/usr/share", &share), 0);
+  auto listed = scanned_relative();
+  EXPECT_EQ(listed.front(), "a.mid");
+  for (const auto& p : listed) EXPECT_FALSE(p.starts_with("proc/")) << p;
+  if (tmp.st_dev != share.st_dev) EXPECT_EQ(listed, std::vector<std::string>{"a.mid"});
 }
 
 TEST_F(ScanFolder, ReadRegularFileRefusesPipesWithoutBlocking) {
@@ -93,6 +116,22 @@ TEST_F(ScanFolder, ReadRegularFileRefusesPipesWithoutBlocking) {
   auto bytes = read_regular_file((root_ / "a.mid").string());
   ASSERT_TRUE(bytes.ok());
   EXPECT_EQ(*bytes, (std::vector<std::uint8_t>{'x'}));
+}
+
+// Past the page's import limit a file is not read at all (a sparse file: its size costs no disk).
+TEST_F(ScanFolder, ReadRegularFileRefusesFilesAboveTwentyMebibytes) {
+  for (std::uint64_t size : {20ull << 20, (20ull << 20) + 1}) {
+    std::ofstream(root_ / "big.mid").close();
+    fs::resize_file(root_ / "big.mid", size);
+    auto read = read_regular_file((root_ / "big.mid").string());
+    if (size == 20ull << 20) {
+      ASSERT_TRUE(read.ok()) << read.error();
+      EXPECT_EQ(read->size(), size);
+    } else {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.error(), "too large: 20971521 bytes, the limit is 20 MiB");
+    }
+  }
 }
 
 TEST(MidiRelPath, RelativeToTheFolderWithForwardSlashes) {

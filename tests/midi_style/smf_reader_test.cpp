@@ -244,7 +244,7 @@ TEST(SmfFaultPosition, NamesTheTrackAndTheByteOffset) {
   std::string fault;
   events_of(b.bytes(), fault);
   // Header 14 bytes, first track 8 + 8, second track header 8: its first byte is at 38, the bad status at 39.
-  EXPECT_EQ(fault, "track 2 at byte 39: unexpected system status byte");
+  EXPECT_EQ(fault, "malformed midi: track 2 at byte 39: unexpected system status byte");
 }
 
 TEST(SmfHeader, TellsMetricalFromTimecodeTiming) {

@@ -206,10 +206,33 @@ TEST(ChannelSplits, PartsKeepTheirChannelsEntries) {
   EXPECT_EQ(notes_of(f.tracks[1]), (std::vector<std::string>{"0+10:70/100@2"}));
 }
 
-TEST(Extraction, ParseFaultsCarryThePrefix) {
-  auto f = extract_midi_tracks(std::vector<std::uint8_t>{'M', 'T', 'h', 'd'});
-  ASSERT_FALSE(f.ok());
-  EXPECT_EQ(f.error().rfind("MIDI parse error: ", 0), 0u) << f.error();
+TEST(Extraction, ParseFaultsSayWhetherTheFileIsInvalidOrMalformed) {
+  auto one_track = [](const std::vector<std::uint8_t>& raw) {
+    SmfBuilder b(1);
+    b.track().raw(raw).no_end();
+    return b.bytes();
+  };
+  SmfBuilder format3(3);
+  format3.track();
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"header cut short", {'M', 'T', 'h', 'd'}, "MIDI parse error: invalid midi: header chunk truncated"},
+      {"format 3", format3.bytes(), "MIDI parse error: malformed midi: unsupported format 3"},
+      {"delta cut by the chunk end", one_track({0x81}),
+       "MIDI parse error: invalid midi: track 1 at byte 23: bad or truncated delta time"},
+      {"data byte first", one_track({0x00, 60, 100}),
+       "MIDI parse error: malformed midi: track 1 at byte 23: data byte without running status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = extract_midi_tracks(c.bytes);
+    ASSERT_FALSE(f.ok());
+    EXPECT_EQ(f.error(), c.error);
+  }
 }
 
 TEST(Extraction, RiffWrappedFileGivesTheSameTracks) {

@@ -1,6 +1,7 @@
 #include "midi_style/style_cache.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -103,6 +104,7 @@ class StyleCacheFile : public style_test::ScratchFolder {
   }
   const tv::Folders& folders() const { return app_->folders(); }
   fs::path file() const { return app_->cache_file(); }
+  CacheFileState load_file_state() const { return load_style_cache_file(folders()).state; }
   std::unique_ptr<style_test::TestApp> app_;
 };
 
@@ -176,6 +178,31 @@ TEST_F(StyleCacheFile, AnUnreadableFileIsSetAsideBeforeTheNewCacheIsWritten) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings.front().find(aside.front().string()), std::string::npos);
   EXPECT_EQ(folders_of(load_style_cache(folders())), std::vector<std::string>{"/new"});
+}
+
+// A cache file past any size 24 profiles reach (a sparse file: its size costs no disk), or a pipe in its place, is
+// not read into memory or waited on: it is kept aside like an unreadable file, and the analysis goes on.
+TEST_F(StyleCacheFile, AnOversizedOrSpecialCacheFileIsSetAsideUnread) {
+  for (const char* kind : {"oversized", "pipe"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(file().parent_path());
+    fs::create_directories(file().parent_path());
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    } else {
+      style_test::write_file(file(), "");
+      fs::resize_file(file(), (64u << 20) + 1);
+    }
+    EXPECT_EQ(load_file_state(), CacheFileState::Unreadable);
+    auto saved = store_style_profile(folders(), sample_profile("/new"));
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(folders_of(load_style_cache(folders())), std::vector<std::string>{"/new"});
+    std::size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(file().parent_path())) {
+      aside += entry.path().filename().string().starts_with("midi_style_profiles_cache_v1.json.unreadable-");
+    }
+    EXPECT_EQ(aside, 1u);
+  }
 }
 
 TEST_F(StyleCacheFile, FolderThatCannotBeMadeFailsPathSaveAndReset) {

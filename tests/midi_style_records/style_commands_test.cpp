@@ -114,6 +114,10 @@ TEST_F(StyleCommands, AnalyzeRefusesBadArgumentsBeforeTouchingTheDisk) {
       {"overrides before folder check", {{"folderPath", "/no/such/folder"}, {"overrides", {{"a.mid", -1}}}},
        overrides + "invalid value: integer `-1`, expected u64"},
       {"empty folder text", {{"folderPath", ""}}, "Folder not found: "},
+      {"folder with a NUL", {{"folderPath", folder + std::string(1, '\0') + "x"}},
+       "invalid args `folderPath` for command `tv_analyze_midi_folder`: a path may not hold a NUL character"},
+      {"folder beyond the path limit", {{"folderPath", folder + "/" + std::string(5000, 'f')}},
+       "invalid args `folderPath` for command `tv_analyze_midi_folder`: a path may not be longer than 4096 bytes"},
       {"missing folder", {{"folderPath", "/no/such/folder"}}, "Folder not found: /no/such/folder"},
       {"a file", {{"folderPath", file_path}}, "Folder not found: " + file_path},
   };
@@ -138,12 +142,45 @@ TEST_F(StyleCommands, AnalyzeAnswersTheFolderAndStoresItsProfileOnce) {
     EXPECT_EQ(answer["midi_files"], 0);
     EXPECT_EQ(answer["files"], nlohmann::json::array());
     EXPECT_EQ(answer["cache_path"], file().string());
+    EXPECT_EQ(answer["cache_error"], nullptr);
     EXPECT_EQ(answer["profile"]["source_folder"], root_.string());
     EXPECT_EQ(answer["profile"]["ppq_ref"], 480);
     auto cache = load_style_cache(app_->folders());
     ASSERT_EQ(cache.profiles.size(), 1u);
     EXPECT_EQ(cache.latest_profile_id, answer["profile"]["profile_id"].get<std::string>());
   }
+}
+
+// A full disk or an unwritable data folder must not throw the finished analysis away.
+TEST_F(StyleCommands, AnAnalysisWhoseProfileCannotBeStoredIsStillAnswered) {
+  style_test::write_file(file().parent_path(), "a file where the cache folder belongs");
+  auto reply = invoke("tv_analyze_midi_folder", {{"folderPath", root_.string()}});
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  auto answer = nlohmann::json::parse(reply->text);
+  EXPECT_EQ(answer["profile"]["source_folder"], root_.string());
+  EXPECT_EQ(answer["cache_path"], "");
+  ASSERT_TRUE(answer["cache_error"].is_string());
+  EXPECT_TRUE(answer["cache_error"].get<std::string>().starts_with("cache dir create failed: "))
+      << answer["cache_error"];
+}
+
+// A cache that a later version wrote is not rewritten in the current form (which would drop what it adds): it is
+// kept aside like an unreadable one. Other version texts of the same shape are still taken as they are.
+TEST_F(StyleCommands, ACacheOfANewerVersionIsKeptAside) {
+  const std::string newer = R"({"version":"tv-midi-style-cache-v2","updated_at_utc":"7","profiles":[],"x":1})";
+  style_test::write_file(file(), newer);
+  ASSERT_TRUE(invoke("tv_analyze_midi_folder", {{"folderPath", root_.string()}}).ok());
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(file().parent_path())) {
+    if (e.path().filename().string().starts_with(file().filename().string() + ".unreadable-")) aside.push_back(e);
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(style_test::read_file(aside[0]), newer);
+  EXPECT_EQ(load_style_cache(app_->folders()).version, kCacheVersion);
+
+  style_test::write_file(file(), R"({"version":"tv-midi-style-cache-v1x","updated_at_utc":"7","profiles":[]})");
+  ASSERT_TRUE(invoke("tv_analyze_midi_folder", {{"folderPath", root_.string()}}).ok());
+  EXPECT_EQ(load_style_cache(app_->folders()).profiles.size(), 1u);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "../midi_style/smf_builder.hpp"
 #include "midi_style/style_cache.hpp"
 #include "midi_style/style_json_writer.hpp"
 #include "style_test_support.hpp"
@@ -28,11 +31,18 @@ class StyleInvoke : public style_test::ScratchFolder {
   }
 
   // Arguments are passed inside single quotes: the cases here hold none.
-  Invocation invoke(const std::string& command, const std::string& args = "{}") const {
+  FILE* start(const std::string& command, const std::string& args = "{}") const {
     std::string line = "XDG_DATA_HOME='" + root_.string() + "' '" + runner_.string() + "' " + command + " '" + args +
                        "' 2>/dev/null";
+    return ::popen(line.c_str(), "r");
+  }
+
+  Invocation invoke(const std::string& command, const std::string& args = "{}") const {
+    return finish(start(command, args));
+  }
+
+  static Invocation finish(FILE* pipe) {
     Invocation result;
-    FILE* pipe = ::popen(line.c_str(), "r");
     if (!pipe) return result;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
@@ -85,6 +95,35 @@ TEST_F(StyleInvoke, AnalyzeAnswersArgumentAndFolderErrors) {
             "invalid args `overrides` for command `tv_analyze_midi_folder`: invalid type: floating point `1.5`, "
             "expected u64");
   EXPECT_FALSE(fs::exists(cache_file()));
+}
+
+// Separate runner processes share the one cache file: none of them may undo another's update.
+TEST_F(StyleInvoke, EightAnalysesStartedTogetherKeepEightProfiles) {
+  tv::test::SmfBuilder smf;
+  auto& lead = smf.track().name(0, "Lead");
+  for (int i = 0; i < 64; ++i) lead.on(0, 0, 60 + i % 12).off(240, 0, 60 + i % 12);
+  lead.end();
+  std::vector<std::string> folders;
+  for (int f = 0; f < 8; ++f) {
+    folders.push_back((root_ / "music" / ("folder-" + std::to_string(f))).string());
+    auto bytes = smf.bytes();
+    style_test::write_file(fs::path(folders.back()) / "a.mid", std::string(bytes.begin(), bytes.end()));
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(invoke("tv_reset_midi_style_profiles_cache").exit_code, 0);
+    std::vector<FILE*> running;
+    for (const auto& folder : folders) {
+      running.push_back(start("tv_analyze_midi_folder", R"({"folderPath":")" + folder + R"("})"));
+    }
+    for (FILE* pipe : running) EXPECT_EQ(finish(pipe).exit_code, 0);
+    std::set<std::string> stored;
+    const fs::path data = root_ / "com.tovalune.app";
+    for (const auto& profile : load_style_cache(tv::Folders{.local_data = data, .app_data = data}).profiles) {
+      stored.insert(profile.source_folder);
+    }
+    EXPECT_EQ(stored, std::set<std::string>(folders.begin(), folders.end()));
+  }
 }
 
 }  // namespace

@@ -229,7 +229,8 @@ TEST(StyleJsonWriter, FolderAnswerWritesAbsentValuesAsNullAndCandidatesWithoutTh
 
   EXPECT_EQ(top_level_keys(text), (std::vector<std::string>{"folder_path", "scanned_files", "midi_files",
                                                             "analyzed_files", "needs_manual_validation_count",
-                                                            "files", "profile", "cache_path"}));
+                                                            "files", "profile", "cache_path", "cache_error"}));
+  EXPECT_TRUE(text.ends_with(R"(,"cache_path":"/data/cache.json","cache_error":null})")) << text.substr(text.size() - 80);
   EXPECT_NE(text.find(R"({"rel_path":"bad.mid","ok":false,"parse_error":"MIDI parse error: invalid midi: no header",)"
                       R"("track_count":0,"chosen_track_index":null,"chosen_score":null,"chosen_confidence":null,)"
                       R"("needs_manual_validation":false,"chosen_stats":null,"candidates":[]})"),
