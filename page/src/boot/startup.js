@@ -1,5 +1,6 @@
 // Start-up hooks shared by every area of the page: a step that binds elements or reads settings runs at
 // DOMContentLoaded while the document is loading and at once otherwise, and never lets its own error escape.
+import { describeError, reportToLog } from './page_log.js';
 
 /** Runs `fn()` and answers its result, or undefined when it throws; nothing is logged. */
 export const quietly = (fn) => {
@@ -19,7 +20,7 @@ export function softly(step, fallback = false, label = '') {
   try {
     return step();
   } catch (error) {
-    console.warn(`[tovalune] step failed${label ? ` (${label})` : ''}:`, error);
+    reportToLog('warn', `step failed${label ? ` (${label})` : ''}: ${describeError(error)}`);
     return fallback;
   }
 }

@@ -1,12 +1,14 @@
 // Calls into other areas of the page: optional window-level functions are tested before they are called, and each
-// step fails on its own.
+// step fails on its own; a failure is written to the page's log.
+import { describeError, reportToLog } from '../boot/page_log.js';
 
 /** Calls the window-level function `name` when it exists; its result, or undefined when absent or failing. */
 export function callWin(win, name, ...args) {
   try {
     const fn = win[name];
     return typeof fn === 'function' ? fn(...args) : undefined;
-  } catch {
+  } catch (error) {
+    reportToLog('warn', `${name} failed: ${describeError(error)}`, win);
     return undefined;
   }
 }
@@ -15,7 +17,8 @@ export function callWin(win, name, ...args) {
 export function step(fn) {
   try {
     return fn();
-  } catch {
+  } catch (error) {
+    reportToLog('warn', `step failed: ${describeError(error)}`);
     return undefined;
   }
 }

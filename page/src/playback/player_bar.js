@@ -52,11 +52,10 @@ async function onSeekChange(win, seek) {
     }
     const wasPaused = st.ctx.state === 'suspended';
     win.stopMidiPreview();
+    // Paused, the new run starts suspended: resuming first would let its first notes sound.
+    st.startSuspended = wasPaused;
     await win.previewTrack(win.lastTrackIdx);
-    if (wasPaused && st.ctx) {
-      await step(() => st.ctx.suspend());
-      callWin(win, 'refreshPlayPauseUI');
-    }
+    if (wasPaused && st.ctx) callWin(win, 'refreshPlayPauseUI');
   }
   const idx = win.findSeqIdxForTime?.(Number(seek.value));
   if (Number.isFinite(idx) && idx >= 0) {

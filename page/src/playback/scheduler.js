@@ -133,6 +133,8 @@ export async function previewTrack(win, trackIdxIn) {
   const st = win.midiPreviewState;
   const trackIdx = Number.isFinite(Number(trackIdxIn)) && trackIdxIn !== null ? Number(trackIdxIn) : 0;
   win.lastTrackIdx = trackIdx;
+  const startSuspended = Boolean(st.startSuspended);
+  st.startSuspended = false;
   if (win.sequenceMode && win.__seqTempoDirty) {
     callWin(win, 'seqRecalcStartSecDense');
     win.__seqTempoDirty = false;
@@ -148,7 +150,8 @@ export async function previewTrack(win, trackIdxIn) {
   const gen = win.__tvBumpMidiPlayGen();
   const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
   const ctx = takeContext(win, st);
-  if (ctx.state === 'suspended') await step(() => ctx.resume());
+  if (startSuspended && ctx.state === 'running') await step(() => ctx.suspend());
+  else if (!startSuspended && ctx.state === 'suspended') await step(() => ctx.resume());
   if (!alive()) return;
   st.startCtxTime = ctx.currentTime;
 
