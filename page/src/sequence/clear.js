@@ -1,5 +1,6 @@
 // "Clear sequence": the shared clear that empties the sequence and returns to hand entry, Home or Scales.
 import { byId, callWin, step } from '../playback/guarded.js';
+import { askConfirm } from '../boot/ask.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -82,6 +83,5 @@ export function onClearSequence(win) {
   if (!inMemory) return win.__qbEraseSequenceImpl();
   const lang = win.__carnettoLang;
   const text = lang === 'fr' || !lang ? CLEAR_FR : CLEAR_EN;
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, () => win.__qbEraseSequenceImpl());
-  else if (win.confirm?.(text)) win.__qbEraseSequenceImpl();
+  askConfirm(win, text, () => win.__qbEraseSequenceImpl());
 }

@@ -3,6 +3,7 @@
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
 import { callWindow as call, quietly as step } from '../boot/startup.js';
+import { askConfirm } from '../boot/ask.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -137,9 +138,7 @@ export function createMixer(win) {
     const name = displayName(win, idx);
     const text = `Remove "${name}" from this MIDI?`;
     const doRemove = () => step(() => applyRemove(idx, name));
-    if (typeof win.__showConfirmDialog === 'function') {
-      win.__showConfirmDialog(text, doRemove, null, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
-    } else if (win.confirm?.(text)) doRemove();
+    askConfirm(win, text, doRemove, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
   }
 
   function applyRemove(idx, name) {

@@ -1,5 +1,6 @@
 // The top bar's way back: Home, AI Backing and Scales buttons, and the Learn/Play switch's visibility rule.
 import { byId, callWin, step } from '../playback/guarded.js';
+import { askConfirm } from '../boot/ask.js';
 import { modeSwitchShown } from './visibility.js';
 import { notesInMemory } from './navigation.js';
 
@@ -8,8 +9,7 @@ const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales
 const ASK_OPTS = { forceLang: 'en', title: 'Clear sequence', okText: 'Yes', cancelText: 'No' };
 
 function ask(win, text, onYes) {
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, onYes, null, ASK_OPTS);
-  else if (win.confirm?.(text)) onYes();
+  askConfirm(win, text, onYes, ASK_OPTS);
 }
 
 function goHome(win) {

@@ -2,6 +2,7 @@
 // of the loaded notes; the stop of everything that sounds; the top-bar buttons that lead back.
 import { byId, callWin, step } from '../playback/guarded.js';
 import { topButtons } from './visibility.js';
+import { askConfirm } from '../boot/ask.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };
@@ -179,8 +180,7 @@ export function showNewGridFromHome(win) {
     win.setTimeout(open, 60);
     win.setTimeout(open, 180);
   };
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(confirmText(win), ok);
-  else if (win.confirm?.(confirmText(win))) ok();
+  askConfirm(win, confirmText(win), ok);
 }
 
 export function stopAllPlayback(win) {
