@@ -1,6 +1,6 @@
 // Start-up hooks shared by every area of the page: a step that binds elements or reads settings runs at
 // DOMContentLoaded while the document is loading and at once otherwise, and never lets its own error escape.
-import { describeError, reportToLog } from './page_log.js';
+import { describeError, reportToLog } from '../core/page_log.js';
 
 /** Runs `fn()` and answers its result, or undefined when it throws; nothing is logged. */
 export const quietly = (fn) => {

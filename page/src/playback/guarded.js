@@ -1,6 +1,6 @@
 // Calls into other areas of the page: optional window-level functions are tested before they are called, and each
 // step fails on its own; a failure is written to the page's log.
-import { describeError, reportToLog } from '../boot/page_log.js';
+import { describeError, reportToLog } from '../core/page_log.js';
 
 /** Calls the window-level function `name` when it exists; its result, or undefined when absent or failing. */
 export function callWin(win, name, ...args) {

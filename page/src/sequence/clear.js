@@ -1,6 +1,6 @@
 // "Clear sequence": the shared clear that empties the sequence and returns to hand entry, Home or Scales.
 import { byId, callWin, step } from '../playback/guarded.js';
-import { askConfirm } from '../boot/ask.js';
+import { askConfirm } from '../core/ask.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';

@@ -3,7 +3,7 @@
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
 import { callWindow as call, quietly as step } from '../boot/startup.js';
-import { askConfirm } from '../boot/ask.js';
+import { askConfirm } from '../core/ask.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 

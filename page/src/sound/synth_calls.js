@@ -1,5 +1,5 @@
 // Guarded calls into a synthesizer proxy: a missing operation or a failing call is skipped, and reported once.
-import { reportToLog } from '../boot/page_log.js';
+import { reportToLog } from '../core/page_log.js';
 
 /** Operations the synthesizer may lack (the worklet proxy has neither): the page calls them only where offered. */
 export const OPTIONAL_SYNTH_OPS = new Set(['setReverb', 'setChorus']);

@@ -1,6 +1,6 @@
 // The top bar's way back: Home, AI Backing and Scales buttons, and the Learn/Play switch's visibility rule.
 import { byId, callWin, step } from '../playback/guarded.js';
-import { askConfirm } from '../boot/ask.js';
+import { askConfirm } from '../core/ask.js';
 import { modeSwitchShown } from './visibility.js';
 import { notesInMemory } from './navigation.js';
 

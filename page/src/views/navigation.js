@@ -2,7 +2,7 @@
 // of the loaded notes; the stop of everything that sounds; the top-bar buttons that lead back.
 import { byId, callWin, step } from '../playback/guarded.js';
 import { topButtons } from './visibility.js';
-import { askConfirm } from '../boot/ask.js';
+import { askConfirm } from '../core/ask.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };

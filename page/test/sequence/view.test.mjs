@@ -115,7 +115,7 @@ test('without the page\'s own dialog, the questions before a deletion never reac
   const logged = [];
   delete p.win.__showConfirmDialog;
   p.win.confirm = (text) => asked.push(text) > 0;
-  p.win.__tvPageLog = (level, text) => logged.push(text);
+  p.win.__HOST__ = { log: { warn: (text) => logged.push(text) } };
   const cases = [
     ['Clear sequence', () => p.$('eraseSequence').click()],
     ['new grid from Home', () => p.win.showNewGridFromHome()],
@@ -127,7 +127,7 @@ test('without the page\'s own dialog, the questions before a deletion never reac
     assert.deepEqual(asked, [], name);
     assert.deepEqual(p.win.lastSeqItems.map((it) => it.note), ['C4', 'D4'], `${name}: nothing deleted`);
   }
-  assert.equal(logged.length, 2);
-  assert.match(logged[0], /^no confirmation dialog to ask "Confirmer l’effacement/);
+  assert.equal(logged.length, 1, 'the same question within a second is written once');
+  assert.match(logged[0], /^\[page\] no confirmation dialog to ask "Confirmer l’effacement/);
   p.close();
 });

@@ -1,6 +1,8 @@
 // Failures of the page into the program's log file. Inside the program the host's log namespace writes the line
 // (to standard output and to the log file); in a plain browser the console does. One text is written at most once
 // a second: repeats in between are counted and the count rides on the next line written for that text.
+import { addReportSink } from './report.js';
+
 const GAP_MS = 1000;
 const KEPT_TEXTS = 256;
 const LEVELS = new Set(['error', 'warn', 'info', 'debug']);
@@ -37,17 +39,14 @@ function hostSink(win) {
   };
 }
 
-function pageLog(win) {
-  if (typeof win.__tvPageLog !== 'function') {
-    win.__tvPageLog = createPageLog({ sink: hostSink(win), now: () => Date.now() });
-  }
-  return win.__tvPageLog;
-}
+const logs = new WeakMap();
 
 /** Writes one line of the page's log (see createPageLog); `win` defaults to the page's window. */
 export function reportToLog(level, text, win = globalThis) {
   try {
-    return pageLog(win)(level, text);
+    let log = logs.get(win);
+    if (!log) logs.set(win, (log = createPageLog({ sink: hostSink(win), now: () => Date.now() })));
+    return log(level, text);
   } catch {
     return false;  // a log that cannot write has nowhere to report it
   }
@@ -58,6 +57,11 @@ export function describeError(error) {
   if (!(error instanceof Error)) return String(error);
   const place = String(error.stack ?? '').split('\n').map((l) => l.trim()).find((l) => /:\d+:\d+\)?$/.test(l));
   return place ? `${error.name}: ${error.message} (${place.replace(/^at /, '')})` : `${error.name}: ${error.message}`;
+}
+
+/** The failures the page's steps report (core/report.js) go to the log as well. */
+export function logReportedFailures(win) {
+  return addReportSink((label, error) => reportToLog('warn', `${label} failed: ${describeError(error)}`, win));
 }
 
 /** Uncaught errors and unhandled promise rejections of the page go to the log. */

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { createPageLog, installPageErrorLog, reportToLog } from '../../src/boot/page_log.js';
+import { createPageLog, installPageErrorLog, reportToLog } from '../../src/core/page_log.js';
 
 function logWithClock() {
   const lines = [];
