@@ -7,6 +7,7 @@ import { emptyVirtualSong } from '../playback/tempo.js';
 import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
+import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 
 const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
@@ -46,15 +47,8 @@ function resetLiveCapture(win) {
 }
 
 function openEmptyCreation(win, opts) {
-  if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) {
-    call(win, 'stopMidiPreview');
-    if (win.loopState) Object.assign(win.loopState, { enabled: false });
-    call(win, 'updateLoopUI');
-    win.midiData = null;
-    win.midiOriginalBuf = null;
-    win.midiEditsByTrack = new Map();
-    call(win, 'populateMidiTracks');
-  }
+  if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) dropLoadedSong(win);
+  autoZoomForSequence(win);
   win.midiData = emptyVirtualSong();
   resetLiveCapture(win);
   win.seqAnchorStartTicks = 0;
@@ -100,6 +94,10 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   call(win, '__tvUpdateTopHomeBtn');
   call(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
+  if (typedOverLoadedSong(win, notes)) {
+    dropLoadedSong(win);
+    Object.assign(win, { lastSeqItems: null, midiSeqDetailed: null });
+  }
   if (!win.midiData || win.midiData._virtual) {
     win.midiData = call(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong();
     win.__tvViewerTrackPitch = 'written';
