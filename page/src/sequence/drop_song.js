@@ -32,7 +32,6 @@ export function dropLoadedSong(win) {
   attempt('drop song: pause flags', () => Object.assign(win.midiPreviewState, { isPaused: false, seekChangedWhilePaused: false }));
   attempt('drop song: loop', () => {
     if (win.loopState) Object.assign(win.loopState, { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0 });
-    Object.assign(win, { __loopJustJumpPerf: 0, __loopJustJumpSec: 0 });
   });
   call(win, 'updateLoopUI');
   Object.assign(win, { midiEditsByTrack: new Map(), __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null });
