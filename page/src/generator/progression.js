@@ -60,3 +60,14 @@ export function buildProgression(cfg, rng) {
       return twoLoopProgression(cfg, rng, minor);
   }
 }
+
+/** Opens and closes the song on the tonic: bar 0 and the last bar degree 1, the bar before the last degree 5. */
+export function applyCadence(progression) {
+  const n = progression.length;
+  if (n > 0) {
+    progression[0] = 1;
+    progression[n - 1] = 1;
+  }
+  if (n > 1) progression[n - 2] = 5;
+  return progression;
+}

@@ -4,7 +4,7 @@ import {
   __SONG_TEMPLATES, __buildSongRoles, __getSongPlan, __pickSongTemplateIndex, __songTargetBars, sectionOfBar, songRoleOfBar,
 } from '../../src/generator/form.js';
 import { mulberry32 } from '../../src/generator/primitives.js';
-import { buildProgression, repeatToBars } from '../../src/generator/progression.js';
+import { applyCadence, buildProgression, repeatToBars } from '../../src/generator/progression.js';
 
 /** Roles as run-length text: "intro 4, verse 8, ...". */
 function runs(roles) {
@@ -133,4 +133,13 @@ test('repeatToBars', () => {
   assert.deepEqual(repeatToBars([1, 2, 3], 7), [1, 2, 3, 1, 2, 3, 1]);
   assert.deepEqual(repeatToBars(5, 3), [5, 5, 5]);
   assert.deepEqual(repeatToBars([1, 2], 0), []);
+});
+
+test('the cadence: tonic first and last, dominant before the last', () => {
+  const cases = [
+    ['4 bars', [6, 4, 2, 6], [1, 4, 5, 1]],
+    ['12-bar blues', [1, 1, 1, 1, 4, 4, 1, 1, 5, 4, 1, 5], [1, 1, 1, 1, 4, 4, 1, 1, 5, 4, 5, 1]],
+    ['2 bars', [3, 3], [5, 1]],
+  ];
+  for (const [label, prog, want] of cases) assert.deepEqual(applyCadence(prog), want, label);
 });
