@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The generator is deterministic across engines: the configurations, forms, progressions, random draws and sine
-# values that the program's own web view computes equal those of node.
+# The generator is deterministic across engines: the configurations, forms, progressions, parts, random draws and
+# sine values that the program's own web view computes equal those of node.
 source "$(dirname "$0")/support/lib.sh"
 
 PROBE=$TV_SOURCE/page/test/generator/support/bundle_probe.mjs
@@ -16,7 +16,7 @@ got=$(tv_page_result probe)
 /usr/bin/python3 - "$got" "$expected" <<'PY' || tv_fail "the web view's generator differs from node's"
 import json, sys
 got, want = json.loads(sys.argv[1]), json.loads(sys.argv[2])
-for key in ("sine", "draws"):
+for key in ("sine", "draws", "parts"):
     if got.get(key) != want[key]:
         print(f"{key}: web view {got.get(key)}, node {want[key]}", file=sys.stderr)
 diff = [(g, w) for g, w in zip(got.get("songs", []), want["songs"]) if g != w]

@@ -1,5 +1,6 @@
 // What the generator asks of the learning store, through one small port. Until a store is bound the port answers
 // "no learning": tuning seeds 0 and every learned bias 0, exactly what an empty store answers.
+import { report } from '../core/report.js';
 
 export const LEARN_ASPECTS = Object.freeze([
   'overall', 'drums_groove', 'drums_pattern', 'perc_layer', 'bass', 'bass_pattern', 'chords', 'chords_rhythm', 'lead',
@@ -32,17 +33,13 @@ export function learningStyleKey(cfg) {
   }
 }
 
-function report(what, error) {
-  console.warn(`[tovalune] learning store ${what} failed:`, error);
-}
-
 /** The `base` tuning seed for a style key, unsigned 32-bit; 0 without a store or when it cannot be read. */
 export function learningBaseSeed(styleKey) {
   if (!store) return 0;
   try {
     return Number(store.baseSeed(styleKey)) >>> 0;
   } catch (error) {
-    report('read', error);
+    report('learning store read', error);
     return 0;
   }
 }
@@ -63,7 +60,7 @@ export function applyLearning(cfg, preview) {
   try {
     store.applyCfg(cfg, preview);
   } catch (error) {
-    report('apply', error);
+    report('learning store apply', error);
   }
   return cfg;
 }
