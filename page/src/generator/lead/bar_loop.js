@@ -51,6 +51,7 @@ function barDensity(S, bs) {
   return d;
 }
 
+const SLOW_BURSTS = familySet('LOFI RNB HIPHOP_BOOMBAP TRAP_HALFTIME');
 const HOOKY = familySet('POP_MAINSTREAM POP_SYNTH DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB DUBSTEP '
   + 'HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB');
 
@@ -106,7 +107,7 @@ function sizes(S, bs, L, i8) {
   const fam = S.fam;
   let [bMin, bMax, rMin, rMax] = bs.solo ? [3, 5, 1, 2] : [2, 4, 1, 2];
   if (fam === 'AMBIENT_PAD' || fam === 'CINEMATIC_SCORE') [bMin, bMax, rMin, rMax] = [1, 2, 2, 4];
-  if (familySet('LOFI RNB HIPHOP_BOOMBAP TRAP_HALFTIME').has(fam)) [bMin, bMax, rMin, rMax] = [2, bs.solo ? 4 : 3, 1, 3];
+  if (SLOW_BURSTS.has(fam)) [bMin, bMax, rMin, rMax] = [2, bs.solo ? 4 : 3, 1, 3];
   const short = L <= Math.floor(0.34 * S.ppq);
   const fast = bs.sixteen || bs.trip;
   if (short) { bMin = Math.max(bMin, 3); bMax = Math.max(bMax, 5); rMax = Math.max(rMax, 2); }

@@ -3,4 +3,5 @@ export {
   fnv1a, mulberry32, clamp, pickInt, pcToMidi, getScaleIntervals, scaleIntervalForDegree, energyLevel, compLevel,
   applySwing, addNote, detSin,
 } from '../primitives.js';
-export { sectionOfBar, songRoleOfBar, getSongPlan, hasWord } from '../form.js';
+export { hasWord } from '../words.js';
+export { sectionOfBar, songRoleOfBar, __getSongPlan as getSongPlan } from '../form.js';

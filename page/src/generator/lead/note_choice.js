@@ -7,7 +7,16 @@ import { mod12 } from './util.js';
 const SEVENTH_FAMILIES = familySet('LOFI RNB');
 
 export function chordTonePCsForBar(S, b) {
-  const deg = S.progression[b] || 1;
+  S.chordCache ??= new Map();
+  let pcs = S.chordCache.get(b);
+  if (!pcs) {
+    pcs = chordPCsOfDegree(S, S.progression[b] || 1);
+    S.chordCache.set(b, pcs);
+  }
+  return [...pcs];
+}
+
+function chordPCsOfDegree(S, deg) {
   const k = S.cfg.key?.pc ?? 0;
   const off = (d) => mod12(scaleIntervalForDegree(S.scale, d));
   const pcs = [deg, deg + 2, deg + 4].map((d) => mod12(k + off(d)));

@@ -170,7 +170,7 @@ function normalise(S, f, win) {
 export function planBarRest(S, f) {
   const P = S.plan;
   const win = { start: -1, until: -1, locked: false };
-  const f2 = { ...f, en: energyLevel(S.cfg), bpm: S.cfg.bpm || 120 };
+  const f2 = Object.assign(f, { en: energyLevel(S.cfg), bpm: S.cfg.bpm || 120 });
   if (P.leadSpaceUntil > f.base) {
     win.start = f.base;
     win.until = Math.min(f.base + S.bar, P.leadSpaceUntil);

@@ -30,7 +30,7 @@ export function leadDifficultyForCfg(cfg) {
 
 export const leadDifficultyProfile = (cfg) => LEAD_DIFF_PROFILES[leadDifficultyForCfg(cfg)] ?? LEAD_DIFF_PROFILES.normal;
 
-const saysNoSolo = (norm) => /(^|[^a-z0-9])no\s*solo([^a-z0-9]|$)/.test(norm);
+const saysNoSolo = (norm) => hasWord(norm, 'no solo');
 
 export function soloRequestedFor(cfg) {
   if (typeof cfg._forceLeadSolo === 'boolean') return cfg._forceLeadSolo;
