@@ -2,6 +2,7 @@
 import { clamp, detSin, energyLevel } from './deps.js';
 import { isBluesSong } from './style.js';
 import { sortNotes } from './util.js';
+import { report } from '../../core/report.js';
 
 function barPitches(notes, bars, bar) {
   const sum = new Array(bars).fill(0);
@@ -68,7 +69,8 @@ export function applySaxBreathDynamics(S) {
         if (n.t + n.dur < limit) n.dur = Math.min(n.dur + ext, limit - n.t);
       }
     }
-  } catch {
+  } catch (error) {
+    report('lead breath dynamics', error);
     // The pass keeps what it changed before the failure.
   }
 }

@@ -3,6 +3,7 @@ import { clamp, pickInt } from './deps.js';
 import { chooseLeadPatternTemplate, patternMovePitch } from './patterns.js';
 import { nearestChordTonePitch, wrapLead } from './register.js';
 import { mod12 } from './util.js';
+import { report } from '../../core/report.js';
 
 export const emptyMotif = () => ({ offsets: null, pos: 0, repeatsLeft: 0, shift: 0 });
 export const motifHasNotes = (S) => S.motif.offsets !== null && S.motif.pos < S.motif.offsets.length;
@@ -27,7 +28,8 @@ export function buildMotifOffsetsFromTemplate(S, tpl, ctx) {
     const out = [...offsets];
     for (let r = 1; r < clamp(tpl.motifRepeat, 1, 3); r += 1) out.push(...offsets.slice(1));
     return out;
-  } catch {
+  } catch (error) {
+    report('lead template motif', error);
     return null;
   }
 }

@@ -5,6 +5,7 @@ import { clamp, fnv1a, hasWord, mulberry32 } from './deps.js';
 import { moveScaleSteps, nearestChordTonePitch, nearestScalePitch, wrapLead } from './register.js';
 import { familySet } from './style.js';
 import { startsWithAny } from './util.js';
+import { report } from '../../core/report.js';
 
 const STYLE_RULES = [
   ['arabic', (f, p) => f === 'WORLD_ARABIC' || p.startsWith('Arabic_')],
@@ -32,7 +33,8 @@ export function leadPatternStyleId(cfg) {
     const p = cfg.preset ?? '';
     const n = cfg.norm ?? '';
     return STYLE_RULES.find(([, test]) => test(f, p, n))?.[0] ?? 'default';
-  } catch {
+  } catch (error) {
+    report('lead pattern style', error);
     return 'default';
   }
 }
@@ -94,7 +96,8 @@ export function leadTemplateWeight(S, tpl, kind, meta = {}) {
       w += bonus(mood.plus, id) - bonus(mood.minus, id);
     }
     return Math.max(0.05, w);
-  } catch {
+  } catch (error) {
+    report('lead template weight', error);
     return 1;
   }
 }
@@ -115,7 +118,8 @@ export function chooseLeadPatternTemplate(S, kind, meta = {}) {
       if (acc >= r * total) return bank[i];
     }
     return bank[bank.length - 1];
-  } catch {
+  } catch (error) {
+    report('lead template choice', error);
     return null;
   }
 }
@@ -132,7 +136,8 @@ export function patternMovePitch(S, prevPitch, contourStep, chordPCs, strongBeat
     }
     if (strongBeat) n = nearestChordTonePitch(S, n, chordPCs);
     return wrapLead(S, n);
-  } catch {
+  } catch (error) {
+    report('lead pattern move', error);
     return nearestScalePitch(S, from);
   }
 }

@@ -1,6 +1,7 @@
 // The lead's range functions, scale pitches, register arc, per-bar register window and early-start retarget.
 import { clamp, pickInt } from './deps.js';
 import { mod12 } from './util.js';
+import { report } from '../../core/report.js';
 
 export function wrapLead(S, x) {
   let v = x;
@@ -141,7 +142,8 @@ export function retargetEarlySaxStartPitch(S, n, prevPitch, chordPCs, strongBeat
       }
     }
     return best ?? p;
-  } catch {
+  } catch (error) {
+    report('lead early-start retarget', error);
     return n;
   }
 }

@@ -8,6 +8,7 @@ import { wrapLead } from './register.js';
 import { endRun } from './runs.js';
 import { familySet, isBluesSong, isJazz, isRocky, isWorld } from './style.js';
 import { mod12, sign } from './util.js';
+import { report } from '../../core/report.js';
 
 export const noHookPlan = () => ({ startBar: -999, endBar: -999, steps: null, durs: null, notes: null, idx: 0 });
 
@@ -68,7 +69,8 @@ function nearestChordTone(S, r, bar) {
 export function startHookLeadPlan(S, startBar, barsCount) {
   try {
     planHook(S, startBar, barsCount);
-  } catch {
+  } catch (error) {
+    report('lead hook plan', error);
     S.hook = noHookPlan();
   }
 }

@@ -2,6 +2,7 @@
 import { LEAD_DIFF_PROFILES } from './data/difficulty.js';
 import { energyLevel, fnv1a, getScaleIntervals, getSongPlan, hasWord, mulberry32, pcToMidi } from './deps.js';
 import { familySet, isWorld } from './style.js';
+import { report } from '../../core/report.js';
 
 const PENT_MINOR = [0, 3, 5, 7, 10];
 const PENT_MAJOR = [0, 2, 4, 7, 9];
@@ -23,7 +24,8 @@ export function leadDifficultyForCfg(cfg) {
     const bpm = cfg.bpm;
     if (typeof bpm !== 'number' || !(bpm > 0)) return 'normal';
     return bpm <= 100 ? 'easy' : bpm <= 135 ? 'normal' : 'hard';
-  } catch {
+  } catch (error) {
+    report('lead difficulty', error);
     return 'normal';
   }
 }
