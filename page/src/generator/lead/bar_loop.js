@@ -96,8 +96,8 @@ function beginBar(S, b) {
   S.barState = { fam: S.fam, isChorus, phrasePos: pos, isBlues: false,
     phraseOctLeapDone: pos === 0 ? false : S.barState.phraseOctLeapDone, regTarget: null };
   S.barState.regTarget = registerTarget(S, pos, isChorus, sectionChange);
-  S.win = leadBarWindowForBar(S, b, sec, isChorus, solo, pos);
-  S.barState.regTarget = shiftIntoLeadWindow(S.barState.regTarget, S.win.min, S.win.max);
+  S.barWin = leadBarWindowForBar(S, b, sec, isChorus, solo, pos);
+  S.barState.regTarget = shiftIntoLeadWindow(S.barState.regTarget, S.barWin.min, S.barWin.max);
   return { b, base: b * S.bar, sec, isChorus, pos, phraseEnd: (b + 1) % 4 === 0, sectionChange, solo,
     openingBar: openingBarActive(S, b), holdUntil: -1, prev: S.carried.prev, prevPrev: S.carried.prevPrev,
     prevHold: 1, burstLeft: 0, restLeft: 0, lastNote: 0, alt: 0, micro: 0, buddy: false, restTrimmed: false };

@@ -27,7 +27,7 @@ export function createLeadState(cfg, rng, ppq, progression, options = {}) {
     plan: freshPlanning(), opening: freshOpening(S.bars),
     carried: { prev: null, prevPrev: null },
     barState: { fam: S.fam, isChorus: false, phrasePos: 0, isBlues: false, phraseOctLeapDone: false, regTarget: null },
-    win: { min: S.range.min, max: S.range.max, allowAltissimo: false },
+    barWin: { min: S.range.min, max: S.range.max, allowAltissimo: false },
     secOf: (b) => (secs[b] ??= sectionOfBar(cfg, b)),
     roleOf: (b) => songRoleOfBar(cfg, b),
     write: (t, dur, note, vel, vib) => addNote(S.notes, t, dur, note, vel, vib),

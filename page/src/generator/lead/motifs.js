@@ -132,11 +132,11 @@ function motifStart(S, preferHigh, isChorus, soloFlag, chordPCs) {
   const { min, max } = S.range;
   const pool = S.poolSorted;
   let idx = pickInt(rng, 0, pool.length - 1);
-  const past = S.barState.phrasePos >= 1 || S.win.allowAltissimo;
+  const past = S.barState.phrasePos >= 1 || S.barWin.allowAltissimo;
   let oct = 0;
   if (isChorus && past && rng() < 0.28) oct += 12;
   if (preferHigh === true && past) oct += 12;
-  if (preferHigh === false || S.win.max <= min + 14) oct -= 12;
+  if (preferHigh === false || S.barWin.max <= min + 14) oct -= 12;
   oct = clamp(oct, -12, soloFlag ? 12 : 24);
   for (let k = 0; k < 8 && S.tonic + pool[idx] + oct < min + 6; k += 1) oct += 12;
   for (let k = 0; k < 8 && S.tonic + pool[idx] + oct > max - 6; k += 1) oct -= 12;

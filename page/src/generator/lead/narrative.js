@@ -111,13 +111,13 @@ function registerSafety(X, notes) {
   const { S } = X;
   notes.forEach((n, i) => {
     const b = X.barOf(n.t);
-    const win = barWindow(X, b);
+    const barWin = barWindow(X, b);
     const strong = X.strong(n.t);
-    let hi = win.max;
-    if (!(strong && n.dur >= 374)) hi = Math.min(hi, S.range.max - (win.allowAltissimo ? 2 : 5));
-    const folded = shiftIntoLeadWindow(n.note, win.min, hi);
+    let hi = barWin.max;
+    if (!(strong && n.dur >= 374)) hi = Math.min(hi, S.range.max - (barWin.allowAltissimo ? 2 : 5));
+    const folded = shiftIntoLeadWindow(n.note, barWin.min, hi);
     const prev = i > 0 ? notes[i - 1].note : null;
-    n.note = retargetEarlySaxStartPitch(S, folded, prev, X.chord(b), strong, b, win.min, hi);
+    n.note = retargetEarlySaxStartPitch(S, folded, prev, X.chord(b), strong, b, barWin.min, hi);
   });
 }
 
@@ -127,8 +127,8 @@ function firstPhrase(X, notes) {
     const b = X.barOf(n.t);
     if (b > 3) continue;
     const p = notes[i - 1].note;
-    const win = barWindow(X, b);
-    const fold = (x) => shiftIntoLeadWindow(x, win.min, win.max);
+    const barWin = barWindow(X, b);
+    const fold = (x) => shiftIntoLeadWindow(x, barWin.min, barWin.max);
     let best = null;
     for (const c of [n.note, n.note - 12, n.note + 12].map(fold)) {
       if (best === null || Math.abs(c - p) < Math.abs(best - p)) best = c;

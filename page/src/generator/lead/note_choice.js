@@ -137,10 +137,10 @@ function p12Chance(x, preferHigh, highBias) {
     if (prev > mid) p -= 0.10;
     if (prev < mid) p += 0.05;
   }
-  if (S.barState.phrasePos === 0 && !S.barState.isChorus && !S.win.allowAltissimo) p *= 0.16;
+  if (S.barState.phrasePos === 0 && !S.barState.isChorus && !S.barWin.allowAltissimo) p *= 0.16;
   if (prev !== null) {
-    if (prev >= S.win.max - 3) p *= 0.08;
-    else if (prev >= S.win.max - 6) p *= 0.35;
+    if (prev >= S.barWin.max - 3) p *= 0.08;
+    else if (prev >= S.barWin.max - 6) p *= 0.35;
   }
   p *= S.diff.octave12Mul;
   if (S.diffLevel === 'easy' && prev !== null && (target === null || Math.abs(prev - target) <= 7)) p *= 0.55;
@@ -155,7 +155,7 @@ function p24Chance(x, preferHigh, highBias) {
   if (x.jazz) p = x.fastJazz ? 0 : p * 0.10;
   if (x.guard) p *= 0.50;
   if (prev !== null && prev > S.range.max - 10) p = 0;
-  if (!S.win.allowAltissimo) p = 0;
+  if (!S.barWin.allowAltissimo) p = 0;
   p *= S.diff.octave24Mul;
   if (S.diffLevel === 'easy') p = 0;
   return clamp(p, 0, 0.25);

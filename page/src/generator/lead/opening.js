@@ -131,8 +131,8 @@ export function shapeOpeningLeadPitch(S, n, prev, prevPrev, chordPCs, strongBeat
     O.state = null;
   }
   if (!openingBarActive(S, bar)) return n;
-  const lo = S.win.min;
-  const hi = S.win.max;
+  const lo = S.barWin.min;
+  const hi = S.barWin.max;
   if (!O.state) O.state = buildOpeningState(S, O.startBar, chordPCs, lo, hi);
   const st = O.state;
   const winLo = Math.max(lo, st.lockLo);

@@ -13,15 +13,15 @@ function bands(bpm, fast, mid, slow) {
   return bpm >= 150 ? fast : bpm >= 120 ? mid : slow;
 }
 
-function soloSpace(S, f, win) {
+function soloSpace(S, f, restWin) {
   const P = S.plan;
   const { rng, ppq, cfg } = S;
   const fam = S.fam;
   const { b, base } = f;
   if (P.arrSpaceUntil > base) {
-    win.start = base;
-    win.until = Math.min(base + S.bar, P.arrSpaceUntil);
-    win.locked = true;
+    restWin.start = base;
+    restWin.until = Math.min(base + S.bar, P.arrSpaceUntil);
+    restWin.locked = true;
     return;
   }
   if (!(b - P.arrLastSpaceBar >= 2 && !S.run.active && (f.phraseEnd || f.sectionChange))) return;
@@ -58,7 +58,7 @@ function soloSpace(S, f, win) {
   const end = start + Math.max(Math.floor(0.95 * ppq), length);
   Object.assign(P, { arrSpaceUntil: end, arrLastSpaceBar: b });
   if (big) P.arrLastBigSpaceBar = b;
-  Object.assign(win, { start, until: Math.min(base + S.bar, end), locked: true });
+  Object.assign(restWin, { start, until: Math.min(base + S.bar, end), locked: true });
 }
 
 function breathChance(S, f) {
@@ -77,10 +77,10 @@ function breathChance(S, f) {
   return f.phraseEnd ? Math.min(p, 0.06) : 0;
 }
 
-function leadPause(S, f, win) {
+function leadPause(S, f, restWin) {
   const P = S.plan;
   const fam = S.fam;
-  if (f.solo || f.hookActive || win.start >= 0 || S.run.active) return;
+  if (f.solo || f.hookActive || restWin.start >= 0 || S.run.active) return;
   if (fam.startsWith('ROCK') || isJazz(fam) || fam === 'CLASSICAL' || isBluesSong(S.cfg)) return;
   if (f.b - P.leadLastSpaceBar < 2) return;
   const eighth = S.ppq / 2;
@@ -101,15 +101,15 @@ function leadPause(S, f, win) {
   const ticks = Math.round((len * S.ppq) / eighth) * eighth;
   const end = start + ticks;
   Object.assign(P, { leadSpaceUntil: end, leadLastSpaceBar: f.b });
-  Object.assign(win, { start, until: Math.min(f.base + S.bar, end) });
+  Object.assign(restWin, { start, until: Math.min(f.base + S.bar, end) });
 }
 
-function breath(S, f, win, pBreath) {
+function breath(S, f, restWin, pBreath) {
   const P = S.plan;
   const { rng, ppq } = S;
   const allowed = f.b - P.lastBreathBar >= (f.solo ? 1 : 2);
   const forced = f.solo && f.phraseEnd && !P.breathUsedInPhrase;
-  if (win.start >= 0 || S.run.active || f.hookActive || !allowed) return;
+  if (restWin.start >= 0 || S.run.active || f.hookActive || !allowed) return;
   if (!forced && !(rng() < pBreath)) return;
   const [lo, hi] = f.solo ? [Math.floor(2.0 * ppq), Math.floor(0.86 * S.bar)] : [Math.floor(1.0 * ppq), Math.floor(0.78 * S.bar)];
   const cands = f.grid.map((s) => s.o).filter((o) => o >= lo && o <= hi);
@@ -137,50 +137,50 @@ function breath(S, f, win, pBreath) {
     : Math.floor(ppq * (0.30 + r * 0.55));
   if (f.sixteen) length = Math.min(length, Math.floor(0.9 * ppq));
   if (f.trip) length = Math.min(length, Math.floor(0.8 * ppq));
-  win.start = f.base + off;
-  win.until = Math.min(f.base + S.bar, f.base + off + Math.max(Math.floor(0.22 * ppq), length));
+  restWin.start = f.base + off;
+  restWin.until = Math.min(f.base + S.bar, f.base + off + Math.max(Math.floor(0.22 * ppq), length));
   P.lastBreathBar = f.b;
   if (f.solo) P.breathUsedInPhrase = true;
 }
 
-function normalise(S, f, win) {
+function normalise(S, f, restWin) {
   const P = S.plan;
   const s = S.ppq / 2;
   const { base } = f;
-  let rs = clamp(snapEighth(S, win.start), base, base + S.bar - s);
-  let ru = clamp(snapEighth(S, win.until), rs + s, base + S.bar);
+  let rs = clamp(snapEighth(S, restWin.start), base, base + S.bar - s);
+  let ru = clamp(snapEighth(S, restWin.until), rs + s, base + S.bar);
   let m = f.solo ? 0.45 : 0.75;
-  if (win.locked) m = Math.max(m, 1.00);
+  if (restWin.locked) m = Math.max(m, 1.00);
   const minLen = Math.max(s, Math.floor(S.ppq * m));
   if (ru - rs < minLen) ru = Math.min(base + S.bar, rs + minLen);
   if (P.prevRestEndTick > -999999 && rs - P.prevRestEndTick < Math.floor(S.ppq * (f.solo ? 0.25 : 0.35))) {
     rs = P.prevRestEndTick;
     if (ru - rs < minLen) {
-      win.start = -1;
-      win.until = -1;
+      restWin.start = -1;
+      restWin.until = -1;
       return;
     }
   }
-  win.start = rs;
-  win.until = ru;
+  restWin.start = rs;
+  restWin.until = ru;
   P.prevRestEndTick = Math.max(P.prevRestEndTick, ru);
 }
 
 /** The rest window of bar b: {start, until} (both -1 without a rest) and whether a solo space locks it. */
 export function planBarRest(S, f) {
   const P = S.plan;
-  const win = { start: -1, until: -1, locked: false };
+  const restWin = { start: -1, until: -1, locked: false };
   const f2 = Object.assign(f, { en: energyLevel(S.cfg), bpm: S.cfg.bpm || 120 });
   if (P.leadSpaceUntil > f.base) {
-    win.start = f.base;
-    win.until = Math.min(f.base + S.bar, P.leadSpaceUntil);
+    restWin.start = f.base;
+    restWin.until = Math.min(f.base + S.bar, P.leadSpaceUntil);
   }
-  if (f.solo) soloSpace(S, f2, win);
-  if (!win.locked) {
+  if (f.solo) soloSpace(S, f2, restWin);
+  if (!restWin.locked) {
     const pBreath = breathChance(S, f2);
-    leadPause(S, f2, win);
-    breath(S, f2, win, pBreath);
+    leadPause(S, f2, restWin);
+    breath(S, f2, restWin, pBreath);
   }
-  if (win.start >= 0) normalise(S, f2, win);
-  return win;
+  if (restWin.start >= 0) normalise(S, f2, restWin);
+  return restWin;
 }

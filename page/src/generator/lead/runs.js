@@ -11,12 +11,12 @@ export const idleRun = () => ({ active: false, dir: 1, len: 0, idx: 0, oct: 0, b
 export const endRun = (S) => { S.run = idleRun(); };
 
 function runBaseOctave(S, preferHigh, phrasePos, isChorus, soloFlag) {
-  const past = phrasePos >= 1 || S.win.allowAltissimo;
+  const past = phrasePos >= 1 || S.barWin.allowAltissimo;
   let oct = 0;
   if (isChorus && past) oct = S.rng() < 0.24 ? 12 : 0;
-  if (soloFlag && (phrasePos === 1 || phrasePos === 2 || S.win.allowAltissimo)) oct = 12;
+  if (soloFlag && (phrasePos === 1 || phrasePos === 2 || S.barWin.allowAltissimo)) oct = 12;
   if (preferHigh === true && past) oct += 12;
-  if (preferHigh === false || S.win.max <= S.range.min + 14) oct -= 12;
+  if (preferHigh === false || S.barWin.max <= S.range.min + 14) oct -= 12;
   return clamp(oct, -12, soloFlag ? 12 : 24);
 }
 

@@ -166,9 +166,9 @@ export function shapeAndWrite(S, bs, slot) {
   const preferHigh = preferHighFor(S, bs);
   maybeRun(S, bs, slot, preferHigh, strong, comp);
   let { n, short } = sourcePitch(S, bs, preferHigh, strong, comp);
-  const ceiling = Math.min(S.win.max, S.range.max - (S.win.allowAltissimo ? 2 : 5));
-  n = shiftIntoLeadWindow(n, S.win.min, ceiling);
-  n = retargetEarlySaxStartPitch(S, n, bs.prev, bs.chordPCs, strong, bs.b, S.win.min, ceiling);
+  const ceiling = Math.min(S.barWin.max, S.range.max - (S.barWin.allowAltissimo ? 2 : 5));
+  n = shiftIntoLeadWindow(n, S.barWin.min, ceiling);
+  n = retargetEarlySaxStartPitch(S, n, bs.prev, bs.chordPCs, strong, bs.b, S.barWin.min, ceiling);
   n = shapeOpeningLeadPitch(S, n, bs.prev, bs.prevPrev, bs.chordPCs, strong, bs.b);
   const chord = bs.chordPCs.length > 0;
   if (bs.phraseEnd && slot.i8 >= 6 && chord && rng() < 0.80) n = nearestChordToneTo(S, bs.prev ?? n, bs.chordPCs);

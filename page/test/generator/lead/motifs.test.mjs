@@ -9,7 +9,7 @@ import { leadState } from './support/state.mjs';
 
 const soloState = (over, start) => {
   const S = leadState({ norm: 'rock solo', family: 'ROCK_STRAIGHT', ...over }, { rng: mulberry32(start) });
-  S.win = { min: 48, max: 75, allowAltissimo: false };
+  S.barWin = { min: 48, max: 75, allowAltissimo: false };
   S.barState.phrasePos = 1;
   return S;
 };
@@ -51,7 +51,7 @@ test('an easy solo plays runs of 2 or 3 distinct notes, at most twice', () => {
 test('outside jazz, rock and blues no run starts in a chorus bar that is not a solo bar', () => {
   for (let start = 1; start <= 200; start += 1) {
     const S = leadState({ family: 'POP_MAINSTREAM' }, { rng: mulberry32(start) });
-    S.win = { min: 48, max: 75, allowAltissimo: false };
+    S.barWin = { min: 48, max: 75, allowAltissimo: false };
     maybeStartRun(S, true, 1, 1, true, false, S.grids.rt16, [0, 4, 7]);
     assert.equal(S.run.active, false);
   }
@@ -63,7 +63,7 @@ test('motifs: lengths by bar kind, template cells and the safe octave shift', ()
     const solo = buildMotifOffsets(S, null, 1, false, true, [0, 4, 7]);
     assert.ok(solo.length >= 4 && solo.length <= 14 + 14, `${solo.length}`);
     const T = leadState({}, { rng: mulberry32(start) });
-    T.win = { min: 48, max: 75, allowAltissimo: false };
+    T.barWin = { min: 48, max: 75, allowAltissimo: false };
     const verse = buildMotifOffsets(T, null, 1, false, false, [0, 4, 7]);
     assert.ok(verse.length >= 5 && verse.length <= 9, `${verse.length}`);
   }
@@ -79,7 +79,7 @@ test('motifs: lengths by bar kind, template cells and the safe octave shift', ()
   assert.equal(jump[3] - jump[2], 12, 'the last chorus note jumps an octave up');
   assert.deepEqual([safeShiftToRange(S, 36, 0), safeShiftToRange(S, 81, 0), safeShiftToRange(S, 60, 12)], [12, -12, 12]);
   const M = leadState({ norm: 'solo' }, { rng: mulberry32(9) });
-  M.win = { min: 48, max: 75, allowAltissimo: false };
+  M.barWin = { min: 48, max: 75, allowAltissimo: false };
   startPhraseMotif(M, true, 1, false, false, [0, 4, 7]);
   assert.deepEqual([M.motif.pos, M.motif.repeatsLeft, M.motif.shift], [0, 1, 0], 'outside solos: one further pass, no shift');
 });

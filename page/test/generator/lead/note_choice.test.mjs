@@ -43,7 +43,7 @@ test('pitch pool by key, family and feel', () => {
 test('the first note of the song: the pool index is the first draw, no stepwise, pull or stabilising draws', () => {
   const S = leadState({ family: 'FUNK', key: { pc: 0, mode: 'minor' } });
   S.barState.regTarget = 60;
-  S.win = { min: 53, max: 59, allowAltissimo: false };
+  S.barWin = { min: 53, max: 59, allowAltissimo: false };
   S.rng = scripted([0.5, 0.99, 0.99]);
   const n = pickNote(S, null, [0, 3, 7], false, 1, null, false);
   assert.equal(n, 65, 'pool index 2 of [0,3,5,7,10] is 5 semitones above the tonic');
@@ -53,7 +53,7 @@ test('the first note of the song: the pool index is the first draw, no stepwise,
 test('stepwise choice takes eight candidates, three draws each, then stabilises', () => {
   const S = leadState({ family: 'POP_MAINSTREAM' });
   S.barState.regTarget = 62;
-  S.win = { min: 48, max: 70, allowAltissimo: false };
+  S.barWin = { min: 48, max: 70, allowAltissimo: false };
   S.rng = scripted([0.1, ...Array.from({ length: 24 }, (_, i) => [0.3, 0.99, 0.99][i % 3])]);
   const n = pickNote(S, 60, [0, 4, 7], false, 1, null, false);
   assert.equal(S.rng.calls(), 25);
@@ -63,7 +63,7 @@ test('stepwise choice takes eight candidates, three draws each, then stabilises'
 test('the outlier guard replaces a wild leap in the first bars of a verse phrase', () => {
   const S = leadState({ family: 'FUNK', key: { pc: 0, mode: 'minor' } });
   S.barState = { ...S.barState, isChorus: false, phrasePos: 0, regTarget: 60 };
-  S.win = { min: 48, max: 81, allowAltissimo: true };
+  S.barWin = { min: 48, max: 81, allowAltissimo: true };
   // No stepwise (0.9), pool index 4 (10) with an octave up: 82 folds to 70, 12 above the previous 58.
   S.rng = scripted([0.9, 0.99, 0.0, 0.99, 0.99]);
   const n = pickNote(S, 58, [0, 3, 7], false, 1, null, false);
