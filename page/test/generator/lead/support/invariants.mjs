@@ -32,13 +32,19 @@ function checkFinal(S, notes, where) {
   });
 }
 
+/** Builds one lead step by step and checks the bar loop's notes and the finished lead; answers the lead. */
+export function checkLead(cfg, progression, rngStart, where) {
+  const S = createLeadState(cfg, mulberry32(rngStart), 480, progression);
+  composeLeadBars(S);
+  checkBarLoop(S, cfg, where);
+  const notes = runPostPasses(S);
+  checkFinal(S, notes, where);
+  return notes;
+}
+
 export function checkFamily(family, starts) {
   for (let start = 1; start <= starts; start += 1) {
     const { cfg, progression, rngStart } = randomConfig(family, start);
-    const where = `${family} #${start}`;
-    const S = createLeadState(cfg, mulberry32(rngStart), 480, progression);
-    composeLeadBars(S);
-    checkBarLoop(S, cfg, where);
-    checkFinal(S, runPostPasses(S), where);
+    checkLead(cfg, progression, rngStart, `${family} #${start}`);
   }
 }
