@@ -135,6 +135,8 @@ export async function previewTrack(win, trackIdxIn) {
   const st = win.midiPreviewState;
   const trackIdx = Number.isFinite(Number(trackIdxIn)) && trackIdxIn !== null ? Number(trackIdxIn) : 0;
   setViewerTrack(win, trackIdx, 'play');
+  const startSuspended = Boolean(st.startSuspended);
+  st.startSuspended = false;
   if (win.sequenceMode && win.__seqTempoDirty) {
     call(win, 'seqRecalcStartSecDense');
     win.__seqTempoDirty = false;
@@ -150,7 +152,8 @@ export async function previewTrack(win, trackIdxIn) {
   const gen = win.__tvBumpMidiPlayGen();
   const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
   const ctx = takeContext(win, st);
-  if (ctx.state === 'suspended') await attempt('scheduler: resume', () => ctx.resume());
+  if (startSuspended && ctx.state === 'running') await attempt('scheduler: suspend', () => ctx.suspend());
+  else if (!startSuspended && ctx.state === 'suspended') await attempt('scheduler: resume', () => ctx.resume());
   if (!alive()) return;
   st.startCtxTime = ctx.currentTime;
 

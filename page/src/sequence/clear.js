@@ -3,6 +3,7 @@ import { changePiece, resetEdits, setSong, showItems } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { askConfirm } from '../core/ask.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -89,6 +90,5 @@ export function onClearSequence(win) {
   if (!inMemory) return win.__qbEraseSequenceImpl();
   const lang = win.__carnettoLang;
   const text = lang === 'fr' || !lang ? CLEAR_FR : CLEAR_EN;
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, () => win.__qbEraseSequenceImpl());
-  else if (win.confirm?.(text)) win.__qbEraseSequenceImpl();
+  askConfirm(win, text, () => win.__qbEraseSequenceImpl());
 }

@@ -5,6 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
+import { askConfirm } from '../core/ask.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -139,9 +140,7 @@ export function createMixer(win) {
     const name = displayName(win, idx);
     const text = `Remove "${name}" from this MIDI?`;
     const doRemove = () => attempt('mixer: applyRemove', () => applyRemove(idx, name));
-    if (typeof win.__showConfirmDialog === 'function') {
-      win.__showConfirmDialog(text, doRemove, null, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
-    } else if (win.confirm?.(text)) doRemove();
+    askConfirm(win, text, doRemove, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
   }
 
   function applyRemove(idx, name) {

@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { topButtons } from './visibility.js';
+import { askConfirm } from '../core/ask.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };
@@ -182,8 +183,7 @@ export function showNewGridFromHome(win) {
     win.setTimeout(open, 60);
     win.setTimeout(open, 180);
   };
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(confirmText(win), ok);
-  else if (win.confirm?.(confirmText(win))) ok();
+  askConfirm(win, confirmText(win), ok);
 }
 
 export function stopAllPlayback(win) {
