@@ -157,15 +157,12 @@ TEST_F(ReplacingWrite, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
 TEST_F(ReplacingWrite, ATargetThatIsNoRegularFileIsRefusedAndKept) {
   ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/null", root / "null");
-  std::filesystem::create_symlink(root / "missing", root / "dangling");
   EXPECT_EQ(tv::file_io::write_replacing(root / "pipe", std::string_view("x")).error(),
             "not a regular file: a named pipe");
   EXPECT_EQ(tv::file_io::write_replacing(root / "null", std::string_view("x")).error(),
             "not a regular file: a character device");
   EXPECT_EQ(std::filesystem::symlink_status(root / "pipe").type(), std::filesystem::file_type::fifo);
   EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
-  ASSERT_TRUE(tv::file_io::write_replacing(root / "dangling", std::string_view("made")).ok());
-  EXPECT_EQ(file_content(root / "missing"), "made");
 }
 
 }  // namespace

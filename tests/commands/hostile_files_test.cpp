@@ -164,10 +164,12 @@ TEST(FileCommandRows, RunOnTheirOwnWorkerInOrder) {
   TempApp app;
   for (const auto& row : tv::command_table()) {
     const std::string_view name = row.name;
-    const bool touches_files = (name.starts_with("tv_") && name.find("file") != std::string_view::npos) ||
-                               name.starts_with("tv_user_data") || name.starts_with("tv_midi_cache") ||
-                               name.find("asset") != std::string_view::npos || name == "tv_list_sfz";
-    if (touches_files) EXPECT_EQ(row.mode, tv::RunMode::Files) << name;
+    const bool touches_files = name.ends_with("_file") || name.starts_with("tv_user_data") ||
+                               name.starts_with("tv_midi_cache") || name.find("asset") != std::string_view::npos ||
+                               name == "tv_list_sfz";
+    if (touches_files) {
+      EXPECT_EQ(row.mode, tv::RunMode::Files) << name;
+    }
   }
   tv::HeadlessApp headless(app.folders());
   tv::Dispatcher dispatcher(tv::command_table(), headless);

@@ -64,7 +64,8 @@ TEST_F(Runtime, PollingRefreshesEveryThreeSecondsAndWarnsOnFailure) {
   list_legacy({"Sax Port"});
   fake->stop_sleeping_after(2);
   held[0]();
-  EXPECT_EQ(logs.starting("MIDI refresh begin source=poll").size(), 2u);
+  // Two polls; the second finds the list as the first left it, so its records go out at Debug.
+  EXPECT_EQ(logs.starting("MIDI refresh begin source=poll").size(), 1u);
   EXPECT_EQ(devices().size(), 2u);
   auto sleeps = fake->sleeps();
   EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 3000u), 3);

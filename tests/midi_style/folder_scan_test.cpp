@@ -102,7 +102,9 @@ TEST_F(ScanFolder, StaysOnTheFileSystemItStartedOn) {
   auto listed = scanned_relative();
   EXPECT_EQ(listed.front(), "a.mid");
   for (const auto& p : listed) EXPECT_FALSE(p.starts_with("proc/")) << p;
-  if (tmp.st_dev != share.st_dev) EXPECT_EQ(listed, std::vector<std::string>{"a.mid"});
+  if (tmp.st_dev != share.st_dev) {
+    EXPECT_EQ(listed, std::vector<std::string>{"a.mid"});
+  }
 }
 
 TEST_F(ScanFolder, ReadRegularFileRefusesPipesWithoutBlocking) {

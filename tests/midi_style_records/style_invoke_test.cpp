@@ -119,7 +119,8 @@ TEST_F(StyleInvoke, EightAnalysesStartedTogetherKeepEightProfiles) {
     for (FILE* pipe : running) EXPECT_EQ(finish(pipe).exit_code, 0);
     std::set<std::string> stored;
     const fs::path data = root_ / "com.tovalune.app";
-    for (const auto& profile : load_style_cache(tv::Folders{.local_data = data, .app_data = data}).profiles) {
+    for (const auto& profile :
+         load_style_cache(tv::Folders{.local_data = data, .app_data = data, .resource = {}, .build_root = {}}).profiles) {
       stored.insert(profile.source_folder);
     }
     EXPECT_EQ(stored, std::set<std::string>(folders.begin(), folders.end()));

@@ -224,7 +224,8 @@ TEST(StyleJsonWriter, FolderAnswerWritesAbsentValuesAsNullAndCandidatesWithoutTh
                             .candidates = {candidate}};
   MidiFolderAnalysis answer{.folder_path = "/m", .scanned_files = 2, .midi_files = 2, .analyzed_files = 1,
                             .needs_manual_validation_count = 1, .files = {failed, chosen},
-                            .profile = style_test::sample_profile("/m"), .cache_path = "/data/cache.json"};
+                            .profile = style_test::sample_profile("/m"), .cache_path = "/data/cache.json",
+                            .cache_error = std::nullopt};
   const std::string text = write_json(answer, JsonForm::Compact);
 
   EXPECT_EQ(top_level_keys(text), (std::vector<std::string>{"folder_path", "scanned_files", "midi_files",
