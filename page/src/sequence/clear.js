@@ -76,7 +76,6 @@ function reopenHandEntry(win) {
 
 /** The "Clear sequence" button asks first when notes are in memory. */
 export function onClearSequence(win) {
-  callWin(win, '__tvVezezoDoriRecordGuardReset');
   const inMemory = String(byId(win, 'noteSequence')?.value ?? '').trim() !== ''
     || (Array.isArray(win.lastSeqItems) && win.lastSeqItems.length > 0);
   if (!inMemory) return win.__qbEraseSequenceImpl();
