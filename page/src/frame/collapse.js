@@ -1,6 +1,8 @@
 // The left panel's collapse to a 46 px strip: decided from the window width and the panel's last expanded width,
 // forced by the Scales and Help & Tips pages, overridden by the player's remembered choice.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
 import { setIcon } from './icons.js';
 
 export const NARROWEST_VIEWER = 1180;
@@ -36,27 +38,27 @@ export function toggledOverride({ auto, isCollapsed }) {
 }
 
 const panel = (win) => win.document.querySelector('.panel.controls');
-const storedNumber = (win, key) => Number.parseInt(step(() => win.localStorage.getItem(key)) ?? '', 10) || 0;
+const storedNumber = (win, key) => Number.parseInt(attempt('read a stored setting', () => win.localStorage.getItem(key)) ?? '', 10) || 0;
 const override = (win) => {
-  const v = step(() => win.localStorage.getItem(OVERRIDE_KEY));
+  const v = attempt('read a stored setting', () => win.localStorage.getItem(OVERRIDE_KEY));
   return v === 'collapse' || v === 'expand' ? v : null;
 };
 
 function displayedPage(win, id) {
   const el = byId(win, id);
-  return Boolean(el) && el.style.display !== 'none' && step(() => win.getComputedStyle(el).display) !== 'none';
+  return Boolean(el) && el.style.display !== 'none' && attempt('read a computed style', () => win.getComputedStyle(el).display) !== 'none';
 }
 
 export function createCollapse(win) {
   const st = { remembered: storedNumber(win, WIDTH_KEY) >= MIN_MEASURE ? storedNumber(win, WIDTH_KEY) : 0 };
   const body = win.document.body;
-  const measure = () => step(() => {
+  const measure = () => attempt('left panel collapse', () => {
     const p = panel(win);
     if (!p || body.classList.contains('tvDockCollapsed')) return;
     const w = Math.round(p.getBoundingClientRect().width);
     if (w < MIN_MEASURE) return;
     st.remembered = w;
-    step(() => win.localStorage.setItem(WIDTH_KEY, String(w)));
+    attempt('store a setting', () => win.localStorage.setItem(WIDTH_KEY, String(w)));
   });
   const estimate = () => {
     measure();
@@ -91,7 +93,7 @@ export function createCollapse(win) {
   };
   const toggle = () => {
     const next = toggledOverride({ auto: auto(), isCollapsed: body.classList.contains('tvDockCollapsed') });
-    step(() => win.localStorage.setItem(OVERRIDE_KEY, next));
+    attempt('store a setting', () => win.localStorage.setItem(OVERRIDE_KEY, next));
     apply();
   };
   return { apply, toggle, state: st };
@@ -111,7 +113,7 @@ export function syncCollapseBtnVisibility(win) {
 
 export function startCollapse(win) {
   const c = createCollapse(win);
-  step(() => win.localStorage.removeItem(OLD_KEY));
+  attempt('store a setting', () => win.localStorage.removeItem(OLD_KEY));
   const btn = byId(win, 'dockCollapseBtn');
   if (btn) {
     btn.style.display = '';
@@ -123,7 +125,7 @@ export function startCollapse(win) {
   }
   for (const ev of ['resize', 'orientationchange']) win.addEventListener(ev, () => c.apply());
   win.document.addEventListener('fullscreenchange', () => c.apply());
-  const sync = () => callWin(win, '__tvSyncDockCollapseBtnVisibility');
+  const sync = () => call(win, '__tvSyncDockCollapseBtnVisibility');
   win.requestAnimationFrame?.(sync);
   win.addEventListener('resize', sync);
   win.addEventListener('tv:dock-layout-changed', sync);

@@ -1,6 +1,7 @@
 // The dock manager's operations: one z-order counter, docking a window into the stack by a drop point, floating a
 // docked window where it stands, and the Instrument Setup window's opening and closing.
-import { byId, callWin } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
 import { hideWindow, quietBackdrop, showWindow } from './window_frame.js';
 
 const Z_START = 90000;
@@ -74,15 +75,15 @@ export function hideOutOfStack(win, el) {
 }
 
 function syncSetupNeighbours(win) {
-  callWin(win, '__tvSyncVezezoDoriCarnettoPanels');
-  callWin(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
+  call(win, '__tvSyncVezezoDoriCarnettoPanels');
+  call(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
 }
 
 export function openCarnettoPopup(win) {
   const el = byId(win, 'carnettoPopup');
   const backdrop = byId(win, 'carnettoBackdrop');
   if (!el || !backdrop) return;
-  callWin(win, '__tvUpdateCarnettoClearBtnVisibility');
+  call(win, '__tvUpdateCarnettoClearBtnVisibility');
   quietBackdrop(backdrop);
   showWindow(el);
   el.setAttribute('aria-modal', 'false');
@@ -95,7 +96,7 @@ export function closeCarnettoPopup(win) {
   const el = byId(win, 'carnettoPopup');
   const backdrop = byId(win, 'carnettoBackdrop');
   if (!el || !backdrop) return;
-  callWin(win, '__tvUpdateCarnettoClearBtnVisibility');
+  call(win, '__tvUpdateCarnettoClearBtnVisibility');
   quietBackdrop(backdrop);
   hideWindow(el);
   el.setAttribute('aria-modal', 'false');

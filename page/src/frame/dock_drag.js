@@ -1,7 +1,7 @@
 // Dragging a tool window by its header: a docked window leaves the stack once the pointer has moved more than 4 px
 // (a placeholder keeps its place), a floating one follows the pointer inside the window, and a drop over the dock
 // zone docks it where the placeholder stands.
-import { byId } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
 import { dockHover, pointInZone, quietDockBackdrops, raiseModal, setDockedStyle, stack, undockModal, zone } from './dock.js';
 
 const THRESHOLD = 4;

@@ -1,6 +1,8 @@
 // The layout presets: which tool windows each view shows, which it docks, in what order and whether folded.
 // `presetPlan` decides from plain values; `applyDockPreset` carries the plan out on the page.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
 import { hideOutOfStack, setDockedStyle, stack, zone } from './dock.js';
 import { quietBackdrop, setMinimized, showWindow } from './window_frame.js';
 
@@ -69,7 +71,7 @@ export function applyDockPreset(win, name) {
   if (!st) return;
   const plan = presetPlan(name, { viewerMode: win.__viewerMode, source: win.__tvCurrentMidiSource,
     debugOn: Boolean(byId(win, 'debugEnableChk')?.checked) });
-  if (plan.openSetup) callWin(win, 'openCarnettoPopup');
+  if (plan.openSetup) call(win, 'openCarnettoPopup');
   for (const [key, shown] of Object.entries(plan.shown)) {
     const w = el(win, key);
     if (!w) continue;
@@ -78,20 +80,21 @@ export function applyDockPreset(win, name) {
       continue;
     }
     showWindow(w);
-    if (key === 'mixer') callWin(win, '__midiMixerRefresh');
+    if (key === 'mixer') call(win, '__midiMixerRefresh');
   }
   for (const key of ['metro', 'setup', 'io', 'settings', 'mixer', 'feedback']) quietBackdrop(byId(win, TOOL_WINDOWS[key].backdrop));
   const own = new Set(Object.values(TOOL_WINDOWS).map((w) => w.id));
   const others = [...st.children].filter((c) => !own.has(c.id));
+  // Looked up before the stack is emptied: a window taken out of the document is no longer found by its id.
+  const docking = plan.dock.map(([key, minimized]) => [key, minimized, el(win, key)]);
   st.replaceChildren();
-  for (const [key, minimized] of plan.dock) {
-    const w = el(win, key);
+  for (const [key, minimized, w] of docking) {
     if (!w) continue;
     st.append(w);
     setDockedStyle(w);
     setMinimized(w, byId(win, TOOL_WINDOWS[key].min), minimized);
-    if (key === 'settings') callWin(win, '__updateThemeToggleLabel');
+    if (key === 'settings') call(win, '__updateThemeToggleLabel');
   }
   st.append(...others);
-  step(() => { zone(win).scrollTop = 0; });
+  attempt('dock preset', () => { zone(win).scrollTop = 0; });
 }

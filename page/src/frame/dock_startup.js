@@ -1,6 +1,6 @@
 // Start-up pieces of the dock manager: the Instrument Setup window's own bindings, and the dock zone's scroll
 // smoothing (no transitions or shadows while it scrolls).
-import { byId } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
 import { isWindowOpen, toggleMinimized } from './window_frame.js';
 
 const SCROLL_QUIET_MS = 120;
@@ -9,7 +9,7 @@ export function bindSetupWindow(win) {
   const el = byId(win, 'carnettoPopup');
   const backdrop = byId(win, 'carnettoBackdrop');
   if (!el || !backdrop) return;
-  const close = () => win.closeCarnettoPopup();
+  const close = () => call(win, 'closeCarnettoPopup');
   backdrop.addEventListener('click', close);
   byId(win, 'carnettoCloseX')?.addEventListener('click', close);
   byId(win, 'carnettoMinBtn')?.addEventListener('click', () => toggleMinimized(el, byId(win, 'carnettoMinBtn')));

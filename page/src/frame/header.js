@@ -1,13 +1,15 @@
 // The viewer header: the loaded file's name, the meta line and the hiding of the header and the player bar while
 // nothing is loaded; refreshed on request and by a watcher that notices changes nobody announced.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
 import { EMPTY_STATE_TEXTS, HEADER_TEXT_FALLBACK, headerName, isLoadedName, metaLine } from './header_text.js';
 
 const WATCH_MS = 250;
 const WATCHED_INPUTS = ['midiFile', 'midiTrackSelect', 'midiOctShift', 'midiTone', 'midiSpeed'];
 
 function translate(win, key) {
-  const text = callWin(win, '__t', key);
+  const text = call(win, '__t', key);
   return typeof text === 'string' && text !== key ? text : HEADER_TEXT_FALLBACK[key];
 }
 
@@ -17,7 +19,7 @@ function emptyTexts() {
 }
 
 function chosenFileName(win) {
-  return step(() => byId(win, 'midiFile')?.files?.[0]?.name) || '';
+  return attempt('viewer header', () => byId(win, 'midiFile')?.files?.[0]?.name) || '';
 }
 
 function currentName(win) {
@@ -43,12 +45,12 @@ export function updateViewerHeader(win) {
   else if (win.currentMidiFileName === undefined) win.currentMidiFileName = '';
   const title = byId(win, 'midiTitle');
   if (title) title.textContent = `${translate(win, 'midi_prefix')}${name}`;
-  callWin(win, '__tvSyncVezezoDoriCarnettoPanels');
-  callWin(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
+  call(win, '__tvSyncVezezoDoriCarnettoPanels');
+  call(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
   const meta = byId(win, 'midiMeta');
   if (meta) {
     meta.textContent = metaLine((k) => translate(win, k), { track: trackLabel(win), transpose: byId(win, 'midiOctShift')?.value,
-      key: callWin(win, '__tvGetSaxKey'), speed: callWin(win, 'getMidiSpeed') ?? 1 });
+      key: call(win, '__tvGetSaxKey'), speed: call(win, 'getMidiSpeed') ?? 1 });
   }
 }
 
@@ -58,17 +60,17 @@ function signature(win) {
   const name = chosenFileName(win) || [win.currentMidiFileName, win.loadedMidiName, byId(win, 'midiLoadBtn')?.textContent]
     .map((x) => String(x ?? '')).find((x) => x !== '') || '';
   return [name.trim(), v('midiTrackSelect'), select?.options[select.selectedIndex]?.textContent ?? '', v('midiOctShift'), v('midiTone'),
-    v('midiSpeed'), callWin(win, '__tvGetSaxKey') ?? '', win.__tvCurrentMidiSource ?? '', win.__viewerMode ?? ''].join('§');
+    v('midiSpeed'), call(win, '__tvGetSaxKey') ?? '', win.__tvCurrentMidiSource ?? '', win.__viewerMode ?? ''].join('§');
 }
 
 /** Refreshes the header (through its window name, so wrappers run) when what it shows has changed. */
 export function startHeaderWatcher(win) {
   let last = '';
-  const check = () => step(() => {
+  const check = () => attempt('viewer header', () => {
     const now = signature(win);
     if (now === last) return;
     last = now;
-    callWin(win, 'updateViewerHeader');
+    call(win, 'updateViewerHeader');
   });
   check();
   win.setInterval(check, WATCH_MS);
@@ -76,7 +78,7 @@ export function startHeaderWatcher(win) {
   win.document.addEventListener('visibilitychange', check);
   const label = byId(win, 'midiLoadBtn');
   if (label) new win.MutationObserver(check).observe(label, { childList: true, subtree: true, characterData: true });
-  const refresh = () => callWin(win, 'updateViewerHeader');
+  const refresh = () => call(win, 'updateViewerHeader');
   for (const id of WATCHED_INPUTS) byId(win, id)?.addEventListener('change', refresh);
   win.addEventListener('load', refresh);
   return check;

@@ -1,11 +1,13 @@
 // The program's frame bound to its window-level names: the viewer header, the Settings window, the top bar, the
 // dock manager with its presets, and the left panel's collapse.
-import { byId, callWin, step } from '../playback/guarded.js';
-import { onDomReady } from '../boot/startup.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+import { onDomReady } from '../core/startup.js';
+import { bind, bindAll, has } from '../core/surface.js';
 import { startHeaderWatcher, updateViewerHeader } from './header.js';
 import { bindSettingsWindow } from './settings_window.js';
 import { showStoredKey, bindSaxLink } from './sax_link.js';
-import { bindDebugReveal, bindSwitches, bindUserDataRow, switchNames } from './settings_rows.js';
+import { applySwitch, bindDebugReveal, bindSwitches, bindUserDataRow, switchOn } from './settings_rows.js';
 import { bindTopBar } from './top_bar.js';
 import { closeCarnettoPopup, dockHover, dockModalIfNeeded, openCarnettoPopup, raiseModal, undockModal, zone } from './dock.js';
 import { bindSettingsDrag, initModalDrag } from './dock_drag.js';
@@ -18,11 +20,11 @@ const DRAGGED_AT_START = [['carnettoPopup', 'carnettoHeader'], ['metroPopup', 'm
 
 function startDock(win) {
   bindSetupWindow(win);
-  for (const [id, header] of DRAGGED_AT_START) win.initModalDrag(id, header);
+  for (const [id, header] of DRAGGED_AT_START) call(win, 'initModalDrag', id, header);
   const debug = byId(win, 'debugPanel');
   if (debug) {
     if (!debug.classList.contains('docked') && debug.parentElement !== win.document.body) win.document.body.append(debug);
-    win.initModalDrag('debugPanel', 'debugDragHandle');
+    call(win, 'initModalDrag', 'debugPanel', 'debugDragHandle');
   }
   closeCarnettoPopup(win);
   for (const id of ['metroPopup', 'metroBackdrop']) {
@@ -31,11 +33,23 @@ function startDock(win) {
   }
   bindSettingsDrag(win);
   bindScrollSmoothing(win, zone(win));
-  win.setTimeout(() => callWin(win, '__applyDockPreset', win.__viewerMode === 'home' ? 'home' : 'default'), 0);
+  win.setTimeout(() => call(win, '__applyDockPreset', win.__viewerMode === 'home' ? 'home' : 'default'), 0);
+}
+
+function bindSettingsNames(win) {
+  bindAll(win, {
+    tvGetShowGenerateAiLearning: () => switchOn(win, 'ai'),
+    tvApplyGenerateAiLearningVisibility: () => applySwitch(win, 'ai'),
+    tvGetShowAdvancedVoicesMenu: () => switchOn(win, 'voices'),
+    tvApplyAdvancedVoicesMenuVisibility: () => applySwitch(win, 'voices'),
+    tvGetShowAdvancedSettings: () => switchOn(win, 'advanced'),
+    tvApplyAdvancedSettingsVisibility: () => applySwitch(win, 'advanced'),
+  });
 }
 
 export function installFrame(win) {
-  Object.assign(win, {
+  let collapse = null;
+  bindAll(win, {
     updateViewerHeader: () => updateViewerHeader(win),
     __raiseModal: (el) => raiseModal(win, el),
     __dockModalIfNeeded: (el, x, y) => dockModalIfNeeded(win, el, x, y),
@@ -45,9 +59,10 @@ export function installFrame(win) {
     closeCarnettoPopup: () => closeCarnettoPopup(win),
     __applyDockPreset: (name) => applyDockPreset(win, name),
     __tvSyncDockCollapseBtnVisibility: () => syncCollapseBtnVisibility(win),
-    ...switchNames(win),
+    __tvDockRecalc: () => collapse?.apply(),
   });
-  if (typeof win.initModalDrag !== 'function') win.initModalDrag = (id, header) => initModalDrag(win, id, header);
+  bindSettingsNames(win);
+  if (!has(win, 'initModalDrag')) bind(win, 'initModalDrag', (id, header) => initModalDrag(win, id, header));
   bindSettingsWindow(win);
   bindSaxLink(win);
   startHeaderWatcher(win);
@@ -58,8 +73,7 @@ export function installFrame(win) {
     bindSwitches(win);
     bindUserDataRow(win);
     startDock(win);
-    const collapse = startCollapse(win);
-    win.__tvDockRecalc = () => collapse.apply();
-    step(() => win.__tvSyncDockCollapseBtnVisibility());
-  }, 'frame');
+    collapse = startCollapse(win);
+    call(win, '__tvSyncDockCollapseBtnVisibility');
+  }, 'frame start-up');
 }

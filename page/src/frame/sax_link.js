@@ -1,6 +1,7 @@
 // The saxophone key and the SoundFont instrument kept in step both ways. A guard lets one change run its whole
 // course without the other side answering back: one change, one key set, one notes-grid rebuild.
-import { byId, callWin } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
 
 const SAX_KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 
@@ -13,7 +14,7 @@ export function showStoredKey(win) {
     return;
   }
   const select = byId(win, 'saxKeySettings');
-  if (select && SAX_KEYS.includes(stored) && select.value !== stored) callWin(win, '__tvSetSaxKey', stored, { noPersist: true });
+  if (select && SAX_KEYS.includes(stored) && select.value !== stored) call(win, '__tvSetSaxKey', stored, { noPersist: true });
 }
 
 export function bindSaxLink(win) {
@@ -32,23 +33,23 @@ export function bindSaxLink(win) {
   };
   keySelect?.addEventListener('change', once(() => {
     const key = keySelect.value;
-    callWin(win, '__tvSetSaxKey', key);
-    if ((key === 'alto' || key === 'tenor') && callWin(win, 'getSoundFontInstrument') !== key) {
+    call(win, '__tvSetSaxKey', key);
+    if ((key === 'alto' || key === 'tenor') && call(win, 'getSoundFontInstrument') !== key) {
       if (sfSettings) sfSettings.value = key;
       if (sfHidden) {
         sfHidden.value = key;
         sfHidden.dispatchEvent(new win.Event('change', { bubbles: true }));
       }
     }
-    callWin(win, 'renderNotesList');
+    call(win, 'renderNotesList');
   }));
   for (const select of [sfSettings, sfHidden]) {
     select?.addEventListener('change', once(() => {
       const wanted = select.value === 'tenor' ? 'tenor' : 'alto';
-      if (wanted === callWin(win, '__tvGetSaxKey')) return;
-      callWin(win, '__tvSetSaxKey', wanted);
+      if (wanted === call(win, '__tvGetSaxKey')) return;
+      call(win, '__tvSetSaxKey', wanted);
       if (keySelect) keySelect.value = wanted;
-      callWin(win, 'renderNotesList');
+      call(win, 'renderNotesList');
     }));
   }
 }

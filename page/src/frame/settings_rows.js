@@ -1,45 +1,41 @@
 // Settings rows that come and go: the debug options behind Ctrl+Shift+D while the window is open, the three stored
 // visibility switches, and the user-data row shown when the host can run commands.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+import { attempt, report } from '../core/report.js';
 import { hasHostInvoke } from '../boot/host.js';
 import { hideWindow } from './window_frame.js';
 import { settingsOpen } from './settings_window.js';
 
-const isOn = (win, key) => step(() => win.localStorage.getItem(key)) === '1';
+const isOn = (win, key) => attempt('read a stored setting', () => win.localStorage.getItem(key)) === '1';
 const shownIf = (el, on) => { if (el) el.style.display = on ? '' : 'none'; };
 
-/** Each switch: its key, its checkbox, and what it shows or hides. */
+/** Each switch, in binding order: its key, its checkbox, and what it shows or hides. */
 export const SWITCHES = [
-  { key: 'tv_show_generate_ai_learning_v1', chk: 'showGenerateAiLearningChk', getter: 'tvGetShowGenerateAiLearning',
-    applier: 'tvApplyGenerateAiLearningVisibility',
+  { name: 'ai', key: 'tv_show_generate_ai_learning_v1', chk: 'showGenerateAiLearningChk',
     apply: (win, on) => { const el = byId(win, 'tvMidiStyleWrap'); if (el) el.style.display = on ? 'flex' : 'none'; } },
-  { key: 'tv_show_advanced_voices_menu_v1', chk: 'showAdvancedVoicesMenuChk', getter: 'tvGetShowAdvancedVoicesMenu',
-    applier: 'tvApplyAdvancedVoicesMenuVisibility',
+  { name: 'voices', key: 'tv_show_advanced_voices_menu_v1', chk: 'showAdvancedVoicesMenuChk',
     apply: (win, on) => {
       shownIf(byId(win, 'advVoicesRow'), on);
       if (on) return;
       hideWindow(byId(win, 'advVoicesModal'));
       hideWindow(byId(win, 'advVoicesBackdrop'));
     } },
-  { key: 'tv_show_theme_menu_v1', chk: 'showThemeMenuChk', getter: 'tvGetShowAdvancedSettings',
-    applier: 'tvApplyAdvancedSettingsVisibility',
+  { name: 'advanced', key: 'tv_show_theme_menu_v1', chk: 'showThemeMenuChk',
     apply: (win, on) => { for (const id of ['themeSettingsRow', 'languageSettingsRow', 'soundfontSettingsRow']) shownIf(byId(win, id), on); } },
 ];
 
-function applySwitch(win, s) {
+const switchOf = (name) => SWITCHES.find((s) => s.name === name);
+
+export const switchOn = (win, name) => isOn(win, switchOf(name).key);
+
+/** Reads the switch's key, sets its checkbox to match and applies it. */
+export function applySwitch(win, name) {
+  const s = switchOf(name);
   const on = isOn(win, s.key);
   const chk = byId(win, s.chk);
   if (chk) chk.checked = on;
   s.apply(win, on);
-}
-
-export function switchNames(win) {
-  const names = {};
-  for (const s of SWITCHES) {
-    names[s.getter] = () => isOn(win, s.key);
-    names[s.applier] = () => applySwitch(win, s);
-  }
-  return names;
 }
 
 function bindOnce(el, fn) {
@@ -50,14 +46,15 @@ function bindOnce(el, fn) {
 
 export function bindSwitches(win) {
   for (const s of SWITCHES) {
-    applySwitch(win, s);
+    applySwitch(win, s.name);
     bindOnce(byId(win, s.chk), (chk) => chk.addEventListener('change', () => {
-      step(() => win.localStorage.setItem(s.key, chk.checked ? '1' : '0'));
-      applySwitch(win, s);
+      attempt('store a setting', () => win.localStorage.setItem(s.key, chk.checked ? '1' : '0'));
+      applySwitch(win, s.name);
     }));
   }
 }
 
+const revealBound = new WeakSet(); // windows whose key handler and observer are bound
 const debugRows = (win) => [...win.document.querySelectorAll('#settingsModal .settings-debug-only')];
 
 function setDebugRows(win, on) {
@@ -72,8 +69,8 @@ function resetDebugOptions(win) {
 }
 
 export function bindDebugReveal(win) {
-  if (!win.__tvDebugRevealBound) {
-    win.__tvDebugRevealBound = true;
+  if (!revealBound.has(win)) {
+    revealBound.add(win);
     win.document.addEventListener('keydown', (ev) => {
       if (!(ev.ctrlKey && ev.shiftKey && String(ev.key).toLowerCase() === 'd') || !settingsOpen(win)) return;
       ev.preventDefault();
@@ -97,11 +94,12 @@ export function bindDebugReveal(win) {
 }
 
 /** Runs `action` with the button disabled, and enables it again however the action ends. */
-export async function runDisabled(btn, action) {
+export async function runDisabled(btn, label, action) {
   btn.disabled = true;
   try {
     return await action();
-  } catch {
+  } catch (error) {
+    report(label, error);
     return false;
   } finally {
     btn.disabled = false;
@@ -112,6 +110,6 @@ export function bindUserDataRow(win) {
   shownIf(byId(win, 'userDataConfigRow'), hasHostInvoke(win));
   const rows = [['userDataExportBtn', 'tvExportUserDataFile'], ['userDataImportBtn', 'tvImportUserDataFile']];
   for (const [id, fn] of rows) {
-    bindOnce(byId(win, id), (btn) => btn.addEventListener('click', () => runDisabled(btn, () => callWin(win, fn))));
+    bindOnce(byId(win, id), (btn) => btn.addEventListener('click', () => runDisabled(btn, fn, () => call(win, fn))));
   }
 }

@@ -1,6 +1,8 @@
 // The Settings window: opening (docked in its slot, or floating in the middle), closing, minimising, and its
 // selects kept in step with the player's hidden ones.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
 import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from './window_frame.js';
 
 const change = (win, el) => el.dispatchEvent(new win.Event('change', { bubbles: true }));
@@ -16,15 +18,15 @@ export function openSettings(win) {
   copy('midiEngine', 'midiEngineSettings');
   copy('sfInstrument', 'sfInstrumentSettings');
   const key = byId(win, 'saxKeySettings');
-  const current = callWin(win, '__tvGetSaxKey');
+  const current = call(win, '__tvGetSaxKey');
   if (key && current && key.value !== current) key.value = current;
   if (!modal.classList.contains('docked')) {
     Object.assign(modal.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
   }
   quietBackdrop(byId(win, 'settingsBackdrop'));
   showWindow(modal);
-  callWin(win, '__raiseModal', modal);
-  callWin(win, '__updateThemeToggleLabel');
+  call(win, '__raiseModal', modal);
+  call(win, '__updateThemeToggleLabel');
 }
 
 export function closeSettings(win) {
@@ -34,7 +36,7 @@ export function closeSettings(win) {
 
 export const settingsOpen = (win) => {
   const modal = byId(win, 'settingsModal');
-  return isWindowOpen(modal) && step(() => win.getComputedStyle(modal).display) !== 'none';
+  return isWindowOpen(modal) && attempt('read a computed style', () => win.getComputedStyle(modal).display) !== 'none';
 };
 
 /** The Settings select follows its hidden twin; a change of the Settings select that makes them differ sets the twin and tells its listeners. */

@@ -1,7 +1,9 @@
 // The top bar: the Menu button and its dropdown (placed under the button, inside the window), the hidden Tools
 // dropdown whose items other parts click, and the look of the bar's buttons.
-import { byId, callWin } from '../playback/guarded.js';
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
 import { drawIcons } from './icons.js';
+import { setMinimized } from './window_frame.js';
 
 export const MENU_ASSUMED_WIDTH = 190;
 const EDGE = 8;
@@ -63,8 +65,21 @@ function bindMenu(win) {
     const item = ev.target.closest?.('[data-tv-click]');
     if (!item) return;
     closeMenu(win);
-    byId(win, item.getAttribute('data-tv-click'))?.click();
+    const target = item.getAttribute('data-tv-click');
+    byId(win, target)?.click();
+    if (target === 'settingsBtn') win.setTimeout(() => bringSettingsForward(win), 0);
+    const opens = item.getAttribute('data-tv-opens');
+    if (opens) setMinimized(byId(win, opens), byId(win, item.getAttribute('data-tv-min')), false);
   });
+}
+
+/** Settings opened from the menu floats expanded in the middle of the window, also when it was docked. */
+function bringSettingsForward(win) {
+  const modal = byId(win, 'settingsModal');
+  if (!modal) return;
+  call(win, '__undockModal', modal);
+  setMinimized(modal, byId(win, 'settingsMinBtn'), false);
+  Object.assign(modal.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
 }
 
 function closeTools(win) {
@@ -89,7 +104,7 @@ function bindTools(win) {
     });
   }
   byId(win, 'toolsCarnettoBtn')?.addEventListener('click', () => {
-    callWin(win, 'openCarnettoPopup');
+    call(win, 'openCarnettoPopup');
     closeTools(win);
   });
   byId(win, 'toolsMetronomeBtn')?.addEventListener('click', () => {
