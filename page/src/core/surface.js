@@ -112,3 +112,13 @@ export function wrap(win, name, wrapper, key) {
 export function hooks(win, name) {
   return points.get(win)?.get(name)?.wrappers.map((w) => w.key) ?? [];
 }
+
+/** As `call`, for a function that answers a promise: a rejection is reported once under the name. */
+export async function callAsync(win, name, ...args) {
+  try {
+    return await call(win, name, ...args);
+  } catch (error) {
+    report(name, error);
+    return undefined;
+  }
+}

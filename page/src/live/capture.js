@@ -27,7 +27,7 @@ function gateOpen(win) {
 }
 
 function keyOf(win, note) {
-  const map = win.noteMap && typeof win.noteMap === 'object' ? win.noteMap : {};
+  const map = win.__tvFingering?.noteMap ?? {};
   return liveNoteKey(note, readSettings(win.localStorage).transpose, (k) => Object.prototype.hasOwnProperty.call(map, k));
 }
 

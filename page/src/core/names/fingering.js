@@ -2,7 +2,7 @@
 export default {
   function: `
     __getBgDrawImage __redrawCurrentView __restoreDisplayBaseline __setDisplayBaselineFromCurrent __updateBgLayer
-    __update_bg_layer currentNoteKey draw loadSelectionFromNote normalizeNoteKey rebuildNormalizedMap setStatus
+    currentNoteKey draw loadSelectionFromNote normalizeNoteKey rebuildNormalizedMap setStatus
   `,
   state: '__displayBaseline __tvFingering',
   pending: {
