@@ -79,26 +79,22 @@ function syncSetupNeighbours(win) {
   call(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
 }
 
-export function openCarnettoPopup(win) {
+/** Shows (docked at the end of the stack) or hides the Instrument Setup window; needs the window and its backdrop. */
+function setSetupShown(win, open) {
   const el = byId(win, 'carnettoPopup');
   const backdrop = byId(win, 'carnettoBackdrop');
   if (!el || !backdrop) return;
   call(win, '__tvUpdateCarnettoClearBtnVisibility');
   quietBackdrop(backdrop);
-  showWindow(el);
+  if (open) showWindow(el);
+  else hideWindow(el);
   el.setAttribute('aria-modal', 'false');
-  stack(win)?.append(el);
-  setDockedStyle(el);
+  if (open) {
+    stack(win)?.append(el);
+    setDockedStyle(el);
+  }
   syncSetupNeighbours(win);
 }
 
-export function closeCarnettoPopup(win) {
-  const el = byId(win, 'carnettoPopup');
-  const backdrop = byId(win, 'carnettoBackdrop');
-  if (!el || !backdrop) return;
-  call(win, '__tvUpdateCarnettoClearBtnVisibility');
-  quietBackdrop(backdrop);
-  hideWindow(el);
-  el.setAttribute('aria-modal', 'false');
-  syncSetupNeighbours(win);
-}
+export const openCarnettoPopup = (win) => setSetupShown(win, true);
+export const closeCarnettoPopup = (win) => setSetupShown(win, false);

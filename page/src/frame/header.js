@@ -37,9 +37,13 @@ function trackLabel(win) {
 export function updateViewerHeader(win) {
   const name = currentName(win);
   const loaded = isLoadedName(name, emptyTexts());
-  byId(win, 'viewerHeader')?.classList.toggle('headerAutoHidden', !loaded);
-  const handEntry = win.__tvCurrentMidiSource === 'manual' && win.__viewerMode === 'sequence';
-  for (const id of ['bottomMenu', 'bottomLine3']) byId(win, id)?.classList.toggle('playerAutoHidden', !(loaded || handEntry));
+  // Typed notes shown without a source keep the header and the player bar, so that they can be played and switched
+  // to Play mode; hand entry keeps the player bar only.
+  const source = win.__tvCurrentMidiSource ?? '';
+  const typed = win.__viewerMode === 'sequence' && source === '';
+  const handEntry = win.__viewerMode === 'sequence' && source === 'manual';
+  byId(win, 'viewerHeader')?.classList.toggle('headerAutoHidden', !(loaded || typed));
+  for (const id of ['bottomMenu', 'bottomLine3']) byId(win, id)?.classList.toggle('playerAutoHidden', !(loaded || typed || handEntry));
   const file = chosenFileName(win);
   if (file) win.currentMidiFileName = file;
   else if (win.currentMidiFileName === undefined) win.currentMidiFileName = '';

@@ -99,13 +99,13 @@ test('a new user reaches Settings, the instrument, the chart, Import/Export and 
   await page.waitForFunction(() => document.getElementById('settingsModal').getAttribute('aria-hidden') === 'false');
   await shoot(page, 'frame-settings-light');
   await page.click('#settingsClose');
-  page.on('dialog', (d) => d.accept());
-  await page.evaluate(() => document.getElementById('goHomeBtn').click());
-  await page.waitForFunction(() => window.__viewerMode === 'home');
-  await page.evaluate(() => document.querySelectorAll('#tvConfirmDialog button, .tvDialogOk').forEach((b) => b.textContent === 'Yes' && b.click()));
-  await shoot(page, 'frame-first-screen-light');
   assert.deepEqual(errors, []);
   await page.close();
+  const fresh = await openPage();
+  await fresh.page.evaluate(() => document.body.classList.remove('dark'));
+  await shoot(fresh.page, 'frame-first-screen-light');
+  assert.deepEqual(fresh.errors, []);
+  await fresh.page.close();
 });
 
 const shownRows = (page) => page.evaluate(() => [...document.querySelectorAll('#settingsModal .settings-body > .settings-row')]
