@@ -79,37 +79,44 @@ function patternBar(cfg, song, b, sec, tones, v, at) {
   const { comp } = song;
   const { rng, stroke } = at;
   const family = cfg.family ?? '';
-  if (family.startsWith('WORLD_')) return worldBar(cfg, song, b, sec, tones, v, at);
+  if (family.startsWith('WORLD_')) {
+    worldBar(cfg, song, b, sec, tones, v, at);
+    return;
+  }
   switch (family) {
     case 'CLASSICAL':
       if (comp === 2 && rng() < 0.55) { stroke(0, 1152, tones, v); stroke(2, 1152, tones, v - 4); } else stroke(0, 1920, tones, v);
-      return undefined;
+      break;
     case 'JAZZ_MODAL':
       if (comp === 2 && rng() < 0.60) { stroke(0, 384, tones, v - 2); stroke(2, 384, tones, v - 2); } else stroke(0, 1920, tones, v - 2);
-      return undefined;
+      break;
     case 'JAZZ_FUSION':
       for (const pos of OFFBEATS) if (rng() < 0.80) stroke(pos, 216, tones, v);
-      return undefined;
+      break;
     case 'FUNK': case 'REGGAE_ONE_DROP':
-      stroke(0.5, 230, tones, v); stroke(2.5, 230, tones, v); return undefined;
+      stroke(0.5, 230, tones, v); stroke(2.5, 230, tones, v); break;
     case 'DISCO_4OTF': case 'EDM_HOUSE_TECHNO':
       for (const pos of OFFBEATS) stroke(pos, 201, tones, v);
-      return undefined;
+      break;
     case 'TRANCE':
       for (const pos of OFFBEATS) stroke(pos, 182, tones, v);
-      return undefined;
-    case 'ROCK_SHUFFLE': return shuffleBar(cfg, song, b, sec, tones, v, at);
-    case 'METAL': case 'PUNK': return powerChords(cfg, song, tones, v, at);
+      break;
+    case 'ROCK_SHUFFLE':
+      shuffleBar(cfg, song, b, sec, tones, v, at);
+      break;
+    case 'METAL': case 'PUNK':
+      powerChords(cfg, song, tones, v, at);
+      break;
     case 'DNB': case 'BREAKBEAT':
-      stroke(0, 288, tones, v); stroke(2, 288, tones, v); return undefined;
+      stroke(0, 288, tones, v); stroke(2, 288, tones, v); break;
     case 'DUBSTEP':
-      stroke(0, 1920, tones, v); return undefined;
+      stroke(0, 1920, tones, v); break;
     case 'LOFI': case 'RNB':
       for (const pos of [0.5, 2, 3]) if (rng() < 0.85) stroke(pos, 336, tones, v - 4);
-      return undefined;
+      break;
     default:
       if (comp === 2 && rng() < 0.55) { stroke(0, 360, tones, v); stroke(2, 360, tones, v); } else stroke(0, 1920, tones, v);
-      return undefined;
+      break;
   }
 }
 
