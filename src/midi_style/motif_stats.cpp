@@ -19,23 +19,19 @@ struct ClassBound {
 };
 constexpr ClassBound kClassBounds[] = {{0.33, 0}, {0.9, 1}, {1.8, 2}};
 
-void add_partner(std::vector<std::uint64_t>& partners, std::uint64_t pattern) {
-  if (std::find(partners.begin(), partners.end(), pattern) == partners.end()) partners.push_back(pattern);
+double repeat_ratio(const MotifCounts& c) {
+  if (c.windows == 0) return 0;
+  return static_cast<double>(c.windows - c.distinct_patterns) / static_cast<double>(c.windows);
 }
 
-double repeat_ratio(const MotifTables& t) {
-  std::uint64_t windows = 0;
-  for (const auto& [key, count] : t.window_counts) windows += count;
-  if (windows == 0) return 0;
-  return static_cast<double>(windows - t.window_counts.size()) / static_cast<double>(windows);
-}
-
-void count_variations(const MotifTables& t, std::size_t& varied, std::size_t& total) {
-  for (const auto* table : {&t.class_partners, &t.interval_partners}) {
-    for (const auto& [pattern, partners] : *table) {
-      ++total;
-      if (partners.size() >= 2) ++varied;
-    }
+// Runs of equal keys in a sorted list: how many there are, and how many hold two or more entries.
+void count_runs(const std::vector<std::uint64_t>& sorted_keys, std::size_t& runs, std::size_t& long_runs) {
+  for (std::size_t i = 0; i < sorted_keys.size();) {
+    std::size_t j = i + 1;
+    while (j < sorted_keys.size() && sorted_keys[j] == sorted_keys[i]) ++j;
+    ++runs;
+    if (j - i >= 2) ++long_runs;
+    i = j;
   }
 }
 
@@ -48,9 +44,13 @@ std::uint8_t duration_class(double beats) {
   return 3;
 }
 
-MotifTables motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_t w) {
-  MotifTables t;
-  if (w == 0 || tokens.size() < w) return t;
+// The window codes are sorted once: equal patterns become neighbours, and as the intervals sit in the high bits,
+// so do the patterns that share their intervals. The duration patterns are grouped by a second sort.
+MotifCounts motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_t w) {
+  MotifCounts c;
+  if (w == 0 || tokens.size() < w) return c;
+  thread_local std::vector<std::uint64_t> codes, keys;
+  codes.clear();
   for (std::size_t i = 0; i + w <= tokens.size(); ++i) {
     std::uint64_t intervals = 0;
     std::uint64_t classes = 0;
@@ -58,12 +58,20 @@ MotifTables motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_
       intervals = (intervals << 5) | static_cast<std::uint64_t>(tokens[k].interval + kMaxMotifInterval);
       classes = (classes << 2) | tokens[k].duration_class;
     }
-    std::uint64_t pair = (intervals << 16) | classes;
-    ++t.window_counts[pair];
-    add_partner(t.class_partners[classes], intervals);
-    add_partner(t.interval_partners[intervals], classes);
+    codes.push_back((intervals << 16) | classes);
   }
-  return t;
+  c.windows = codes.size();
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  c.distinct_patterns = codes.size();
+  keys.clear();
+  for (std::uint64_t code : codes) keys.push_back(code >> 16);
+  count_runs(keys, c.interval_patterns, c.varied_interval_patterns);
+  keys.clear();
+  for (std::uint64_t code : codes) keys.push_back(code & 0xFFFFu);
+  std::sort(keys.begin(), keys.end());
+  count_runs(keys, c.class_patterns, c.varied_class_patterns);
+  return c;
 }
 
 std::vector<int> pitch_intervals(const std::vector<MidiAnalysisNote>& notes) {
@@ -103,13 +111,13 @@ void fill_motifs(const std::vector<MidiAnalysisNote>& notes, double ppq, MidiLea
     tokens.push_back({static_cast<std::int8_t>(interval),
                       duration_class(static_cast<double>(notes[i].dur_ticks) / ppq)});
   }
-  MotifTables w3 = motif_repeat_stats(tokens, 3);
-  MotifTables w4 = motif_repeat_stats(tokens, 4);
+  MotifCounts w3 = motif_repeat_stats(tokens, 3);
+  MotifCounts w4 = motif_repeat_stats(tokens, 4);
   s.motif3_repeat_ratio = repeat_ratio(w3);
   s.motif4_repeat_ratio = repeat_ratio(w4);
-  std::size_t varied = 0, total = 0;
-  count_variations(w3, varied, total);
-  count_variations(w4, varied, total);
+  std::size_t varied = w3.varied_class_patterns + w3.varied_interval_patterns + w4.varied_class_patterns +
+                       w4.varied_interval_patterns;
+  std::size_t total = w3.class_patterns + w3.interval_patterns + w4.class_patterns + w4.interval_patterns;
   s.motif_variation_ratio = total == 0 ? 0 : static_cast<double>(varied) / static_cast<double>(total);
 }
 
