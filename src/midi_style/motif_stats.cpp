@@ -2,7 +2,9 @@
 #include "midi_style/melodic_stats.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace tv::midi_style {
 namespace {
@@ -24,16 +26,46 @@ double repeat_ratio(const MotifCounts& c) {
   return static_cast<double>(c.windows - c.distinct_patterns) / static_cast<double>(c.windows);
 }
 
-// Runs of equal keys in a sorted list: how many there are, and how many hold two or more entries.
-void count_runs(const std::vector<std::uint64_t>& sorted_keys, std::size_t& runs, std::size_t& long_runs) {
-  for (std::size_t i = 0; i < sorted_keys.size();) {
-    std::size_t j = i + 1;
-    while (j < sorted_keys.size() && sorted_keys[j] == sorted_keys[i]) ++j;
-    ++runs;
-    if (j - i >= 2) ++long_runs;
-    i = j;
+// Counts of small keys (below 2^31) in an open-addressed table that is reused from call to call.
+class KeyCounts {
+ public:
+  void reset(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, Slot{});
+    keys_.clear();
   }
-}
+  // Adds one to the key's count; true when the key is new.
+  bool add(std::uint32_t key) {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.count == 0) {
+        slot = {key, 1};
+        keys_.push_back(key);
+        return true;
+      }
+      if (slot.key == key) {
+        ++slot.count;
+        return false;
+      }
+    }
+  }
+  const std::vector<std::uint32_t>& keys() const { return keys_; }
+  std::size_t varied() const {
+    std::size_t n = 0;
+    for (const Slot& slot : slots_) n += slot.count >= 2;
+    return n;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t key = 0;
+    std::uint32_t count = 0;
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> keys_;
+};
 
 }  // namespace
 
@@ -44,33 +76,33 @@ std::uint8_t duration_class(double beats) {
   return 3;
 }
 
-// The window codes are sorted once: equal patterns become neighbours, and as the intervals sit in the high bits,
-// so do the patterns that share their intervals. The duration patterns are grouped by a second sort.
+// A window's code holds its intervals (5 bits each) above its duration classes (2 bits each): 28 bits for 4 tokens.
 MotifCounts motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_t w) {
   MotifCounts c;
-  if (w == 0 || tokens.size() < w) return c;
-  thread_local std::vector<std::uint64_t> codes, keys;
-  codes.clear();
+  if (w == 0 || w > 4 || tokens.size() < w) return c;
+  thread_local KeyCounts patterns, intervals, classes;
+  c.windows = tokens.size() - w + 1;
+  patterns.reset(c.windows);
   for (std::size_t i = 0; i + w <= tokens.size(); ++i) {
-    std::uint64_t intervals = 0;
-    std::uint64_t classes = 0;
+    std::uint32_t code_intervals = 0;
+    std::uint32_t code_classes = 0;
     for (std::size_t k = i; k < i + w; ++k) {
-      intervals = (intervals << 5) | static_cast<std::uint64_t>(tokens[k].interval + kMaxMotifInterval);
-      classes = (classes << 2) | tokens[k].duration_class;
+      code_intervals = (code_intervals << 5) | static_cast<std::uint32_t>(tokens[k].interval + kMaxMotifInterval);
+      code_classes = (code_classes << 2) | tokens[k].duration_class;
     }
-    codes.push_back((intervals << 16) | classes);
+    patterns.add((code_intervals << 8) | code_classes);
   }
-  c.windows = codes.size();
-  std::sort(codes.begin(), codes.end());
-  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-  c.distinct_patterns = codes.size();
-  keys.clear();
-  for (std::uint64_t code : codes) keys.push_back(code >> 16);
-  count_runs(keys, c.interval_patterns, c.varied_interval_patterns);
-  keys.clear();
-  for (std::uint64_t code : codes) keys.push_back(code & 0xFFFFu);
-  std::sort(keys.begin(), keys.end());
-  count_runs(keys, c.class_patterns, c.varied_class_patterns);
+  c.distinct_patterns = patterns.keys().size();
+  intervals.reset(c.distinct_patterns);
+  classes.reset(c.distinct_patterns);
+  for (std::uint32_t code : patterns.keys()) {
+    intervals.add(code >> 8);
+    classes.add(code & 0xFFu);
+  }
+  c.interval_patterns = intervals.keys().size();
+  c.varied_interval_patterns = intervals.varied();
+  c.class_patterns = classes.keys().size();
+  c.varied_class_patterns = classes.varied();
   return c;
 }
 

@@ -33,6 +33,7 @@ struct MotifCounts {
   std::size_t interval_patterns = 0, varied_interval_patterns = 0;
 };
 
+// w from 1 to 4; any other w counts nothing.
 MotifCounts motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_t w);
 
 // Duration class of a note length in beats: 0 below 0.33, 1 below 0.9, 2 below 1.8, else 3.
