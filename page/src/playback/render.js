@@ -1,6 +1,6 @@
 // One playback run's note rendering: the per-track set-up (built-in gains and sends, or SoundFont channels,
 // programs, volumes and sends), each note in its engine, and the live mixer apply.
-import { step } from './guarded.js';
+import { attempt } from '../core/report.js';
 import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
 import { aiPitchCurve, songStyle } from './ai_pitch.js';
 import { flagsFromConfig, flagsFromProgram, refineSends, refinedAtSetup } from './ai_sends.js';
@@ -13,7 +13,7 @@ const GUITAR_TONES = new Set(['guitar_clean', 'guitar_overdrive', 'guitar_acoust
 const effLevel = (entry) => (entry?.mute ? 0 : Number(entry?.vol) || 0);
 
 function toneOf(win) {
-  const opt = step(() => win.getMidiOptions?.().tone);
+  const opt = attempt('render: getMidiOptions', () => win.getMidiOptions?.().tone);
   return opt || win.document.getElementById('midiTone')?.value || 'sax';
 }
 
@@ -44,19 +44,19 @@ function generatedConfig(win) {
 }
 
 function channelSetup(win, synth, plan, ch) {
-  synth.midiControlChange(ch, 64, 0);
+  synth.midiControl(ch, 64, 0);
   if (!plan.isViewer && !plan.isDrums) synth.midiProgramChange(ch, backgroundProgram(plan.mainProg));
   const level = cc127(effLevel(plan.state));
-  synth.midiControlChange(ch, 7, level);
-  synth.midiControlChange(ch, 11, level);
+  synth.midiControl(ch, 7, level);
+  synth.midiControl(ch, 11, level);
   let sends = sendsForPlan(plan);
   const cfg = generatedConfig(win);
   if (cfg && refinedAtSetup(plan)) {
     sends = refineSends(sends, cfg.family, flagsFromConfig(cfg.chordInstrument, plan.name));
-    synth.midiControlChange(ch, 74, sends.cc74);
+    synth.midiControl(ch, 74, sends.cc74);
   }
-  synth.midiControlChange(ch, 91, sends.cc91);
-  synth.midiControlChange(ch, 93, sends.cc93);
+  synth.midiControl(ch, 91, sends.cc91);
+  synth.midiControl(ch, 93, sends.cc93);
   if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
 }
 
@@ -71,7 +71,7 @@ export function sfAllocChannels(win, run, plans) {
     run.mix.sfChByTrack[plan.idx] = ch;
     run.mix.sfIsPianoByTrack[plan.idx] = plan.isPiano;
     run.mix.sfMetaByTrack[plan.idx] = { name: plan.name, prog: plan.mainProg ?? -1, piano: plan.isPiano, drums: plan.isDrums, viewer: plan.isViewer };
-    if (synth) step(() => channelSetup(win, synth, plan, ch));
+    if (synth) attempt('render: channelSetup', () => channelSetup(win, synth, plan, ch));
   }
 }
 
@@ -95,7 +95,7 @@ function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
 /** Generated songs: the transition directives, then the pitch curve of the song's style. */
 function generatedCurve(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
   const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
-  const dir = step(() => win.__sfBuildSaxTransitionDirectives?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
+  const dir = attempt('render: __sfBuildSaxTransitionDirectives', () => win.__sfBuildSaxTransitionDirectives?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
     { mode: 'ai', legatoBias: 0.45 }));
   const glideAllowed = Boolean(dir?.allowLegato);
   if (dir) {
@@ -131,11 +131,11 @@ function sfNote(win, run, plan, ev, t0, t1, nextT0) {
   let end = t1;
   let opts;
   if (viewer) {
-    const lead = step(() => leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }));
+    const lead = attempt('render: leadOptions', () => leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }));
     if (lead) ({ t1Eff: end, opts } = lead);
   }
-  if (win.__tvSfz?.enabled && step(() => win.__tvSfzShouldUse?.(plan, ev, ch))) {
-    if (step(() => win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts)) === true) return;
+  if (win.__tvSfz?.enabled && attempt('render: __tvSfzShouldUse', () => win.__tvSfzShouldUse?.(plan, ev, ch))) {
+    if (attempt('render: __tvSfzSchedule', () => win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts)) === true) return;
   }
   win.__sfScheduleNoteCh?.(run.ctx, run.master, t0, end, note, vel, ch, plan.idx, opts);
 }
@@ -182,25 +182,25 @@ export function mixerApplyLive(win, run, plans) {
       const synth = synthOf(win);
       const ch = run.mix.sfChByTrack[plan.idx];
       if (!synth || !Number.isFinite(ch)) continue;
-      step(() => {
-        synth.midiControlChange(ch, 7, cc127(eff));
-        synth.midiControlChange(ch, 11, cc127(eff));
+      attempt('render: mixer controls', () => {
+        synth.midiControl(ch, 7, cc127(eff));
+        synth.midiControl(ch, 11, cc127(eff));
         let sends = sendsForPlan(plan);
         const cfg = generatedConfig(win);
         if (cfg && isChordLikeName(plan.name)) {
           sends = refineSends(sends, cfg.family, flagsFromProgram(plan.mainProg));
-          synth.midiControlChange(ch, 74, sends.cc74);
+          synth.midiControl(ch, 74, sends.cc74);
         }
-        synth.midiControlChange(ch, 91, sends.cc91);
-        synth.midiControlChange(ch, 93, sends.cc93);
+        synth.midiControl(ch, 91, sends.cc91);
+        synth.midiControl(ch, 93, sends.cc93);
         if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
-        if (entryOf(plan).mute) for (const [cc, v] of [[64, 0], [123, 0], [120, 0]]) synth.midiControlChange(ch, cc, v);
+        if (entryOf(plan).mute) for (const [cc, v] of [[64, 0], [123, 0], [120, 0]]) synth.midiControl(ch, cc, v);
       });
     } else {
       const g = run.mix.trackGains[plan.idx];
       if (!g) continue;
       const t = run.ctx.currentTime;
-      step(() => {
+      attempt('render: cancelScheduledValues', () => {
         g.gain.cancelScheduledValues(t);
         g.gain.setValueAtTime(g.gain.value, t);
         g.gain.linearRampToValueAtTime(Math.min(1.2, Math.max(0, eff)), t + 0.015);

@@ -1,8 +1,11 @@
 // The MIDI mixer window: per-track mute and volume of the loaded song, and by context menu a restart with a track
 // as viewer track, a rename and a removal. The record `__midiMixerState` is what every engine reads.
+import { setDetailed, setViewerTrack } from '../core/piece.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
-import { callWindow as call, quietly as step } from '../boot/startup.js';
+import { askConfirm } from '../core/ask.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -50,7 +53,7 @@ function fillViewerSelect(win, rows) {
 }
 
 export function createMixer(win) {
-  const menu = createTrackMenu(win, (action, idx) => step(() => actions[action](idx)));
+  const menu = createTrackMenu(win, (action, idx) => attempt('mixer: step', () => actions[action](idx)));
   const handlers = {
     mute(idx, on) {
       ensureEntry(mixerState(win), idx, false).mute = on;
@@ -67,7 +70,7 @@ export function createMixer(win) {
   };
 
   function refresh() {
-    step(() => {
+    attempt('mixer: midiMixerTrackList', () => {
       const list = $(win, 'midiMixerTrackList');
       const s = mixerState(win);
       const rows = win.midiData ? listed(win) : [];
@@ -96,7 +99,7 @@ export function createMixer(win) {
     if (!['sequence', 'fingering'].includes(win.__viewerMode) && !shown('canvasWrap')) return;
     const built = call(win, 'buildSequenceFromTrack', idx);
     if (!built?.detailed?.length) return;
-    win.midiSeqDetailed = built.detailed;
+    setDetailed(win, built.detailed, 'mixer-viewer-track');
     win.seqAnchorStartTicks = built.detailed[0].startTicks ?? 0;
     const text = $(win, 'noteSequence');
     if (text) text.value = built.text.join(' ');
@@ -111,20 +114,20 @@ export function createMixer(win) {
     menu.close();
     call(win, 'stopMidiPreview');
     win.__tvPendingPlaybackNav = null;
-    step(() => { $(win, 'midiSeek').value = '0'; });
+    attempt('mixer: value', () => { $(win, 'midiSeek').value = '0'; });
     refreshTrackSelectors(idx);
     sel.value = String(idx);
     sel.dispatchEvent(new win.Event('change', { bubbles: true }));
     idx = Number(sel.value);
     mixerState(win).viewerTrack = idx;
     save(win, 'mixer-restart-track');
-    step(() => { $(win, 'midiMixerViewerSelect').value = String(idx); });
+    attempt('mixer: value', () => { $(win, 'midiMixerViewerSelect').value = String(idx); });
     call(win, 'updateViewerHeader');
     $(win, 'midiValidateBtn')?.click();
     syncViewerTrackVisual(idx, 0);
     call(win, 'setSeekUI', 0, 0);
-    win.lastTrackIdx = idx;
-    step(() => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
+    setViewerTrack(win, idx, 'mixer-restart-track');
+    attempt('mixer: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
     call(win, 'previewTrack', idx);
     call(win, 'refreshPlayPauseUI');
     call(win, 'setStatus', `Restart using track: ${displayName(win, idx)}`);
@@ -136,10 +139,8 @@ export function createMixer(win) {
   function removeTrack(idx) {
     const name = displayName(win, idx);
     const text = `Remove "${name}" from this MIDI?`;
-    const doRemove = () => step(() => applyRemove(idx, name));
-    if (typeof win.__showConfirmDialog === 'function') {
-      win.__showConfirmDialog(text, doRemove, null, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
-    } else if (win.confirm?.(text)) doRemove();
+    const doRemove = () => attempt('mixer: applyRemove', () => applyRemove(idx, name));
+    askConfirm(win, text, doRemove, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
   }
 
   function applyRemove(idx, name) {
@@ -161,13 +162,13 @@ export function createMixer(win) {
           sel.dispatchEvent(new win.Event('change', { bubbles: true }));
           $(win, 'midiValidateBtn')?.click();
           syncViewerTrackVisual(next, 0);
-          win.lastTrackIdx = next;
+          setViewerTrack(win, next, 'mixer-remove-track');
           refresh();
         }
       }
     } else {
       call(win, 'stopMidiPreview');
-      win.lastTrackIdx = null;
+      setViewerTrack(win, null, 'mixer-remove-track');
       s.viewerTrack = null;
       refreshTrackSelectors(null);
       call(win, 'setSeekUI', 0, 0);
@@ -183,7 +184,7 @@ function renameTrack(win, idx, refreshTrackSelectors) {
   const track = win.midiData?.tracks?.[idx];
   const def = String(track?.name ?? '').trim() || `Track ${idx + 1}`;
   const current = s.tracks[idx]?.name || def;
-  const done = (value) => step(() => {
+  const done = (value) => attempt('mixer: trim', () => {
     const t = String(value ?? '').trim();
     if (value === null || value === undefined || !t) return;
     ensureEntry(s, idx, false).name = t.toLowerCase() === def.toLowerCase() ? '' : t;
