@@ -1,5 +1,6 @@
 // The page's entry: every area's module is imported from here, in page order.
 import './boot/page_log_entry.js';
+import './core/index.js';
 import { bootPage } from './boot/boot.js';
 import './fingering/index.js';
 import './sound/page_entry.js';

@@ -1,5 +1,6 @@
 // The viewer's views and the switches between them: Home, Scales, the fingering view and hand entry; the source
 // of the loaded notes; the stop of everything that sounds; the top-bar buttons that lead back.
+import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -196,7 +197,7 @@ export function cleanImportMidiMenuAfterErase(win, reason) {
   call(win, '__tvPrepareForMidiPieceChange', reason || 'erase');
   call(win, 'stopMidiPreview');
   call(win, 'stopAllPlayback');
-  win.midiData = null;
+  setSong(win, null, reason || 'erase');
   win.midiOriginalBuf = null;
   call(win, 'populateMidiTracks');
   const load = byId(win, 'midiLoadBtn');

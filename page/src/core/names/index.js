@@ -2,6 +2,7 @@
 // and, under `pending`, the names it is still to bind. A name is a function, a state value or a wrap point (a
 // function other areas extend through an ordered list of wrappers, see surface.js).
 import boot from './boot.js';
+import core from './core.js';
 import dialogs from './dialogs.js';
 import dock from './dock.js';
 import fingering from './fingering.js';
@@ -17,8 +18,8 @@ import settings from './settings.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback, scales, sequence,
-  settings, sound, views };
+export const AREAS = { boot, core, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback, scales,
+  sequence, settings, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
