@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
+import { changePiece, setSong } from '../core/piece.js';
 import { b64ToArrayBufferSafe } from '../boot/base64.js';
 import { parseForSource } from '../midifile/import.js';
 import { activeScaleMap } from '../scales/library.js';
@@ -117,9 +118,8 @@ async function intoPlayer(win, entry, bytes, id) {
   call(win, '__tvSetMidiSource', entry.source || 'import');
   call(win, 'stopAllPlayback');
   call(win, 'stopMidiPreview');
-  win.midiData = null;
+  changePiece(win, { midiData: null, midiEditsByTrack: new Map() }, 'loadRecent');
   win.midiOriginalBuf = null;
-  win.midiEditsByTrack = new Map(); // edits belong to the outgoing piece
   const shown = name || '(sans nom)';
   const label = byId(win, 'midiLoadBtn');
   if (label) label.textContent = shown;
@@ -131,7 +131,7 @@ async function intoPlayer(win, entry, bytes, id) {
   call(win, '__tvRestoreMidiMixerStateForContext', pieceContext(win, entry, name), { silent: true });
   win.midiOriginalBuf = bytes;
   win.__tvViewerTrackPitch = 'concert';
-  win.midiData = parseForSource(win, bytes, entry.source || 'import');
+  setSong(win, parseForSource(win, bytes, entry.source || 'import'), 'loadRecent');
   call(win, 'populateMidiTracks');
   const hasStored = str(entry.trackName).trim() !== '' || typeof entry.trackIdx === 'number';
   if (win.midiData._tvAutoSplitApplied && !hasStored) call(win, '__tvAfterMidiParseSelection');
