@@ -2,7 +2,7 @@
 
 export const mod12 = (x) => ((x % 12) + 12) % 12;
 export const sign = (x) => (x > 0 ? 1 : x < 0 ? -1 : 0);
-/** A rate in Hz kept to two decimals. */
+/** A rate in Hz kept to two decimals: rounded half up on the hundredths, in doubles (not a decimal-string round). */
 export const round2 = (x) => Math.round(x * 100) / 100;
 export const startsWithAny = (text, prefixes) => prefixes.some((p) => text.startsWith(p));
 
