@@ -12,6 +12,10 @@ import './views/index.js';
 import './frame/index.js';
 // MIDI files: reader, track list, import, export, mixer.
 import './midifile/index.js';
+// Recent pieces: identity, store, byte cache and the loader of stored pieces.
+import './home/index.js';
+// The scale library, scale practice and the Scales page.
+import './scales/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
 
