@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "midi_input/records.hpp"
+#include "common/text.hpp"
 #include "midi_input/text.hpp"
 
 namespace tv::midi_input {
@@ -98,7 +99,7 @@ TEST(TextRules, TrimRemovesUnicodeWhiteSpaceOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(trim_white(c.input), c.expected);
+    EXPECT_EQ(text::trim_white_space(c.input), c.expected);
   }
 }
 
@@ -113,7 +114,7 @@ TEST(TextRules, InvalidUtf8IsReplacedBeforeItReachesJson) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string fixed = valid_utf8(c.input);
+    std::string fixed = text::lossy_utf8(c.input);
     EXPECT_EQ(fixed, c.expected);
     auto text = device_list_json({{fixed, fixed, MidiTransport::Usb, {}}});
     EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded());
@@ -127,11 +128,11 @@ TEST(TextRules, DebugFormEscapesQuotesAndBackslashes) {
 }
 
 TEST(TextRules, AsciiCaseComparisonLeavesOtherBytesExact) {
-  EXPECT_TRUE(equals_ignoring_ascii_case("USB#Vid_1", "usb#vid_1"));
-  EXPECT_FALSE(equals_ignoring_ascii_case("É", "é"));
-  EXPECT_FALSE(equals_ignoring_ascii_case("abc", "abcd"));
-  EXPECT_TRUE(starts_with_ignoring_ascii_case("BLE-MIDI::x", "ble-midi::"));
-  EXPECT_FALSE(starts_with_ignoring_ascii_case("ble-midi:", "ble-midi::"));
+  EXPECT_TRUE(text::equals_ignoring_ascii_case("USB#Vid_1", "usb#vid_1"));
+  EXPECT_FALSE(text::equals_ignoring_ascii_case("É", "é"));
+  EXPECT_FALSE(text::equals_ignoring_ascii_case("abc", "abcd"));
+  EXPECT_TRUE(text::starts_with_ignoring_ascii_case("BLE-MIDI::x", "ble-midi::"));
+  EXPECT_FALSE(text::starts_with_ignoring_ascii_case("ble-midi:", "ble-midi::"));
 }
 
 }  // namespace
