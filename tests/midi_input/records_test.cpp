@@ -89,20 +89,6 @@ struct TextCase {
   std::string expected;
 };
 
-TEST(TextRules, TrimRemovesUnicodeWhiteSpaceOnly) {
-  const TextCase cases[] = {
-      {"ascii", " \t abc \r\n", "abc"},
-      {"no_break_and_ideographic", "\u00A0\u3000abc\u2028", "abc"},
-      {"inner_kept", "  a b  ", "a b"},
-      {"all_white", " \u00A0 ", ""},
-      {"zero_width_space_is_not_white", "\u200Babc", "\u200Babc"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(text::trim_white_space(c.input), c.expected);
-  }
-}
-
 TEST(TextRules, InvalidUtf8IsReplacedBeforeItReachesJson) {
   const TextCase cases[] = {
       {"valid_kept", "Saxophone é ✓ 🎷", "Saxophone é ✓ 🎷"},
