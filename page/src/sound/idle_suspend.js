@@ -30,9 +30,12 @@ export function createIdleSuspender({ context, busy, clock, idleMs = IDLE_SUSPEN
   return { touch: arm };
 }
 
-/** Whether the player or a preview still uses `ctx`. */
-export function contextInUse(win, ctx, audioState, preload) {
-  const st = win.midiPreviewState;
-  if (st?.ctx === ctx && (st.raf || st.scheduler || st.timer)) return true;
-  return Boolean(audioState?.active || audioState?._holding) || Boolean(preload?.status?.inFlight);
+/**
+ * Whether the player or a preview still uses `ctx`: a run of the player holds it (starting, running or paused), a
+ * preview is held, a SoundFont loads, or a synthesizer still has notes or moves to send.
+ */
+export function contextInUse(win, ctx, { audioState, preload, synths = [] } = {}) {
+  if (win.midiPreviewState?.ctx === ctx) return true;
+  if (audioState?.active || audioState?._holding || preload?.status?.inFlight) return true;
+  return synths.some((rec) => rec && (rec._loading || rec.timeouts?.length || rec.waitingTimers?.length));
 }

@@ -52,7 +52,7 @@ export function installSound(win) {
   });
   const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err) });
   const idle = createIdleSuspender({ context: () => audio.state.ctx, clock: win,
-    busy: (ctx) => contextInUse(win, ctx, audio.state, preload) });
+    busy: (ctx) => contextInUse(win, ctx, { audioState: audio.state, preload, synths: [engine.state, engine.preview] }) });
   const openContext = audio.ensure;
   audio.ensure = () => {
     const ctx = openContext();

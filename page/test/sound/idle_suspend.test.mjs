@@ -10,8 +10,9 @@ function setUp() {
   const ctx = new FakeAudioContext({ clock });
   const win = { midiPreviewState: { ctx: null } };
   const audioState = { ctx, active: null, _holding: false };
-  const idle = createIdleSuspender({ context: () => ctx, clock, busy: (c) => contextInUse(win, c, audioState, null) });
-  return { clock, ctx, win, audioState, idle };
+  const synth = { timeouts: [] };
+  const idle = createIdleSuspender({ context: () => ctx, clock, busy: (c) => contextInUse(win, c, { audioState, synths: [synth] }) });
+  return { clock, ctx, win, audioState, synth, idle };
 }
 
 test('a context nothing has used for a few seconds is suspended; each use starts the wait again', async () => {
@@ -25,10 +26,12 @@ test('a context nothing has used for a few seconds is suspended; each use starts
   assert.equal(ctx.state, 'suspended');
 });
 
-test('a context is never suspended under a playing run or a held preview', async () => {
+test('a context is never suspended under a run of the player, a held preview, a load or notes to come', async () => {
   const cases = [
-    ['a run of the player', (s) => Object.assign(s.win.midiPreviewState, { ctx: s.ctx, scheduler: 7 })],
+    ['a run of the player, also while it starts', (s) => Object.assign(s.win.midiPreviewState, { ctx: s.ctx })],
     ['a held preview', (s) => { s.audioState._holding = true; }],
+    ['a SoundFont loading', (s) => { s.synth._loading = { url: 'x' }; }],
+    ['a note still to send', (s) => { s.synth.timeouts.push(3); }],
   ];
   for (const [name, use] of cases) {
     const s = setUp();
