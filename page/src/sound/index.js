@@ -9,7 +9,6 @@ import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from './sax_key.js';
 import { call } from '../core/surface.js';
 import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
-import { contextInUse, createIdleSuspender } from './idle_suspend.js';
 import { createNotePreview } from './note_preview.js';
 import { createWorkletLibrary, createSoundFontSource, getSoundFontPath } from './sf_library.js';
 import { createSoundFontEngine } from './sf_engine.js';
@@ -51,14 +50,6 @@ export function installSound(win) {
     killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
   const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err) });
-  const idle = createIdleSuspender({ context: () => audio.state.ctx, clock: win,
-    busy: (ctx) => contextInUse(win, ctx, { audioState: audio.state, preload, synths: [engine.state, engine.preview] }) });
-  const openContext = audio.ensure;
-  audio.ensure = () => {
-    const ctx = openContext();
-    idle.touch();
-    return ctx;
-  };
   const preview = createNotePreview({ win, audio, engine, clock: win, engineKind: ui.getMidiEngine, selectedKind,
     setStatus: ui.setStatus });
 
