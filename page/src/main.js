@@ -10,6 +10,10 @@ import './sequence/index.js';
 import './views/index.js';
 // MIDI files: reader, track list, import, export, mixer.
 import './midifile/index.js';
+// Recent pieces: identity, store, byte cache and the loader of stored pieces.
+import './home/index.js';
+// The scale library, scale practice and the Scales page.
+import './scales/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
 
