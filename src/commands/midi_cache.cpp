@@ -5,7 +5,7 @@
 #include "common/base64.hpp"
 #include "common/file_io.hpp"
 #include "common/size_limits.hpp"
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 namespace tv::commands {
 namespace {
@@ -21,7 +21,7 @@ bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::string midi_cache_file_stem(std::string_view key) {
   if (key.empty()) return "midi_cache";
-  const std::string text = utf8::lossy(key);
+  const std::string text = text::lossy_utf8(key);
   std::string stem;
   stem.reserve(text.size());
   for (unsigned char c : text) {
@@ -48,7 +48,7 @@ Reply midi_cache_put_b64(AppHandle& app, const Args& args) {
   auto path = midi_cache_file_path(app, *key);
   if (!path) return fail(path.error());
   // Decoded first: a put that fails leaves no folder behind.
-  auto bytes = base64::decode(utf8::trim_white_space(*b64));
+  auto bytes = base64::decode(text::trim_white_space(*b64));
   if (!bytes) return fail("base64 decode failed: " + bytes.error());
   if (bytes->size() > limits::kMidiFileBytes) {
     return fail("write failed: too large: " + std::to_string(bytes->size()) + " bytes, the limit is " +

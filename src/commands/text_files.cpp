@@ -4,7 +4,7 @@
 #include "commands/file_commands.hpp"
 #include "common/file_io.hpp"
 #include "common/size_limits.hpp"
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 namespace tv::commands {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 Result<std::string> read_text(const std::filesystem::path& path, std::uint64_t limit = file_io::kNoLimit) {
   auto content = file_io::read_all(path, limit);
   if (!content) return fail("read failed: " + content.error());
-  if (auto bad = utf8::first_invalid(*content)) {
+  if (auto bad = text::first_invalid_utf8(*content)) {
     return fail("read failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) + ")");
   }
   return std::move(content).value();
@@ -26,7 +26,7 @@ Reply text_reply(const Result<std::string>& text) {
 
 }  // namespace
 
-std::string path_text(const std::filesystem::path& path) { return utf8::lossy(path.native()); }
+std::string path_text(const std::filesystem::path& path) { return text::lossy_utf8(path.native()); }
 
 Status write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::vector<std::filesystem::path> created;

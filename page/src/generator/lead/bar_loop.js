@@ -10,6 +10,7 @@ import { hookActiveInBar, hookStartRules, noHookPlan, playHookSlot } from './rif
 import { endRun } from './runs.js';
 import { shapeAndWrite } from './shaping.js';
 import { familySet, isBluesSong, isJazz, isRocky } from './style.js';
+import { round2 } from './util.js';
 
 function registerTarget(S, pos, isChorus, sectionChange) {
   const { min, max } = S.range;
@@ -210,7 +211,7 @@ function phraseEndTail(S, bs) {
     const v = S.vibRng;
     if (!last.vib && v() < 0.85) {
       last.vib = { on: true, tailMs: clamp(220 + Math.round(260 * v()), 120, 600),
-        rateHz: Math.round((5.3 + 1.9 * v()) * 100) / 100, depthCents: Math.round(clamp(30 + 20 * v(), 12, 65)) };
+        rateHz: round2(5.3 + 1.9 * v()), depthCents: Math.round(clamp(30 + 20 * v(), 12, 65)) };
     }
   }
 }

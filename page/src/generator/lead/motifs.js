@@ -131,6 +131,7 @@ function motifStart(S, preferHigh, isChorus, soloFlag, chordPCs) {
   const { rng } = S;
   const { min, max } = S.range;
   const pool = S.poolSorted;
+  // The random start index is one pickInt over the pool.
   let idx = pickInt(rng, 0, pool.length - 1);
   const past = S.barState.phrasePos >= 1 || S.barWin.allowAltissimo;
   let oct = 0;

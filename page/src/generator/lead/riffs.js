@@ -7,7 +7,7 @@ import { chooseLeadPatternTemplate, patternMovePitch } from './patterns.js';
 import { wrapLead } from './register.js';
 import { endRun } from './runs.js';
 import { familySet, isBluesSong, isJazz, isRocky, isWorld } from './style.js';
-import { mod12, sign } from './util.js';
+import { mod12, round2, sign } from './util.js';
 import { report } from '../../core/report.js';
 
 export const noHookPlan = () => ({ startBar: -999, endBar: -999, steps: null, durs: null, notes: null, idx: 0 });
@@ -207,7 +207,7 @@ export function playHookSlot(S, bs, t) {
   let vib = null;
   if (dur >= Math.floor(0.70 * S.ppq)) {
     const v = S.vibRng;
-    vib = { on: true, tailMs: clamp(190 + Math.round(220 * v()), 120, 520), rateHz: Math.round((5.4 + 1.6 * v()) * 100) / 100,
+    vib = { on: true, tailMs: clamp(190 + Math.round(220 * v()), 120, 520), rateHz: round2(5.4 + 1.6 * v()),
       depthCents: clamp(24 + Math.round(14 * v()), 12, 55) };
   }
   const note = h.notes[h.idx];
