@@ -293,10 +293,11 @@ TEST_F(ProfileFolder, WrittenAnswerHasTheBytesOfTheWholeRecord) {
   EXPECT_EQ(written, write_json(*whole, JsonForm::Compact));
 
   auto refused = [](const MidiStyleProfileV1&) -> tv::Result<std::string> { return tv::fail("cache write failed"); };
-  auto failed = write_folder_analysis(path, {}, seams_, refused, written);
-  ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), "cache write failed");
-  EXPECT_TRUE(written.empty());
+  // A profile that cannot be stored does not throw the finished analysis away: the answer says why.
+  ASSERT_TRUE(write_folder_analysis(path, {}, seams_, refused, written).ok());
+  auto unstored = nlohmann::json::parse(written);
+  EXPECT_EQ(unstored["cache_path"], "");
+  EXPECT_EQ(unstored["cache_error"], "cache write failed");
 }
 
 TEST_F(ProfileFolder, MissingFolderOrAFileFails) {
