@@ -3,7 +3,8 @@ import { changePiece } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { nextPlayGen, samePlayGen } from './play_gen.js';
-import { BPM_DEFAULT, clampBpm, secondsToTicks, tempoUsFromBpm, ticksToSeconds } from './tempo.js';
+import { secondsToTicks, tempoUsFromBpm, ticksToSeconds } from '../core/song_time.js';
+import { BPM_DEFAULT, clampBpm } from './tempo.js';
 
 const FIELD_TITLE_IDLE = 'Tempo (BPM)';
 const FIELD_TITLE_LOCKED = 'Stoppe la lecture avant de changer le tempo';

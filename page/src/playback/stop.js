@@ -3,7 +3,7 @@ import { setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { defaultTimedItems, virtualSong } from './tempo.js';
+import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
 
 const FADE_SEC = 0.03;
 const OTHER_CONTEXT_SUSPEND_MS = 60;

@@ -6,7 +6,7 @@ import { call } from '../core/surface.js';
 import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts,
   onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
-import { defaultTimedItems } from '../playback/tempo.js';
+import { defaultTimedItems } from './typed_timing.js';
 
 /** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
 export function rebuildOnsetTables(win, items) {
