@@ -8,6 +8,7 @@ import { emptyVirtualSong } from './typed_timing.js';
 import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
+import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 
 const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
@@ -47,14 +48,8 @@ function resetLiveCapture(win) {
 }
 
 function openEmptyCreation(win, opts) {
-  if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) {
-    call(win, 'stopMidiPreview');
-    if (win.loopState) Object.assign(win.loopState, { enabled: false });
-    call(win, 'updateLoopUI');
-    changePiece(win, { midiData: null, midiEditsByTrack: new Map() }, 'open-empty');
-    win.midiOriginalBuf = null;
-    call(win, 'populateMidiTracks');
-  }
+  if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) dropLoadedSong(win);
+  autoZoomForSequence(win);
   setSong(win, emptyVirtualSong(), 'open-empty');
   resetLiveCapture(win);
   win.seqAnchorStartTicks = 0;
@@ -98,6 +93,10 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   call(win, '__tvUpdateTopHomeBtn');
   call(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
+  if (typedOverLoadedSong(win, notes)) {
+    dropLoadedSong(win);
+    changePiece(win, { lastSeqItems: null, midiSeqDetailed: null }, 'typed-over-file');
+  }
   if (!win.midiData || win.midiData._virtual) {
     setSong(win, call(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong(), 'open');
     win.__tvViewerTrackPitch = 'written';
