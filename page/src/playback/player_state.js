@@ -26,7 +26,7 @@ function bumpPlayGen(win) {
   const st = win.midiPreviewState;
   try {
     st.playGen = nextPlayGen(st.playGen) >>> 0;
-  } catch {
+  } catch { /* a record that refuses the write starts a new generation at 1 */
     st.playGen = 1;
   }
   return st.playGen | 0;

@@ -5,6 +5,7 @@
 // Built-in engine: __createSaxVoice / __createFluteVoice / __createGuitarVoice / __createChordBedVoice per note.
 // The engine reads window.__midiMixerState (live mixer), window.midiPreviewState.mix.sfIsPianoByTrack (piano
 // softening) and window.__qbKillEchoTails(reason) when they exist.
+import { report } from '../core/report.js';
 import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from './sax_key.js';
 import { call } from '../core/surface.js';
@@ -81,7 +82,8 @@ export function installSound(win) {
   if (typeof win.__qbKillEchoTails !== 'function') win.__qbKillEchoTails = __qbKillEchoTails;
   try {
     saxKey.set(saxKey.get(), { noPersist: true });
-  } catch {
+  } catch (error) {
+    report('saxophone key', error);
     win.__instrumentTransposeSemis = SAX_BASE_TRANSPOSE;
   }
   installEngineHook(win, ui, preload);
