@@ -8,6 +8,8 @@ import './sound/page_entry.js';
 import './playback/index.js';
 import './sequence/index.js';
 import './views/index.js';
+// The frame: viewer header, Settings, top bar, dock manager, left panel collapse.
+import './frame/index.js';
 // MIDI files: reader, track list, import, export, mixer.
 import './midifile/index.js';
 // Recent pieces: identity, store, byte cache and the loader of stored pieces.

@@ -9,10 +9,9 @@ export default {
     __tvAiForceNextAutoIdea __tvCurrentMidiSource __tvGoHomeOpenAiBacking __tvLastLoadedScaleName
     __tvLastLoadedScalePath
   `,
-  wrap: 'showViewerHome showViewerScales',
+  wrap: 'showViewerHome showViewerScales updateViewerHeader',
   pending: {
-    function: 'tvApplyBootRestoredState tvApplyGenerateAiLearningVisibility tvUserDataApplyPayload',
+    function: 'tvApplyBootRestoredState tvUserDataApplyPayload',
     state: '__carnettoLang',
-    wrap: 'updateViewerHeader',
   },
 };
