@@ -3,7 +3,7 @@ import './boot/page_log_entry.js';
 import './core/index.js';
 import { bootPage } from './boot/boot.js';
 import './fingering/index.js';
-import './sound/page_entry.js';
+import './sound/index.js';
 // Player and note sequence (tiles, follow, scheduler, player bar).
 import './playback/index.js';
 import './sequence/index.js';

@@ -2,7 +2,7 @@
 #include "commands/file_commands.hpp"
 #include "common/file_io.hpp"
 #include "common/log.hpp"
-#include "midi_style/style_cache.hpp"
+#include "midi_style/records/style_cache.hpp"
 
 namespace tv::commands {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../midi_style/smf_builder.hpp"
-#include "midi_style/style_cache.hpp"
-#include "midi_style/style_json_writer.hpp"
+#include "midi_style/records/style_cache.hpp"
+#include "midi_style/records/style_json_writer.hpp"
 #include "style_test_support.hpp"
 
 namespace {

@@ -1,0 +1,41 @@
+// The MIDI mixer window's frame (close, minimise, Escape), its refresh hook and its listeners on the track lists.
+import { createMixer, mixerState } from './mixer.js';
+import { hideWindow, showWindow, toggleMinimized } from '../frame/window_frame.js';
+
+const $ = (win, id) => win.document.getElementById(id);
+
+function setShown(win, shown) {
+  const m = $(win, 'midiMixerModal');
+  if (shown) showWindow(m);
+  else hideWindow(m);
+}
+
+export function installMixerWindow(win) {
+  const mixer = createMixer(win);
+  win.__midiMixerRefresh = () => mixer.refresh();
+  win.__midiMixerShow = () => { setShown(win, true); mixer.refresh(); };
+  $(win, 'midiMixerCloseBtn')?.addEventListener('click', () => setShown(win, false));
+  $(win, 'midiMixerMinBtn')?.addEventListener('click', () => toggleMinimized($(win, 'midiMixerModal'), $(win, 'midiMixerMinBtn')));
+  win.document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && mixer.isShown() && !mixer.menu.shown) setShown(win, false);
+  });
+  $(win, 'midiMixerViewerSelect')?.addEventListener('change', (e) => {
+    const idx = Number(e.target.value);
+    if (e.target.value === '' || !Number.isFinite(idx)) return;
+    mixerState(win).viewerTrack = idx;
+    win.__tvRememberCurrentMidiMixerState?.('mixer-viewer-select');
+    mixer.restartUsingTrack(idx);
+  });
+  // Heard on the document, so that the track list's own listeners (the player's drum-track swap) run first.
+  win.document.addEventListener('change', (e) => {
+    if (e.target?.id !== 'midiTrackSelect') return;
+    const idx = Number(e.target.value);
+    if (e.target.value !== '' && Number.isFinite(idx)) mixerState(win).viewerTrack = idx;
+    try {
+      win.__tvRememberCurrentMidiTrackSelection?.('main-track-select');
+      win.__tvRememberCurrentMidiMixerState?.('main-track-select');
+    } catch { /* the memory is a convenience */ }
+    if (mixer.isShown()) mixer.refresh();
+  });
+  return mixer;
+}
