@@ -1,5 +1,10 @@
 // The page's entry: every area's module is imported from here, in page order.
 import { bootPage } from './boot/boot.js';
+// Translations, the page's own dialogs and the debug log first: every later area may write a text, ask a question
+// or add a line to the log.
+import './i18n/index.js';
+import './dialogs/index.js';
+import './debuglog/index.js';
 import './fingering/index.js';
 import './sound/page_entry.js';
 // Player and note sequence (tiles, follow, scheduler, player bar).
@@ -10,5 +15,7 @@ import './views/index.js';
 import './midifile/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
+// Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.
+import './policies/index.js';
 
 bootPage(window);

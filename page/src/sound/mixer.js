@@ -138,7 +138,7 @@ export function createMixer(win) {
     const text = `Remove "${name}" from this MIDI?`;
     const doRemove = () => step(() => applyRemove(idx, name));
     if (typeof win.__showConfirmDialog === 'function') {
-      win.__showConfirmDialog(text, doRemove, null, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
+      win.__showConfirmDialog(text, doRemove, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
     } else if (win.confirm?.(text)) doRemove();
   }
 

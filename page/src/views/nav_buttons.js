@@ -8,7 +8,7 @@ const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales
 const ASK_OPTS = { forceLang: 'en', title: 'Clear sequence', okText: 'Yes', cancelText: 'No' };
 
 function ask(win, text, onYes) {
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, onYes, null, ASK_OPTS);
+  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, onYes, ASK_OPTS);
   else if (win.confirm?.(text)) onYes();
 }
 
