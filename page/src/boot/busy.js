@@ -1,6 +1,7 @@
 // The busy overlay: a veil with the loader film and one line of text, reference-counted so that overlapping
 // tasks keep it up until the last one ends. It is on screen from the first paint and held through start-up.
-import { afterPaint, delay, softly } from './startup.js';
+import { attempt } from '../core/report.js';
+import { afterPaint, delay } from '../core/startup.js';
 
 export const MAX_BUSY_COUNT = 99;
 export const DEFAULT_BUSY_TEXT = 'Loading…';
@@ -22,9 +23,9 @@ export function createBusyOverlay(win) {
 
   return {
     show(message) {
-      const el = softly(overlay, null);
+      const el = attempt('busy: step', overlay, null);
       if (!el) return Promise.resolve();
-      softly(() => {
+      attempt('busy: min', () => {
         count = Math.min(MAX_BUSY_COUNT, count + 1);
         setText(message ? String(message) : DEFAULT_BUSY_TEXT);
         setShown(el, true);
@@ -32,20 +33,20 @@ export function createBusyOverlay(win) {
       return afterPaint(win);
     },
     set(message) {
-      if (message) softly(() => setText(String(message)));
+      if (message) attempt('busy: setText', () => setText(String(message)));
     },
     hide() {
-      const el = softly(overlay, null);
+      const el = attempt('busy: step', overlay, null);
       if (!el) return;
-      softly(() => {
+      attempt('busy: max', () => {
         count = Math.max(0, count - 1);
         if (count === 0) setShown(el, false);
       });
     },
     reset() {
       count = 0;
-      const el = softly(overlay, null);
-      if (el) softly(() => setShown(el, false));
+      const el = attempt('busy: step', overlay, null);
+      if (el) attempt('busy: setShown', () => setShown(el, false));
     },
     isVisible: () => overlay()?.getAttribute('aria-hidden') === 'false',
     count: () => count,

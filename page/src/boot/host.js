@@ -1,6 +1,6 @@
 // The desktop host as the page sees it: command invocation and the native save and open dialogs, one dialog
 // of each kind at a time. In a plain browser there is no host and every function answers its non-host value.
-import { delay } from './startup.js';
+import { delay } from '../core/startup.js';
 
 const WAIT_BEFORE_DIALOG_MS = 25;
 const WAIT_AFTER_DIALOG_MS = 60;

@@ -1,4 +1,6 @@
 // The fingering chart on the page: its window-level names, all bound here, and its start-up.
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { displayBaseline, restoreDisplayBaseline, setDisplayBaselineFromCurrent } from './baseline.js';
 import { noteMap, noteMapRaw, rebuildNormalizedMap } from './binding.js';
 import { updateBgLayer } from './bgLayer.js';
@@ -12,13 +14,6 @@ import { redrawCurrentView } from './redraw.js';
 import { READY_STATUS, chartImagesSettled, waitImages } from './startup.js';
 import { setStatus } from './status.js';
 
-function callIfPresent(win, name, ...args) {
-  try {
-    if (typeof win[name] === 'function') win[name](...args);
-  } catch {
-    // Optional steps of other parts fail on their own.
-  }
-}
 
 function chartResize(win) {
   return (w, h) => {
@@ -40,7 +35,6 @@ function bindWindowNames(win) {
     draw: () => draw(win),
     setStatus: (msg) => setStatus(win, msg),
     __updateBgLayer: repaint,
-    __update_bg_layer: repaint,
     __getBgDrawImage: () => getBgDrawImage(win),
     __redrawCurrentView: () => redrawCurrentView(win),
   });
@@ -60,29 +54,22 @@ function bindWindowNames(win) {
   });
 }
 
-function step(fn) {
-  try {
-    fn();
-  } catch {
-    // Each start-up step fails on its own; the next ones still run.
-  }
-}
 
 /** Builds the chart on the page: names, elements, pictures, the built-in binding, then the first drawing. */
 export function installFingering(win) {
-  step(() => bindWindowNames(win));
-  step(() => mountChartView(win.document));
-  step(() => {
+  attempt('install: bindWindowNames', () => bindWindowNames(win));
+  attempt('install: mountChartView', () => mountChartView(win.document));
+  attempt('install: setImageMaker', () => {
     setImageMaker(() => new win.Image());
     installPicturePostProcessing(win, () => updateBgLayer(win));
     reloadBackground();
     reloadMasks();
   });
-  step(() => updateBgLayer(win));
-  step(() => rebuildNormalizedMap(presetBindingCopy()));
-  callIfPresent(win, 'renderNotesList');
-  callIfPresent(win, 'refreshSeqNoteLabel');
-  step(() => waitImages(win, () => {
+  attempt('install: updateBgLayer', () => updateBgLayer(win));
+  attempt('install: rebuildNormalizedMap', () => rebuildNormalizedMap(presetBindingCopy()));
+  call(win, 'renderNotesList');
+  call(win, 'refreshSeqNoteLabel');
+  attempt('install: waitImages', () => waitImages(win, () => {
     draw(win);
     setStatus(win, READY_STATUS);
   }));

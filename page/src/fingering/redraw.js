@@ -1,15 +1,7 @@
 // Redraws what the viewer shows: the tiles of a shown sequence, else the single-note view.
+import { call } from '../core/surface.js';
 import { draw } from './keyHighlight.js';
 
-function call(win, name, ...args) {
-  const fn = win[name];
-  if (typeof fn !== 'function') return undefined;
-  try {
-    return fn(...args);
-  } catch {
-    return undefined;
-  }
-}
 
 function focusIndex(win) {
   const idx = Number(call(win, '__tvGetPreferredSequenceFocusIdx'));

@@ -1,5 +1,6 @@
 // Colours of one score pop-up: the note's colour, or the one found on screen, spread into the custom properties
 // that the pop-up's style rules read. Without any colour the pop-up keeps its class colours.
+import { attempt } from '../core/report.js';
 import { roundHalfUp } from '../sound/note_names.js';
 
 const WHITE = [255, 255, 255];
@@ -73,13 +74,6 @@ function colourAtAnchor(win, rect) {
 
 /** The pop-up's base colour: the note's tile colour, the current fill, the note label's text, the anchor's background. */
 function baseColour(win, note, rect) {
-  const tryStep = (f) => {
-    try {
-      return f();
-    } catch {
-      return null;
-    }
-  };
   const label = win.document.getElementById('seqNoteLabel');
   const steps = [
     () => (note && typeof win.noteTileBaseColor === 'function' ? rgbOfRecord(win.noteTileBaseColor(note)) : null),
@@ -88,7 +82,7 @@ function baseColour(win, note, rect) {
     () => probeRgb(win, colourAtAnchor(win, rect)),
   ];
   for (const f of steps) {
-    const rgb = tryStep(f);
+    const rgb = attempt('pop-up colour', f, null);
     if (rgb) return rgb;
   }
   return null;

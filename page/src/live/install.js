@@ -1,7 +1,8 @@
 // Start of the instrument input on the page: the runtime bound to the window, the score card, the Settings
 // section, the event poll, the reconnect watchdog and the window-level names of the live area.
+import { onDomReady } from '../core/startup.js';
+import { call } from '../core/surface.js';
 import { getHost } from '../boot/host.js';
-import { onDomReady } from '../boot/startup.js';
 import { createHud, writeHud } from './hud.js';
 import { POLL_MS, autoTranspose, cancelStartupPasses, createRuntime, handleMidiEvent, pollLastMidiEvent, reconnectWanted, selectionBle } from './runtime.js';
 import { TIMING, autoReconnectSelectedInput, refreshConnectionStatus, refreshDevices, refreshHotplug, scheduleReconnectCheck } from './reconnect.js';
@@ -16,16 +17,6 @@ import { installCapture } from './capture.js';
 
 const STARTUP_PASSES_MS = [120, 900, 2200, 4200, 7000];
 
-function callGuarded(win, name, ...args) {
-  const fn = win[name];
-  if (typeof fn !== 'function') return undefined;
-  try {
-    return fn(...args);
-  } catch (err) {
-    console.warn(`[tovalune] ${name} failed:`, err);
-    return undefined;
-  }
-}
 
 function hostDeps(win) {
   return {
@@ -54,10 +45,10 @@ export function createLive(win) {
     now: () => win.performance?.now?.() ?? Date.now(),
     onNoteOn: (note, velocity, ev) => {
       classifyAndScore(win, live, note);
-      callGuarded(win, 'applyMidiNoteToFingering', note);
-      callGuarded(win, 'appendLiveMidiNoteToVezezoDori', note, velocity, ev);
+      call(win, 'applyMidiNoteToFingering', note);
+      call(win, 'appendLiveMidiNoteToVezezoDori', note, velocity, ev);
     },
-    onNoteOff: (note) => callGuarded(win, '__tvFinishVezezoDoriLiveNote', note),
+    onNoteOff: (note) => call(win, '__tvFinishVezezoDoriLiveNote', note),
     onChange: () => live.refresh(),
   });
   return live;

@@ -51,12 +51,12 @@ export function expectedIndex({ items, onsets, activeIdx, t }) {
   return Math.max(0, lastIndexAtOrBefore(onsets, t));
 }
 
-function candidate(ctx, state, expected, pitch, win) {
+function candidate(ctx, state, expected, pitch, windows) {
   let best = null;
   for (let i = expected; i >= Math.max(0, expected - LOOK_BACK); i -= 1) {
     if (i === state.lastScoredIdx || !validAt(ctx.items, ctx.onsets, i) || itemMidi(ctx.items[i]) !== pitch) continue;
     const d = roundHalfUp((ctx.t - ctx.onsets[i]) * 1000);
-    if (d < -win.early || d > win.late) continue;
+    if (d < -windows.early || d > windows.late) continue;
     if (!best || Math.abs(d) < best.a) best = { index: i, a: Math.abs(d) };
   }
   return best;
@@ -72,15 +72,15 @@ function pulseAligned(ctx, state, expected, pitch) {
   return onsets[j] - lead / 1000 - ONSET_SLACK_SEC <= t && t <= onsets[j] + 0.04 ? j : null;
 }
 
-function tooSoon(ctx, expected, pitch, win) {
+function tooSoon(ctx, expected, pitch, windows) {
   const { items, onsets, t } = ctx;
   let count = 0;
   for (let i = expected + 1; i < items.length; i += 1) {
     if (!validAt(items, onsets, i) || onsets[i] <= t + ONSET_SLACK_SEC) continue;
     count += 1;
     const lead = roundHalfUp((onsets[i] - t) * 1000);
-    if (lead > win.maxLead || count > TOO_SOON_AHEAD) break;
-    if (itemMidi(items[i]) === pitch && lead >= win.minLead) return i;
+    if (lead > windows.maxLead || count > TOO_SOON_AHEAD) break;
+    if (itemMidi(items[i]) === pitch && lead >= windows.minLead) return i;
   }
   return null;
 }
@@ -123,8 +123,8 @@ export function judgeNote(state, ctx) {
   if (!validAt(ctx.items, ctx.onsets, expected)) return null;
   maybeRestart(state, expected, ctx.t);
   const pitch = ctx.note + ctx.transpose;
-  const win = scoringWindows(ctx.tw);
-  const found = candidate(ctx, state, expected, pitch, win);
+  const windows = scoringWindows(ctx.tw);
+  const found = candidate(ctx, state, expected, pitch, windows);
   if (found) {
     award(state, rateByDistance(found.a, ctx.tw), found.index, ctx.items);
     return state.lastResult;
@@ -134,7 +134,7 @@ export function judgeNote(state, ctx) {
     award(state, 'Perfect', pulse, ctx.items);
     return state.lastResult;
   }
-  const soon = tooSoon(ctx, expected, pitch, win);
+  const soon = tooSoon(ctx, expected, pitch, windows);
   if (soon !== null) breakCombo(state, 'Too Soon', itemNoteKey(ctx.items[soon]));
   else breakCombo(state, 'Miss', midiName(pitch) || itemNoteKey(ctx.items[expected]));
   return state.lastResult;

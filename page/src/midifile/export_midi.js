@@ -1,7 +1,7 @@
 // MIDI export of chosen tracks: one format-1 file, each track from its notes, or from its edited sequence when the
 // player edited it in the page.
+import { call } from '../core/surface.js';
 import { fileBytes, trackEvents, writeTrackChunk } from './smf_write.js';
-import { callWindow as call } from '../boot/startup.js';
 
 const EDITED_VELOCITY = 96;
 const alertText = (win, text) => (typeof win.appAlert === 'function' ? win.appAlert(text) : win.alert?.(text));

@@ -1,5 +1,5 @@
 // The Home "MIDI to Fingering" window: file, track, difficulty and the split option, then the chosen track as tiles.
-import { callWindow as call } from '../boot/startup.js';
+import { call } from '../core/surface.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];

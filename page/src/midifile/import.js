@@ -1,5 +1,6 @@
 // The MIDI file import from the player bar: the file picker with its lock and pick watch, reading, the split option
 // and the re-read after an option change.
+import { call, callAsync } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
 import { pieceIdentity } from './identity.js';
@@ -8,23 +9,6 @@ export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
 const LOCK_TEXT = 'Arrête la lecture avant d’importer un MIDI.';
 
-const call = (win, name, ...args) => {
-  try {
-    const fn = win[name];
-    return typeof fn === 'function' ? fn(...args) : undefined;
-  } catch (err) {
-    win.console?.warn?.(`midifile: ${name} failed`, err);
-    return undefined;
-  }
-};
-const callAsync = async (win, name, ...args) => {
-  try {
-    const fn = win[name];
-    return typeof fn === 'function' ? await fn(...args) : undefined;
-  } catch {
-    return undefined;
-  }
-};
 const $ = (win, id) => win.document.getElementById(id);
 const status = (win, text) => call(win, 'setStatus', text);
 

@@ -1,6 +1,6 @@
 // The Import/Export tool window: MIDI import and export of chosen tracks, the PDF export, the fingering-chart files.
+import { call } from '../core/surface.js';
 import { exportCurrentTrackToMidi } from './export_midi.js';
-import { callWindow as call } from '../boot/startup.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 const PAGES = ['ioMainPage', 'ioAdvancedPage', 'ioMidiExportPage'];

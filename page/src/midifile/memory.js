@@ -1,8 +1,9 @@
 // Per-piece memory: the octave shift, the mixer record and the chosen track of each piece, kept in local storage
 // (and a page-memory cache when storage fails), put back when the piece is loaded again.
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { pieceContext, pieceKey, scopedKey } from './piece_keys.js';
 import { normalizeMixerState } from './tracks.js';
-import { callWindow as call, quietly as step } from '../boot/startup.js';
 
 const LISTS = [['tv_menu_recents_midi_v2_clean', 'tv:recents-updated'], ['tv_menu_favorites_midi_v1', 'tv:favorites-updated']];
 const $ = (win, id) => win.document.getElementById(id);
@@ -16,13 +17,13 @@ function caches(win) {
 
 function store(win, cache, key, value) {
   cache.set(key, value);
-  step(() => win.localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value)));
+  attempt('memory: setItem', () => win.localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value)));
 }
 
 function load(win, cache, key, parse) {
-  const raw = step(() => win.localStorage.getItem(key));
+  const raw = attempt('memory: getItem', () => win.localStorage.getItem(key));
   if (raw !== null && raw !== undefined) {
-    const v = parse ? step(() => (raw ? parse(JSON.parse(raw)) : undefined)) : raw;
+    const v = parse ? attempt('memory: parse', () => (raw ? parse(JSON.parse(raw)) : undefined)) : raw;
     if (v !== undefined) {
       cache.set(key, v);
       return v;
@@ -105,7 +106,7 @@ export function createPieceMemory(win) {
     const ids = [...new Set([win.__tvCurrentImportedStableHash, win.__tvLastCapturedMidiHash].map((h) => String(h ?? '').trim()).filter(Boolean))];
     if (!ids.length) return;
     for (const [key, event] of LISTS) {
-      step(() => {
+      attempt('memory: parse', () => {
         const list = JSON.parse(win.localStorage.getItem(key) || '[]');
         if (!Array.isArray(list)) return;
         let changed = false;

@@ -1,6 +1,7 @@
 // The follow loop: once per animation frame it reads the playhead, moves the seek bar, the follow pointer, the
 // key pre-pulse of the coming tile and the tile highlight.
-import { callWin, step } from './guarded.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { advanceFollow, prePulseFor } from './scheduler_math.js';
 
 const known = (v) => v !== null && v !== undefined && Number.isFinite(v);
@@ -9,7 +10,7 @@ function playhead(win, run) {
   const st = win.midiPreviewState;
   if (st.ctx.state !== 'running') return Math.max(0, Number(win.document.getElementById('midiSeek')?.value) || 0);
   const base = Number.isFinite(st.offsetSec) ? st.offsetSec : run.offsetSec;
-  let cur = Math.min(run.durSec, base + (st.ctx.currentTime - st.startCtxTime) * (callWin(win, 'getMidiSpeed') ?? 1));
+  let cur = Math.min(run.durSec, base + (st.ctx.currentTime - st.startCtxTime) * (call(win, 'getMidiSpeed') ?? 1));
   const jumpAt = Number(win.__loopJustJumpPerf);
   if (jumpAt > 0 && win.performance.now() - jumpAt < 250 && Number.isFinite(win.__loopJustJumpSec)) {
     cur = Math.max(win.__loopJustJumpSec, cur - 0.05);
@@ -36,7 +37,7 @@ function noteKeyOf(item) {
 function followTiles(win, cur) {
   const secs = win.lastSeqStartSecDense;
   if (cur + 0.0005 < win.seqFollowLastTime) {
-    callWin(win, 'seqSetFollowFromTime', cur);
+    call(win, 'seqSetFollowFromTime', cur);
     win.seqPrePulseLastIdx = -1;
     win.seqPrePulseLastStart = -1;
   }
@@ -44,38 +45,38 @@ function followTiles(win, cur) {
   const loop = loopLastIdx(win, secs);
   if (loop && cur >= loop.end - 0.002 && win.seqFollowPtr > loop.last) win.seqFollowPtr = loop.last;
   win.seqFollowPtr = advanceFollow(secs, win.seqFollowPtr, cur, loop ? loop.last : Infinity);
-  callWin(win, '__tvUpdateSeqPrehitCue', cur);
+  call(win, '__tvUpdateSeqPrehitCue', cur);
   const items = win.lastSeqItems ?? [];
   const pulse = prePulseFor(secs, win.seqFollowPtr, cur);
   if (pulse && (pulse.idx !== win.seqPrePulseLastIdx || Math.abs(pulse.onset - win.seqPrePulseLastStart) > 0.0005)) {
     win.seqPrePulseLastIdx = pulse.idx;
     win.seqPrePulseLastStart = pulse.onset;
-    callWin(win, 'pulseKeysAtSeqIdx', pulse.idx, pulse.preMs, noteKeyOf(items[pulse.idx]));
+    call(win, 'pulseKeysAtSeqIdx', pulse.idx, pulse.preMs, noteKeyOf(items[pulse.idx]));
   }
   const snap = win.getSeqChainMode?.() === 'snap';
-  if (snap && items.length) callWin(win, 'drawSequenceSnapWindow', items, win.seqFollowPtr);
+  if (snap && items.length) call(win, 'drawSequenceSnapWindow', items, win.seqFollowPtr);
   const ptr = win.seqFollowPtr;
   if (!known(secs[ptr]) || win.seqFollowActiveIdx === ptr) return;
   win.seqFollowActiveIdx = ptr;
-  callWin(win, 'showSeqHighlightForIdx', ptr);
+  call(win, 'showSeqHighlightForIdx', ptr);
   const key = noteKeyOf(items[ptr]);
   const regions = win.__tvFingering?.noteMap?.[key];
   if (snap && Array.isArray(regions) && regions.length) {
     const gap = known(secs[ptr + 1]) ? Math.round((secs[ptr + 1] - secs[ptr]) * 1000) : 420;
-    callWin(win, 'spawnKeyPulseAtOverlay', gap, key, regions);
+    call(win, 'spawnKeyPulseAtOverlay', gap, key, regions);
   }
 }
 
 /** Starts this run's frame loop; it ends when the run's generation moves on or the player has no context. */
 export function startFollowLoop(win, run) {
   const st = win.midiPreviewState;
-  if (st.raf) step(() => win.cancelAnimationFrame(st.raf));
+  if (st.raf) attempt('follow_loop: cancelAnimationFrame', () => win.cancelAnimationFrame(st.raf));
   const tickUI = () => {
     if (!win.__tvIsMidiPlayGenAlive(run.gen) || !st.ctx) return;
     const cur = playhead(win, run);
-    if (callWin(win, 'loopJumpToStartIfNeeded', cur, run.durSec) === true) return;
-    if (!win.userSeeking) callWin(win, 'setSeekUI', cur, run.durSec);
-    if (win.sequenceMode && win.lastSeqStartSecDense?.length) step(() => followTiles(win, cur));
+    if (call(win, 'loopJumpToStartIfNeeded', cur, run.durSec) === true) return;
+    if (!win.userSeeking) call(win, 'setSeekUI', cur, run.durSec);
+    if (win.sequenceMode && win.lastSeqStartSecDense?.length) attempt('follow_loop: followTiles', () => followTiles(win, cur));
     st.raf = win.requestAnimationFrame(tickUI);
   };
   st.raf = win.requestAnimationFrame(tickUI);

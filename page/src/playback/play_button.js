@@ -1,6 +1,8 @@
 // The Play/Pause button: pause and resume suspend and resume the player's context; a position moved while paused
 // starts a new run; from stopped it starts a run at the pending position, loop A or the slider.
-import { byId, callWin, step } from './guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 
 /** The A-B loop's bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
@@ -16,18 +18,18 @@ async function pause(win, st) {
   win.setSeekUI(cur, st.durSec);
   Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
   if (win.sequenceMode) win.seqSetFollowFromTime(cur);
-  await step(() => st.ctx.suspend());
-  callWin(win, 'setStatus', 'Pause');
+  await attempt('play_button: suspend', () => st.ctx.suspend());
+  call(win, 'setStatus', 'Pause');
 }
 
 async function resume(win, st) {
   st.offsetSec = Math.max(0, Number(byId(win, 'midiSeek')?.value) || 0);
   if (win.sequenceMode) win.seqSetFollowFromTime(st.offsetSec);
   if (win.loopState) win.loopState.lastJumpAt = 0;
-  await step(() => st.ctx.resume());
+  await attempt('play_button: resume', () => st.ctx.resume());
   st.startCtxTime = st.ctx.currentTime;
   st.isPaused = false;
-  callWin(win, 'setStatus', 'Lecture');
+  call(win, 'setStatus', 'Lecture');
 }
 
 function applyPendingTempo(win) {
@@ -42,7 +44,7 @@ function applyPendingTempo(win) {
     if (l) {
       if (l.hasStart && Number.isFinite(l.startTicks)) l.start = win.midiTicksToSeconds(l.startTicks);
       if (l.hasEnd && Number.isFinite(l.endTicks)) l.end = win.midiTicksToSeconds(l.endTicks);
-      callWin(win, 'updateLoopUI');
+      call(win, 'updateLoopUI');
     }
   }
   win.__tempoPending = false;
@@ -54,7 +56,7 @@ function freshStart(win) {
   const idx = Number.isFinite(trackIdx) ? trackIdx : 0;
   if (!win.midiData) {
     const song = win.buildVirtualMidiFromSequence();
-    if (!song) return void callWin(win, 'setStatus', 'Import a MIDI file first.');
+    if (!song) return void call(win, 'setStatus', 'Import a MIDI file first.');
     win.midiData = song;
   }
   applyPendingTempo(win);
@@ -77,13 +79,13 @@ export async function onPlayPause(win) {
       st.seekChangedWhilePaused = false;
       win.stopMidiPreview();
       if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) await win.previewTrack(win.lastTrackIdx);
-      callWin(win, 'setStatus', 'Lecture');
+      call(win, 'setStatus', 'Lecture');
       return undefined;
     }
     if (state === 'suspended') return await resume(win, st);
     return freshStart(win);
   } finally {
-    callWin(win, 'refreshPlayPauseUI');
+    call(win, 'refreshPlayPauseUI');
   }
 }
 

@@ -1,6 +1,8 @@
 // The player bar's handlers: Play/Pause, back to start, the seek slider, speed, volume, track and transpose
 // selects, the hidden Validate button, and Space outside text fields.
-import { byId, callWin, step } from './guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { bindPlayButton, loopBounds } from './play_button.js';
 import { bindTrackControls } from './track_controls.js';
 
@@ -8,7 +10,7 @@ function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
     win.stopMidiPreview();
     win.__qbResetMidiTransportToStart({ behavior: 'smooth' });
-    if (callWin(win, '__tvIsVezezoDoriContext') !== true) return;
+    if (call(win, '__tvIsVezezoDoriContext') !== true) return;
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
     Object.assign(win.midiPreviewState, { offsetSec: 0, forceOffsetTicks: 0, startWall: 0, startCtxTime: 0, isPaused: false, seekChangedWhilePaused: false });
@@ -54,8 +56,8 @@ async function onSeekChange(win, seek) {
     win.stopMidiPreview();
     await win.previewTrack(win.lastTrackIdx);
     if (wasPaused && st.ctx) {
-      await step(() => st.ctx.suspend());
-      callWin(win, 'refreshPlayPauseUI');
+      await attempt('player_bar: suspend', () => st.ctx.suspend());
+      call(win, 'refreshPlayPauseUI');
     }
   }
   const idx = win.findSeqIdxForTime?.(Number(seek.value));
@@ -82,15 +84,15 @@ function bindSeek(win) {
 
 function bindSpeed(win) {
   byId(win, 'midiSpeed')?.addEventListener('change', () => {
-    callWin(win, 'updateViewerHeader');
+    call(win, 'updateViewerHeader');
     const st = win.midiPreviewState;
     if (!st.ctx || win.lastTrackIdx === null || win.lastTrackIdx === undefined) return;
     const running = st.ctx.state === 'running';
     win.stopMidiPreview();
     if (running) return void win.previewTrack(win.lastTrackIdx);
     Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });
-    callWin(win, 'setStatus', 'Pause');
-    callWin(win, 'refreshPlayPauseUI');
+    call(win, 'setStatus', 'Pause');
+    call(win, 'refreshPlayPauseUI');
   });
 }
 
@@ -99,15 +101,15 @@ function bindVolume(win) {
   if (!vol) return;
   const st = win.midiPreviewState;
   vol.value = String(Math.round(100 * Math.sqrt(Math.min(1, Math.max(0, st.masterVol / 0.25)))));
-  callWin(win, '__qbApplyNotePreviewMasterGainFromUi', Number(vol.value));
+  call(win, '__qbApplyNotePreviewMasterGainFromUi', Number(vol.value));
   vol.addEventListener('input', () => {
     const v = Math.min(100, Math.max(0, Number(vol.value) || 0));
     st.masterVol = (v / 100) ** 2 * 0.25;
     if (st.gain) {
-      const level = callWin(win, 'getMidiEngine') === 'soundfont' ? Math.min(4, st.masterVol * 2.2) : st.masterVol;
-      step(() => st.gain.gain.setValueAtTime(level, st.gain.context?.currentTime ?? st.ctx?.currentTime ?? 0));
+      const level = call(win, 'getMidiEngine') === 'soundfont' ? Math.min(4, st.masterVol * 2.2) : st.masterVol;
+      attempt('player_bar: setValueAtTime', () => st.gain.gain.setValueAtTime(level, st.gain.context?.currentTime ?? st.ctx?.currentTime ?? 0));
     }
-    callWin(win, '__qbApplyNotePreviewMasterGainFromUi', v);
+    call(win, '__qbApplyNotePreviewMasterGainFromUi', v);
   });
 }
 
@@ -128,7 +130,7 @@ function playerVisible(win) {
   const btn = byId(win, 'midiPreviewBtn');
   const bar = byId(win, 'bottomMenu');
   if (!btn || !bar || btn.disabled) return false;
-  const shown = (el) => step(() => win.getComputedStyle(el).display !== 'none' && win.getComputedStyle(el).visibility !== 'hidden');
+  const shown = (el) => attempt('player_bar: getComputedStyle', () => win.getComputedStyle(el).display !== 'none' && win.getComputedStyle(el).visibility !== 'hidden');
   return shown(btn) && shown(bar) && (btn.getClientRects().length > 0 || bar.getClientRects().length > 0);
 }
 

@@ -1,5 +1,6 @@
 // The player record, the play generation, the started-node registry, the app tempo and the BPM field.
-import { byId, step } from './guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
 import { nextPlayGen, samePlayGen } from './play_gen.js';
 import { BPM_DEFAULT, clampBpm, secondsToTicks, tempoUsFromBpm, ticksToSeconds } from './tempo.js';
 
@@ -36,11 +37,11 @@ function trackMidiNode(win, node, cleanup) {
   st.nodes.push(entry);
   const before = node.onended;
   node.onended = (ev) => {
-    step(() => typeof before === 'function' && before.call(node, ev));
+    attempt('player_state: call', () => typeof before === 'function' && before.call(node, ev));
     const i = st.nodes.indexOf(entry);
     if (i >= 0) st.nodes.splice(i, 1);
-    step(() => entry.cleanup?.());
-    step(() => node.disconnect());
+    attempt('player_state: cleanup', () => entry.cleanup?.());
+    attempt('player_state: disconnect', () => node.disconnect());
   };
   return entry;
 }
@@ -64,13 +65,13 @@ function setAppTempoBpm(win, bpm) {
     return;
   }
   if (isPlaybackActive(win)) {
-    const ticks = step(() => win.midiSecondsToTicks(win.getCurrentPlayheadSec()));
+    const ticks = attempt('player_state: midiSecondsToTicks', () => win.midiSecondsToTicks(win.getCurrentPlayheadSec()));
     win.__tempoPendingTicks = Number.isFinite(ticks) ? ticks : null;
     win.__tempoPending = true;
-    step(() => win.stopMidiPreview());
+    attempt('player_state: stopMidiPreview', () => win.stopMidiPreview());
   }
   win.appTempoBpm = v;
-  if (win.midiData) step(() => { win.midiData.tempoUs = tempoUsFromBpm(v); });
+  if (win.midiData) attempt('player_state: tempoUs', () => { win.midiData.tempoUs = tempoUsFromBpm(v); });
   win.__seqTempoDirty = true;
   syncTempoUI(win);
 }
@@ -83,7 +84,7 @@ function bindBpmField(win) {
     ev.preventDefault();
     field.blur();
   });
-  field.addEventListener('focus', () => step(() => field.select()));
+  field.addEventListener('focus', () => attempt('player_state: select', () => field.select()));
   field.addEventListener('blur', () => win.setAppTempoBpm(field.value, 'user'));
 }
 

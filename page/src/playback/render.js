@@ -1,6 +1,6 @@
 // One playback run's note rendering: the per-track set-up (built-in gains and sends, or SoundFont channels,
 // programs, volumes and sends), each note in its engine, and the live mixer apply.
-import { step } from './guarded.js';
+import { attempt } from '../core/report.js';
 import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
 import { aiPitchCurve, songStyle } from './ai_pitch.js';
 import { flagsFromConfig, flagsFromProgram, refineSends, refinedAtSetup } from './ai_sends.js';
@@ -13,7 +13,7 @@ const GUITAR_TONES = new Set(['guitar_clean', 'guitar_overdrive', 'guitar_acoust
 const effLevel = (entry) => (entry?.mute ? 0 : Number(entry?.vol) || 0);
 
 function toneOf(win) {
-  const opt = step(() => win.getMidiOptions?.().tone);
+  const opt = attempt('render: getMidiOptions', () => win.getMidiOptions?.().tone);
   return opt || win.document.getElementById('midiTone')?.value || 'sax';
 }
 
@@ -71,7 +71,7 @@ export function sfAllocChannels(win, run, plans) {
     run.mix.sfChByTrack[plan.idx] = ch;
     run.mix.sfIsPianoByTrack[plan.idx] = plan.isPiano;
     run.mix.sfMetaByTrack[plan.idx] = { name: plan.name, prog: plan.mainProg ?? -1, piano: plan.isPiano, drums: plan.isDrums, viewer: plan.isViewer };
-    if (synth) step(() => channelSetup(win, synth, plan, ch));
+    if (synth) attempt('render: channelSetup', () => channelSetup(win, synth, plan, ch));
   }
 }
 
@@ -95,7 +95,7 @@ function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
 /** Generated songs: the transition directives, then the pitch curve of the song's style. */
 function generatedCurve(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
   const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
-  const dir = step(() => win.__sfBuildSaxTransitionDirectives?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
+  const dir = attempt('render: __sfBuildSaxTransitionDirectives', () => win.__sfBuildSaxTransitionDirectives?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
     { mode: 'ai', legatoBias: 0.45 }));
   const glideAllowed = Boolean(dir?.allowLegato);
   if (dir) {
@@ -131,11 +131,11 @@ function sfNote(win, run, plan, ev, t0, t1, nextT0) {
   let end = t1;
   let opts;
   if (viewer) {
-    const lead = step(() => leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }));
+    const lead = attempt('render: leadOptions', () => leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }));
     if (lead) ({ t1Eff: end, opts } = lead);
   }
-  if (win.__tvSfz?.enabled && step(() => win.__tvSfzShouldUse?.(plan, ev, ch))) {
-    if (step(() => win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts)) === true) return;
+  if (win.__tvSfz?.enabled && attempt('render: __tvSfzShouldUse', () => win.__tvSfzShouldUse?.(plan, ev, ch))) {
+    if (attempt('render: __tvSfzSchedule', () => win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts)) === true) return;
   }
   win.__sfScheduleNoteCh?.(run.ctx, run.master, t0, end, note, vel, ch, plan.idx, opts);
 }
@@ -182,7 +182,7 @@ export function mixerApplyLive(win, run, plans) {
       const synth = synthOf(win);
       const ch = run.mix.sfChByTrack[plan.idx];
       if (!synth || !Number.isFinite(ch)) continue;
-      step(() => {
+      attempt('render: midiControlChange', () => {
         synth.midiControlChange(ch, 7, cc127(eff));
         synth.midiControlChange(ch, 11, cc127(eff));
         let sends = sendsForPlan(plan);
@@ -200,7 +200,7 @@ export function mixerApplyLive(win, run, plans) {
       const g = run.mix.trackGains[plan.idx];
       if (!g) continue;
       const t = run.ctx.currentTime;
-      step(() => {
+      attempt('render: cancelScheduledValues', () => {
         g.gain.cancelScheduledValues(t);
         g.gain.setValueAtTime(g.gain.value, t);
         g.gain.linearRampToValueAtTime(Math.min(1.2, Math.max(0, eff)), t + 0.015);

@@ -1,18 +1,19 @@
 // `previewTrack`: one playback run. It settles the audio context and the player chain, plans every track, hands
 // the notes due within the look-ahead to the renderer (the first window at once, then every 25 ms), follows the
 // tiles on animation frames and stops at the end of the piece, measured in playing time.
-import { callWin, step } from './guarded.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
 import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, firstNoteIdx, notesEnd, scheduleUntil,
   songDurationTicks } from './scheduler_math.js';
 import { startFollowLoop } from './follow_loop.js';
 
-const status = (win, text) => callWin(win, 'setStatus', text);
+const status = (win, text) => call(win, 'setStatus', text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
 
 function converted(win, detailed) {
-  const notes = Array.isArray(detailed) ? step(() => win.detailedToTrackNotes?.(detailed)) : null;
+  const notes = Array.isArray(detailed) ? attempt('scheduler: detailedToTrackNotes', () => win.detailedToTrackNotes?.(detailed)) : null;
   return Array.isArray(notes) && notes.length ? notes : null;
 }
 
@@ -22,7 +23,7 @@ export function effectiveViewerNotes(win, song, trackIdx) {
   const edit = win.midiEditsByTrack instanceof Map ? win.midiEditsByTrack.get(trackIdx) : null;
   if (edit && Array.isArray(edit.detailed)) return converted(win, edit.detailed) ?? own;
   if (String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'import') {
-    return converted(win, step(() => win.buildSequenceFromTrack?.(trackIdx)?.detailed)) ?? own;
+    return converted(win, attempt('scheduler: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(trackIdx)?.detailed)) ?? own;
   }
   return own;
 }
@@ -43,7 +44,7 @@ function notesOf(win, viewerNotes) {
   return (track, idx, isViewer, isDrums) => {
     if (isViewer) return viewerNotes;
     if (isDrums) return track.notes ?? [];
-    const safe = step(() => win.__tvBuildPlaybackSafeTrackNotes?.(idx));
+    const safe = attempt('scheduler: __tvBuildPlaybackSafeTrackNotes', () => win.__tvBuildPlaybackSafeTrackNotes?.(idx));
     return Array.isArray(safe) && safe.length ? safe : track.notes ?? [];
   };
 }
@@ -58,11 +59,11 @@ function noiseBuffer(ctx) {
 
 function takeContext(win, st) {
   const held = st.ctx && st.ctx.state !== 'closed' ? st.ctx : null;
-  const ctx = held ?? callWin(win, 'ensureNotePreviewAudio') ?? new win.AudioContext();
+  const ctx = held ?? call(win, 'ensureNotePreviewAudio') ?? new win.AudioContext();
   st.ctx = ctx;
   if (!ctx.__tvPlayerStateHook) {
     ctx.__tvPlayerStateHook = true;
-    step(() => ctx.addEventListener('statechange', () => callWin(win, 'refreshPlayPauseUI')));
+    attempt('scheduler: addEventListener', () => ctx.addEventListener('statechange', () => call(win, 'refreshPlayPauseUI')));
   }
   return ctx;
 }
@@ -85,8 +86,8 @@ async function readySoundFont(win, ctx, st, alive) {
     await win.__sfEnsure(ctx, st.gain);
   } catch (err) {
     if (!alive()) return false;
-    callWin(win, '__sfSetStatus', 'FAILED');
-    callWin(win, '__sfSetPlayEnabled', false);
+    call(win, '__sfSetStatus', 'FAILED');
+    call(win, '__sfSetPlayEnabled', false);
     console.warn('SoundFont init failed:', err);
     const text = ['SoundFont (SF2) indisponible.', err?.message || 'SoundFont introuvable', `Attendu (ressource bundle): ${SF_RESOURCE}`].join('\n\n');
     (win.appAlert ?? win.alert)?.call(win, text);
@@ -94,9 +95,9 @@ async function readySoundFont(win, ctx, st, alive) {
     return false;
   }
   if (!alive()) return false;
-  step(() => { win.__sfState.synth.midiAllNotesOff(); win.__sfState.synth.midiAllSoundsOff(); });
-  callWin(win, '__sfSetStatus', 'OK');
-  callWin(win, '__sfSetPlayEnabled', true);
+  attempt('scheduler: midiAllNotesOff', () => { win.__sfState.synth.midiAllNotesOff(); win.__sfState.synth.midiAllSoundsOff(); });
+  call(win, '__sfSetStatus', 'OK');
+  call(win, '__sfSetPlayEnabled', true);
   return true;
 }
 
@@ -114,7 +115,7 @@ function armEndStop(win, run, delayMs) {
     st.timer = null;
     if (win.loopState?.enabled) return;
     win.stopMidiPreview();
-    callWin(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
+    call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
     status(win, 'Lecture terminée');
   };
   st.timer = win.setTimeout(check, delayMs);
@@ -122,10 +123,10 @@ function armEndStop(win, run, delayMs) {
 
 function song(win) {
   if (win.midiData?._virtual) {
-    const rebuilt = callWin(win, 'buildVirtualMidiFromSequence');
+    const rebuilt = call(win, 'buildVirtualMidiFromSequence');
     if (rebuilt) win.midiData = rebuilt;
   }
-  if (!win.midiData) win.midiData = callWin(win, 'buildVirtualMidiFromSequence') ?? null;
+  if (!win.midiData) win.midiData = call(win, 'buildVirtualMidiFromSequence') ?? null;
   return win.midiData;
 }
 
@@ -134,10 +135,10 @@ export async function previewTrack(win, trackIdxIn) {
   const trackIdx = Number.isFinite(Number(trackIdxIn)) && trackIdxIn !== null ? Number(trackIdxIn) : 0;
   win.lastTrackIdx = trackIdx;
   if (win.sequenceMode && win.__seqTempoDirty) {
-    callWin(win, 'seqRecalcStartSecDense');
+    call(win, 'seqRecalcStartSecDense');
     win.__seqTempoDirty = false;
   }
-  callWin(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
   const midi = song(win);
   if (!midi) return void status(win, 'Import a MIDI file first.');
   if (!midi.tracks?.[trackIdx]) return void status(win, 'Choisir une piste MIDI.');
@@ -148,7 +149,7 @@ export async function previewTrack(win, trackIdxIn) {
   const gen = win.__tvBumpMidiPlayGen();
   const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
   const ctx = takeContext(win, st);
-  if (ctx.state === 'suspended') await step(() => ctx.resume());
+  if (ctx.state === 'suspended') await attempt('scheduler: resume', () => ctx.resume());
   if (!alive()) return;
   st.startCtxTime = ctx.currentTime;
 
@@ -157,26 +158,26 @@ export async function previewTrack(win, trackIdxIn) {
   const durSec = durTicks > 0 ? win.midiTicksToSeconds(durTicks) : 0;
   const { offsetSec, offsetTicks } = startPosition(win, st, durSec);
   Object.assign(st, { offsetSec, durSec });
-  if (win.sequenceMode && win.lastSeqStartSecDense?.length) callWin(win, 'seqSetFollowFromTime', offsetSec);
+  if (win.sequenceMode && win.lastSeqStartSecDense?.length) call(win, 'seqSetFollowFromTime', offsetSec);
 
   let now = ctx.currentTime + START_LEAD_SEC;
   ensurePlayerChain(st, ctx, now);
-  const engine = callWin(win, 'getMidiEngine') ?? 'builtin';
-  step(() => { st.gain.gain.cancelScheduledValues(now); st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now); });
+  const engine = call(win, 'getMidiEngine') ?? 'builtin';
+  attempt('scheduler: cancelScheduledValues', () => { st.gain.gain.cancelScheduledValues(now); st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now); });
   if (engine === 'soundfont' && !(await readySoundFont(win, ctx, st, alive))) return;
   st.fxSendBus = st._fxSendBus;
 
-  const speed = callWin(win, 'getMidiSpeed') ?? 1;
+  const speed = call(win, 'getMidiSpeed') ?? 1;
   const plans = buildPlans(midi.tracks, trackIdx, notesOf(win, viewerNotes), (i, v) => mixEntry(win, i, v));
   const skipCarry = Boolean(st._skipBgCarryOnRestart) && offsetTicks > 0;
   st._skipBgCarryOnRestart = false;
   for (const p of plans) p.nextIdx = firstNoteIdx(p.notes, offsetTicks, skipCarry && !p.isViewer);
   st.mix = { engine, trackGains: {}, sfChByTrack: {}, sfIsPianoByTrack: {}, sfMetaByTrack: {} };
-  const run = { ctx, engine, master: st.gain, sendBus: st._fxSendBus, noiseBuf: step(() => noiseBuffer(ctx)), mix: st.mix, alive,
+  const run = { ctx, engine, master: st.gain, sendBus: st._fxSendBus, noiseBuf: attempt('scheduler: noiseBuffer', () => noiseBuffer(ctx)), mix: st.mix, alive,
     startCtxTime: now, baseOffsetTicks: offsetTicks, speed, toSec: (t) => win.midiTicksToSeconds(t) };
   if (engine === 'soundfont') sfAllocChannels(win, run, plans);
-  else step(() => setupBuiltin(win, run, plans));
-  win.__midiMixerApplyLive = () => step(() => mixerApplyLive(win, run, plans));
+  else attempt('scheduler: setupBuiltin', () => setupBuiltin(win, run, plans));
+  win.__midiMixerApplyLive = () => attempt('scheduler: mixerApplyLive', () => mixerApplyLive(win, run, plans));
 
   if (!alive()) return;
   // The set-up above (and a first SoundFont load) took time on the audio clock: the run starts from now.
@@ -199,7 +200,7 @@ export async function previewTrack(win, trackIdxIn) {
   armEndStop(win, run, endStopDelayMs(durSec, offsetSec, speed));
   const plan = plans.find((p) => p.isViewer);
   status(win, `Pré-écoute: ${plan?.name ?? ''} (${viewerNotes.length} notes)`);
-  callWin(win, 'refreshPlayPauseUI');
+  call(win, 'refreshPlayPauseUI');
 }
 
 export function installScheduler(win) {

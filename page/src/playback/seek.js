@@ -1,5 +1,7 @@
 // The seek slider and its labels, the playhead, the pending position of a picked tile, and the follow pointer.
-import { byId, callWin, step } from './guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from './seek_math.js';
 import { followIdxFromTime } from '../sequence/follow.js';
 
@@ -31,7 +33,7 @@ export function setSeekUI(win, sec, dur) {
   if (label) label.textContent = win.fmtTimeSmart?.(bar.value, bar.max) ?? String(bar.value);
   const durLabel = byId(win, 'midiDurLabel');
   if (durLabel) durLabel.textContent = win.fmtTime?.(bar.max) ?? String(bar.max);
-  callWin(win, '__tvDbgSeek', { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
+  call(win, '__tvDbgSeek', { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
 }
 
 export function activeViewerTrackIdx(win) {
@@ -88,9 +90,9 @@ export function seqSetFollowFromTime(win, sec) {
   win.seqFollowActiveIdx = -1;
   win.seqFollowLastTime = Number(sec) || 0;
   if (win.getSeqChainMode?.() === 'snap' && Array.isArray(win.lastSeqItems) && win.lastSeqItems.length) {
-    callWin(win, 'drawSequenceSnapWindow', win.lastSeqItems, idx);
+    call(win, 'drawSequenceSnapWindow', win.lastSeqItems, idx);
   }
-  callWin(win, 'showSeqHighlightForIdx', idx);
+  call(win, 'showSeqHighlightForIdx', idx);
 }
 
 function isHandEntry(win) {
@@ -130,11 +132,11 @@ export function installSeek(win) {
   Object.assign(win, {
     __lastSeekSec: 0, __tvPendingPlaybackNav: null,
     getCurrentPlayheadSec: () => getCurrentPlayheadSec(win),
-    setSeekUI: (sec, dur) => step(() => setSeekUI(win, sec, dur)),
-    seqSetFollowFromTime: (sec) => step(() => seqSetFollowFromTime(win, sec)),
+    setSeekUI: (sec, dur) => attempt('seek: setSeekUI', () => setSeekUI(win, sec, dur)),
+    seqSetFollowFromTime: (sec) => attempt('seek: seqSetFollowFromTime', () => seqSetFollowFromTime(win, sec)),
     __qbGetActiveViewerTrackIdx: () => activeViewerTrackIdx(win),
-    __qbResolveSeekDurationSec: (trackIdx) => step(() => resolveSeekDurationSec(win, trackIdx)) ?? 0,
-    __qbArmPendingPlaybackNav: (sec, ticks, trackIdx) => step(() => armPendingPlaybackNav(win, sec, ticks, trackIdx)),
+    __qbResolveSeekDurationSec: (trackIdx) => attempt('seek: resolveSeekDurationSec', () => resolveSeekDurationSec(win, trackIdx)) ?? 0,
+    __qbArmPendingPlaybackNav: (sec, ticks, trackIdx) => attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, sec, ticks, trackIdx)),
     __qbConsumePendingPlaybackNav: (idx) => consumePendingPlaybackNav(win, idx),
     __tvGetPreferredSequenceFocusIdx: () => getPreferredSequenceFocusIdx(win),
     __getSeekSecNow: () => getSeekSecNow(win),

@@ -1,5 +1,5 @@
 // Seek diagnostics: Ctrl+Alt+D switches them on and off; while on, each seek step writes one status line.
-import { callWin } from './guarded.js';
+import { call } from '../core/surface.js';
 
 const FIELDS = [['sec', ' sec=', 3], ['durEff', ' durEff=', 3], ['durIn', ' durIn='], ['curMax', ' curMax='], ['trackSel', ' trackSel='],
   ['lastTrackIdx', ' lastTrackIdx='], ['clickedIdx', ' idx=']];
@@ -20,11 +20,11 @@ export function installSeekDebug(win) {
   win.__tvDbgSeekInit = true;
   win.__tvDbgSeekEnabled = false;
   win.__tvDbgSeek = (ev) => {
-    if (win.__tvDbgSeekEnabled) callWin(win, 'setStatus', seekDebugLine(ev));
+    if (win.__tvDbgSeekEnabled) call(win, 'setStatus', seekDebugLine(ev));
   };
   win.document.addEventListener('keydown', (ev) => {
     if (!(ev.ctrlKey && ev.altKey && String(ev.key).toLowerCase() === 'd')) return;
     win.__tvDbgSeekEnabled = !win.__tvDbgSeekEnabled;
-    callWin(win, 'setStatus', `[DBG] seek debug ${win.__tvDbgSeekEnabled ? 'ON' : 'OFF'}`);
+    call(win, 'setStatus', `[DBG] seek debug ${win.__tvDbgSeekEnabled ? 'ON' : 'OFF'}`);
   }, { capture: true });
 }

@@ -1,14 +1,16 @@
 // The stop of a playback run, the return of the transport to the start, and the virtual song of a shown sequence.
-import { byId, callWin, step } from './guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { defaultTimedItems, virtualSong } from './tempo.js';
 
 const FADE_SEC = 0.03;
 const OTHER_CONTEXT_SUSPEND_MS = 60;
 
 function cancelRunTimers(win, st) {
-  if (st.raf) step(() => win.cancelAnimationFrame(st.raf));
-  if (st.timer) step(() => win.clearTimeout(st.timer));
-  if (st.scheduler) step(() => win.clearInterval(st.scheduler));
+  if (st.raf) attempt('stop: cancelAnimationFrame', () => win.cancelAnimationFrame(st.raf));
+  if (st.timer) attempt('stop: clearTimeout', () => win.clearTimeout(st.timer));
+  if (st.scheduler) attempt('stop: clearInterval', () => win.clearInterval(st.scheduler));
   st.raf = null;
   st.timer = null;
   st.scheduler = null;
@@ -26,9 +28,9 @@ function fadeMaster(st) {
 function endNodes(st) {
   const nodes = st.nodes.splice(0);
   for (const entry of nodes) {
-    step(() => entry.osc.stop());
-    step(() => entry.cleanup?.());
-    step(() => entry.osc.disconnect());
+    attempt('stop: stop', () => entry.osc.stop());
+    attempt('stop: cleanup', () => entry.cleanup?.());
+    attempt('stop: disconnect', () => entry.osc.disconnect());
   }
 }
 
@@ -38,30 +40,30 @@ function releaseContext(win, st) {
   st.ctx = null;
   if (!ctx || ctx === win.notePreviewState?.ctx) return;
   // A start right after the stop may have taken this context again: it is then left running.
-  win.setTimeout(() => step(() => ctx.state === 'running' && win.midiPreviewState.ctx !== ctx && ctx.suspend()),
+  win.setTimeout(() => attempt('stop: suspend', () => ctx.state === 'running' && win.midiPreviewState.ctx !== ctx && ctx.suspend()),
     OTHER_CONTEXT_SUSPEND_MS);
 }
 
 function emptyParticles(win) {
   for (const sel of ['#seqHighlight .noteFillWrap .laserParticles', '#seqHighlight .noteFillWrap .burnParticles']) {
-    step(() => win.document.querySelectorAll(sel).forEach((el) => { el.innerHTML = ''; }));
+    attempt('stop: forEach', () => win.document.querySelectorAll(sel).forEach((el) => { el.innerHTML = ''; }));
   }
-  callWin(win, '__tvRecolorLaserParticles');
+  call(win, '__tvRecolorLaserParticles');
 }
 
 /** Ends the current run; the position, duration, pause flags and player chain are kept. */
 export function stopMidiPreview(win) {
   const st = win.midiPreviewState;
-  step(() => win.__tvBumpMidiPlayGen());
-  callWin(win, 'hideSeqPrehitCue');
-  callWin(win, '__qbKillEchoTails', 'stopMidiPreview');
-  callWin(win, '__sfStopAll');
-  step(() => cancelRunTimers(win, st));
-  step(() => fadeMaster(st));
-  step(() => endNodes(st));
-  step(() => releaseContext(win, st));
-  step(() => emptyParticles(win));
-  callWin(win, 'refreshPlayPauseUI');
+  attempt('stop: __tvBumpMidiPlayGen', () => win.__tvBumpMidiPlayGen());
+  call(win, 'hideSeqPrehitCue');
+  call(win, '__qbKillEchoTails', 'stopMidiPreview');
+  call(win, '__sfStopAll');
+  attempt('stop: cancelRunTimers', () => cancelRunTimers(win, st));
+  attempt('stop: fadeMaster', () => fadeMaster(st));
+  attempt('stop: endNodes', () => endNodes(st));
+  attempt('stop: releaseContext', () => releaseContext(win, st));
+  attempt('stop: emptyParticles', () => emptyParticles(win));
+  call(win, 'refreshPlayPauseUI');
 }
 
 function scrollViewerTop(win, behavior) {
@@ -78,21 +80,21 @@ export function resetTransportToStart(win, opts = {}) {
   const dur = st.durSec > 0 ? st.durSec : 0;
   Object.assign(st, { offsetSec: 0, startCtxTime: 0, forceOffsetTicks: null, isPaused: false, seekChangedWhilePaused: false });
   win.__tvPendingPlaybackNav = null;
-  step(() => {
+  attempt('stop: midiSeek', () => {
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
   });
-  callWin(win, 'setSeekUI', 0, dur);
-  callWin(win, 'seqSetFollowFromTime', 0);
+  call(win, 'setSeekUI', 0, dur);
+  call(win, 'seqSetFollowFromTime', 0);
   if (win.sequenceMode) {
     win.seqSelectedIndex = 0;
     win.seqFollowPtr = 0;
     win.seqFollowActiveIdx = -1;
-    if (callWin(win, '__tvIsVezezoDoriContext') === true) win.__tvVezezoDoriLiveFocusIdx = 0;
-    callWin(win, 'showSeqHighlightForIdx', 0);
+    if (call(win, '__tvIsVezezoDoriContext') === true) win.__tvVezezoDoriLiveFocusIdx = 0;
+    call(win, 'showSeqHighlightForIdx', 0);
   }
-  step(() => scrollViewerTop(win, behavior));
-  callWin(win, 'refreshPlayPauseUI');
+  attempt('stop: scrollViewerTop', () => scrollViewerTop(win, behavior));
+  call(win, 'refreshPlayPauseUI');
 }
 
 /** Typed notes with the default timing; also the timed list and anchor of the sequence. Null when none. */

@@ -1,5 +1,7 @@
 // The hidden track select, the Validate button that turns a track into tiles, and the transpose select.
-import { byId, callWin, step } from './guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 
 const CHORD_WORDS = ['chord', 'harmony', 'pad', 'comp', 'guitar', 'strings', 'brass', 'choir', 'synth'];
 
@@ -14,10 +16,10 @@ export function toneForTrackName(name, currentTone) {
 function replaceDrumTrack(win, sel, idx) {
   const song = win.midiData;
   if (!song?.tracks?.[idx]?.isDrums || sel.__tvAutoSwitching) return null;
-  const pick = step(() => win.__qbPickPreferredMidiTrackForPlayer?.(song, 'chords'));
+  const pick = attempt('track_controls: __qbPickPreferredMidiTrackForPlayer', () => win.__qbPickPreferredMidiTrackForPlayer?.(song, 'chords'));
   if (!Number.isInteger(pick) || pick < 0 || pick === idx || !song.tracks[pick]) return null;
   sel.value = String(pick);
-  callWin(win, 'setStatus', `Piste batterie ignorée : sélection automatique de ${song.tracks[pick].name || `Piste ${pick + 1}`}.`);
+  call(win, 'setStatus', `Piste batterie ignorée : sélection automatique de ${song.tracks[pick].name || `Piste ${pick + 1}`}.`);
   return pick;
 }
 
@@ -47,16 +49,16 @@ function onTrackChange(win, sel) {
 function onValidate(win) {
   const song = win.midiData;
   const sel = byId(win, 'midiTrackSelect');
-  if (!song?.tracks?.length) return void callWin(win, 'setStatus', 'Choisis un fichier MIDI.');
+  if (!song?.tracks?.length) return void call(win, 'setStatus', 'Choisis un fichier MIDI.');
   let idx = Number(sel?.value);
-  if (!sel || sel.value === '' || !Number.isFinite(idx)) return void callWin(win, 'setStatus', 'Choisir une piste MIDI.');
-  if (win.__tvMidiTrackHasPlayableNotes?.(idx) === false) return void callWin(win, 'setStatus', 'Cette piste MIDI est vide. Choisis une autre piste.');
+  if (!sel || sel.value === '' || !Number.isFinite(idx)) return void call(win, 'setStatus', 'Choisir une piste MIDI.');
+  if (win.__tvMidiTrackHasPlayableNotes?.(idx) === false) return void call(win, 'setStatus', 'Cette piste MIDI est vide. Choisis une autre piste.');
   const replaced = replaceDrumTrack(win, sel, idx);
   if (replaced !== null) {
     idx = replaced;
     sel.dispatchEvent(new win.Event('change', { bubbles: true }));
   }
-  const built = step(() => win.buildSequenceFromTrack?.(idx)) ?? { text: [], detailed: [] };
+  const built = attempt('track_controls: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(idx)) ?? { text: [], detailed: [] };
   const detailed = Array.isArray(built.detailed) && built.detailed.length ? built.detailed : null;
   win.midiSeqDetailed = detailed;
   win.seqAnchorStartTicks = detailed && Number.isFinite(detailed[0].startTicks) ? detailed[0].startTicks : null;
@@ -65,23 +67,23 @@ function onValidate(win) {
     win.midiEditsByTrack.set(idx, { detailed: detailed.map((d) => ({ ...d })), anchorStartTicks: win.seqAnchorStartTicks ?? 0, source: 'import-clean' });
   }
   const names = Array.isArray(built.text) ? built.text : String(built.text ?? '').split(/\s+/).filter(Boolean);
-  if (!names.length) return void callWin(win, 'setStatus', 'Aucune note à valider dans cette piste.');
+  if (!names.length) return void call(win, 'setStatus', 'Aucune note à valider dans cette piste.');
   const text = byId(win, 'noteSequence');
   if (text) text.value = names.join(' ');
-  callWin(win, 'setStatus', `Séquence importée depuis MIDI (${names.length} notes).`);
+  call(win, 'setStatus', `Séquence importée depuis MIDI (${names.length} notes).`);
   byId(win, 'applySequence')?.click();
 }
 
 export function bindTrackControls(win) {
   const sel = byId(win, 'midiTrackSelect');
-  sel?.addEventListener('change', () => step(() => onTrackChange(win, sel)));
-  byId(win, 'midiValidateBtn')?.addEventListener('click', () => step(() => onValidate(win)));
+  sel?.addEventListener('change', () => attempt('track_controls: onTrackChange', () => onTrackChange(win, sel)));
+  byId(win, 'midiValidateBtn')?.addEventListener('click', () => attempt('track_controls: onValidate', () => onValidate(win)));
   let started = false;
   win.setTimeout(() => { started = true; }, 0);
   byId(win, 'midiOctShift')?.addEventListener('change', () => {
     if (!started) return;
-    callWin(win, '__tvRememberCurrentMidiOctShift', 'ui-change');
+    call(win, '__tvRememberCurrentMidiOctShift', 'ui-change');
     byId(win, 'midiValidateBtn')?.click();
-    win.setTimeout(() => callWin(win, '__tvUpdateTopScalesBtn'), 120);
+    win.setTimeout(() => call(win, '__tvUpdateTopScalesBtn'), 120);
   });
 }

@@ -1,5 +1,7 @@
 // "Clear sequence": the shared clear that empties the sequence and returns to hand entry, Home or Scales.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -9,37 +11,37 @@ function reloadHeldFile(win) {
   if (!win.midiOriginalBuf) return;
   const sel = byId(win, 'midiTrackSelect');
   const kept = sel && sel.value !== '' && Number.isFinite(Number(sel.value)) ? Number(sel.value) : null;
-  const song = callWin(win, '__tvParseMidiForSource', win.midiOriginalBuf, win.__tvCurrentMidiSource || 'import');
+  const song = call(win, '__tvParseMidiForSource', win.midiOriginalBuf, win.__tvCurrentMidiSource || 'import');
   if (song) win.midiData = song;
-  callWin(win, 'populateMidiTracks');
-  if (win.midiData?._tvAutoSplitApplied) callWin(win, '__tvAfterMidiParseSelection');
-  if (Number.isFinite(win.midiData?.tempoUs)) callWin(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
-  if (kept === null) return void callWin(win, 'setSeekUI', 0, 0);
+  call(win, 'populateMidiTracks');
+  if (win.midiData?._tvAutoSplitApplied) call(win, '__tvAfterMidiParseSelection');
+  if (Number.isFinite(win.midiData?.tempoUs)) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
+  if (kept === null) return void call(win, 'setSeekUI', 0, 0);
   if (sel) sel.value = String(kept);
-  callWin(win, 'setSeekUI', 0, win.midiTicksToSeconds(win.midiData?.tracks?.[kept]?.durationTicks ?? 0));
+  call(win, 'setSeekUI', 0, win.midiTicksToSeconds(win.midiData?.tracks?.[kept]?.durationTicks ?? 0));
 }
 
 export function eraseSequence(win) {
   const stays = lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
-  step(() => {
+  attempt('clear: stopMidiPreview', () => {
     win.stopMidiPreview();
     Object.assign(win.midiPreviewState, { offsetSec: 0, startWall: 0, startCtxTime: 0 });
     win.setSeekUI(0, win.midiPreviewState.durSec || 0);
     win.seqSetFollowFromTime(0);
   });
-  step(() => {
+  attempt('clear: __tvVezezoDoriLiveCaptureState', () => {
     win.__tvVezezoDoriLiveCaptureState = { clockTicks: 0, lastPerfMs: null, active: null };
     win.__tvVezezoDoriLiveFocusIdx = 0;
   });
-  step(() => {
+  attempt('clear: seqFollowPtr', () => {
     Object.assign(win, { seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, lastSeqStartTicksDense: null, lastSeqStartSecDense: null });
     const box = win.document.querySelector('.viewerbox');
     if (box) box.scrollTop = 0;
   });
-  step(() => Object.assign(win, { midiEditsByTrack: new Map(), __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null }));
-  step(() => Object.assign(win, { lastSeqItems: null, midiSeqDetailed: null, seqAnchorStartTicks: null }));
-  step(() => reloadHeldFile(win));
-  step(() => {
+  attempt('clear: midiEditsByTrack', () => Object.assign(win, { midiEditsByTrack: new Map(), __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null }));
+  attempt('clear: lastSeqItems', () => Object.assign(win, { lastSeqItems: null, midiSeqDetailed: null, seqAnchorStartTicks: null }));
+  attempt('clear: reloadHeldFile', () => reloadHeldFile(win));
+  attempt('clear: noteSequence', () => {
     const text = byId(win, 'noteSequence');
     if (text) text.value = '';
     win.exitSequenceMode();
@@ -49,13 +51,13 @@ export function eraseSequence(win) {
     }
     const zoom = byId(win, 'zoom');
     if (zoom) zoom.value = '50';
-    callWin(win, 'applyZoom');
-    callWin(win, 'setStatus', 'Sequence cleared. Single-note mode.');
+    call(win, 'applyZoom');
+    call(win, 'setStatus', 'Sequence cleared. Single-note mode.');
   });
-  if (stays) return step(() => reopenHandEntry(win));
-  callWin(win, 'stopAllPlayback');
+  if (stays) return attempt('clear: reopenHandEntry', () => reopenHandEntry(win));
+  call(win, 'stopAllPlayback');
   const target = lower(win.__tvSequenceClearReturnTarget) || 'home';
-  const go = () => callWin(win, target === 'scales' ? 'showViewerScales' : 'showViewerHome');
+  const go = () => call(win, target === 'scales' ? 'showViewerScales' : 'showViewerHome');
   go();
   win.setTimeout(go, 0);
   win.setTimeout(go, 50);
@@ -63,7 +65,7 @@ export function eraseSequence(win) {
 }
 
 function reopenHandEntry(win) {
-  callWin(win, '__tvSetMidiSource', 'manual');
+  call(win, '__tvSetMidiSource', 'manual');
   for (const id of ['viewerHome', 'viewerScales', 'carnettoOnlyControls', 'carnettoNoteBlock']) {
     const el = byId(win, id);
     if (el) el.style.display = 'none';
@@ -76,7 +78,6 @@ function reopenHandEntry(win) {
 
 /** The "Clear sequence" button asks first when notes are in memory. */
 export function onClearSequence(win) {
-  callWin(win, '__tvVezezoDoriRecordGuardReset');
   const inMemory = String(byId(win, 'noteSequence')?.value ?? '').trim() !== ''
     || (Array.isArray(win.lastSeqItems) && win.lastSeqItems.length > 0);
   if (!inMemory) return win.__qbEraseSequenceImpl();

@@ -1,5 +1,7 @@
 // The commit every edit ends with, the onset tables, and the sequence model's window-level names.
-import { callWin, byId, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts,
   onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
@@ -64,20 +66,20 @@ function rewriteNoteText(win) {
 
 function rebuildVirtualSong(win) {
   if (!win.midiData?._virtual) return;
-  const song = callWin(win, 'buildVirtualMidiFromSequence');
+  const song = call(win, 'buildVirtualMidiFromSequence');
   if (song) win.midiData = song;
   if (win.userSeeking) return;
   const track = win.midiData?.tracks?.[win.lastTrackIdx ?? 0];
-  callWin(win, 'setSeekUI', callWin(win, 'getCurrentPlayheadSec'), win.midiTicksToSeconds(track?.durationTicks ?? 0));
+  call(win, 'setSeekUI', call(win, 'getCurrentPlayheadSec'), win.midiTicksToSeconds(track?.durationTicks ?? 0));
 }
 
 /** Pushes the shown list to everything that depends on it and highlights `focusIdx` (clamped). */
 export function rerenderAfterEdit(win, focusIdx) {
-  step(() => { if (isTimedSeqArray(win.lastSeqItems)) win.midiSeqDetailed = win.lastSeqItems; });
-  step(() => storeTrackEdit(win));
-  step(() => rewriteNoteText(win));
-  step(() => rebuildVirtualSong(win));
-  step(() => {
+  attempt('commit: isTimedSeqArray', () => { if (isTimedSeqArray(win.lastSeqItems)) win.midiSeqDetailed = win.lastSeqItems; });
+  attempt('commit: storeTrackEdit', () => storeTrackEdit(win));
+  attempt('commit: rewriteNoteText', () => rewriteNoteText(win));
+  attempt('commit: rebuildVirtualSong', () => rebuildVirtualSong(win));
+  attempt('commit: isArray', () => {
     const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
     win.drawSequence(items);
     if (items.length) win.showSeqHighlightForIdx(Math.min(Math.max(0, Number(focusIdx) || 0), items.length - 1));
@@ -92,10 +94,10 @@ export function installSequenceModel(win) {
     normalizeSeqStarts: (items) => normalizeSeqStarts(items, win.seqAnchorStartTicks),
     rerenderAfterEdit: (focusIdx) => rerenderAfterEdit(win, focusIdx),
     seqRecalcStartSecDense: () => recalcStartSecDense(win),
-    ticksToMs: (ticks) => (win.midiData ? step(() => ticksToMsWith(ticks, win.midiTicksToSeconds)) ?? null : null),
-    msToTicks: (ms) => (win.midiData ? step(() => msToTicksWith(ms, win.midiSecondsToTicks)) ?? null : null),
+    ticksToMs: (ticks) => (win.midiData ? attempt('commit: ticksToMsWith', () => ticksToMsWith(ticks, win.midiTicksToSeconds)) ?? null : null),
+    msToTicks: (ms) => (win.midiData ? attempt('commit: msToTicksWith', () => msToTicksWith(ms, win.midiSecondsToTicks)) ?? null : null),
     shiftFromIndex, __shiftAfterTick: shiftAfterTick, __findNextStartAfterIdx: findNextStartAfterIdx,
     __hasSameStartAround: hasSameStartAround, __tvIsTimedSeqArray: isTimedSeqArray,
-    __tvBuildTimedDetailedForPlayback: (items, trackIdx) => step(() => timedCopy(win, items, trackIdx)) ?? [],
+    __tvBuildTimedDetailedForPlayback: (items, trackIdx) => attempt('commit: timedCopy', () => timedCopy(win, items, trackIdx)) ?? [],
   });
 }

@@ -1,6 +1,7 @@
 // While hand entry (source "manual" in the sequence view) is open, the Settings and advanced voices windows are
 // closed and the rail button that opens Settings is hidden.
-import { byId, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
 
 const CLASS = 'tvHideSettingsDockForVezezoDori';
 const CHECK_MS = 200;
@@ -34,7 +35,7 @@ export function syncHandEntrySettings(win) {
 }
 
 export function bindHandEntrySettings(win) {
-  const check = () => step(() => syncHandEntrySettings(win));
+  const check = () => attempt('hand_entry_settings: syncHandEntrySettings', () => syncHandEntrySettings(win));
   win.requestAnimationFrame(check);
   win.addEventListener('resize', check);
   win.addEventListener('tv:dock-layout-changed', check);

@@ -1,6 +1,7 @@
 // The active-tile box over the canvas: placed over a tile, hidden, and kept in sight while playback runs.
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
-import { callWin, step } from '../playback/guarded.js';
 import { TILE_GAP } from './layout.js';
 import { drawTile } from './tile_draw.js';
 import { findIdxForTime, learnJumpAllowed, learnScrollTarget, playScrollTarget } from './follow.js';
@@ -34,7 +35,7 @@ function hideGif(win) {
 
 function placeGif(win, idx, box, sy) {
   const url = win.__qb_instrumentGifUrl;
-  const handEntry = callWin(win, '__tvIsVezezoDoriPlaybackActive') === true || callWin(win, '__tvIsVezezoDoriPlaybackPaused') === true;
+  const handEntry = call(win, '__tvIsVezezoDoriPlaybackActive') === true || call(win, '__tvIsVezezoDoriPlaybackPaused') === true;
   const before = win.__qb_seqGifOverlayIdx;
   const overlay = win.document.getElementById('seqGifOverlay');
   if (!url || handEntry || !overlay) {
@@ -60,7 +61,7 @@ function keepInSight(win, { vbox, topPx, height, sy, p }) {
     if (target !== null) vbox.scrollTo?.({ top: target, behavior: 'smooth' });
     return;
   }
-  const handEntry = callWin(win, '__tvIsVezezoDoriPlaybackActive') === true;
+  const handEntry = call(win, '__tvIsVezezoDoriPlaybackActive') === true;
   const target = learnScrollTarget({ topPx: top, height, scrollTop: vbox.scrollTop, clientHeight: vbox.clientHeight, handEntry });
   const nowMs = win.performance?.now?.() ?? Date.now();
   if (!learnJumpAllowed({ target, scrollTop: vbox.scrollTop, nowMs, lastJumpMs: vbox.__tvLastAutoScrollMs, handEntry })) return;
@@ -105,16 +106,16 @@ export function showSeqHighlightForIdx(win, idxIn) {
   setStyle(box, 'height', `${height}px`);
   setStyle(box, 'display', '');
   setStyle(box, 'opacity', '1');
-  step(() => placeGif(win, idx, box, sy));
-  step(() => win.document.getElementById('seqNoteLabel')?.classList.remove('active'));
-  if (playbackRunning(win)) step(() => keepInSight(win, { vbox, topPx, height, sy, p }));
+  attempt('highlight: placeGif', () => placeGif(win, idx, box, sy));
+  attempt('highlight: remove', () => win.document.getElementById('seqNoteLabel')?.classList.remove('active'));
+  if (playbackRunning(win)) attempt('highlight: keepInSight', () => keepInSight(win, { vbox, topPx, height, sy, p }));
 }
 
 export function hideSeqHighlight(win) {
   const box = win.document.getElementById('seqHighlight');
   if (box) box.style.opacity = '0';
   const before = hideGif(win);
-  if (win.sequenceMode && before !== null && before !== undefined) step(() => redrawTileAt(win, before));
+  if (win.sequenceMode && before !== null && before !== undefined) attempt('highlight: redrawTileAt', () => redrawTileAt(win, before));
 }
 
 export function installHighlight(win) {
@@ -123,7 +124,7 @@ export function installHighlight(win) {
     __qb_seqGifOverlayActive: false, __qb_seqGifOverlayIdx: null,
     showSeqHighlightForIdx: (idx) => showSeqHighlightForIdx(win, idx),
     hideSeqHighlight: () => hideSeqHighlight(win),
-    findSeqIdxForTime: (sec) => step(() => findIdxForTime(win.lastSeqStartSecDense, sec)) ?? -1,
+    findSeqIdxForTime: (sec) => attempt('highlight: findIdxForTime', () => findIdxForTime(win.lastSeqStartSecDense, sec)) ?? -1,
     spawnTickFlashAtOverlay: () => {},
     spawnKeyPulseAtOverlay: () => win.document.querySelectorAll('#seqHighlight .keyPulseFX').forEach((el) => el.remove()),
   });

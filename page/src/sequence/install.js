@@ -1,4 +1,5 @@
 // The note sequence on the page: model and commit, tiles, highlight, bound to their window-level names.
+import { attempt } from '../core/report.js';
 import { installSequenceModel } from './commit.js';
 import { installHighlight } from './highlight.js';
 import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, setCanvasSize } from './tiles.js';
@@ -6,7 +7,6 @@ import { drawOneAtTo, drawTile } from './tile_draw.js';
 import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
 import { regionsOfNote } from '../fingering/binding.js';
-import { step } from '../playback/guarded.js';
 import { installSequenceView } from './view_install.js';
 import { bindRelayout } from './relayout.js';
 import { installSequenceStyle } from './style.js';
@@ -27,7 +27,7 @@ export function installSequence(win) {
       if (ctx) drawOneAtTo(win, ctx, x, y, regions ?? regionsOfNote(note) ?? [], note, idx);
     },
     __tvCleanupSequenceViewport: () => cleanupSequenceViewport(win),
-    pulseKeysAtSeqIdx: (idx, ms, noteKey) => step(() => pulseKeysAtSeqIdx(win, idx, ms, noteKey)),
+    pulseKeysAtSeqIdx: (idx, ms, noteKey) => attempt('install: pulseKeysAtSeqIdx', () => pulseKeysAtSeqIdx(win, idx, ms, noteKey)),
     __tvDrawTileNow: (idx, x, y) => {
       const ctx = win.document.getElementById('cv')?.getContext('2d');
       if (ctx) drawTile(win, ctx, x, y, win.lastSeqItems?.[idx], idx);

@@ -87,8 +87,8 @@ export function loopWindow(loop, { count, secs, ticks }) {
 }
 
 /** The item after and before `idx`, wrapping inside a loop window. */
-export function stripNeighbours(idx, count, win) {
-  if (win) return { next: idx >= win.hi ? win.lo : idx + 1, prev: idx <= win.lo ? win.hi : idx - 1 };
+export function stripNeighbours(idx, count, span) {
+  if (span) return { next: idx >= span.hi ? span.lo : idx + 1, prev: idx <= span.lo ? span.hi : idx - 1 };
   return { next: idx + 1 < count ? idx + 1 : null, prev: idx > 0 ? idx - 1 : null };
 }
 

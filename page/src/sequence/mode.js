@@ -1,6 +1,8 @@
 // Learn and Play modes: the hidden select is the source of truth, the header switch mirrors it; a change moves
 // the dock, the note label and the framing, and redraws the tiles two frames later.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { cinemaFraming, switchText } from './framing.js';
 import { viewerBox } from './viewport.js';
 
@@ -36,7 +38,7 @@ export function updateSeqNoteLabelVisibility(win) {
   if (play) label.classList.remove('active');
 }
 
-const computedDisplay = (win, el) => (el ? step(() => win.getComputedStyle(el).display) ?? el.style.display : 'none');
+const computedDisplay = (win, el) => (el ? attempt('mode: getComputedStyle', () => win.getComputedStyle(el).display) ?? el.style.display : 'none');
 
 export function updatePlayModeFraming(win) {
   const box = viewerBox(win);
@@ -58,12 +60,12 @@ export function updatePlayModeFraming(win) {
 
 export function setDockCollapsedForSeqMode(win, collapsed) {
   // Expanded is the dock's own default: a page that never collapsed it stores nothing.
-  step(() => {
+  attempt('mode: getItem', () => {
     const stored = win.localStorage.getItem('tvDockManualStateV2');
     if (collapsed || stored !== null) win.localStorage.setItem('tvDockManualStateV2', collapsed ? 'collapse' : 'expand');
   });
-  step(() => win.document.body.classList.toggle('tvDockCollapsed', collapsed));
-  step(() => {
+  attempt('mode: toggle', () => win.document.body.classList.toggle('tvDockCollapsed', collapsed));
+  attempt('mode: dockCollapseBtn', () => {
     const btn = byId(win, 'dockCollapseBtn');
     if (!btn) return;
     const label = collapsed ? 'Show left menu' : 'Hide left menu';
@@ -71,18 +73,18 @@ export function setDockCollapsedForSeqMode(win, collapsed) {
     btn.setAttribute('aria-label', label);
     btn.title = label;
   });
-  for (const id of ['quickStartDropdown', 'toolsDropdown', 'exportMenu']) step(() => { const el = byId(win, id); if (el) el.style.display = 'none'; });
-  for (const id of ['quickStartMenuBtn', 'exportMenuBtn']) step(() => byId(win, id)?.setAttribute('aria-expanded', 'false'));
+  for (const id of ['quickStartDropdown', 'toolsDropdown', 'exportMenu']) attempt('mode: byId', () => { const el = byId(win, id); if (el) el.style.display = 'none'; });
+  for (const id of ['quickStartMenuBtn', 'exportMenuBtn']) attempt('mode: setAttribute', () => byId(win, id)?.setAttribute('aria-expanded', 'false'));
   const changed = () => win.dispatchEvent(new win.Event('tv:dock-layout-changed'));
-  step(changed);
-  step(() => win.requestAnimationFrame(changed));
+  attempt('mode: step', changed);
+  attempt('mode: requestAnimationFrame', () => win.requestAnimationFrame(changed));
 }
 
 function scheduleRedraw(win) {
-  if (win.__tvSeqModeToggleRaf) step(() => win.cancelAnimationFrame(win.__tvSeqModeToggleRaf));
+  if (win.__tvSeqModeToggleRaf) attempt('mode: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqModeToggleRaf));
   const redraw = () => {
     win.__tvSeqModeToggleRaf = 0;
-    step(() => {
+    attempt('mode: isArray', () => {
       const items = win.lastSeqItems;
       if (!win.sequenceMode || !Array.isArray(items) || !items.length) return;
       const idx = Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0);
@@ -109,26 +111,26 @@ function restartIfPlaying(win) {
   const sel = byId(win, 'midiTrackSelect');
   const trackIdx = sel ? Number(sel.value || 0) : win.lastTrackIdx;
   if (!Number.isFinite(trackIdx)) return;
-  win.setTimeout(() => callWin(win, '__tvRestartValidatedTrackWithCountdown', { trackIdx, source, force: true }), 0);
+  win.setTimeout(() => call(win, '__tvRestartValidatedTrackWithCountdown', { trackIdx, source, force: true }), 0);
 }
 
 export function onModeChange(win) {
   win.__tvSeqModeSwitchingUntil = Date.now() + SWITCH_MS;
   for (const [handle, cancel] of [['__tvSeqRelayoutRaf', 'cancelAnimationFrame'], ['__tvSeqRelayoutTimer', 'clearTimeout']]) {
-    if (win[handle]) step(() => win[cancel](win[handle]));
+    if (win[handle]) attempt('mode: step', () => win[cancel](win[handle]));
     win[handle] = 0;
   }
   const play = getSeqChainMode(win) === 'snap';
-  step(() => syncModeSwitchFromSelect(win));
-  step(() => setDockCollapsedForSeqMode(win, play));
-  if (!play) callWin(win, '__tvClearSnapTransientFx');
-  else callWin(win, '__clearAllMultiSelection');
-  step(() => updateSeqNoteLabelVisibility(win));
-  callWin(win, 'applyZoom');
-  step(() => updatePlayModeFraming(win));
+  attempt('mode: syncModeSwitchFromSelect', () => syncModeSwitchFromSelect(win));
+  attempt('mode: setDockCollapsedForSeqMode', () => setDockCollapsedForSeqMode(win, play));
+  if (!play) call(win, '__tvClearSnapTransientFx');
+  else call(win, '__clearAllMultiSelection');
+  attempt('mode: updateSeqNoteLabelVisibility', () => updateSeqNoteLabelVisibility(win));
+  call(win, 'applyZoom');
+  attempt('mode: updatePlayModeFraming', () => updatePlayModeFraming(win));
   scheduleRedraw(win);
-  callWin(win, '__updateZoomPolicySoon');
-  step(() => restartIfPlaying(win));
+  call(win, '__updateZoomPolicySoon');
+  attempt('mode: restartIfPlaying', () => restartIfPlaying(win));
 }
 
 export function bindModeSwitch(win) {

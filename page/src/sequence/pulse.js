@@ -1,6 +1,6 @@
 // The key-zoom pulse of a tile: its keys swell once and settle, redrawn on every frame until the pulse ends.
+import { attempt } from '../core/report.js';
 import { regionsOfNote } from '../fingering/binding.js';
-import { step } from '../playback/guarded.js';
 import { pulseScale, pulseTiming } from './pulse_math.js';
 
 const tokens = new Map();
@@ -42,7 +42,7 @@ export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
     const cur = win.__tvPastillePulseStates?.[idx];
     if (cur !== state) {
       tokens.delete(idx);
-      step(() => redraw(win, idx));
+      attempt('pulse: redraw', () => redraw(win, idx));
       return;
     }
     if (now(win) >= state.holdEnd) {
@@ -50,9 +50,9 @@ export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
       tokens.delete(idx);
       return;
     }
-    if (!step(() => { redraw(win, idx); return true; })) delete win.__tvPastillePulseStates[idx];
+    if (!attempt('pulse: redraw', () => { redraw(win, idx); return true; })) delete win.__tvPastillePulseStates[idx];
     win.requestAnimationFrame(frame);
   };
-  step(() => redraw(win, idx));
+  attempt('pulse: redraw', () => redraw(win, idx));
   win.requestAnimationFrame(frame);
 }

@@ -1,18 +1,20 @@
 // The tiles are laid out again when the viewer changes size by 2 px or more, or the dock layout changes.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { viewerBox } from './viewport.js';
 
 const RELAYOUT_DELAY_MS = 70;
 
 export function relayoutSequenceOverlay(win) {
-  if (win.__tvRelayoutRunning || callWin(win, '__tvIsSeqModeSwitching') === true) return;
+  if (win.__tvRelayoutRunning || call(win, '__tvIsSeqModeSwitching') === true) return;
   const wrap = byId(win, 'canvasWrap');
   const items = win.lastSeqItems;
   if (!wrap || wrap.style.display === 'none' || !win.sequenceMode || !Array.isArray(items) || !items.length) return;
   win.__tvRelayoutRunning = true;
   try {
-    if (typeof win.__updateZoomPolicy === 'function') callWin(win, '__updateZoomPolicy');
-    else callWin(win, 'applyZoom');
+    if (typeof win.__updateZoomPolicy === 'function') call(win, '__updateZoomPolicy');
+    else call(win, 'applyZoom');
     const idx = Math.min(items.length - 1, Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0));
     if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, idx);
     else win.drawSequence(items);
@@ -23,9 +25,9 @@ export function relayoutSequenceOverlay(win) {
 }
 
 export function scheduleSequenceOverlayRelayout(win) {
-  if (callWin(win, '__tvIsSeqModeSwitching') === true) return;
-  if (win.__tvSeqRelayoutRaf) step(() => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
-  if (win.__tvSeqRelayoutTimer) step(() => win.clearTimeout(win.__tvSeqRelayoutTimer));
+  if (call(win, '__tvIsSeqModeSwitching') === true) return;
+  if (win.__tvSeqRelayoutRaf) attempt('relayout: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+  if (win.__tvSeqRelayoutTimer) attempt('relayout: clearTimeout', () => win.clearTimeout(win.__tvSeqRelayoutTimer));
   const run = () => relayoutSequenceOverlay(win);
   win.__tvSeqRelayoutRaf = win.requestAnimationFrame(() => { win.__tvSeqRelayoutRaf = win.requestAnimationFrame(run); });
   win.__tvSeqRelayoutTimer = win.setTimeout(run, RELAYOUT_DELAY_MS);

@@ -1,8 +1,8 @@
 // Drawing one tile: the instrument picture, a faint tint of the note's colour, the pressed keys cut to their
 // masks, and the label band with the note's name.
+import { attempt } from '../core/report.js';
 import { DATA, idxToRegion, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { regionsOfNote } from '../fingering/binding.js';
-import { step } from '../playback/guarded.js';
 import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 
@@ -19,7 +19,7 @@ function darkMode(win) {
 
 function keyFill(win, note) {
   const fn = win.pressedKeyFillStyle;
-  return (typeof fn === 'function' && step(() => fn(note))) || PLAIN_KEY_FILL;
+  return (typeof fn === 'function' && attempt('tile_draw: fn', () => fn(note))) || PLAIN_KEY_FILL;
 }
 
 /** A key region filled with `fill` and cut to its mask, kept for reuse (the oldest leaves first). */
@@ -80,7 +80,7 @@ function drawKeys(win, ctx, x, y, regionIdxs, note, scale = 1) {
     const region = idxToRegion.get(r);
     const mask = maskImgs.get(r);
     if (!region || !imageDrawable(mask)) continue;
-    step(() => {
+    attempt('tile_draw: keySprite', () => {
       const sprite = keySprite(win, region, mask, fill);
       ctx.drawImage(sprite, x + region.bbox[0], y + region.bbox[1]);
       if (scale > 1.001) drawEnlarged(ctx, sprite, region, x, y, scale);
@@ -93,7 +93,7 @@ export function drawLabel(win, ctx, x, y, note) {
   ctx.fillStyle = 'rgba(255,255,255,0.92)';
   ctx.fillRect(x, y + DATA.H, DATA.W, LABEL_H);
   if (!note) return;
-  const name = typeof win.displayNoteName === 'function' ? step(() => win.displayNoteName(note)) ?? note : note;
+  const name = typeof win.displayNoteName === 'function' ? attempt('tile_draw: displayNoteName', () => win.displayNoteName(note)) ?? note : note;
   ctx.font = LABEL_FONT;
   ctx.fillStyle = '#111';
   ctx.textAlign = 'center';
@@ -105,10 +105,10 @@ export function drawLabel(win, ctx, x, y, note) {
 export function drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx = null) {
   ctx.clearRect(x, y, DATA.W, DATA.H);
   if (win.sequenceMode) {
-    step(() => drawPicture(win, ctx, x, y, idx));
-    step(() => drawTint(win, ctx, x, y, note));
+    attempt('tile_draw: drawPicture', () => drawPicture(win, ctx, x, y, idx));
+    attempt('tile_draw: drawTint', () => drawTint(win, ctx, x, y, note));
   }
-  const scale = idx === null ? 1 : step(() => tileKeyScale(win, idx)) ?? 1;
+  const scale = idx === null ? 1 : attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
   drawKeys(win, ctx, x, y, regionIdxs ?? [], note, scale);
 }
 
@@ -127,7 +127,7 @@ function tileComplete(win, regionIdxs) {
 }
 
 function tileSprite(win, note, regionIdxs) {
-  const colour = typeof win.noteTileBaseColor === 'function' ? step(() => win.noteTileBaseColor(note)) : null;
+  const colour = typeof win.noteTileBaseColor === 'function' ? attempt('tile_draw: noteTileBaseColor', () => win.noteTileBaseColor(note)) : null;
   const id = [note, keyFill(win, note), colour, darkMode(win), win.__tvFingering?.bgIsColorful, win.__getBgDrawImage?.()?.src?.length,
     DATA.W, DATA.H].join('|');
   const hit = tileCache.get(id);
@@ -148,7 +148,7 @@ function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale) {
   for (const r of regionIdxs) {
     const region = idxToRegion.get(r);
     const mask = maskImgs.get(r);
-    if (region && imageDrawable(mask)) step(() => drawEnlarged(ctx, keySprite(win, region, mask, fill), region, x, y, scale));
+    if (region && imageDrawable(mask)) attempt('tile_draw: drawEnlarged', () => drawEnlarged(ctx, keySprite(win, region, mask, fill), region, x, y, scale));
   }
 }
 
@@ -158,11 +158,11 @@ export function drawTile(win, ctx, x, y, item, idx) {
   const regionIdxs = regionsOfNote(note) ?? [];
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
   if (win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs)) {
-    const sprite = step(() => tileSprite(win, note, regionIdxs));
+    const sprite = attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs));
     if (sprite) {
       ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
       ctx.drawImage(sprite, x, y);
-      const scale = step(() => tileKeyScale(win, idx)) ?? 1;
+      const scale = attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
       if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale);
       return;
     }

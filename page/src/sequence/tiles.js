@@ -1,7 +1,8 @@
 // The sequence drawn as tiles on the viewer canvas: every tile in rows (Learn), very tall sequences by visible
 // band, the one-row strip of Play mode, and the return to the single-note view.
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
-import { callWin, step } from '../playback/guarded.js';
 import { rebuildOnsetTables } from './commit.js';
 import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
   tileHeight, timingWindowSec } from './layout.js';
@@ -54,7 +55,7 @@ function drawPlaced(win, items, placed, y0 = 0) {
   const ctx = cv?.getContext('2d');
   if (!ctx) return;
   ctx.clearRect(0, 0, cv.width, cv.height);
-  for (const p of placed) step(() => drawTile(win, ctx, p.x, p.y - y0, items[p.idx], p.idx));
+  for (const p of placed) attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y - y0, items[p.idx], p.idx));
   return ctx;
 }
 
@@ -74,7 +75,7 @@ function drawBand(win, y0) {
   const cv = win.document.getElementById('cv');
   const visible = bandTiles(win.lastSeqPlaced ?? [], { y0, viewH: cv?.height ?? 0, tileH });
   const ctx = drawPlaced(win, win.lastSeqItems ?? [], visible, y0);
-  step(() => drawSelectionOutlines(win, ctx, visible, y0));
+  attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, visible, y0));
 }
 
 function bindBandScroll(win, box) {
@@ -84,7 +85,7 @@ function bindBandScroll(win, box) {
     win.__seqVirtualRAF = win.requestAnimationFrame(() => {
       win.__seqVirtualRAF = 0;
       drawBand(win, box.scrollTop / Math.max(0.05, win.__seqVirtualZ));
-      if (win.seqFollowPtr >= 0) callWin(win, 'showSeqHighlightForIdx', win.seqFollowPtr);
+      if (win.seqFollowPtr >= 0) call(win, 'showSeqHighlightForIdx', win.seqFollowPtr);
     });
   };
   if (win.__seqVirtualScrollHandler) box.removeEventListener('scroll', win.__seqVirtualScrollHandler);
@@ -96,18 +97,18 @@ function bindBandScroll(win, box) {
 export function drawSequence(win, items) {
   const list = Array.isArray(items) ? items : [];
   enterSequenceMode(win);
-  step(() => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
+  attempt('tiles: cleanupSequenceViewport', () => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
   const box = viewerBox(win);
   const z = sliderZoom(win);
   const availW = availableWidth(box ? box.clientWidth : undefined, z);
   const tileH = tileHeight(DATA.H);
   const { placed, totalH } = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
   publish(win, list, placed);
-  callWin(win, 'showSeqMultiSelection');
+  call(win, 'showSeqMultiSelection');
   rebuildOnsetTables(win, list);
   win.seqFollowPtr = 0;
   win.seqFollowActiveIdx = -1;
-  callWin(win, 'hideSeqHighlight');
+  call(win, 'hideSeqHighlight');
   const width = Math.max(DATA.W, availW);
   if (totalH > MAX_CANVAS_H) {
     setUpBand(win, { totalH, totalW: width, z });
@@ -119,13 +120,13 @@ export function drawSequence(win, items) {
   }
   setCanvasSize(win, width, totalH);
   const ctx = drawPlaced(win, list, placed);
-  step(() => drawSelectionOutlines(win, ctx, placed, 0));
+  attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, placed, 0));
 }
 
 function stripProgress(win, current, loop) {
   const secs = win.lastSeqStartSecDense ?? [];
-  const cur = Number(callWin(win, 'getCurrentPlayheadSec'));
-  const stored = step(() => win.localStorage.getItem('midi_timing_window_ms'));
+  const cur = Number(call(win, 'getCurrentPlayheadSec'));
+  const stored = attempt('tiles: getItem', () => win.localStorage.getItem('midi_timing_window_ms'));
   const { next } = stripNeighbours(current, secs.length, loop);
   let boundary = next !== null ? secs[next] : NaN;
   if (loop && !(boundary > secs[current]) && win.loopState?.end > secs[current]) boundary = win.loopState.end;
@@ -137,13 +138,13 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
   const list = Array.isArray(items) ? items : [];
   enterSequenceMode(win);
   const fresh = !win.__tvSnapWindowActive;
-  if (fresh) step(() => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
+  if (fresh) attempt('tiles: cleanupSequenceViewport', () => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
   win.__tvSnapWindowActive = true;
   const secs = win.lastSeqStartSecDense;
   if (win.__tvSnapItemsRef !== list || !Array.isArray(secs) || secs.length !== list.length) rebuildOnsetTables(win, list);
   win.__tvSnapItemsRef = list;
   const n = list.length;
-  const loop = step(() => loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense,
+  const loop = attempt('tiles: loopWindow', () => loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense,
     ticks: Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null })) ?? null;
   let current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
   if (loop) current = Math.min(loop.hi, Math.max(loop.lo, current));
@@ -158,15 +159,15 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
 
 /** Back to the single-note view of the chart. */
 export function exitSequenceMode(win) {
-  callWin(win, '__clearAllMultiSelection');
+  call(win, '__clearAllMultiSelection');
   win.sequenceMode = false;
   win.__qb_sequenceMode = false;
   viewerBox(win)?.classList.remove('tvSeqView');
   const layer = win.document.getElementById('bgLayer');
   if (layer) layer.style.display = win.__bgLayerDisplayBeforeSeq ?? '';
   win.__bgLayerDisplayBeforeSeq = null;
-  callWin(win, '__update_bg_layer');
-  callWin(win, 'hideSeqHighlight');
+  call(win, '__updateBgLayer');
+  call(win, 'hideSeqHighlight');
   setCanvasSize(win, DATA.W, DATA.H);
-  callWin(win, 'draw');
+  call(win, 'draw');
 }

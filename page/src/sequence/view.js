@@ -1,6 +1,8 @@
 // The sequence view: opening it from the note text, the empty creation view, "Show sequence", "Clear sequence",
 // the clear shared with the view switches, and note names dropped on the text or the viewer.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { emptyVirtualSong } from '../playback/tempo.js';
 import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
 import { presetForSource } from '../views/visibility.js';
@@ -22,11 +24,11 @@ export function parseSequence(win, text) {
 export function autoZoomForSequence(win) {
   const zoom = byId(win, 'zoom');
   if (zoom) zoom.value = String(zoom.min !== '' && Number.isFinite(Number(zoom.min)) ? Number(zoom.min) : 30);
-  callWin(win, 'applyZoom');
+  call(win, 'applyZoom');
 }
 
 function framing(win) {
-  step(() => updatePlayModeFraming(win));
+  attempt('view: updatePlayModeFraming', () => updatePlayModeFraming(win));
 }
 
 function drawCurrentMode(win, items) {
@@ -45,13 +47,13 @@ function resetLiveCapture(win) {
 
 function openEmptyCreation(win, opts) {
   if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) {
-    callWin(win, 'stopMidiPreview');
+    call(win, 'stopMidiPreview');
     if (win.loopState) Object.assign(win.loopState, { enabled: false });
-    callWin(win, 'updateLoopUI');
+    call(win, 'updateLoopUI');
     win.midiData = null;
     win.midiOriginalBuf = null;
     win.midiEditsByTrack = new Map();
-    callWin(win, 'populateMidiTracks');
+    call(win, 'populateMidiTracks');
   }
   win.midiData = emptyVirtualSong();
   resetLiveCapture(win);
@@ -59,17 +61,17 @@ function openEmptyCreation(win, opts) {
   const empty = [];
   win.lastSeqItems = empty;
   win.midiSeqDetailed = empty;
-  step(() => drawCurrentMode(win, empty));
+  attempt('view: drawCurrentMode', () => drawCurrentMode(win, empty));
   framing(win);
-  callWin(win, 'hideSeqHighlight');
-  callWin(win, 'setStatus', CREATION_STATUS);
-  callWin(win, '__updateZoomPolicySoon');
+  call(win, 'hideSeqHighlight');
+  call(win, 'setStatus', CREATION_STATUS);
+  call(win, '__updateZoomPolicySoon');
 }
 
 function itemsToShow(win, notes) {
   let items = notes.slice();
   if (!win.midiData || win.midiData._virtual) {
-    const timed = callWin(win, 'buildSeqItemsFromNotes', notes);
+    const timed = call(win, 'buildSeqItemsFromNotes', notes);
     if (timed?.length) {
       items = timed;
       win.lastSeqItems = items;
@@ -88,28 +90,28 @@ function itemsToShow(win, notes) {
 /** Opens or refreshes the sequence view from the note text. */
 export function applySequenceRenderFromTextarea(win, opts = {}) {
   const o = { allowEmpty: Boolean(opts?.allowEmpty), preferCreationOnEmpty: Boolean(opts?.preferCreationOnEmpty) };
-  if (!Object.keys(noteMapOf(win)).length) return void callWin(win, 'setStatus', NO_BINDING_STATUS);
+  if (!Object.keys(noteMapOf(win)).length) return void call(win, 'setStatus', NO_BINDING_STATUS);
   win.seqEmptyArmed = false;
-  if (win.__viewerMode !== 'sequence') callWin(win, '__forceLearnMode', 'enter-sequence');
+  if (win.__viewerMode !== 'sequence') call(win, '__forceLearnMode', 'enter-sequence');
   win.__viewerMode = 'sequence';
-  callWin(win, '__tvSyncDockCollapseBtnVisibility');
+  call(win, '__tvSyncDockCollapseBtnVisibility');
   framing(win);
-  callWin(win, '__tvUpdateTopScalesBtn');
-  callWin(win, '__tvUpdateTopHomeBtn');
-  callWin(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
+  call(win, '__tvUpdateTopScalesBtn');
+  call(win, '__tvUpdateTopHomeBtn');
+  call(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
   if (!win.midiData || win.midiData._virtual) {
-    win.midiData = callWin(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong();
+    win.midiData = call(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong();
     win.__tvViewerTrackPitch = 'written';
   }
-  if (!notes.length && !o.allowEmpty) return void callWin(win, 'setStatus', NO_NOTES_STATUS);
+  if (!notes.length && !o.allowEmpty) return void call(win, 'setStatus', NO_NOTES_STATUS);
   if (!notes.length) return openEmptyCreation(win, o);
   autoZoomForSequence(win);
   const items = itemsToShow(win, notes);
-  step(() => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
+  attempt('view: drawCurrentMode', () => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
   framing(win);
-  callWin(win, 'setStatus', `Sequence shown (${notes.length}): ${notes.join(' ')}`);
-  callWin(win, '__updateZoomPolicySoon');
+  call(win, 'setStatus', `Sequence shown (${notes.length}): ${notes.join(' ')}`);
+  call(win, '__updateZoomPolicySoon');
 }
 
 function showTilesOnly(win) {
@@ -124,13 +126,13 @@ function showTilesOnly(win) {
 /** The "Show sequence" button. */
 export function onShowSequence(win) {
   showTilesOnly(win);
-  callWin(win, '__tvUpdateTopScalesBtn');
-  callWin(win, '__tvUpdateTopHomeBtn');
+  call(win, '__tvUpdateTopScalesBtn');
+  call(win, '__tvUpdateTopHomeBtn');
   applySequenceRenderFromTextarea(win, { allowEmpty: true, preferCreationOnEmpty: noteText(win).trim() === '' });
   const song = win.midiData;
   if (song && !song._virtual && song.tracks?.length) {
     const preset = { import: 'midi', ai: 'ai_midi' }[win.__tvCurrentMidiSource];
-    if (preset) callWin(win, '__applyDockPreset', preset);
+    if (preset) call(win, '__applyDockPreset', preset);
   }
 }
 

@@ -1,5 +1,5 @@
 // The sequence view's window-level names, buttons, mode switch and drops.
-import { byId } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
 import { bindModeSwitch, getSeqChainMode, isPlayModeByUserRule, setDockCollapsedForSeqMode,
   syncModeSwitchFromSelect, updatePlayModeFraming, updateSeqNoteLabelVisibility } from './mode.js';
 import { applySequenceRenderFromTextarea, autoZoomForSequence, dropNoteOnViewer, onShowSequence, parseSequence } from './view.js';

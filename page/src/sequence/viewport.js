@@ -1,5 +1,5 @@
 // The viewer box around the canvas: band set-up of very tall sequences, its clean-up, and the zoom in use.
-import { step } from '../playback/guarded.js';
+import { attempt } from '../core/report.js';
 
 export function viewerBox(win) {
   return win.document.querySelector('.viewerbox');
@@ -13,7 +13,7 @@ export function sliderZoom(win) {
 
 /** The zoom of the current layout: the zoom policy's effective value when there is one, else the slider. */
 export function effectiveZoom(win) {
-  const z = typeof win.getEffectiveZoom === 'function' ? Number(step(() => win.getEffectiveZoom())) : NaN;
+  const z = typeof win.getEffectiveZoom === 'function' ? Number(attempt('viewport: getEffectiveZoom', () => win.getEffectiveZoom())) : NaN;
   return Number.isFinite(z) && z > 0 ? z : sliderZoom(win);
 }
 
@@ -22,7 +22,7 @@ export function cleanupSequenceViewport(win) {
   win.__seqVirtual = false;
   win.__seqVirtualY0 = 0;
   win.__tvSnapWindowActive = false;
-  if (win.__seqVirtualRAF) step(() => win.cancelAnimationFrame(win.__seqVirtualRAF));
+  if (win.__seqVirtualRAF) attempt('viewport: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__seqVirtualRAF));
   win.__seqVirtualRAF = 0;
   const box = viewerBox(win);
   if (box && win.__seqVirtualScrollHandler) box.removeEventListener('scroll', win.__seqVirtualScrollHandler);

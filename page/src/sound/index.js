@@ -6,7 +6,8 @@
 // The engine reads window.__midiMixerState (live mixer), window.midiPreviewState.mix.sfIsPianoByTrack (piano
 // softening) and window.__qbKillEchoTails(reason) when they exist.
 import { noteNameToMidi } from './note_names.js';
-import { createSaxKey, callOptional, SAX_BASE_TRANSPOSE } from './sax_key.js';
+import { createSaxKey, SAX_BASE_TRANSPOSE } from './sax_key.js';
+import { call } from '../core/surface.js';
 import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
 import { createNotePreview } from './note_preview.js';
 import { createWorkletLibrary, createSoundFontSource, getSoundFontPath } from './sf_library.js';
@@ -46,7 +47,7 @@ export function installSound(win) {
     selectedKind,
     mixerState: () => win.__midiMixerState ?? null,
     pianoTracks: () => win.midiPreviewState?.mix?.sfIsPianoByTrack ?? null,
-    killEchoTails: (reason) => callOptional(win, '__qbKillEchoTails', reason),
+    killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
   const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err) });
   const preview = createNotePreview({ win, audio, engine, clock: win, engineKind: ui.getMidiEngine, selectedKind,

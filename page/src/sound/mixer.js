@@ -1,8 +1,9 @@
 // The MIDI mixer window: per-track mute and volume of the loaded song, and by context menu a restart with a track
 // as viewer track, a rename and a removal. The record `__midiMixerState` is what every engine reads.
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
-import { callWindow as call, quietly as step } from '../boot/startup.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -50,7 +51,7 @@ function fillViewerSelect(win, rows) {
 }
 
 export function createMixer(win) {
-  const menu = createTrackMenu(win, (action, idx) => step(() => actions[action](idx)));
+  const menu = createTrackMenu(win, (action, idx) => attempt('mixer: step', () => actions[action](idx)));
   const handlers = {
     mute(idx, on) {
       ensureEntry(mixerState(win), idx, false).mute = on;
@@ -67,7 +68,7 @@ export function createMixer(win) {
   };
 
   function refresh() {
-    step(() => {
+    attempt('mixer: midiMixerTrackList', () => {
       const list = $(win, 'midiMixerTrackList');
       const s = mixerState(win);
       const rows = win.midiData ? listed(win) : [];
@@ -111,20 +112,20 @@ export function createMixer(win) {
     menu.close();
     call(win, 'stopMidiPreview');
     win.__tvPendingPlaybackNav = null;
-    step(() => { $(win, 'midiSeek').value = '0'; });
+    attempt('mixer: value', () => { $(win, 'midiSeek').value = '0'; });
     refreshTrackSelectors(idx);
     sel.value = String(idx);
     sel.dispatchEvent(new win.Event('change', { bubbles: true }));
     idx = Number(sel.value);
     mixerState(win).viewerTrack = idx;
     save(win, 'mixer-restart-track');
-    step(() => { $(win, 'midiMixerViewerSelect').value = String(idx); });
+    attempt('mixer: value', () => { $(win, 'midiMixerViewerSelect').value = String(idx); });
     call(win, 'updateViewerHeader');
     $(win, 'midiValidateBtn')?.click();
     syncViewerTrackVisual(idx, 0);
     call(win, 'setSeekUI', 0, 0);
     win.lastTrackIdx = idx;
-    step(() => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
+    attempt('mixer: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
     call(win, 'previewTrack', idx);
     call(win, 'refreshPlayPauseUI');
     call(win, 'setStatus', `Restart using track: ${displayName(win, idx)}`);
@@ -136,7 +137,7 @@ export function createMixer(win) {
   function removeTrack(idx) {
     const name = displayName(win, idx);
     const text = `Remove "${name}" from this MIDI?`;
-    const doRemove = () => step(() => applyRemove(idx, name));
+    const doRemove = () => attempt('mixer: applyRemove', () => applyRemove(idx, name));
     if (typeof win.__showConfirmDialog === 'function') {
       win.__showConfirmDialog(text, doRemove, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
     } else if (win.confirm?.(text)) doRemove();
@@ -183,7 +184,7 @@ function renameTrack(win, idx, refreshTrackSelectors) {
   const track = win.midiData?.tracks?.[idx];
   const def = String(track?.name ?? '').trim() || `Track ${idx + 1}`;
   const current = s.tracks[idx]?.name || def;
-  const done = (value) => step(() => {
+  const done = (value) => attempt('mixer: trim', () => {
     const t = String(value ?? '').trim();
     if (value === null || value === undefined || !t) return;
     ensureEntry(s, idx, false).name = t.toLowerCase() === def.toLowerCase() ? '' : t;

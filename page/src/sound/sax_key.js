@@ -1,4 +1,5 @@
 // The saxophone key setting and the transposition from written to sounding pitch.
+import { call } from '../core/surface.js';
 
 export const SAX_BASE_TRANSPOSE = -2;
 /** Semitones of each key relative to tenor for the same written note. */
@@ -41,9 +42,9 @@ export function createSaxKey(win) {
       }
     }
     win.__instrumentTransposeSemis = transposeForKey(k);
-    callOptional(win, 'updateViewerHeader');
-    callOptional(win, '__tvApplyScalesLibrary', k);
-    if (win.__viewerMode === 'scales') callOptional(win, '__scalesInit');
+    call(win, 'updateViewerHeader');
+    call(win, '__tvApplyScalesLibrary', k);
+    if (win.__viewerMode === 'scales') call(win, '__scalesInit');
   }
 
   return { get, set };
@@ -55,11 +56,3 @@ export function currentTranspose(win) {
   return Number.isFinite(t) ? t : SAX_BASE_TRANSPOSE;
 }
 
-export function callOptional(win, name, ...args) {
-  try {
-    const fn = win[name];
-    return typeof fn === 'function' ? fn(...args) : undefined;
-  } catch {
-    return undefined;
-  }
-}

@@ -1,20 +1,14 @@
 // Movements of the saxophone output chain: rest and stop states, the per-note body, the bloom and the growl.
+import { attempt } from '../core/report.js';
 import { __sfMakeSaxOutputBodyProfile, growlStageValues, planSaxGrowl } from './sax_output_profile.js';
 import { msUntil, recordTimer } from './record_timers.js';
 
 const nowOf = (rec) => rec?.ctx?.currentTime ?? rec?.fx?.ctx?.currentTime ?? 0;
 
-function safely(fn) {
-  try {
-    fn();
-  } catch {
-    // a single parameter change that fails is skipped
-  }
-}
-const setAt = (param, v, t) => safely(() => param.setValueAtTime(v, t));
-const target = (param, v, t, tc) => safely(() => param.setTargetAtTime(v, t, tc));
-const linear = (param, v, t) => safely(() => param.linearRampToValueAtTime(v, t));
-const cancel = (param, t) => safely(() => param.cancelScheduledValues(t));
+const setAt = (param, v, t) => attempt('sax_output_moves: setValueAtTime', () => param.setValueAtTime(v, t));
+const target = (param, v, t, tc) => attempt('sax_output_moves: setTargetAtTime', () => param.setTargetAtTime(v, t, tc));
+const linear = (param, v, t) => attempt('sax_output_moves: linearRampToValueAtTime', () => param.linearRampToValueAtTime(v, t));
+const cancel = (param, t) => attempt('sax_output_moves: cancelScheduledValues', () => param.cancelScheduledValues(t));
 
 function kindFor(rec, kind) {
   if (kind === 'alto' || kind === 'tenor') return kind;

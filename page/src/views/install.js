@@ -1,5 +1,5 @@
 // The viewer's modes and navigation, bound to their window-level names; the page starts on Home.
-import { byId } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
 import { bindNavigation } from './nav_buttons.js';
 import { cleanImportMidiMenuAfterErase, forceLearnMode, isShown, setMidiSource, showCarnettoFromHome, showNewGridFromHome,
   showViewerHome, showViewerScales, stopAllPlayback, updateClearBtnVisibility, updateTopHomeBtn, updateTopScalesBtn } from './navigation.js';

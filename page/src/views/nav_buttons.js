@@ -1,5 +1,7 @@
 // The top bar's way back: Home, AI Backing and Scales buttons, and the Learn/Play switch's visibility rule.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { modeSwitchShown } from './visibility.js';
 import { notesInMemory } from './navigation.js';
 
@@ -15,11 +17,11 @@ function ask(win, text, onYes) {
 function goHome(win) {
   const reopenAi = Boolean(win.__tvGoHomeOpenAiBacking);
   const land = () => {
-    callWin(win, 'showViewerHome');
-    callWin(win, 'stopAllPlayback');
+    call(win, 'showViewerHome');
+    call(win, 'stopAllPlayback');
     const wrap = byId(win, 'canvasWrap');
     if (wrap) wrap.scrollTop = 0;
-    callWin(win, '__applyDockPreset', 'home');
+    call(win, '__applyDockPreset', 'home');
     if (!reopenAi) return;
     win.requestAnimationFrame(() => {
       win.__tvGoHomeOpenAiBacking = 0;
@@ -29,24 +31,24 @@ function goHome(win) {
   };
   if (!notesInMemory(win)) return land();
   ask(win, ASK_HOME, () => {
-    callWin(win, '__qbEraseSequenceImpl');
-    callWin(win, '__tvCleanImportMidiMenuAfterErase', 'goHomeConfirm');
+    call(win, '__qbEraseSequenceImpl');
+    call(win, '__tvCleanImportMidiMenuAfterErase', 'goHomeConfirm');
     land();
   });
 }
 
 function goScales(win) {
   const land = () => {
-    callWin(win, 'stopAllPlayback');
-    callWin(win, 'stopMidiPreview');
-    callWin(win, 'showViewerScales');
-    callWin(win, '__tvUpdateTopScalesBtn');
+    call(win, 'stopAllPlayback');
+    call(win, 'stopMidiPreview');
+    call(win, 'showViewerScales');
+    call(win, '__tvUpdateTopScalesBtn');
   };
   if (!notesInMemory(win)) return land();
   ask(win, ASK_SCALES, () => {
     win.__tvSequenceClearReturnTarget = 'scales';
-    callWin(win, '__qbEraseSequenceImpl');
-    callWin(win, '__tvCleanImportMidiMenuAfterErase', 'goScalesConfirm');
+    call(win, '__qbEraseSequenceImpl');
+    call(win, '__tvCleanImportMidiMenuAfterErase', 'goScalesConfirm');
     land();
   });
 }
@@ -58,12 +60,12 @@ async function aiBacking(win) {
     const cur = win.getCurrentPlayheadSec();
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = String(cur);
-    callWin(win, 'setSeekUI', cur, st.durSec);
+    call(win, 'setSeekUI', cur, st.durSec);
     Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
-    if (win.sequenceMode) callWin(win, 'seqSetFollowFromTime', cur);
-    await step(() => st.ctx.suspend());
-    callWin(win, 'setStatus', 'Pause');
-    callWin(win, 'refreshPlayPauseUI');
+    if (win.sequenceMode) call(win, 'seqSetFollowFromTime', cur);
+    await attempt('nav_buttons: suspend', () => st.ctx.suspend());
+    call(win, 'setStatus', 'Pause');
+    call(win, 'refreshPlayPauseUI');
   }
   win.__tvAiForceNextAutoIdea = 1;
   win.__tvGoHomeOpenAiBacking = 1;
@@ -72,7 +74,7 @@ async function aiBacking(win) {
 
 function displayedNow(win, el) {
   if (!el) return false;
-  return el.style.display !== 'none' && step(() => win.getComputedStyle(el).display) !== 'none';
+  return el.style.display !== 'none' && attempt('nav_buttons: getComputedStyle', () => win.getComputedStyle(el).display) !== 'none';
 }
 
 export function syncModeSwitchVisibility(win) {
@@ -90,9 +92,9 @@ export function bindNavigation(win) {
   on('topAiBackingBtn', () => aiBacking(win));
   on('compactAiBackingBtn', () => byId(win, 'topAiBackingBtn')?.click());
   on('topScalesBtn', () => goScales(win));
-  on('goCarnettoBtn', () => callWin(win, 'showCarnettoFromHome'));
+  on('goCarnettoBtn', () => call(win, 'showCarnettoFromHome'));
   const sync = () => syncModeSwitchVisibility(win);
-  const observer = step(() => new win.MutationObserver(sync));
+  const observer = attempt('nav_buttons: step', () => new win.MutationObserver(sync));
   for (const id of ['viewerHome', 'viewerScales']) {
     const el = byId(win, id);
     if (el && observer) observer.observe(el, { attributes: true, attributeFilter: ['style', 'class'] });

@@ -1,6 +1,8 @@
 // The viewer's views and the switches between them: Home, Scales, the fingering view and hand entry; the source
 // of the loaded notes; the stop of everything that sounds; the top-bar buttons that lead back.
-import { byId, callWin, step } from '../playback/guarded.js';
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
 import { topButtons } from './visibility.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
@@ -22,15 +24,15 @@ export function isShown(win, el) {
 export function setMidiSource(win, src) {
   win.__tvCurrentMidiSource = src === undefined || src === null ? '' : String(src);
   const isScale = win.__tvCurrentMidiSource === 'scale';
-  callWin(win, '__tvSyncDockCollapseBtnVisibility');
-  if (!isScale) callWin(win, '__tvScalePracticeExit');
-  callWin(win, 'updateViewerHeader');
+  call(win, '__tvSyncDockCollapseBtnVisibility');
+  if (!isScale) call(win, '__tvScalePracticeExit');
+  call(win, 'updateViewerHeader');
   if (!isScale) {
     win.__tvLastLoadedScaleName = '';
     win.__tvLastLoadedScalePath = '';
   }
-  callWin(win, '__tvUpdateTopScalesBtn');
-  callWin(win, '__tvUpdateTopHomeBtn');
+  call(win, '__tvUpdateTopScalesBtn');
+  call(win, '__tvUpdateTopHomeBtn');
 }
 
 export function updateTopScalesBtn(win) {
@@ -62,10 +64,10 @@ export function updateTopHomeBtn(win) {
 }
 
 function refreshTopButtonsSoon(win) {
-  const both = () => { callWin(win, '__tvUpdateTopScalesBtn'); callWin(win, '__tvUpdateTopHomeBtn'); };
+  const both = () => { call(win, '__tvUpdateTopScalesBtn'); call(win, '__tvUpdateTopHomeBtn'); };
   both();
-  step(() => win.requestAnimationFrame(both));
-  step(() => win.setTimeout(both, 0));
+  attempt('navigation: requestAnimationFrame', () => win.requestAnimationFrame(both));
+  attempt('navigation: setTimeout', () => win.setTimeout(both, 0));
 }
 
 export function updateClearBtnVisibility(win) {
@@ -86,19 +88,19 @@ export function forceLearnMode(win) {
     select.value = 'follow';
     change(select);
   }
-  callWin(win, '__syncModeSwitchFromSelect');
+  call(win, '__syncModeSwitchFromSelect');
 }
 
 export function showViewerHome(win) {
   win.__viewerMode = 'home';
-  for (const n of ['__tvSyncDockCollapseBtnVisibility', '__tvUpdateCarnettoClearBtnVisibility', '__tvUpdatePlayModeScrollbarVisibility']) callWin(win, n);
-  callWin(win, '__tvSetMidiSource', '');
-  callWin(win, 'updateViewerHeader');
+  for (const n of ['__tvSyncDockCollapseBtnVisibility', '__tvUpdateCarnettoClearBtnVisibility', '__tvUpdatePlayModeScrollbarVisibility']) call(win, n);
+  call(win, '__tvSetMidiSource', '');
+  call(win, 'updateViewerHeader');
   show(byId(win, 'viewerHome'));
   hide(byId(win, 'canvasWrap'));
   hide(byId(win, 'viewerScales'));
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
-  callWin(win, '__forceLearnMode', 'home');
+  call(win, '__forceLearnMode', 'home');
   const setup = byId(win, 'carnettoPopup');
   if (setup) {
     setup.style.display = 'none';
@@ -110,31 +112,31 @@ export function showViewerHome(win) {
 
 export function showViewerScales(win) {
   win.__viewerMode = 'scales';
-  callWin(win, '__tvSyncDockCollapseBtnVisibility');
-  callWin(win, '__tvScalePracticeExit');
+  call(win, '__tvSyncDockCollapseBtnVisibility');
+  call(win, '__tvScalePracticeExit');
   Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
-  callWin(win, '__tvSetMidiSource', '');
-  callWin(win, '__tvUpdatePlayModeScrollbarVisibility');
-  callWin(win, 'updateViewerHeader');
+  call(win, '__tvSetMidiSource', '');
+  call(win, '__tvUpdatePlayModeScrollbarVisibility');
+  call(win, 'updateViewerHeader');
   hide(byId(win, 'viewerHome'));
   hide(byId(win, 'canvasWrap'));
   show(byId(win, 'viewerScales'));
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
-  callWin(win, '__forceLearnMode', 'scales');
-  callWin(win, '__applyDockPreset', 'scales');
-  callWin(win, '__tvApplyScalesLibrary', callWin(win, '__tvGetSaxKey'));
-  callWin(win, '__scalesInit');
-  callWin(win, '__tvUpdateTopScalesBtn');
-  callWin(win, '__tvUpdateTopHomeBtn');
-  callWin(win, '__tvDockRecalc');
-  step(() => win.requestAnimationFrame(() => callWin(win, '__tvDockRecalc')));
+  call(win, '__forceLearnMode', 'scales');
+  call(win, '__applyDockPreset', 'scales');
+  call(win, '__tvApplyScalesLibrary', call(win, '__tvGetSaxKey'));
+  call(win, '__scalesInit');
+  call(win, '__tvUpdateTopScalesBtn');
+  call(win, '__tvUpdateTopHomeBtn');
+  call(win, '__tvDockRecalc');
+  attempt('navigation: requestAnimationFrame', () => win.requestAnimationFrame(() => call(win, '__tvDockRecalc')));
 }
 
 export function showCarnettoFromHome(win, startZoom) {
   win.__viewerMode = 'fingering';
   for (const n of ['__tvSyncDockCollapseBtnVisibility', '__tvUpdateCarnettoClearBtnVisibility', '__tvSyncVezezoDoriCarnettoPanels',
-    '__tvScalePracticeExit', '__tvUpdatePlayModeScrollbarVisibility', '__tvUpdateTopScalesBtn', '__tvUpdateTopHomeBtn']) callWin(win, n);
-  callWin(win, '__applyDockPreset', 'work');
+    '__tvScalePracticeExit', '__tvUpdatePlayModeScrollbarVisibility', '__tvUpdateTopScalesBtn', '__tvUpdateTopHomeBtn']) call(win, n);
+  call(win, '__applyDockPreset', 'work');
   for (const id of ['viewerHome', 'viewerScales', 'viewerHelpTips']) hide(byId(win, id));
   show(byId(win, 'canvasWrap'));
   const select = byId(win, 'seqChainMode');
@@ -142,16 +144,16 @@ export function showCarnettoFromHome(win, startZoom) {
     select.value = 'follow';
     select.dispatchEvent(new win.Event('change', { bubbles: true }));
   }
-  callWin(win, '__tvUpdateTopScalesBtn');
+  call(win, '__tvUpdateTopScalesBtn');
   hide(byId(win, 'seqChainModeWrap'));
   show(byId(win, 'carnettoOnlyControls'));
   show(byId(win, 'carnettoNoteBlock'));
-  callWin(win, 'exitSequenceMode');
+  call(win, 'exitSequenceMode');
   const zoom = byId(win, 'zoom');
   if (zoom) zoom.value = String(startZoom);
-  callWin(win, 'applyZoom');
-  callWin(win, '__updateZoomPolicySoon');
-  callWin(win, 'updateSeqNoteLabelVisibility');
+  call(win, 'applyZoom');
+  call(win, '__updateZoomPolicySoon');
+  call(win, 'updateSeqNoteLabelVisibility');
   for (const el of [byId(win, 'canvasWrap'), win.document.body, win.document.documentElement]) if (el) el.scrollTop = 0;
   refreshTopButtonsSoon(win);
 }
@@ -167,15 +169,15 @@ function confirmText(win) {
 }
 
 export function showNewGridFromHome(win) {
-  callWin(win, '__applyDockPreset', 'work');
+  call(win, '__applyDockPreset', 'work');
   const open = () => {
     win.__tvViewerTrackPitch = 'written';
-    callWin(win, '__tvSetMidiSource', 'manual');
+    call(win, '__tvSetMidiSource', 'manual');
     byId(win, 'applySequence')?.click();
   };
   if (!notesInMemory(win)) return open();
   const ok = () => {
-    callWin(win, '__qbEraseSequenceImpl');
+    call(win, '__qbEraseSequenceImpl');
     win.setTimeout(open, 60);
     win.setTimeout(open, 180);
   };
@@ -184,25 +186,25 @@ export function showNewGridFromHome(win) {
 }
 
 export function stopAllPlayback(win) {
-  callWin(win, '__qbKillEchoTails', 'stopAllPlayback');
-  callWin(win, 'stopMidiPreview');
-  callWin(win, 'exitSequenceMode');
-  callWin(win, '__tvResetMidiNavigationToStart', { keepLoop: false });
+  call(win, '__qbKillEchoTails', 'stopAllPlayback');
+  call(win, 'stopMidiPreview');
+  call(win, 'exitSequenceMode');
+  call(win, '__tvResetMidiNavigationToStart', { keepLoop: false });
 }
 
 export function cleanImportMidiMenuAfterErase(win, reason) {
-  callWin(win, '__tvPrepareForMidiPieceChange', reason || 'erase');
-  callWin(win, 'stopMidiPreview');
-  callWin(win, 'stopAllPlayback');
+  call(win, '__tvPrepareForMidiPieceChange', reason || 'erase');
+  call(win, 'stopMidiPreview');
+  call(win, 'stopAllPlayback');
   win.midiData = null;
   win.midiOriginalBuf = null;
-  callWin(win, 'populateMidiTracks');
+  call(win, 'populateMidiTracks');
   const load = byId(win, 'midiLoadBtn');
-  if (load) load.textContent = (callWin(win, '__t', 'midi_none_file') || 'Aucun fichier MIDI');
+  if (load) load.textContent = (call(win, '__t', 'midi_none_file') || 'Aucun fichier MIDI');
   const file = byId(win, 'midiFile');
-  if (file) step(() => { file.value = ''; });
+  if (file) attempt('navigation: value', () => { file.value = ''; });
   win.currentMidiFileName = '';
   win.loadedMidiName = '';
-  callWin(win, '__tvSetMidiSource', '');
-  callWin(win, 'updateHomeMidiImportUI');
+  call(win, '__tvSetMidiSource', '');
+  call(win, 'updateHomeMidiImportUI');
 }

@@ -1,16 +1,18 @@
 // The start-up restore: the stored document replaces local storage once per sessionStorage, and the restored
 // theme, language, saxophone key and lists are applied again as the page settles.
-import { softly, afterPaint } from '../startup.js';
+import { attempt } from '../../core/report.js';
+import { afterPaint } from '../../core/startup.js';
+import { call } from '../../core/surface.js';
 import { hasHostInvoke, hostInvoke } from '../host.js';
 import { applyUserDataDocument } from './document.js';
 import { KEYS, userDataState } from './state.js';
 
 function sessionFlag(win) {
-  return softly(() => win.sessionStorage?.getItem(KEYS.restoredFlag), null);
+  return attempt('restore: getItem', () => win.sessionStorage?.getItem(KEYS.restoredFlag), null);
 }
 
 function markRestored(win) {
-  softly(() => win.sessionStorage?.setItem(KEYS.restoredFlag, '1'));
+  attempt('restore: setItem', () => win.sessionStorage?.setItem(KEYS.restoredFlag, '1'));
 }
 
 function showRestoreOverlay(win) {
@@ -24,7 +26,7 @@ function showRestoreOverlay(win) {
 
 // One line per start-up outcome; the program's window writes page console lines to its output.
 function note(win, text) {
-  softly(() => win.console?.info(`[tovalune] user data: ${text}`));
+  attempt('restore: info', () => win.console?.info(`[tovalune] user data: ${text}`));
 }
 
 async function readStoredText(win) {
@@ -39,7 +41,7 @@ async function readStoredText(win) {
 /** Restores the stored document into local storage; always answers false (nothing for the caller to do). */
 export async function restoreUserDataFromHost(win) {
   if (!hasHostInvoke(win) || sessionFlag(win) === '1') return false;
-  softly(() => showRestoreOverlay(win));
+  attempt('restore: showRestoreOverlay', () => showRestoreOverlay(win));
   const raw = await readStoredText(win);
   if (raw.trim() === '') {
     win.__tvUserDataNeedsBootstrapPersist = true;
@@ -58,13 +60,10 @@ export async function restoreUserDataFromHost(win) {
   win.__tvUserDataNeedsBootstrapPersist = false;
   note(win, 'restored');
   applyBootRestoredState(win, 'user-data');
-  softly(() => win.dispatchEvent(new win.Event('tv:settings-restore-done')));
+  attempt('restore: dispatchEvent', () => win.dispatchEvent(new win.Event('tv:settings-restore-done')));
   return false;
 }
 
-const call = (win, name, ...args) => {
-  if (typeof win[name] === 'function') win[name](...args);
-};
 
 /** One re-application of the restored state; each step on its own. */
 const REAPPLY_STEPS = [
@@ -84,17 +83,17 @@ const REAPPLY_STEPS = [
   }],
   ['lists', (win) => {
     for (const name of ['tv:recents-updated', 'tv:favorites-updated', 'tv:favorites-meta-updated']) {
-      softly(() => win.dispatchEvent(new win.Event(name)));
+      attempt('restore: dispatchEvent', () => win.dispatchEvent(new win.Event(name)));
     }
   }],
   ['notes and header', (win) => {
-    softly(() => call(win, 'renderNotesList'));
+    attempt('restore: renderNotesList', () => call(win, 'renderNotesList'));
     call(win, 'updateViewerHeader');
   }],
 ];
 
 export function reapplyRestoredState(win) {
-  for (const [label, step] of REAPPLY_STEPS) softly(() => step(win), undefined, label);
+  for (const [label, step] of REAPPLY_STEPS) attempt(label, () => step(win), undefined);
 }
 
 /** Re-applies at once, after the next frame plus a zero timer, and at load (when load is still to come). */

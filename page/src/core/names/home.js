@@ -1,0 +1,7 @@
+// Window-level names owned by the home area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  pending: {
+    function: '__tvRecentsCaptureAI __tvRecentsCaptureAny __tvRecentsCaptureImport __tvRecentsCaptureScale',
+    state: '__TV_QS_BG_INFO_V1469',
+  },
+};

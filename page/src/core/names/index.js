@@ -1,0 +1,42 @@
+// The table of every window-level name of the page: one module per owner area, each listing the names it binds
+// and, under `pending`, the names it is still to bind. A name is a function, a state value or a wrap point (a
+// function other areas extend through an ordered list of wrappers, see surface.js).
+import boot from './boot.js';
+import dialogs from './dialogs.js';
+import dock from './dock.js';
+import fingering from './fingering.js';
+import generator from './generator.js';
+import home from './home.js';
+import i18n from './i18n.js';
+import live from './live.js';
+import midifile from './midifile.js';
+import playback from './playback.js';
+import scales from './scales.js';
+import sequence from './sequence.js';
+import settings from './settings.js';
+import sound from './sound.js';
+import views from './views.js';
+
+export const AREAS = { boot, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback, scales, sequence,
+  settings, sound, views };
+export const KINDS = ['function', 'state', 'wrap'];
+
+const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
+
+/** Map name -> { area, kind, built }; a name listed twice is a fault of the table and throws. */
+export function buildTable(areas = AREAS) {
+  const table = new Map();
+  for (const [area, lists] of Object.entries(areas)) {
+    for (const [built, group] of [[true, lists], [false, lists.pending ?? {}]]) {
+      for (const kind of KINDS) {
+        for (const name of words(group[kind])) {
+          if (table.has(name)) throw new Error(`window name listed twice: ${name} (${table.get(name).area}, ${area})`);
+          table.set(name, { area, kind, built });
+        }
+      }
+    }
+  }
+  return table;
+}
+
+export const TABLE = buildTable();

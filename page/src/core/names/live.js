@@ -1,0 +1,13 @@
+// Window-level names owned by the live area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  function: `
+    __tvFinalizeVezezoDoriLiveForPlayback __tvFinishVezezoDoriLiveNote __tvMidiHandleEvent
+    __tvPieceGradeForceClearContext appendLiveMidiNoteToVezezoDori applyMidiNoteToFingering classifyAndScore
+    resetScoreState
+  `,
+  state: `
+    __tvCurrentImportedStableHash __tvCurrentRecentTrackIdx __tvLastCapturedMidiHash __tvLive __tvLiveFocusScroll
+    __tvPieceGrade __tvVezezoDoriLiveCaptureState __tvVezezoDoriLiveFocusIdx lastSeqItems midiSeqDetailed
+    seqAnchorStartTicks
+  `,
+};

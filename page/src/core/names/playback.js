@@ -1,0 +1,24 @@
+// Window-level names owned by the playback area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  function: `
+    __clampBpm __getSeekSecNow __isPlaybackActive __isPlaying __midiMixerApplyLive __parseTimeLabelToSec
+    __qbArmPendingPlaybackNav __qbConsumePendingPlaybackNav __qbGetActiveViewerTrackIdx __qbResetMidiTransportToStart
+    __qbResolveSeekDurationSec __syncTempoUI __tvBumpMidiPlayGen __tvDbgSeek __tvGetMidiPlayGen
+    __tvGetPreferredSequenceFocusIdx __tvIsMidiPlayGenAlive __tvTrackMidiNode buildSeqItemsFromNotes
+    buildVirtualMidiFromSequence getCurrentPlayheadSec midiSecondsToTicks midiTicksToSeconds seqSetFollowFromTime
+    setAppTempoBpm setSeekUI
+  `,
+  state: `
+    __lastSeekSec __seqTempoDirty __tempoPending __tempoPendingTicks __tvDbgSeekEnabled __tvDbgSeekInit appTempoBpm
+    midiEditsByTrack midiPreviewState seqFollowLastTime seqPrePulseLastIdx seqPrePulseLastStart
+  `,
+  wrap: 'previewTrack stopMidiPreview',
+  pending: {
+    function: `
+      __disableLoopAndClearSelection __getBaseVel __loopGetBoundsSec __sfAllocChannels
+      __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale __tvRestartValidatedTrackWithCountdown fmtTimeSmart
+      loopJumpToStartIfNeeded updateLoopUI
+    `,
+    state: '__loopJustJumpPerf __loopJustJumpSec __tvLoopRestarting loopState',
+  },
+};

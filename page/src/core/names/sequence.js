@@ -1,0 +1,36 @@
+// Window-level names owned by the sequence area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  function: `
+    __findNextStartAfterIdx __hasSameStartAround __qbEraseSequenceImpl __shiftAfterTick __syncModeSwitchFromSelect
+    __tvBeginSeqModeSwitch __tvBuildTimedDetailedForPlayback __tvCleanupSequenceViewport __tvDrawTileNow
+    __tvIsPlayModeByUserRule __tvIsSeqModeSwitching __tvIsTimedSeqArray __tvRelayoutSequenceOverlay
+    __tvScheduleSequenceOverlayRelayout __tvSetDockCollapsedForSeqMode __tvSyncDockWithSeqMode
+    __tvUpdatePlayModeScrollbarVisibility applySequenceRenderFromTextarea autoZoomForSequence drawOneAt drawOneAtTo
+    drawSequence drawSequenceSnapWindow exitSequenceMode findSeqIdxForTime getSeqChainMode msToTicks
+    normalizeSeqStarts parseSequence rerenderAfterEdit seqRecalcStartSecDense setCanvasSize shiftFromIndex
+    spawnKeyPulseAtOverlay spawnTickFlashAtOverlay ticksToMs updateSeqNoteLabelVisibility
+  `,
+  state: `
+    __bgLayerDisplayBeforeSeq __qb_seqGifOverlayActive __qb_seqGifOverlayIdx __qb_sequenceMode __seqVirtual
+    __seqVirtualRAF __seqVirtualScrollHandler __seqVirtualY0 __seqVirtualZ __tvPastillePulseStates __tvRelayoutRunning
+    __tvSeqDeletedBaseIdxByTrack __tvSeqLastEdit __tvSeqModeSwitchingUntil __tvSeqModeToggleRaf __tvSeqRelayoutRaf
+    __tvSeqRelayoutTimer __tvSequenceClearReturnTarget __tvSnapItemsRef __tvSnapWindowActive __tvViewerSizeSeen
+    __viewerMode lastSeqBaseGap lastSeqPlaced lastSeqPlacedByIdx lastSeqRowStep lastSeqStartSecDense
+    lastSeqStartTicksDense lastSeqTileH seqEmptyArmed sequenceMode
+  `,
+  wrap: 'hideSeqHighlight pulseKeysAtSeqIdx showSeqHighlightForIdx',
+  pending: {
+    function: `
+      __clearAllMultiSelection __clearSeqMultiBoxes __getSortedSelection __redrawSeq __setOverlayCurrentIndex
+      __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
+      __tvIsVezezoDoriPlaybackPaused __tvRecolorLaserParticles __tvSyncVezezoDoriCarnettoPanels
+      __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvUpdateSeqPrehitCue
+      __tvVezezoDoriShouldCaptureLiveInput displayNoteName hideSeqPrehitCue noteTileBaseColor pressedKeyFillStyle
+      refreshSeqNoteLabel renderNotesList showSeqMultiSelection
+    `,
+    state: `
+      __isOverlayFollowMode __pasteSelDebounce __pasteSelectionAfterIdx __qbKbLastIdx __qbUndo __qb_noteTouchOverrides
+      __seqSel __tvVezezoDoriGridDragActive ctxIdx cv noteEl viewerBoxEl
+    `,
+  },
+};

@@ -1,0 +1,6 @@
+// Window-level names owned by the settings area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  pending: {
+    function: 'tvGetShowGenerateAiLearning',
+  },
+};

@@ -1,0 +1,25 @@
+// Window-level names owned by the sound area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  function: `
+    __createChordBedVoice __createFluteVoice __createGuitarVoice __createSaxVoice __makeChordShaperCurve
+    __makeGuitarShaperCurve __makeSaxShaperCurve __midiMixerRefresh __midiMixerShow
+    __qbApplyNotePreviewMasterGainFromUi __qbGetVolUi __qbKillEchoTails __qbVolUiToGain __sfApplySaxBodyProfile
+    __sfApplySaxGrowlFx __sfApplySaxOutputBody __sfBuildGenericSaxPitchShape __sfBuildSaxTransitionDirectives
+    __sfClearPreviewTimeouts __sfEnsure __sfEnsureAuxNoiseBuf __sfEnsureSaxOutputFx __sfEnsureSaxPitchConfig
+    __sfGetSelectedSaxKind __sfMakeSaxBodyProfile __sfMakeSaxOutputBodyProfile __sfPlayShort __sfPreloadWithUI
+    __sfPreviewEnsure __sfPushTimeout __sfResetPreviewControllers __sfScheduleNote __sfScheduleNoteCh
+    __sfScheduleSaxBodyBloom __sfScheduleSaxGrowlFx __sfScheduleSaxSustainMotion __sfSetPlayEnabled __sfSetStatus
+    __sfStabilizeSaxOutputFx __sfStopAll __sfTriggerSaxOutputBloom __tvGetSaxKey __tvPickChordKind __tvSetSaxKey
+    ensureNotePreviewAudio getMidiEngine getSoundFontFetchUrl getSoundFontInstrument getSoundFontPath noteNameToMidi
+    playNotePreviewByName startNotePreviewHoldByName stopNotePreviewHold
+  `,
+  state: '__instrumentTransposeSemis __sfLoadedOnce __sfPreloadInFlight __sfPreviewState __sfState notePreviewState',
+  pending: {
+    function: `
+      __tvSfz __tvSfzBuildPatch __tvSfzDbToGain __tvSfzLoadPatch __tvSfzParseFile __tvSfzParseOps __tvSfzPickFiles
+      __tvSfzPickRegion __tvSfzRefreshPrograms __tvSfzSchedule __tvSfzShouldUse __tvSfzStripComments
+      __tvSfzTryAutoProgram
+    `,
+    state: 'JSSynth __SF_BASE_GAIN webkitAudioContext',
+  },
+};

@@ -1,0 +1,18 @@
+// Window-level names owned by the views area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  function: `
+    __forceLearnMode __tvCleanImportMidiMenuAfterErase __tvIsShown __tvSetMidiSource
+    __tvUpdateCarnettoClearBtnVisibility __tvUpdateTopHomeBtn __tvUpdateTopScalesBtn showCarnettoFromHome
+    showNewGridFromHome stopAllPlayback
+  `,
+  state: `
+    __tvAiForceNextAutoIdea __tvCurrentMidiSource __tvGoHomeOpenAiBacking __tvLastLoadedScaleName
+    __tvLastLoadedScalePath
+  `,
+  wrap: 'showViewerHome showViewerScales',
+  pending: {
+    function: 'tvApplyBootRestoredState tvApplyGenerateAiLearningVisibility tvUserDataApplyPayload',
+    state: '__carnettoLang',
+    wrap: 'updateViewerHeader',
+  },
+};

@@ -1,0 +1,52 @@
+// The page's window-level names against the table of core/names: a name the page binds or calls must be listed, and
+// a name listed as bound must be bound by some module. The names still to bind are printed for whoever builds next.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { TABLE } from '../../src/core/names/index.js';
+import { pendingNames } from '../../src/core/surface.js';
+import { scanSource, scanTree } from '../support/surface_scan.mjs';
+
+const src = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src');
+const uses = scanTree(src);
+const where = (u) => [...u.bind, ...u.read, ...u.call].join(', ');
+
+test('every window-level name the page binds, reads or calls is in the table', () => {
+  const unknown = [...uses].filter(([name]) => !TABLE.has(name)).map(([name, u]) => `${name} (${where(u)})`);
+  assert.deepEqual(unknown, [], 'add these names to page/src/core/names/<area>.js, or stop using them');
+});
+
+test('a name the table lists as bound is bound by a module of the page, a pending one by none', () => {
+  const boundButMissing = [];
+  const pendingButBound = [];
+  for (const [name, { built }] of TABLE) {
+    const bound = (uses.get(name)?.bind.size ?? 0) > 0;
+    if (built && !bound) boundButMissing.push(name);
+    if (!built && bound) pendingButBound.push(`${name} (${[...uses.get(name).bind].join(', ')})`);
+  }
+  assert.deepEqual(boundButMissing, [], 'listed as bound, bound nowhere: move them under pending');
+  assert.deepEqual(pendingButBound, [], 'bound now: move them out of pending');
+});
+
+test('the scanner sees each way of reaching a window name', () => {
+  const found = scanSource(`
+    import { bind, call, wrap } from '../core/surface.js';
+    Object.assign(win, { a1: 1 });
+    bind(win, 'a2', 2);
+    win.a3 = 3;
+    Object.defineProperty(win, 'a8', { get: () => 8 });
+    call(win, 'a4');
+    wrap(win, 'a5', (next) => next(), 'k');
+    const x = win.a6 + window['a7'] + win.document.title;
+    fn.call(win, 'not a name');
+  `).map(({ name, use }) => `${use} ${name}`);
+  assert.deepEqual(found, ['bind a1', 'bind a2', 'bind a3', 'bind a8', 'call a4', 'call a5', 'read a6', 'read a7']);
+});
+
+test('pending names, by area', (t) => {
+  const pending = pendingNames();
+  t.diagnostic(Object.entries(pending).map(([area, names]) => `${area}: ${names.sort().join(' ')}`).join('\n'));
+  assert.ok(Object.keys(pending).length > 0);
+});
