@@ -1,5 +1,6 @@
 // The export of the debug log: into the picked folder when there is one, else through the host's save dialog,
 // else (no host) as a download.
+import { call, callAsync, has } from '../core/surface.js';
 import { valueText } from './format.js';
 
 export const EXPORT_FILE = 'carnetto_debug.log';
@@ -27,7 +28,7 @@ function download(win, text) {
   }, RELEASE_MS);
 }
 
-const hasHost = (win) => typeof win.tvIsApp === 'function' && win.tvIsApp() === true && typeof win.tvSaveFile === 'function';
+const hasHost = (win) => has(win, 'tvIsApp') && call(win, 'tvIsApp') === true && has(win, 'tvSaveFile');
 
 /**
  * Writes `text`; `say(level, message, data)` records the export's messages (nothing when silent). Under the host
@@ -46,7 +47,7 @@ export async function exportText(win, text, { folder, say, silent }) {
   try {
     if (hasHost(win)) {
       if (silent) return undefined;
-      const saved = await win.tvSaveFile(EXPORT_FILE, 'text/plain', text);
+      const saved = await callAsync(win, 'tvSaveFile', EXPORT_FILE, 'text/plain', text);
       return void (saved ? say('info', `Saved ${EXPORT_FILE}`) : say('warn', 'Export cancelled or failed'));
     }
     download(win, text);

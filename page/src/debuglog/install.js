@@ -1,12 +1,15 @@
 // The debug log under its window-level name `DebugLog`, with its window, controls, automatic entries and export.
+import { addReportSink, report as reportFailure } from '../core/report.js';
+import { bind, call } from '../core/surface.js';
 import { bindClicksAndKeys, bindErrors, wrapConsole } from './auto_entries.js';
 import { exportText } from './export.js';
+import { valueText } from './format.js';
 import { pickFolder, restoreFolder } from './folder.js';
 import { ENABLED_KEY, createDebugLog } from './log.js';
 import { RECT_KEY, clampRect, parseStoredRect, storedRect } from './window_rect.js';
 
 const SIZE_SETTLE_MS = 250;
-const report = (what, error) => console.warn(`[tovalune] debug log: ${what} failed:`, error);
+const report = (what, error) => reportFailure(`debug log: ${what}`, error);
 
 function readStorage(win, key) {
   try {
@@ -60,7 +63,7 @@ function bindControls(win, api) {
 
 /** Builds `DebugLog` and binds everything; answers the object. */
 export function installDebugLog(win, { now } = {}) {
-  const raise = (panel) => (typeof win.__raiseModal === 'function' ? win.__raiseModal(panel) : undefined);
+  const raise = (panel) => call(win, '__raiseModal', panel);
   const log = createDebugLog(win, { now, raise, report });
   const folder = { handle: null };
   const say = (level, message, data) => log.add(level, message, data, 'ui');
@@ -78,7 +81,8 @@ export function installDebugLog(win, { now } = {}) {
       say: opts?.silent === true ? () => {} : say }),
     pickFolder: () => pickFolder(win, folder, say),
   };
-  win.DebugLog = api;
+  bind(win, 'DebugLog', api);
+  addReportSink((label, error) => api.add('error', `${label} failed`, valueText(error), 'error'));
   const restoring = restoreFolder(win, folder, say);
   const panel = win.document.getElementById('debugPanel');
   if (panel) {

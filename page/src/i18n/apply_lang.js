@@ -78,14 +78,14 @@ function rewrite(doc, rows, t, report) {
 }
 
 /**
- * Switches the page to `lang` (any code outside the 13 becomes "en"). `deps` gives the lookup `t`, the storage
- * write and the refreshes of other parts: `refresh(name)` runs one of "updateLoopUI", "updateThemeToggleLabel",
- * "updateViewerHeader" when the page has it.
+ * Switches the page to `lang` (any code outside the 13 becomes "en"). `deps` gives the lookup `t`, the setter of
+ * the current language, the storage write and the refreshes of other parts: `refresh(name)` runs one of
+ * "updateLoopUI", "updateThemeToggleLabel", "updateViewerHeader" when the page has it.
  */
-export function applyLang(win, lang, { t, store, refresh, report }) {
+export function applyLang(win, lang, { t, setLang, store, refresh, report }) {
   const code = languageCode(lang);
   const doc = win.document;
-  win.__carnettoLang = code;
+  setLang(code);
   store(code);
   rewrite(doc, FIRST_GROUP, t, report);
   refresh('updateLoopUI');

@@ -1,12 +1,12 @@
-// The translation layer under its window-level names: `__t`, `__applyLang` and `__updateThemeToggleLabel`,
-// started with the stored language while the main script runs.
+// The translation layer under its window-level names: `__t`, `__applyLang`, `__updateThemeToggleLabel` and the
+// current language `__carnettoLang`, started with the stored language while the main script runs.
+import { report } from '../core/report.js';
+import { bindAll, bindState, call } from '../core/surface.js';
 import { applyLang } from './apply_lang.js';
 import { bindLangSelect } from './lang_select.js';
 import { translate } from './translate.js';
 
 const LANG_KEY = 'carnettoLang';
-
-const report = (what, error) => console.warn(`[tovalune] ${what} failed:`, error);
 
 function readStoredLang(win) {
   try {
@@ -24,36 +24,32 @@ function storeLang(win, code) {
   }
 }
 
-export function updateThemeToggleLabel(win) {
+export function updateThemeToggleLabel(win, t) {
   const button = win.document.getElementById('themeToggle');
   if (!button) return;
-  button.textContent = win.__t(win.document.body.classList.contains('dark') ? 'theme_light' : 'theme_dark');
-}
-
-// Parts of other areas that refresh their own texts after a switch, called when the page has them.
-const REFRESH_NAMES = {
-  updateLoopUI: 'updateLoopUI',
-  updateThemeToggleLabel: '__updateThemeToggleLabel',
-  updateViewerHeader: 'updateViewerHeader',
-};
-
-function refresh(win, what) {
-  const fn = win[REFRESH_NAMES[what]];
-  if (typeof fn !== 'function') return;
-  try {
-    fn();
-  } catch (error) {
-    report(what, error);
-  }
+  button.textContent = t(win.document.body.classList.contains('dark') ? 'theme_light' : 'theme_dark');
 }
 
 export function installI18n(win) {
-  const t = (key) => translate(win.__carnettoLang, key);
-  const deps = { t, store: (code) => storeLang(win, code), refresh: (what) => refresh(win, what), report };
-  win.__t = t;
-  win.__updateThemeToggleLabel = () => updateThemeToggleLabel(win);
-  win.__applyLang = (lang) => applyLang(win, lang, deps);
+  let current;
+  bindState(win, '__carnettoLang', { get: () => current, set: (code) => { current = code; } });
+  const t = (key) => translate(current, key);
+  const updateLabel = () => updateThemeToggleLabel(win, t);
+  const refresh = {
+    updateLoopUI: () => call(win, 'updateLoopUI'),
+    updateThemeToggleLabel: updateLabel,
+    updateViewerHeader: () => call(win, 'updateViewerHeader'),
+  };
+  const deps = {
+    t,
+    setLang: (code) => { current = code; },
+    store: (code) => storeLang(win, code),
+    refresh: (what) => refresh[what](),
+    report,
+  };
+  const switchTo = (lang) => applyLang(win, lang, deps);
+  bindAll(win, { __t: t, __updateThemeToggleLabel: updateLabel, __applyLang: switchTo });
   const stored = readStoredLang(win);
-  bindLangSelect(win, stored, (code) => win.__applyLang(code));
-  win.__applyLang(stored);
+  bindLangSelect(win, stored, switchTo);
+  switchTo(stored);
 }

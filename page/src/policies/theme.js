@@ -1,11 +1,13 @@
 // The dark and light theme: the body class `dark`, its stored choice, and the Settings button that switches it.
+import { call, has } from '../core/surface.js';
+
 const THEME_KEY = 'carnettoTheme';
 
 /** The theme a stored value starts: "light" only when stored so, dark for anything else. */
 export const startTheme = (stored) => (stored === 'light' ? 'light' : 'dark');
 
 function labelThemeButton(win) {
-  if (typeof win.__updateThemeToggleLabel === 'function') return win.__updateThemeToggleLabel();
+  if (has(win, '__updateThemeToggleLabel')) return call(win, '__updateThemeToggleLabel');
   const button = win.document.getElementById('themeToggle');
   if (button) button.textContent = win.document.body.classList.contains('dark') ? 'Mode clair' : 'Mode sombre';
   return undefined;
@@ -14,13 +16,8 @@ function labelThemeButton(win) {
 export function applyTheme(win, theme, report) {
   const dark = theme !== 'light';
   win.document.body.classList.toggle('dark', dark);
-  for (const [what, run] of [['chart background', () => win.__updateBgLayer?.()], ['theme label', () => labelThemeButton(win)]]) {
-    try {
-      run();
-    } catch (error) {
-      report(what, error);
-    }
-  }
+  call(win, '__updateBgLayer');
+  labelThemeButton(win);
   try {
     win.localStorage.setItem(THEME_KEY, dark ? 'dark' : 'light');
   } catch (error) {

@@ -1,14 +1,15 @@
 // Trace points of the player: each call of previewTrack, stopMidiPreview and an audio context's resume and
 // suspend first writes a trace line to the first sink the page has, then runs as before.
+import { report } from '../core/report.js';
+import { call, has, wrap } from '../core/surface.js';
+
 const WRAPPED = Symbol.for('tovalune.trace');
 
 /** Writes one trace line to the first sink present; `__tvDbg` (always present) records nothing. */
 export function traceLine(win, line) {
   if (typeof win.__tvDbg?.log === 'function') return win.__tvDbg.log(line);
   if (typeof win.DebugLog?.add === 'function') return win.DebugLog.add('dbg', line, null, 'dbg');
-  if (typeof win.debugLog === 'function') return win.debugLog(line);
-  if (typeof win.addDebugLine === 'function') return win.addDebugLine(line);
-  if (typeof win.setStatus === 'function') return win.setStatus(`[DBG] ${line}`);
+  if (has(win, 'setStatus')) return call(win, 'setStatus', `[DBG] ${line}`);
   return undefined;
 }
 
@@ -16,7 +17,7 @@ function safeTrace(win, line) {
   try {
     traceLine(win, line);
   } catch (error) {
-    console.warn('[tovalune] trace sink failed:', error);
+    report('trace sink', error);
   }
 }
 
@@ -31,14 +32,12 @@ export function traced(win, fn, line) {
   return wrapper;
 }
 
-export function installTraceSinks(win) {
-  if (!win.__tvDbg) win.__tvDbg = { log() {} };
-  if (typeof win.__tvDbgLog !== 'function') win.__tvDbgLog = () => {};
-}
-
 export function installTracePoints(win) {
   for (const [name, line] of [['previewTrack', 'previewTrack() -> MIDI START'], ['stopMidiPreview', 'stopMidiPreview() -> MIDI STOP']]) {
-    if (typeof win[name] === 'function') win[name] = traced(win, win[name], line);
+    wrap(win, name, (next, ...args) => {
+      safeTrace(win, line);
+      return next(...args);
+    }, 'trace');
   }
   for (const ctor of [win.AudioContext, win.webkitAudioContext]) {
     const proto = ctor?.prototype;

@@ -7,7 +7,7 @@ import { installI18n } from '../../src/i18n/install.js';
 import { installTheme, keepDarkWithoutStoredTheme } from '../../src/policies/theme.js';
 import { watchNotesWhilePlaying } from '../../src/policies/notes_playing.js';
 import { watchValidateControls } from '../../src/policies/validate_hide.js';
-import { installTracePoints, installTraceSinks, traceLine } from '../../src/policies/trace.js';
+import { installTracePoints, traceLine } from '../../src/policies/trace.js';
 
 const noReport = () => {};
 
@@ -133,24 +133,20 @@ test('trace points call through unchanged; lines go to the first sink present', 
   const { win } = p;
   const lines = [];
   win.setStatus = (s) => lines.push(['status', s]);
-  win.addDebugLine = (s) => lines.push(['addDebugLine', s]);
   traceLine(win, 'one');
   win.DebugLog = { add: (...a) => lines.push(['DebugLog', ...a]) };
   traceLine(win, 'two');
-  delete win.addDebugLine;
-  delete win.DebugLog;
-  traceLine(win, 'three');
-  assert.deepEqual(lines, [['addDebugLine', 'one'], ['DebugLog', 'dbg', 'two', null, 'dbg'], ['status', '[DBG] three']]);
+  assert.deepEqual(lines, [['status', '[DBG] one'], ['DebugLog', 'dbg', 'two', null, 'dbg']]);
 
   lines.length = 0;
-  installTraceSinks(win);
-  win.previewTrack = function previewTrack(idx, extra) { return { self: this, idx, extra }; };
+  win.__tvDbg = { log() {} };
+  win.previewTrack = (idx, extra) => ({ idx, extra });
   win.stopMidiPreview = () => 'stopped';
   class FakeContext { resume() { return `resumed ${this.id}`; } suspend() { return 'suspended'; } }
   win.AudioContext = FakeContext;
   installTracePoints(win);
   installTracePoints(win);
-  assert.deepEqual(win.previewTrack(3, 'x'), { self: win, idx: 3, extra: 'x' });
+  assert.deepEqual(win.previewTrack(3, 'x'), { idx: 3, extra: 'x' });
   assert.equal(win.stopMidiPreview(), 'stopped');
   const ctx = new FakeContext();
   ctx.id = 7;

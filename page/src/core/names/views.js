@@ -12,7 +12,6 @@ export default {
   wrap: 'showViewerHome showViewerScales',
   pending: {
     function: 'tvApplyBootRestoredState tvApplyGenerateAiLearningVisibility tvUserDataApplyPayload',
-    state: '__carnettoLang',
     wrap: 'updateViewerHeader',
   },
 };
