@@ -61,7 +61,8 @@ double mean_of(const std::vector<double>& values) {
 
 void measure_notes(RoleFileMeasures& m, std::vector<MidiAnalysisNote>& notes, std::uint16_t ppq) {
   double eff = ppq <= 1 ? 1.0 : double(ppq);
-  std::stable_sort(notes.begin(), notes.end(), note_order);
+  auto before = [](const MidiAnalysisNote& a, const MidiAnalysisNote& b) { return note_order(a, b); };
+  if (!std::is_sorted(notes.begin(), notes.end(), before)) std::stable_sort(notes.begin(), notes.end(), before);
   double n = double(notes.size());
   std::vector<double> velocities;
   double vel_sum = 0, beats_sum = 0, vmax = 0;

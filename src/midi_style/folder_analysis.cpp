@@ -18,11 +18,13 @@
 namespace tv::midi_style {
 namespace {
 
+// What outlives a file: counts and accumulators, never the file's notes or its report.
 struct FolderState {
-  std::vector<MidiFileLeadReport> reports;
   std::uint64_t scanned_files = 0;
   std::uint64_t analyzed_files = 0;
+  std::uint64_t needs_manual_validation = 0;
   std::uint16_t last_ppq = 480;
+  LeadAccumulator leads;
   StyleFolderAccumulator folder;
   RoleSetAccumulator role_sets;
   ArrangementAccumulator arrangement;
@@ -61,7 +63,8 @@ void measure_drums(StyleFolderAccumulator& acc, const MidiAnalysisFile& file) {
     }
   }
   if (drums.size() < 8) return;
-  std::stable_sort(drums.begin(), drums.end(), note_start_order);
+  auto before = [](const MidiAnalysisNote& a, const MidiAnalysisNote& b) { return note_start_order(a, b); };
+  if (!std::is_sorted(drums.begin(), drums.end(), before)) std::stable_sort(drums.begin(), drums.end(), before);
   auto onsets = hist16_normalize(drums, file.ppq);
   for (std::size_t i = 0; i < 16; ++i) acc.drum_onset_sums[i] += onsets[i];
   std::uint64_t max_end = 0;
@@ -72,29 +75,30 @@ void measure_drums(StyleFolderAccumulator& acc, const MidiAnalysisFile& file) {
   ++acc.drum_files;
 }
 
-void measure_accompaniment(StyleFolderAccumulator& acc, const MidiAnalysisFile& file) {
-  if (auto bass = pick_bass_track(file.tracks, file.ppq)) {
-    if (auto stats = note_sequence_stats(file.tracks[*bass], file.ppq)) {
-      acc.bass_density_sum += stats->density_notes_per_bar;
-      acc.bass_pitch_sum += stats->avg_pitch;
+void measure_accompaniment(StyleFolderAccumulator& acc, const MidiAnalysisFile& file, const TrackStats& stats) {
+  if (auto bass = pick_bass_track(file.tracks, stats)) {
+    if (const auto& s = stats[*bass]) {
+      acc.bass_density_sum += s->density_notes_per_bar;
+      acc.bass_pitch_sum += s->avg_pitch;
       ++acc.bass_files;
     }
   }
-  if (auto chords = pick_chords_track(file.tracks, file.ppq)) {
-    if (auto stats = note_sequence_stats(file.tracks[*chords], file.ppq)) {
-      acc.chords_density_sum += stats->density_notes_per_bar;
-      acc.chords_monophony_sum += stats->monophony_ratio;
+  if (auto chords = pick_chords_track(file.tracks, stats)) {
+    if (const auto& s = stats[*chords]) {
+      acc.chords_density_sum += s->density_notes_per_bar;
+      acc.chords_monophony_sum += s->monophony_ratio;
       ++acc.chords_files;
     }
   }
 }
 
-std::vector<MidiTrackRole> classify_roles(const MidiAnalysisFile& file, const MidiLeadCandidate* lead) {
+std::vector<MidiTrackRole> classify_roles(const MidiAnalysisFile& file, const MidiLeadCandidate* lead,
+                                          const TrackStats& stats) {
   std::optional<ChosenLead> chosen;
   if (lead) chosen = ChosenLead{lead->track_index, lead->stats, lead->confidence, lead->score};
   std::vector<MidiTrackRole> roles;
   for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-    if (auto role = classify_track_role(file.tracks[i], file.ppq, i, chosen)) roles.push_back(std::move(*role));
+    if (auto role = classify_track_role(file.tracks[i], i, chosen, stats[i])) roles.push_back(std::move(*role));
   }
   return roles;
 }
@@ -102,17 +106,18 @@ std::vector<MidiTrackRole> classify_roles(const MidiAnalysisFile& file, const Mi
 MidiFileLeadReport analyze_file(FolderState& state, const MidiAnalysisFile& file, const std::string& rel_path,
                                 const LeadOverrides& overrides, const FolderAnalysisSeams& seams) {
   state.last_ppq = file.ppq == 0 ? 1 : file.ppq;
-  LeadChoice choice = choose_lead(file.tracks, file.ppq, rel_path, overrides);
+  TrackStats stats = all_track_stats(file.tracks, file.ppq);
+  LeadChoice choice = choose_lead(file.tracks, file.ppq, rel_path, overrides, stats);
   const MidiLeadCandidate* lead = choice.chosen ? &choice.candidates[*choice.chosen] : nullptr;
   ++state.analyzed_files;
-  std::vector<MidiTrackRole> roles = classify_roles(file, lead);
+  std::vector<MidiTrackRole> roles = classify_roles(file, lead, stats);
   count_role_sets(state.role_sets, roles);
   print_all(seams, instrumentation_lines(rel_path, roles));
   accumulate_file_arrangement(state.arrangement, roles, file.tracks, file.ppq);
   print_all(seams, file_arrangement_lines(rel_path, measure_file_roles(roles, file.tracks, file.ppq)));
   if (lead) measure_lead(state.folder, file, *lead);
   measure_drums(state.folder, file);
-  measure_accompaniment(state.folder, file);
+  measure_accompaniment(state.folder, file, stats);
   MidiFileLeadReport report;
   report.rel_path = rel_path;
   report.ok = true;
@@ -123,7 +128,9 @@ MidiFileLeadReport analyze_file(FolderState& state, const MidiAnalysisFile& file
     report.chosen_score = lead->score;
     report.chosen_confidence = lead->confidence;
     report.chosen_stats = lead->stats;
+    state.leads.add(lead->stats);
   }
+  if (report.needs_manual_validation) ++state.needs_manual_validation;
   std::size_t kept = std::min<std::size_t>(choice.candidates.size(), 5);
   report.candidates.assign(choice.candidates.begin(), choice.candidates.begin() + std::ptrdiff_t(kept));
   return report;
@@ -150,7 +157,7 @@ FolderAnalysisSeams default_folder_analysis_seams() {
 }
 
 Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, const LeadOverrides& overrides,
-                                               const FolderAnalysisSeams& seams) {
+                                               const FolderAnalysisSeams& seams, const ReportSink& sink) {
   std::error_code ec;
   if (!std::filesystem::is_directory(std::filesystem::path(folder_path), ec)) {
     return fail("Folder not found: " + folder_path);
@@ -162,27 +169,34 @@ Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, c
     ++state.scanned_files;
     auto bytes = seams.read_file(path);
     if (!bytes) {
-      state.reports.push_back(failed_report(rel_path, "read error: " + bytes.error()));
+      sink(failed_report(rel_path, "read error: " + bytes.error()));
       continue;
     }
     auto file = extract_midi_tracks(*bytes);
     if (!file) {
-      state.reports.push_back(failed_report(rel_path, file.error()));
+      sink(failed_report(rel_path, file.error()));
       continue;
     }
-    state.reports.push_back(analyze_file(state, *file, rel_path, overrides, seams));
+    sink(analyze_file(state, *file, rel_path, overrides, seams));
   }
   MidiFolderAnalysis answer;
-  answer.profile = build_style_profile(folder_path, state.reports, state.last_ppq, state.folder, state.role_sets,
-                                       state.arrangement, utc_seconds_string(seams.now_seconds()));
+  answer.profile = build_style_profile(folder_path, state.analyzed_files, state.leads, state.last_ppq, state.folder,
+                                       state.role_sets, state.arrangement, utc_seconds_string(seams.now_seconds()));
   print_all(seams, learned_style_lines(answer.profile));
   answer.folder_path = folder_path;
   answer.scanned_files = state.scanned_files;
   answer.midi_files = paths.size();
   answer.analyzed_files = state.analyzed_files;
-  answer.needs_manual_validation_count = std::uint64_t(std::count_if(
-      state.reports.begin(), state.reports.end(), [](const auto& r) { return r.needs_manual_validation; }));
-  answer.files = std::move(state.reports);
+  answer.needs_manual_validation_count = state.needs_manual_validation;
+  return answer;
+}
+
+Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, const LeadOverrides& overrides,
+                                               const FolderAnalysisSeams& seams) {
+  std::vector<MidiFileLeadReport> reports;
+  auto answer = analyze_midi_folder(folder_path, overrides, seams,
+                                    [&](const MidiFileLeadReport& r) { reports.push_back(r); });
+  if (answer) answer->files = std::move(reports);
   return answer;
 }
 

@@ -1,29 +1,51 @@
 // Interval patterns of the leads: runs of 3 or 4 pitch steps, kept when they recur across files.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "midi_style/profile_building.hpp"
 
 namespace tv::midi_style {
 
+namespace {
+
+constexpr int kMaxStep = 12;
+constexpr std::size_t kStepBits = 5;  // a clamped step plus 12 is 0..24
+
+std::string pattern_text(std::uint64_t code, std::size_t n) {
+  std::string text;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) text += ',';
+    auto shift = kStepBits * (n - 1 - k);
+    text += std::to_string(int((code >> shift) & 31u) - kMaxStep);
+  }
+  return text;
+}
+
+}  // namespace
+
+// The windows are counted as packed codes first; only each distinct pattern is spelled out as text.
 PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, std::size_t n) {
   PatternCounts counts;
-  if (n == 0 || notes.size() < n + 1) return counts;
-  std::vector<int> steps;
-  steps.reserve(notes.size() - 1);
+  if (n == 0 || notes.size() < n + 1 || n * kStepBits > 64) return counts;
+  thread_local std::vector<std::uint64_t> codes;
+  codes.clear();
+  std::uint64_t code = 0;
+  std::size_t zeros = 0;  // zero steps among the last n
+  const std::uint64_t mask = n * kStepBits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n * kStepBits)) - 1;
   for (std::size_t i = 1; i < notes.size(); ++i) {
-    steps.push_back(std::clamp(int(notes[i].pitch) - int(notes[i - 1].pitch), -12, 12));
+    int step = std::clamp(int(notes[i].pitch) - int(notes[i - 1].pitch), -kMaxStep, kMaxStep);
+    code = ((code << kStepBits) | std::uint64_t(step + kMaxStep)) & mask;
+    zeros += step == 0;
+    if (i > n && notes[i - n].pitch == notes[i - n - 1].pitch) --zeros;  // the step that left the window
+    if (i >= n && zeros < n) codes.push_back(code);
   }
-  std::string pattern;
-  for (std::size_t s = 0; s + n <= steps.size(); ++s) {
-    bool all_zero = std::all_of(steps.begin() + s, steps.begin() + s + n, [](int v) { return v == 0; });
-    if (all_zero) continue;
-    pattern.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-      if (k > 0) pattern += ',';
-      pattern += std::to_string(steps[s + k]);
-    }
-    ++counts[pattern];
+  std::sort(codes.begin(), codes.end());
+  for (std::size_t i = 0; i < codes.size();) {
+    std::size_t j = i + 1;
+    while (j < codes.size() && codes[j] == codes[i]) ++j;
+    counts.emplace(pattern_text(codes[i], n), std::uint32_t(j - i));
+    i = j;
   }
   return counts;
 }

@@ -43,9 +43,9 @@ bool needs_manual_validation(const std::vector<MidiLeadCandidate>& sorted) {
 }
 
 LeadChoice choose_lead(const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq, const std::string& rel_path,
-                       const LeadOverrides& overrides) {
+                       const LeadOverrides& overrides, const TrackStats& stats) {
   LeadChoice choice;
-  choice.candidates = collect_lead_candidates(tracks, ppq);
+  choice.candidates = collect_lead_candidates(tracks, stats);
   if (choice.candidates.empty()) choice.candidates = fallback_candidates(tracks, ppq);
   sort_candidates(choice.candidates);
   choice.chosen = pick(choice.candidates, rel_path, overrides);

@@ -134,8 +134,13 @@ int lead_program_bias(std::uint8_t program) {
 
 double rest_ratio(const std::vector<MidiAnalysisNote>& notes) {
   if (notes.empty()) return 0;
-  std::vector<MidiAnalysisNote> sorted(notes);
-  std::stable_sort(sorted.begin(), sorted.end(), note_start_order);
+  std::vector<MidiAnalysisNote> copy;  // only for notes out of start order
+  auto before = [](const MidiAnalysisNote& a, const MidiAnalysisNote& b) { return note_start_order(a, b); };
+  if (!std::is_sorted(notes.begin(), notes.end(), before)) {
+    copy = notes;
+    std::stable_sort(copy.begin(), copy.end(), before);
+  }
+  const std::vector<MidiAnalysisNote>& sorted = copy.empty() ? notes : copy;
   std::uint64_t reach = note_end(sorted.front());
   std::uint64_t largest = reach;
   std::uint64_t rest = 0;
@@ -161,31 +166,44 @@ LeadScore lead_rules(const MidiAnalysisTrack& track, const MidiLeadStats& stats)
   return {s.total, std::move(s.reasons)};
 }
 
-std::optional<MidiLeadCandidate> score_lead_candidate(const MidiAnalysisTrack& track, std::uint16_t ppq,
-                                                      std::size_t track_index) {
-  std::optional<MidiLeadStats> stats = note_sequence_stats(track, ppq);
-  if (!stats) return std::nullopt;
-  LeadScore s = lead_rules(track, *stats);
+namespace {
+
+MidiLeadCandidate candidate_of(const MidiAnalysisTrack& track, MidiLeadStats stats, std::size_t track_index) {
+  LeadScore s = lead_rules(track, stats);
   return MidiLeadCandidate{
       .track_index = track_index,
       .score = s.score,
       .confidence = lead_confidence(s.score),
-      .note_count = stats->note_count,
-      .monophony_ratio = stats->monophony_ratio,
-      .avg_pitch = stats->avg_pitch,
-      .avg_dur_beats = stats->avg_note_beats,
-      .density_notes_per_bar = stats->density_notes_per_bar,
+      .note_count = stats.note_count,
+      .monophony_ratio = stats.monophony_ratio,
+      .avg_pitch = stats.avg_pitch,
+      .avg_dur_beats = stats.avg_note_beats,
+      .density_notes_per_bar = stats.density_notes_per_bar,
       .name = track_display_name(track_label_text(track), track_index),
       .reasons = std::move(s.reasons),
-      .stats = std::move(*stats),
+      .stats = std::move(stats),
   };
+}
+
+}  // namespace
+
+std::optional<MidiLeadCandidate> score_lead_candidate(const MidiAnalysisTrack& track, std::uint16_t ppq,
+                                                      std::size_t track_index) {
+  std::optional<MidiLeadStats> stats = note_sequence_stats(track, ppq);
+  if (!stats) return std::nullopt;
+  return candidate_of(track, std::move(*stats), track_index);
 }
 
 std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,
                                                        std::uint16_t ppq) {
+  return collect_lead_candidates(tracks, all_track_stats(tracks, ppq));
+}
+
+std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,
+                                                       const TrackStats& stats) {
   std::vector<MidiLeadCandidate> out;
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
-    if (auto c = score_lead_candidate(tracks[i], ppq, i)) out.push_back(std::move(*c));
+  for (std::size_t i = 0; i < tracks.size() && i < stats.size(); ++i) {
+    if (stats[i]) out.push_back(candidate_of(tracks[i], *stats[i], i));
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Scoring of each track of a file as the possible lead, with reasons and a confidence.
 #include "midi_style/analysis_types.hpp"
+#include "midi_style/note_stats.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,9 @@ double lead_confidence(double score);
 // One candidate per track with notes, in track order.
 std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,
                                                        std::uint16_t ppq);
+// The same from the statistics of every track, computed beforehand.
+std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,
+                                                       const TrackStats& stats);
 
 // There are no fallback rules: it never finds a candidate.
 std::optional<MidiLeadCandidate> fallback_lead_by_name(const MidiAnalysisTrack& track, std::uint16_t ppq,

@@ -2,7 +2,9 @@
 #include "midi_style/melodic_stats.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace tv::midi_style {
 namespace {
@@ -19,25 +21,51 @@ struct ClassBound {
 };
 constexpr ClassBound kClassBounds[] = {{0.33, 0}, {0.9, 1}, {1.8, 2}};
 
-void add_partner(std::vector<std::uint64_t>& partners, std::uint64_t pattern) {
-  if (std::find(partners.begin(), partners.end(), pattern) == partners.end()) partners.push_back(pattern);
+double repeat_ratio(const MotifCounts& c) {
+  if (c.windows == 0) return 0;
+  return static_cast<double>(c.windows - c.distinct_patterns) / static_cast<double>(c.windows);
 }
 
-double repeat_ratio(const MotifTables& t) {
-  std::uint64_t windows = 0;
-  for (const auto& [key, count] : t.window_counts) windows += count;
-  if (windows == 0) return 0;
-  return static_cast<double>(windows - t.window_counts.size()) / static_cast<double>(windows);
-}
-
-void count_variations(const MotifTables& t, std::size_t& varied, std::size_t& total) {
-  for (const auto* table : {&t.class_partners, &t.interval_partners}) {
-    for (const auto& [pattern, partners] : *table) {
-      ++total;
-      if (partners.size() >= 2) ++varied;
+// Counts of small keys (below 2^31) in an open-addressed table that is reused from call to call.
+class KeyCounts {
+ public:
+  void reset(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, Slot{});
+    keys_.clear();
+  }
+  // Adds one to the key's count; true when the key is new.
+  bool add(std::uint32_t key) {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.count == 0) {
+        slot = {key, 1};
+        keys_.push_back(key);
+        return true;
+      }
+      if (slot.key == key) {
+        ++slot.count;
+        return false;
+      }
     }
   }
-}
+  const std::vector<std::uint32_t>& keys() const { return keys_; }
+  std::size_t varied() const {
+    std::size_t n = 0;
+    for (const Slot& slot : slots_) n += slot.count >= 2;
+    return n;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t key = 0;
+    std::uint32_t count = 0;
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> keys_;
+};
 
 }  // namespace
 
@@ -48,22 +76,34 @@ std::uint8_t duration_class(double beats) {
   return 3;
 }
 
-MotifTables motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_t w) {
-  MotifTables t;
-  if (w == 0 || tokens.size() < w) return t;
+// A window's code holds its intervals (5 bits each) above its duration classes (2 bits each): 28 bits for 4 tokens.
+MotifCounts motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_t w) {
+  MotifCounts c;
+  if (w == 0 || w > 4 || tokens.size() < w) return c;
+  thread_local KeyCounts patterns, intervals, classes;
+  c.windows = tokens.size() - w + 1;
+  patterns.reset(c.windows);
   for (std::size_t i = 0; i + w <= tokens.size(); ++i) {
-    std::uint64_t intervals = 0;
-    std::uint64_t classes = 0;
+    std::uint32_t code_intervals = 0;
+    std::uint32_t code_classes = 0;
     for (std::size_t k = i; k < i + w; ++k) {
-      intervals = (intervals << 5) | static_cast<std::uint64_t>(tokens[k].interval + kMaxMotifInterval);
-      classes = (classes << 2) | tokens[k].duration_class;
+      code_intervals = (code_intervals << 5) | static_cast<std::uint32_t>(tokens[k].interval + kMaxMotifInterval);
+      code_classes = (code_classes << 2) | tokens[k].duration_class;
     }
-    std::uint64_t pair = (intervals << 16) | classes;
-    ++t.window_counts[pair];
-    add_partner(t.class_partners[classes], intervals);
-    add_partner(t.interval_partners[intervals], classes);
+    patterns.add((code_intervals << 8) | code_classes);
   }
-  return t;
+  c.distinct_patterns = patterns.keys().size();
+  intervals.reset(c.distinct_patterns);
+  classes.reset(c.distinct_patterns);
+  for (std::uint32_t code : patterns.keys()) {
+    intervals.add(code >> 8);
+    classes.add(code & 0xFFu);
+  }
+  c.interval_patterns = intervals.keys().size();
+  c.varied_interval_patterns = intervals.varied();
+  c.class_patterns = classes.keys().size();
+  c.varied_class_patterns = classes.varied();
+  return c;
 }
 
 std::vector<int> pitch_intervals(const std::vector<MidiAnalysisNote>& notes) {
@@ -103,13 +143,13 @@ void fill_motifs(const std::vector<MidiAnalysisNote>& notes, double ppq, MidiLea
     tokens.push_back({static_cast<std::int8_t>(interval),
                       duration_class(static_cast<double>(notes[i].dur_ticks) / ppq)});
   }
-  MotifTables w3 = motif_repeat_stats(tokens, 3);
-  MotifTables w4 = motif_repeat_stats(tokens, 4);
+  MotifCounts w3 = motif_repeat_stats(tokens, 3);
+  MotifCounts w4 = motif_repeat_stats(tokens, 4);
   s.motif3_repeat_ratio = repeat_ratio(w3);
   s.motif4_repeat_ratio = repeat_ratio(w4);
-  std::size_t varied = 0, total = 0;
-  count_variations(w3, varied, total);
-  count_variations(w4, varied, total);
+  std::size_t varied = w3.varied_class_patterns + w3.varied_interval_patterns + w4.varied_class_patterns +
+                       w4.varied_interval_patterns;
+  std::size_t total = w3.class_patterns + w3.interval_patterns + w4.class_patterns + w4.interval_patterns;
   s.motif_variation_ratio = total == 0 ? 0 : static_cast<double>(varied) / static_cast<double>(total);
 }
 

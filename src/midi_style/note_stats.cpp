@@ -185,8 +185,14 @@ void fill_density_quartiles(const std::vector<MidiAnalysisNote>& notes, const Gr
 
 std::optional<MidiLeadStats> note_sequence_stats(const MidiAnalysisTrack& track, std::uint16_t ppq) {
   if (track.notes.empty()) return std::nullopt;
-  std::vector<MidiAnalysisNote> notes(track.notes);
-  sort_spans_by_start(notes);
+  // Extraction leaves the notes in this order already; only a track built some other way is sorted on a copy.
+  std::vector<MidiAnalysisNote> sorted;
+  auto before = [](const MidiAnalysisNote& a, const MidiAnalysisNote& b) { return note_order(a, b); };
+  if (!std::is_sorted(track.notes.begin(), track.notes.end(), before)) {
+    sorted = track.notes;
+    sort_spans_by_start(sorted);
+  }
+  const std::vector<MidiAnalysisNote>& notes = sorted.empty() ? track.notes : sorted;
   Grid g = make_grid(ppq);
   MidiLeadStats s;
   fill_register(notes, s);
@@ -199,6 +205,13 @@ std::optional<MidiLeadStats> note_sequence_stats(const MidiAnalysisTrack& track,
   fill_motifs(notes, static_cast<double>(g.ppq), s);
   fill_density_quartiles(notes, g, bars, s);
   return s;
+}
+
+TrackStats all_track_stats(const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq) {
+  TrackStats stats;
+  stats.reserve(tracks.size());
+  for (const MidiAnalysisTrack& track : tracks) stats.push_back(note_sequence_stats(track, ppq));
+  return stats;
 }
 
 }  // namespace tv::midi_style

@@ -59,6 +59,20 @@ struct PerfFolderAccumulator {
 
 using PatternCounts = std::unordered_map<std::string, std::uint32_t>;
 
+// The statistics of the chosen leads, folded in file by file: sums for the means (added in file order, as a mean
+// over a list would add them), the two lists whose quantiles the profile takes, and the mode counts.
+struct LeadAccumulator {
+  std::uint64_t leads = 0;
+  double phrase_notes = 0, phrase_len = 0, phrase_gap = 0, scale = 0, triad = 0, phrase_end = 0, step = 0, leap = 0,
+         contrary = 0, motif3 = 0, motif4 = 0, variation = 0, shorts = 0, longs = 0, density_sum = 0;
+  std::vector<double> note_beats, density;
+  std::array<double, 4> quartet_sums{};
+  std::array<double, 16> onset_sums{}, dur_sums{};
+  std::uint64_t phrases = 0, minor = 0, major = 0;
+
+  void add(const MidiLeadStats& s);
+};
+
 struct StyleFolderAccumulator {
   PerfFolderAccumulator perf;
   PatternCounts ngram3_counts, ngram4_counts;

@@ -10,75 +10,35 @@
 namespace tv::midi_style {
 namespace {
 
-double mean_of(const std::vector<double>& values) {
-  if (values.empty()) return 0;
-  double sum = 0;
-  for (double v : values) sum += v;
-  return sum / double(values.size());
-}
+double mean_of(double sum, std::uint64_t count) { return count == 0 ? 0 : sum / double(count); }
 
-// The 14 statistics gathered per lead file, one list each.
-struct LeadLists {
-  std::vector<double> phrase_notes, phrase_len, phrase_gap, note_beats, density, scale, triad, phrase_end, step, leap,
-      contrary, motif3, motif4, variation, shorts, longs;
-  std::vector<std::array<double, 4>> quartets;
-  std::uint64_t phrases = 0, minor = 0, major = 0;
-
-  void add(const MidiLeadStats& s) {
-    phrase_notes.push_back(s.avg_phrase_notes);
-    phrase_len.push_back(s.avg_phrase_len_beats);
-    phrase_gap.push_back(s.avg_phrase_gap_beats);
-    note_beats.push_back(s.avg_note_beats);
-    density.push_back(s.density_notes_per_bar);
-    scale.push_back(s.strong_beat_scale_ratio);
-    triad.push_back(s.strong_beat_triad_ratio);
-    phrase_end.push_back(s.phrase_end_tonic_or_triad_ratio);
-    step.push_back(s.step_ratio);
-    leap.push_back(s.leap_ratio);
-    contrary.push_back(s.contrary_resolution_after_leap_ratio);
-    motif3.push_back(s.motif3_repeat_ratio);
-    motif4.push_back(s.motif4_repeat_ratio);
-    variation.push_back(s.motif_variation_ratio);
-    shorts.push_back(s.short_ratio);
-    longs.push_back(s.long_ratio);
-    quartets.push_back(s.density_quartiles_notes_per_bar);
-    phrases += s.phrase_count;
-    (s.inferred_mode == "minor" ? minor : major) += 1;
-  }
-};
-
-void fill_lead_aggregates(MidiStyleProfileV1& p, const LeadLists& l) {
-  p.used_lead_tracks = l.quartets.size();
+void fill_lead_aggregates(MidiStyleProfileV1& p, const LeadAccumulator& l) {
+  p.used_lead_tracks = l.leads;
   p.phrase_count_total = l.phrases;
-  p.avg_phrase_notes = mean_of(l.phrase_notes);
-  p.avg_phrase_len_beats = mean_of(l.phrase_len);
-  p.avg_phrase_gap_beats = mean_of(l.phrase_gap);
-  p.short_ratio = std::clamp(mean_of(l.shorts), 0.0, 1.0);
-  p.long_ratio = std::clamp(mean_of(l.longs), 0.0, 1.0);
+  p.avg_phrase_notes = mean_of(l.phrase_notes, l.leads);
+  p.avg_phrase_len_beats = mean_of(l.phrase_len, l.leads);
+  p.avg_phrase_gap_beats = mean_of(l.phrase_gap, l.leads);
+  p.short_ratio = std::clamp(mean_of(l.shorts, l.leads), 0.0, 1.0);
+  p.long_ratio = std::clamp(mean_of(l.longs, l.leads), 0.0, 1.0);
   p.median_note_beats = quantile(l.note_beats, 0.5);
   p.density_notes_per_bar_p50 = quantile(l.density, 0.5);
   p.density_notes_per_bar_p90 = quantile(l.density, 0.9);
-  p.strong_beat_scale_ratio = mean_of(l.scale);
-  p.strong_beat_triad_ratio = mean_of(l.triad);
-  p.phrase_end_tonic_or_triad_ratio = mean_of(l.phrase_end);
-  p.step_ratio = mean_of(l.step);
-  p.leap_ratio = mean_of(l.leap);
-  p.contrary_resolution_after_leap_ratio = mean_of(l.contrary);
-  p.motif3_repeat_ratio = mean_of(l.motif3);
-  p.motif4_repeat_ratio = mean_of(l.motif4);
-  p.motif_variation_ratio = mean_of(l.variation);
-  for (std::size_t i = 0; i < 4; ++i) {
-    std::vector<double> column;
-    for (const auto& q : l.quartets) column.push_back(q[i]);
-    p.density_quartiles_notes_per_bar[i] = mean_of(column);
-  }
+  p.strong_beat_scale_ratio = mean_of(l.scale, l.leads);
+  p.strong_beat_triad_ratio = mean_of(l.triad, l.leads);
+  p.phrase_end_tonic_or_triad_ratio = mean_of(l.phrase_end, l.leads);
+  p.step_ratio = mean_of(l.step, l.leads);
+  p.leap_ratio = mean_of(l.leap, l.leads);
+  p.contrary_resolution_after_leap_ratio = mean_of(l.contrary, l.leads);
+  p.motif3_repeat_ratio = mean_of(l.motif3, l.leads);
+  p.motif4_repeat_ratio = mean_of(l.motif4, l.leads);
+  p.motif_variation_ratio = mean_of(l.variation, l.leads);
+  for (std::size_t i = 0; i < 4; ++i) p.density_quartiles_notes_per_bar[i] = mean_of(l.quartet_sums[i], l.leads);
   double leads = double(p.used_lead_tracks);
   p.inferred_mode_major_ratio = p.used_lead_tracks == 0 ? 0 : double(l.major) / leads;
   p.inferred_mode_minor_ratio = p.used_lead_tracks == 0 ? 0 : double(l.minor) / leads;
 }
 
-LeadMeans lead_means(const MidiStyleProfileV1& p, const LeadLists& l,
-                     const std::vector<const MidiLeadStats*>& leads) {
+LeadMeans lead_means(const MidiStyleProfileV1& p, const LeadAccumulator& l) {
   LeadMeans m;
   m.gap = p.avg_phrase_gap_beats;
   m.phrase_notes = p.avg_phrase_notes;
@@ -91,15 +51,11 @@ LeadMeans lead_means(const MidiStyleProfileV1& p, const LeadLists& l,
   m.motif3 = p.motif3_repeat_ratio;
   m.motif4 = p.motif4_repeat_ratio;
   m.variation = p.motif_variation_ratio;
-  m.density = mean_of(l.density);
-  m.any_lead = !leads.empty();
-  for (const MidiLeadStats* s : leads) {
-    for (std::size_t i = 0; i < 16; ++i) {
-      m.onset_sums[i] += s->onset_hist16[i];
-      m.dur_sums[i] += s->dur_hist16[i];
-    }
-    ++m.hist_count;
-  }
+  m.density = mean_of(l.density_sum, l.leads);
+  m.any_lead = l.leads != 0;
+  m.onset_sums = l.onset_sums;
+  m.dur_sums = l.dur_sums;
+  m.hist_count = l.leads;
   return m;
 }
 
@@ -122,6 +78,34 @@ std::size_t prefix_length(std::string_view path) {
 }
 
 }  // namespace
+
+void LeadAccumulator::add(const MidiLeadStats& s) {
+  ++leads;
+  phrase_notes += s.avg_phrase_notes;
+  phrase_len += s.avg_phrase_len_beats;
+  phrase_gap += s.avg_phrase_gap_beats;
+  note_beats.push_back(s.avg_note_beats);
+  density.push_back(s.density_notes_per_bar);
+  density_sum += s.density_notes_per_bar;
+  scale += s.strong_beat_scale_ratio;
+  triad += s.strong_beat_triad_ratio;
+  phrase_end += s.phrase_end_tonic_or_triad_ratio;
+  step += s.step_ratio;
+  leap += s.leap_ratio;
+  contrary += s.contrary_resolution_after_leap_ratio;
+  motif3 += s.motif3_repeat_ratio;
+  motif4 += s.motif4_repeat_ratio;
+  variation += s.motif_variation_ratio;
+  shorts += s.short_ratio;
+  longs += s.long_ratio;
+  for (std::size_t i = 0; i < 4; ++i) quartet_sums[i] += s.density_quartiles_notes_per_bar[i];
+  for (std::size_t i = 0; i < 16; ++i) {
+    onset_sums[i] += s.onset_hist16[i];
+    dur_sums[i] += s.dur_hist16[i];
+  }
+  phrases += s.phrase_count;
+  (s.inferred_mode == "minor" ? minor : major) += 1;
+}
 
 std::string folder_label(std::string_view folder_path) {
   std::string_view rest = folder_path.substr(prefix_length(folder_path));
@@ -146,21 +130,14 @@ std::string profile_id_for(std::string_view folder_path, const std::string& crea
   return "midi_style_" + std::string(hex) + "_" + created_at_utc;
 }
 
-MidiStyleProfileV1 build_style_profile(const std::string& folder_path, const std::vector<MidiFileLeadReport>& reports,
-                                       std::uint16_t ppq, const StyleFolderAccumulator& folder,
-                                       const RoleSetAccumulator& role_sets, const ArrangementAccumulator& arrangement,
-                                       const std::string& created_at_utc) {
+MidiStyleProfileV1 build_style_profile(const std::string& folder_path, std::uint64_t analyzed_files,
+                                       const LeadAccumulator& leads, std::uint16_t ppq,
+                                       const StyleFolderAccumulator& folder, const RoleSetAccumulator& role_sets,
+                                       const ArrangementAccumulator& arrangement, const std::string& created_at_utc) {
   MidiStyleProfileV1 p;
-  LeadLists lists;
-  std::vector<const MidiLeadStats*> leads;
-  for (const MidiFileLeadReport& r : reports) {
-    if (r.ok) ++p.analyzed_files;
-    if (!r.chosen_stats) continue;
-    lists.add(*r.chosen_stats);
-    leads.push_back(&*r.chosen_stats);
-  }
-  fill_lead_aggregates(p, lists);
-  p.hints = build_generation_hints(lead_means(p, lists, leads), folder);
+  p.analyzed_files = analyzed_files;
+  fill_lead_aggregates(p, leads);
+  p.hints = build_generation_hints(lead_means(p, leads), folder);
   p.created_at_utc = created_at_utc;
   p.profile_id = profile_id_for(folder_path, created_at_utc);
   p.profile_version = kProfileVersion;

@@ -12,6 +12,7 @@
 #include "common/result.hpp"
 #include "midi_style/analysis_types.hpp"
 #include "midi_style/folder_analysis_answer.hpp"
+#include "midi_style/note_stats.hpp"
 #include "midi_style/profile_accumulators.hpp"
 #include "midi_style/style_records.hpp"
 
@@ -29,10 +30,11 @@ struct LeadChoice {
   bool needs_manual_validation = false;
 };
 LeadChoice choose_lead(const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq, const std::string& rel_path,
-                       const LeadOverrides& overrides);
+                       const LeadOverrides& overrides, const TrackStats& stats);
 bool needs_manual_validation(const std::vector<MidiLeadCandidate>& sorted);
 
 // ---- interval patterns ----
+// n from 1 to 12; any other n finds nothing.
 PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, std::size_t n);
 std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCounts& counts, const PatternCounts& files,
                                                    std::uint8_t n, std::size_t keep);
@@ -81,10 +83,10 @@ AccompanimentHintsV1 build_accompaniment_hints(const StyleFolderAccumulator& acc
 std::uint64_t siphash13(std::string_view message, std::uint64_t k0 = 0, std::uint64_t k1 = 0);
 std::string folder_label(std::string_view folder_path);
 std::string profile_id_for(std::string_view folder_path, const std::string& created_at_utc);
-MidiStyleProfileV1 build_style_profile(const std::string& folder_path, const std::vector<MidiFileLeadReport>& reports,
-                                       std::uint16_t ppq, const StyleFolderAccumulator& folder,
-                                       const RoleSetAccumulator& role_sets, const ArrangementAccumulator& arrangement,
-                                       const std::string& created_at_utc);
+MidiStyleProfileV1 build_style_profile(const std::string& folder_path, std::uint64_t analyzed_files,
+                                       const LeadAccumulator& leads, std::uint16_t ppq,
+                                       const StyleFolderAccumulator& folder, const RoleSetAccumulator& role_sets,
+                                       const ArrangementAccumulator& arrangement, const std::string& created_at_utc);
 
 // ---- console lines ----
 const char* confidence_word(double c);
@@ -106,5 +108,11 @@ FolderAnalysisSeams default_folder_analysis_seams();
 
 Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, const LeadOverrides& overrides,
                                                const FolderAnalysisSeams& seams);
+
+// The same analysis with each file's report handed to `sink` as soon as the file is done, in path order, and then
+// dropped: the answer's `files` stays empty, so memory does not grow with the number of files.
+using ReportSink = std::function<void(const MidiFileLeadReport&)>;
+Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, const LeadOverrides& overrides,
+                                               const FolderAnalysisSeams& seams, const ReportSink& sink);
 
 }  // namespace tv::midi_style

@@ -43,14 +43,25 @@ std::vector<std::string_view> path_parts(std::string_view path) {
 
 }  // namespace
 
+// Only the two ranks that the quantile reads are put in place. Values that the order holds equal are the same
+// number, except -0.0 beside 0.0, so a list that holds -0.0 is sorted whole to pick the same one as before.
 double quantile(std::vector<double> values, double q) {
   if (values.empty()) return 0;
-  std::sort(values.begin(), values.end(), double_ascending);
   if (q < 0) q = 0;
   if (q > 1) q = 1;
   double pos = static_cast<double>(values.size() - 1) * q;
   std::size_t lo = std::min(saturating_index(std::floor(pos)), values.size() - 1);
   std::size_t hi = std::min(saturating_index(std::ceil(pos)), values.size() - 1);
+  bool negative_zero = std::any_of(values.begin(), values.end(), [](double v) { return v == 0 && std::signbit(v); });
+  if (negative_zero) {
+    std::sort(values.begin(), values.end(), double_ascending);
+  } else {
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(lo), values.end(), double_ascending);
+    if (hi != lo) {
+      std::iter_swap(values.begin() + std::ptrdiff_t(hi),
+                     std::min_element(values.begin() + std::ptrdiff_t(lo) + 1, values.end(), double_ascending));
+    }
+  }
   if (lo == hi) return values[lo];
   double t = pos - static_cast<double>(lo);
   return values[lo] * (1 - t) + values[hi] * t;
@@ -58,31 +69,30 @@ double quantile(std::vector<double> values, double q) {
 
 double mean_polyphony(const std::vector<MidiAnalysisNote>& notes) {
   if (notes.empty()) return 0;
-  struct PolyphonyEvent {
-    std::uint64_t tick;
-    std::int32_t change;
-  };
-  std::vector<PolyphonyEvent> events;
-  events.reserve(notes.size() * 2);
+  // Starts and ends in tick order, an end before a start at the same tick: two sorted lists walked as one.
+  thread_local std::vector<std::uint64_t> starts, ends;
+  starts.clear();
+  ends.clear();
   for (const MidiAnalysisNote& n : notes) {
-    events.push_back({n.start_tick, +1});
-    events.push_back({note_end(n), -1});
+    starts.push_back(n.start_tick);
+    ends.push_back(note_end(n));
   }
-  std::stable_sort(events.begin(), events.end(), [](const PolyphonyEvent& a, const PolyphonyEvent& b) {
-    return a.tick != b.tick ? a.tick < b.tick : a.change < b.change;
-  });
-  std::uint64_t previous = events.front().tick;
+  if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
+  std::sort(ends.begin(), ends.end());
+  std::uint64_t previous = std::min(starts.front(), ends.front());
   std::int32_t sounding = 0;
   double weighted = 0;
   double covered = 0;
-  for (const PolyphonyEvent& e : events) {
-    if (e.tick > previous && sounding > 0) {
-      double span = static_cast<double>(e.tick - previous);
+  for (std::size_t s = 0, e = 0; s < starts.size() || e < ends.size();) {
+    bool end_first = s == starts.size() || (e < ends.size() && ends[e] <= starts[s]);
+    std::uint64_t tick = end_first ? ends[e++] : starts[s++];
+    if (tick > previous && sounding > 0) {
+      double span = static_cast<double>(tick - previous);
       weighted += sounding * span;
       covered += span;
     }
-    sounding = std::max(sounding + e.change, 0);
-    previous = e.tick;
+    sounding = std::max(sounding + (end_first ? -1 : +1), 0);
+    previous = tick;
   }
   if (covered == 0) return 1;
   return std::clamp(weighted / covered, kPolyphonyMin, kPolyphonyMax);
@@ -174,8 +184,12 @@ void sort_role_scores(std::vector<MidiRoleScore>& scores) {
 
 double track_activity_ratio(const std::vector<MidiAnalysisNote>& notes) {
   if (notes.empty()) return 0;
-  std::vector<MidiAnalysisNote> sorted(notes);
-  sort_spans_by_start(sorted);
+  std::vector<MidiAnalysisNote> copy;  // only for notes out of order
+  if (!std::is_sorted(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return note_order(a, b); })) {
+    copy = notes;
+    sort_spans_by_start(copy);
+  }
+  const std::vector<MidiAnalysisNote>& sorted = copy.empty() ? notes : copy;
   std::uint64_t denominator = 0;
   std::uint64_t covered = 0;
   std::uint64_t span_start = sorted.front().start_tick;

@@ -1,13 +1,12 @@
 // The three style commands: analyse a folder, answer the profile cache, reset it. All run as tasks on the worker
 // pool; each answers exactly once, with a value or an error text.
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "bridge/command_table.hpp"
-#include "midi_style/folder_analysis.hpp"
+#include "midi_style/folder_analysis_stream.hpp"
 #include "midi_style/style_cache.hpp"
 #include "midi_style/style_json_writer.hpp"
 
@@ -52,16 +51,11 @@ Reply tv_analyze_midi_folder_handler(AppHandle& app, const Args& args) {
   if (!std::filesystem::is_directory(std::filesystem::path(*folder_path), ec)) {
     return fail("Folder not found: " + *folder_path);
   }
-  auto analysis = analyze_midi_folder(*folder_path, *overrides);
-  if (!analysis) return fail(analysis.error());
-  MidiFolderAnalysis& answer = *analysis;
-  answer.folder_path = *folder_path;
-  answer.needs_manual_validation_count = static_cast<std::uint64_t>(std::count_if(
-      answer.files.begin(), answer.files.end(), [](const auto& f) { return f.ok && f.needs_manual_validation; }));
-  auto cache_path = store_style_profile(app.folders(), answer.profile);
-  if (!cache_path) return fail(cache_path.error());
-  answer.cache_path = std::move(*cache_path);
-  return JsonText{write_json(answer, JsonForm::Compact)};
+  std::string answer;
+  auto store = [&](const MidiStyleProfileV1& profile) { return store_style_profile(app.folders(), profile); };
+  auto written = write_folder_analysis(*folder_path, *overrides, default_folder_analysis_seams(), store, answer);
+  if (!written) return fail(written.error());
+  return JsonText{std::move(answer)};
 }
 
 Reply tv_get_midi_style_profiles_cache_handler(AppHandle& app, const Args&) {

@@ -15,16 +15,16 @@ constexpr std::size_t kMinChordsNotes = 16;
 
 using PickScore = double (*)(const MidiLeadStats&, const std::string&);
 
-std::optional<std::size_t> pick_best(const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq,
+std::optional<std::size_t> pick_best(const std::vector<MidiAnalysisTrack>& tracks, const TrackStats& all,
                                      std::size_t min_notes, PickScore score) {
   std::optional<std::size_t> best;
   double best_score = 0;
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
+  for (std::size_t i = 0; i < tracks.size() && i < all.size(); ++i) {
     const MidiAnalysisTrack& t = tracks[i];
     if (t.notes.size() < min_notes || t.channels.contains(kDrumChannel)) continue;
     std::string label = track_label_text(t);
     if (label_has_any(label, {"drum", "perc"})) continue;
-    std::optional<MidiLeadStats> stats = note_sequence_stats(t, ppq);
+    const std::optional<MidiLeadStats>& stats = all[i];
     if (!stats) continue;
     double s = score(*stats, label);
     if (!best || s > best_score) {
@@ -57,11 +57,19 @@ double chords_pick_score(const MidiLeadStats& st, const std::string& label) {
 }
 
 std::optional<std::size_t> pick_bass_track(const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq) {
-  return pick_best(tracks, ppq, kMinBassNotes, bass_pick_score);
+  return pick_bass_track(tracks, all_track_stats(tracks, ppq));
+}
+
+std::optional<std::size_t> pick_bass_track(const std::vector<MidiAnalysisTrack>& tracks, const TrackStats& stats) {
+  return pick_best(tracks, stats, kMinBassNotes, bass_pick_score);
 }
 
 std::optional<std::size_t> pick_chords_track(const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq) {
-  return pick_best(tracks, ppq, kMinChordsNotes, chords_pick_score);
+  return pick_chords_track(tracks, all_track_stats(tracks, ppq));
+}
+
+std::optional<std::size_t> pick_chords_track(const std::vector<MidiAnalysisTrack>& tracks, const TrackStats& stats) {
+  return pick_best(tracks, stats, kMinChordsNotes, chords_pick_score);
 }
 
 }  // namespace tv::midi_style

@@ -58,7 +58,12 @@ MidiTrackRole lead_record(MidiTrackRole record, const ChosenLead& lead) {
 
 std::optional<MidiTrackRole> classify_track_role(const MidiAnalysisTrack& track, std::uint16_t ppq,
                                                  std::size_t track_index, const std::optional<ChosenLead>& lead) {
-  std::optional<MidiLeadStats> stats = note_sequence_stats(track, ppq);
+  return classify_track_role(track, track_index, lead, note_sequence_stats(track, ppq));
+}
+
+std::optional<MidiTrackRole> classify_track_role(const MidiAnalysisTrack& track, std::size_t track_index,
+                                                 const std::optional<ChosenLead>& lead,
+                                                 const std::optional<MidiLeadStats>& stats) {
   if (!stats) return std::nullopt;
   std::string label = track_label_text(track);
   MidiTrackRole record;
@@ -67,7 +72,7 @@ std::optional<MidiTrackRole> classify_track_role(const MidiAnalysisTrack& track,
   record.activity_ratio = track_activity_ratio(track.notes);
   record.program = track_program(track);
   if (lead && lead->track_index == track_index) {
-    record.stats = std::move(*stats);
+    record.stats = *stats;
     return lead_record(std::move(record), *lead);
   }
   RoleFeatures f{.stats = *stats,
@@ -80,7 +85,7 @@ std::optional<MidiTrackRole> classify_track_role(const MidiAnalysisTrack& track,
                  .activity = record.activity_ratio};
   if (lead && lead->stats) f.lead_offset = lead->stats->avg_pitch - stats->avg_pitch;
   choose_role(f, score_roles(f), record);
-  record.stats = std::move(*stats);
+  record.stats = *stats;
   return record;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -39,6 +40,22 @@ TEST(Quantile, NaNValuesSortAfterTheNumbers) {
   EXPECT_DOUBLE_EQ(quantile({kNaN, 3, 1, kNaN, 2}, 0), 1);
   EXPECT_DOUBLE_EQ(quantile({kNaN, 3, 1, kNaN, 2}, 0.5), 3);
   EXPECT_TRUE(std::isnan(quantile({kNaN, 3, 1}, 1)));
+}
+
+// Only the ranks it reads are put in place; the answer must be the one of a full sort, for every rank.
+TEST(Quantile, PartialOrderingGivesTheFullSortAnswer) {
+  std::vector<double> values;
+  for (int i = 0; i < 41; ++i) values.push_back(double((i * 17) % 23) + (i % 3 == 0 ? 0.5 : 0.0));
+  for (double q : {0.0, 0.1, 0.25, 0.33, 0.5, 0.75, 0.9, 0.99, 1.0}) {
+    SCOPED_TRACE(q);
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    double pos = double(sorted.size() - 1) * q;
+    auto lo = std::size_t(std::floor(pos)), hi = std::size_t(std::ceil(pos));
+    double t = pos - double(lo);
+    double expected = lo == hi ? sorted[lo] : sorted[lo] * (1 - t) + sorted[hi] * t;
+    EXPECT_EQ(quantile(values, q), expected);
+  }
 }
 
 TEST(MeanPolyphony, WeighsSoundingTimeOnly) {

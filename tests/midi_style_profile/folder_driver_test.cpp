@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "midi_style/folder_analysis_stream.hpp"
 #include "midi_style/style_json_writer.hpp"
 #include "profile_fixture.hpp"
 
@@ -267,6 +268,35 @@ TEST_F(ProfileFolder, SameFolderGivesTheSameBytesApartFromTheClock) {
   second.profile.created_at_utc = first.profile.created_at_utc;
   second.profile.profile_id = first.profile.profile_id;
   EXPECT_EQ(write_json(second, JsonForm::Compact), write_json(first, JsonForm::Compact));
+}
+
+// The command writes each report as its file is done; the bytes must be those of the whole record written at once,
+// even when the folder's name holds the text that separates the reports from the rest.
+TEST_F(ProfileFolder, WrittenAnswerHasTheBytesOfTheWholeRecord) {
+  const std::string folder = "q\",\"files\":[] x";
+  for (int f = 0; f < 3; ++f) {
+    SmfBuilder smf;
+    line(smf.track().name(0, "Lead"), 0, {60 + f, 64, 67, 65, 64, 62, 60, 62, 64}, 240).end();
+    write(folder + "/s" + std::to_string(f) + ".mid", smf.bytes());
+  }
+  write(folder + "/z_bad.mid", {'M', 'T'});
+  std::string path = (root_ / folder).string();
+  auto whole = analyze_midi_folder(path, {{"s1.mid", 0}}, seams_);
+  ASSERT_TRUE(whole.ok());
+  whole->cache_path = "/cache/\"file\".json";
+  std::string written = "left over";
+  auto store = [&](const MidiStyleProfileV1& p) -> tv::Result<std::string> {
+    EXPECT_EQ(write_json(p, JsonForm::Compact), write_json(whole->profile, JsonForm::Compact));
+    return whole->cache_path;
+  };
+  ASSERT_TRUE(write_folder_analysis(path, {{"s1.mid", 0}}, seams_, store, written).ok());
+  EXPECT_EQ(written, write_json(*whole, JsonForm::Compact));
+
+  auto refused = [](const MidiStyleProfileV1&) -> tv::Result<std::string> { return tv::fail("cache write failed"); };
+  auto failed = write_folder_analysis(path, {}, seams_, refused, written);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "cache write failed");
+  EXPECT_TRUE(written.empty());
 }
 
 TEST_F(ProfileFolder, MissingFolderOrAFileFails) {

@@ -1,5 +1,6 @@
 // Live capture on the page: played notes become tiles of the hand-entered sequence while its recording runs,
 // and each played note shows its fingering while the chart is shown.
+import { showItems } from '../core/piece.js';
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
 import { keepFocusInView } from './capture_focus.js';
@@ -27,14 +28,13 @@ function gateOpen(win) {
 }
 
 function keyOf(win, note) {
-  const map = win.noteMap && typeof win.noteMap === 'object' ? win.noteMap : {};
+  const map = win.__tvFingering?.noteMap ?? {};
   return liveNoteKey(note, readSettings(win.localStorage).transpose, (k) => Object.prototype.hasOwnProperty.call(map, k));
 }
 
 function commit(win, items, focusIdx) {
   win.seqAnchorStartTicks = 0;
-  win.lastSeqItems = items;
-  win.midiSeqDetailed = items;
+  showItems(win, items, 'live-capture');
   const field = win.document.getElementById('noteSequence');
   if (field) field.value = items.map((it) => String(it?.note ?? '').trim()).filter(Boolean).join(' ');
   win.__tvVezezoDoriLiveFocusIdx = Math.max(0, focusIdx);

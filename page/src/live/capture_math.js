@@ -20,7 +20,7 @@ export function liveNoteKey(note, transpose, hasKey) {
 
 export function ticksPerMs(song) {
   const ppq = song?.ppq > 0 ? song.ppq : 480;
-  const tempo = song?.tempo > 0 ? song.tempo : 500000;
+  const tempo = song?.tempoUs > 0 ? song.tempoUs : 500000;
   const r = ppq / (tempo / 1000);
   return Number.isFinite(r) && r > 0 ? r : 0.96;
 }

@@ -44,6 +44,25 @@ export function updateHomeMidiImportUI(win) {
   }));
   own.value = main.value;
   if (previous && [...own.options].some((o) => o.value === previous) && main.value === '') own.value = previous;
+  if (own.value === '') own.value = preferredTrack(win, own);
+}
+
+/** The track the window offers first: the best melodic one (drum tracks ranked last), when the list has it. */
+function preferredTrack(win, own) {
+  const idx = call(win, '__qbPickPreferredMidiTrackForPlayer', win.midiData, 'auto');
+  return Number.isInteger(idx) && idx >= 0 && [...own.options].some((o) => o.value === String(idx)) ? String(idx) : '';
+}
+
+const HINT = 'Select a track to practice';
+
+/** The window's hint line: its own text, or the reason the last OK was refused. */
+function showHint(win, refusal = '') {
+  const hint = $(win, 'homeMidiHint');
+  if (!hint) return;
+  hint.textContent = refusal || HINT;
+  hint.classList.toggle('is-refusal', Boolean(refusal));
+  if (refusal) hint.setAttribute('role', 'alert');
+  else hint.removeAttribute('role');
 }
 
 const isShown = (win) => $(win, 'homeMidiModal')?.getAttribute('aria-hidden') === 'false';
@@ -61,6 +80,7 @@ function setShown(win, shown) {
 export function openHomeMidiImportModal(win) {
   win.__tvHomeMidiImportState = { difficulty: 'hard' };
   updateHomeMidiImportUI(win);
+  showHint(win);
   markDifficulty(win);
   setShown(win, true);
   $(win, 'homeMidiTrackSelect')?.focus();
@@ -73,6 +93,7 @@ function confirm(win) {
   const refuse = (text) => {
     call(win, 'setStatus', text);
     updateHomeMidiImportUI(win);
+    showHint(win, text);
   };
   if (!song?.tracks?.length) return refuse('Choose a MIDI file first.');
   const value = $(win, 'homeMidiTrackSelect')?.value ?? '';

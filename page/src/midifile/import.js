@@ -1,5 +1,6 @@
 // The MIDI file import from the player bar: the file picker with its lock and pick watch, reading, the split option
 // and the re-read after an option change.
+import { setSong } from '../core/piece.js';
 import { call, callAsync } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
@@ -62,7 +63,7 @@ export async function loadMidiFromInput(win) {
     win.loadedMidiName = name;
     call(win, 'stopAllPlayback');
     call(win, 'stopMidiPreview');
-    win.midiData = null;
+    setSong(win, null, 'import');
     win.midiOriginalBuf = null;
     await callAsync(win, '__busyYieldPaint');
     busy = true;
@@ -91,7 +92,7 @@ async function finishImport(win, name, buf) {
   call(win, '__busySet', 'Analyse du MIDI…');
   await callAsync(win, '__busyYieldPaint');
   win.__tvViewerTrackPitch = 'concert';
-  win.midiData = parseForSource(win, buf, 'import');
+  setSong(win, parseForSource(win, buf, 'import'), 'import');
   call(win, 'populateMidiTracks');
   // The mixer window fills in a viewer track when it rebuilds; only a stored record's viewer track counts here.
   const chosen = call(win, '__tvApplySavedMidiTrackSelectionForContext', context, {})
@@ -122,7 +123,7 @@ function reparseCurrentImport(win) {
     if (!buf || !buf.byteLength || String(win.__tvCurrentMidiSource ?? '').toLowerCase() !== 'import') return false;
     const sel = $(win, 'midiTrackSelect');
     const remembered = sel && sel.value !== '' ? sel.value : null;
-    win.midiData = parseForSource(win, buf, 'import');
+    setSong(win, parseForSource(win, buf, 'import'), 'reparse');
     call(win, 'populateMidiTracks');
     call(win, 'setAppTempoBpm', Math.round(60000000 / (win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000)), 'midi-import');
     if (win.midiData._tvAutoSplitApplied) chooseSplitLead(win);

@@ -1,4 +1,5 @@
 // The MIDI file area: reader, track list and conversion, split, per-piece memory, import, export, PDF.
+import { pieceOf, setSong } from '../core/piece.js';
 import { installTrackApi } from './track_api.js';
 import { installImport } from './import.js';
 import { installHomeWindow } from './home_window.js';
@@ -18,7 +19,7 @@ export function b64ToArrayBufferStrict(text) {
 }
 
 export function installMidiFile(win) {
-  if (win.midiData === undefined) win.midiData = null;
+  if (pieceOf(win).midiData === undefined) setSong(win, null, 'start');
   if (win.midiOriginalBuf === undefined) win.midiOriginalBuf = null;
   Object.assign(win, { readVarLen, readU16BE, readU32BE, __b64ToArrayBuffer: b64ToArrayBufferStrict });
   installTrackApi(win);

@@ -1,5 +1,6 @@
 // Per-piece memory: the octave shift, the mixer record and the chosen track of each piece, kept in local storage
 // (and a page-memory cache when storage fails), put back when the piece is loaded again.
+import { setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { pieceContext, pieceKey, scopedKey } from './piece_keys.js';
@@ -87,7 +88,7 @@ export function createPieceMemory(win) {
   function choose(idx, opts) {
     const sel = $(win, 'midiTrackSelect');
     sel.value = String(idx);
-    win.lastTrackIdx = idx;
+    setViewerTrack(win, idx, 'piece-memory');
     mixer().viewerTrack = idx;
     if (!opts.silent) sel.dispatchEvent(new win.Event('change', { bubbles: true }));
   }

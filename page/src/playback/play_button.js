@@ -1,5 +1,6 @@
 // The Play/Pause button: pause and resume suspend and resume the player's context; a position moved while paused
 // starts a new run; from stopped it starts a run at the pending position, loop A or the slider.
+import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -57,7 +58,7 @@ function freshStart(win) {
   if (!win.midiData) {
     const song = win.buildVirtualMidiFromSequence();
     if (!song) return void call(win, 'setStatus', 'Import a MIDI file first.');
-    win.midiData = song;
+    setSong(win, song, 'play');
   }
   applyPendingTempo(win);
   const nav = win.__qbConsumePendingPlaybackNav(idx);

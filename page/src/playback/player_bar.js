@@ -54,11 +54,10 @@ async function onSeekChange(win, seek) {
     }
     const wasPaused = st.ctx.state === 'suspended';
     win.stopMidiPreview();
+    // Paused, the new run starts suspended: resuming first would let its first notes sound.
+    st.startSuspended = wasPaused;
     await win.previewTrack(win.lastTrackIdx);
-    if (wasPaused && st.ctx) {
-      await attempt('player_bar: suspend', () => st.ctx.suspend());
-      call(win, 'refreshPlayPauseUI');
-    }
+    if (wasPaused && st.ctx) call(win, 'refreshPlayPauseUI');
   }
   const idx = win.findSeqIdxForTime?.(Number(seek.value));
   if (Number.isFinite(idx) && idx >= 0) {

@@ -1,4 +1,5 @@
 // The player record, the play generation, the started-node registry, the app tempo and the BPM field.
+import { changePiece } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { nextPlayGen, samePlayGen } from './play_gen.js';
@@ -90,9 +91,9 @@ function bindBpmField(win) {
 
 /** Installs the player record and its window-level names; the BPM field is bound when present. */
 export function installPlayerState(win) {
-  win.midiPreviewState = newPlayerRecord();
+  changePiece(win, { midiPreviewState: newPlayerRecord(), lastTrackIdx: null }, 'start');
   Object.assign(win, {
-    userSeeking: false, lastTrackIdx: null, appTempoBpm: BPM_DEFAULT, __tempoPending: false, __tempoPendingTicks: null,
+    userSeeking: false, appTempoBpm: BPM_DEFAULT, __tempoPending: false, __tempoPendingTicks: null,
     __tvBumpMidiPlayGen: () => bumpPlayGen(win),
     __tvGetMidiPlayGen: () => (Number.isFinite(Number(win.midiPreviewState.playGen)) ? win.midiPreviewState.playGen | 0 : 0),
     __tvIsMidiPlayGenAlive: (gen) => samePlayGen(gen, win.midiPreviewState.playGen),

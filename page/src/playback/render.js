@@ -44,19 +44,19 @@ function generatedConfig(win) {
 }
 
 function channelSetup(win, synth, plan, ch) {
-  synth.midiControlChange(ch, 64, 0);
+  synth.midiControl(ch, 64, 0);
   if (!plan.isViewer && !plan.isDrums) synth.midiProgramChange(ch, backgroundProgram(plan.mainProg));
   const level = cc127(effLevel(plan.state));
-  synth.midiControlChange(ch, 7, level);
-  synth.midiControlChange(ch, 11, level);
+  synth.midiControl(ch, 7, level);
+  synth.midiControl(ch, 11, level);
   let sends = sendsForPlan(plan);
   const cfg = generatedConfig(win);
   if (cfg && refinedAtSetup(plan)) {
     sends = refineSends(sends, cfg.family, flagsFromConfig(cfg.chordInstrument, plan.name));
-    synth.midiControlChange(ch, 74, sends.cc74);
+    synth.midiControl(ch, 74, sends.cc74);
   }
-  synth.midiControlChange(ch, 91, sends.cc91);
-  synth.midiControlChange(ch, 93, sends.cc93);
+  synth.midiControl(ch, 91, sends.cc91);
+  synth.midiControl(ch, 93, sends.cc93);
   if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
 }
 
@@ -182,19 +182,19 @@ export function mixerApplyLive(win, run, plans) {
       const synth = synthOf(win);
       const ch = run.mix.sfChByTrack[plan.idx];
       if (!synth || !Number.isFinite(ch)) continue;
-      attempt('render: midiControlChange', () => {
-        synth.midiControlChange(ch, 7, cc127(eff));
-        synth.midiControlChange(ch, 11, cc127(eff));
+      attempt('render: mixer controls', () => {
+        synth.midiControl(ch, 7, cc127(eff));
+        synth.midiControl(ch, 11, cc127(eff));
         let sends = sendsForPlan(plan);
         const cfg = generatedConfig(win);
         if (cfg && isChordLikeName(plan.name)) {
           sends = refineSends(sends, cfg.family, flagsFromProgram(plan.mainProg));
-          synth.midiControlChange(ch, 74, sends.cc74);
+          synth.midiControl(ch, 74, sends.cc74);
         }
-        synth.midiControlChange(ch, 91, sends.cc91);
-        synth.midiControlChange(ch, 93, sends.cc93);
+        synth.midiControl(ch, 91, sends.cc91);
+        synth.midiControl(ch, 93, sends.cc93);
         if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
-        if (entryOf(plan).mute) for (const [cc, v] of [[64, 0], [123, 0], [120, 0]]) synth.midiControlChange(ch, cc, v);
+        if (entryOf(plan).mute) for (const [cc, v] of [[64, 0], [123, 0], [120, 0]]) synth.midiControl(ch, cc, v);
       });
     } else {
       const g = run.mix.trackGains[plan.idx];

@@ -1,6 +1,7 @@
 // `previewTrack`: one playback run. It settles the audio context and the player chain, plans every track, hands
 // the notes due within the look-ahead to the renderer (the first window at once, then every 25 ms), follows the
 // tiles on animation frames and stops at the end of the piece, measured in playing time.
+import { setSong, setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
@@ -124,16 +125,18 @@ function armEndStop(win, run, delayMs) {
 function song(win) {
   if (win.midiData?._virtual) {
     const rebuilt = call(win, 'buildVirtualMidiFromSequence');
-    if (rebuilt) win.midiData = rebuilt;
+    if (rebuilt) setSong(win, rebuilt, 'play');
   }
-  if (!win.midiData) win.midiData = call(win, 'buildVirtualMidiFromSequence') ?? null;
+  if (!win.midiData) setSong(win, call(win, 'buildVirtualMidiFromSequence') ?? null, 'play');
   return win.midiData;
 }
 
 export async function previewTrack(win, trackIdxIn) {
   const st = win.midiPreviewState;
   const trackIdx = Number.isFinite(Number(trackIdxIn)) && trackIdxIn !== null ? Number(trackIdxIn) : 0;
-  win.lastTrackIdx = trackIdx;
+  setViewerTrack(win, trackIdx, 'play');
+  const startSuspended = Boolean(st.startSuspended);
+  st.startSuspended = false;
   if (win.sequenceMode && win.__seqTempoDirty) {
     call(win, 'seqRecalcStartSecDense');
     win.__seqTempoDirty = false;
@@ -149,7 +152,8 @@ export async function previewTrack(win, trackIdxIn) {
   const gen = win.__tvBumpMidiPlayGen();
   const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
   const ctx = takeContext(win, st);
-  if (ctx.state === 'suspended') await attempt('scheduler: resume', () => ctx.resume());
+  if (startSuspended && ctx.state === 'running') await attempt('scheduler: suspend', () => ctx.suspend());
+  else if (!startSuspended && ctx.state === 'suspended') await attempt('scheduler: resume', () => ctx.resume());
   if (!alive()) return;
   st.startCtxTime = ctx.currentTime;
 

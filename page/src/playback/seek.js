@@ -1,4 +1,5 @@
 // The seek slider and its labels, the playhead, the pending position of a picked tile, and the follow pointer.
+import { setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -74,7 +75,7 @@ export function consumePendingPlaybackNav(win, currentTrackIdx) {
     showPosition(win, nav.sec, wanted);
     Object.assign(win.midiPreviewState, { offsetSec: nav.sec, isPaused: false, seekChangedWhilePaused: false });
     if (nav.ticks !== null) win.midiPreviewState.forceOffsetTicks = nav.ticks;
-    win.lastTrackIdx = wanted;
+    setViewerTrack(win, wanted, 'seek');
     win.__tvPendingPlaybackNav = null;
     return { trackIdx: wanted, sec: nav.sec, ticks: nav.ticks };
   } catch {

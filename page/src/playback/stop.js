@@ -1,4 +1,5 @@
 // The stop of a playback run, the return of the transport to the start, and the virtual song of a shown sequence.
+import { setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -102,7 +103,7 @@ export function buildSeqItemsFromNotes(win, list) {
   try {
     const items = defaultTimedItems(list, (s) => win.normalizeNoteKey(s));
     if (!items) return null;
-    win.midiSeqDetailed = items;
+    setDetailed(win, items, 'typed-notes');
     win.seqAnchorStartTicks = 0;
     return items;
   } catch {

@@ -1,4 +1,5 @@
 // The hidden track select, the Validate button that turns a track into tiles, and the transpose select.
+import { editsByTrack, setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -60,11 +61,10 @@ function onValidate(win) {
   }
   const built = attempt('track_controls: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(idx)) ?? { text: [], detailed: [] };
   const detailed = Array.isArray(built.detailed) && built.detailed.length ? built.detailed : null;
-  win.midiSeqDetailed = detailed;
+  setDetailed(win, detailed, 'validate-track');
   win.seqAnchorStartTicks = detailed && Number.isFinite(detailed[0].startTicks) ? detailed[0].startTicks : null;
   if (detailed) {
-    if (!(win.midiEditsByTrack instanceof Map)) win.midiEditsByTrack = new Map();
-    win.midiEditsByTrack.set(idx, { detailed: detailed.map((d) => ({ ...d })), anchorStartTicks: win.seqAnchorStartTicks ?? 0, source: 'import-clean' });
+    editsByTrack(win).set(idx, { detailed: detailed.map((d) => ({ ...d })), anchorStartTicks: win.seqAnchorStartTicks ?? 0, source: 'import-clean' });
   }
   const names = Array.isArray(built.text) ? built.text : String(built.text ?? '').split(/\s+/).filter(Boolean);
   if (!names.length) return void call(win, 'setStatus', 'Aucune note à valider dans cette piste.');

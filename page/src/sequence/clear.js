@@ -1,7 +1,9 @@
 // "Clear sequence": the shared clear that empties the sequence and returns to hand entry, Home or Scales.
+import { changePiece, resetEdits, setSong, showItems } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { askConfirm } from '../core/ask.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -12,7 +14,7 @@ function reloadHeldFile(win) {
   const sel = byId(win, 'midiTrackSelect');
   const kept = sel && sel.value !== '' && Number.isFinite(Number(sel.value)) ? Number(sel.value) : null;
   const song = call(win, '__tvParseMidiForSource', win.midiOriginalBuf, win.__tvCurrentMidiSource || 'import');
-  if (song) win.midiData = song;
+  if (song) setSong(win, song, 'clear-reload');
   call(win, 'populateMidiTracks');
   if (win.midiData?._tvAutoSplitApplied) call(win, '__tvAfterMidiParseSelection');
   if (Number.isFinite(win.midiData?.tempoUs)) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
@@ -38,16 +40,21 @@ export function eraseSequence(win) {
     const box = win.document.querySelector('.viewerbox');
     if (box) box.scrollTop = 0;
   });
-  attempt('clear: midiEditsByTrack', () => Object.assign(win, { midiEditsByTrack: new Map(), __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null }));
-  attempt('clear: lastSeqItems', () => Object.assign(win, { lastSeqItems: null, midiSeqDetailed: null, seqAnchorStartTicks: null }));
+  attempt('clear: midiEditsByTrack', () => {
+    resetEdits(win, 'clear');
+    Object.assign(win, { __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null });
+  });
+  attempt('clear: lastSeqItems', () => {
+    showItems(win, null, 'clear');
+    win.seqAnchorStartTicks = null;
+  });
   attempt('clear: reloadHeldFile', () => reloadHeldFile(win));
   attempt('clear: noteSequence', () => {
     const text = byId(win, 'noteSequence');
     if (text) text.value = '';
     win.exitSequenceMode();
     if (win.midiData?._virtual) {
-      win.midiData = null;
-      win.midiSeqDetailed = null;
+      changePiece(win, { midiData: null, midiSeqDetailed: null }, 'clear');
     }
     const zoom = byId(win, 'zoom');
     if (zoom) zoom.value = '50';
@@ -83,6 +90,5 @@ export function onClearSequence(win) {
   if (!inMemory) return win.__qbEraseSequenceImpl();
   const lang = win.__carnettoLang;
   const text = lang === 'fr' || !lang ? CLEAR_FR : CLEAR_EN;
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, () => win.__qbEraseSequenceImpl());
-  else if (win.confirm?.(text)) win.__qbEraseSequenceImpl();
+  askConfirm(win, text, () => win.__qbEraseSequenceImpl());
 }

@@ -1,4 +1,5 @@
 // The commit every edit ends with, the onset tables, and the sequence model's window-level names.
+import { changePiece, editsByTrack, setDetailed, setSong, setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -6,10 +7,6 @@ import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWi
   onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
 import { defaultTimedItems } from '../playback/tempo.js';
-
-export function setShownItems(win, items) {
-  win.lastSeqItems = items;
-}
 
 /** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
 export function rebuildOnsetTables(win, items) {
@@ -50,10 +47,9 @@ function activeTrackIdx(win) {
 function storeTrackEdit(win) {
   const idx = activeTrackIdx(win);
   if (idx === null) return;
-  win.lastTrackIdx = idx;
-  if (!(win.midiEditsByTrack instanceof Map)) win.midiEditsByTrack = new Map();
+  setViewerTrack(win, idx, 'edit');
   const anchor = Number.isFinite(win.seqAnchorStartTicks) ? win.seqAnchorStartTicks : 0;
-  win.midiEditsByTrack.set(idx, { detailed: timedCopy(win, win.lastSeqItems, idx), anchorStartTicks: anchor });
+  editsByTrack(win).set(idx, { detailed: timedCopy(win, win.lastSeqItems, idx), anchorStartTicks: anchor });
 }
 
 function rewriteNoteText(win) {
@@ -67,7 +63,7 @@ function rewriteNoteText(win) {
 function rebuildVirtualSong(win) {
   if (!win.midiData?._virtual) return;
   const song = call(win, 'buildVirtualMidiFromSequence');
-  if (song) win.midiData = song;
+  if (song) setSong(win, song, 'edit');
   if (win.userSeeking) return;
   const track = win.midiData?.tracks?.[win.lastTrackIdx ?? 0];
   call(win, 'setSeekUI', call(win, 'getCurrentPlayheadSec'), win.midiTicksToSeconds(track?.durationTicks ?? 0));
@@ -75,7 +71,7 @@ function rebuildVirtualSong(win) {
 
 /** Pushes the shown list to everything that depends on it and highlights `focusIdx` (clamped). */
 export function rerenderAfterEdit(win, focusIdx) {
-  attempt('commit: isTimedSeqArray', () => { if (isTimedSeqArray(win.lastSeqItems)) win.midiSeqDetailed = win.lastSeqItems; });
+  attempt('commit: isTimedSeqArray', () => { if (isTimedSeqArray(win.lastSeqItems)) setDetailed(win, win.lastSeqItems, 'edit'); });
   attempt('commit: storeTrackEdit', () => storeTrackEdit(win));
   attempt('commit: rewriteNoteText', () => rewriteNoteText(win));
   attempt('commit: rebuildVirtualSong', () => rebuildVirtualSong(win));
@@ -87,9 +83,10 @@ export function rerenderAfterEdit(win, focusIdx) {
 }
 
 export function installSequenceModel(win) {
+  changePiece(win, { lastSeqItems: null, midiSeqDetailed: null, midiEditsByTrack: new Map() }, 'start');
   Object.assign(win, {
-    lastSeqItems: null, midiSeqDetailed: null, seqAnchorStartTicks: null, lastSeqPlaced: null, lastSeqTileH: null,
-    seqSelectedIndex: 0, midiEditsByTrack: new Map(), lastSeqStartTicksDense: null, lastSeqStartSecDense: null,
+    seqAnchorStartTicks: null, lastSeqPlaced: null, lastSeqTileH: null,
+    seqSelectedIndex: 0, lastSeqStartTicksDense: null, lastSeqStartSecDense: null,
     __seqTempoDirty: false, __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null,
     normalizeSeqStarts: (items) => normalizeSeqStarts(items, win.seqAnchorStartTicks),
     rerenderAfterEdit: (focusIdx) => rerenderAfterEdit(win, focusIdx),

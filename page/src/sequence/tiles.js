@@ -1,5 +1,6 @@
 // The sequence drawn as tiles on the viewer canvas: every tile in rows (Learn), very tall sequences by visible
 // band, the one-row strip of Play mode, and the return to the single-note view.
+import { setShownItems } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
@@ -46,7 +47,8 @@ function publish(win, items, placed) {
     Object.assign(p, { note: timed ? it.note : it, durTicks: timed ? it.durTicks ?? 0 : 0, startTicks: timed ? it.startTicks ?? 0 : 0 });
     byIdx[p.idx] = p;
   }
-  Object.assign(win, { lastSeqItems: items, lastSeqPlaced: placed, lastSeqTileH: tileH, lastSeqBaseGap: TILE_GAP,
+  setShownItems(win, items, 'draw');
+  Object.assign(win, { lastSeqPlaced: placed, lastSeqTileH: tileH, lastSeqBaseGap: TILE_GAP,
     lastSeqRowStep: tileH + TILE_GAP, lastSeqPlacedByIdx: byIdx });
 }
 

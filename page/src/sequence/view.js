@@ -1,5 +1,6 @@
 // The sequence view: opening it from the note text, the empty creation view, "Show sequence", "Clear sequence",
 // the clear shared with the view switches, and note names dropped on the text or the viewer.
+import { changePiece, setDetailed, setSong, showItems } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -7,6 +8,7 @@ import { emptyVirtualSong } from '../playback/tempo.js';
 import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
+import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 
 const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
@@ -46,21 +48,13 @@ function resetLiveCapture(win) {
 }
 
 function openEmptyCreation(win, opts) {
-  if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) {
-    call(win, 'stopMidiPreview');
-    if (win.loopState) Object.assign(win.loopState, { enabled: false });
-    call(win, 'updateLoopUI');
-    win.midiData = null;
-    win.midiOriginalBuf = null;
-    win.midiEditsByTrack = new Map();
-    call(win, 'populateMidiTracks');
-  }
-  win.midiData = emptyVirtualSong();
+  if (opts.preferCreationOnEmpty && win.midiData && !win.midiData._virtual) dropLoadedSong(win);
+  autoZoomForSequence(win);
+  setSong(win, emptyVirtualSong(), 'open-empty');
   resetLiveCapture(win);
   win.seqAnchorStartTicks = 0;
   const empty = [];
-  win.lastSeqItems = empty;
-  win.midiSeqDetailed = empty;
+  showItems(win, empty, 'open-empty');
   attempt('view: drawCurrentMode', () => drawCurrentMode(win, empty));
   framing(win);
   call(win, 'hideSeqHighlight');
@@ -74,15 +68,14 @@ function itemsToShow(win, notes) {
     const timed = call(win, 'buildSeqItemsFromNotes', notes);
     if (timed?.length) {
       items = timed;
-      win.lastSeqItems = items;
-      win.midiSeqDetailed = items;
+      showItems(win, items, 'open');
     }
   }
   const detailed = win.midiSeqDetailed;
   if (Array.isArray(detailed) && detailed.length === notes.length && detailed[0] && typeof detailed[0] === 'object'
     && ('durTicks' in detailed[0] || 'startTicks' in detailed[0])) {
     items = detailed.map((d, i) => ({ ...d, note: notes[i] }));
-    win.midiSeqDetailed = items;
+    setDetailed(win, items, 'open');
   }
   return items;
 }
@@ -100,8 +93,12 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   call(win, '__tvUpdateTopHomeBtn');
   call(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
+  if (typedOverLoadedSong(win, notes)) {
+    dropLoadedSong(win);
+    changePiece(win, { lastSeqItems: null, midiSeqDetailed: null }, 'typed-over-file');
+  }
   if (!win.midiData || win.midiData._virtual) {
-    win.midiData = call(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong();
+    setSong(win, call(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong(), 'open');
     win.__tvViewerTrackPitch = 'written';
   }
   if (!notes.length && !o.allowEmpty) return void call(win, 'setStatus', NO_NOTES_STATUS);

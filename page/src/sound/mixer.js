@@ -1,9 +1,11 @@
 // The MIDI mixer window: per-track mute and volume of the loaded song, and by context menu a restart with a track
 // as viewer track, a rename and a removal. The record `__midiMixerState` is what every engine reads.
+import { setDetailed, setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
+import { askConfirm } from '../core/ask.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -97,7 +99,7 @@ export function createMixer(win) {
     if (!['sequence', 'fingering'].includes(win.__viewerMode) && !shown('canvasWrap')) return;
     const built = call(win, 'buildSequenceFromTrack', idx);
     if (!built?.detailed?.length) return;
-    win.midiSeqDetailed = built.detailed;
+    setDetailed(win, built.detailed, 'mixer-viewer-track');
     win.seqAnchorStartTicks = built.detailed[0].startTicks ?? 0;
     const text = $(win, 'noteSequence');
     if (text) text.value = built.text.join(' ');
@@ -124,7 +126,7 @@ export function createMixer(win) {
     $(win, 'midiValidateBtn')?.click();
     syncViewerTrackVisual(idx, 0);
     call(win, 'setSeekUI', 0, 0);
-    win.lastTrackIdx = idx;
+    setViewerTrack(win, idx, 'mixer-restart-track');
     attempt('mixer: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
     call(win, 'previewTrack', idx);
     call(win, 'refreshPlayPauseUI');
@@ -138,9 +140,7 @@ export function createMixer(win) {
     const name = displayName(win, idx);
     const text = `Remove "${name}" from this MIDI?`;
     const doRemove = () => attempt('mixer: applyRemove', () => applyRemove(idx, name));
-    if (typeof win.__showConfirmDialog === 'function') {
-      win.__showConfirmDialog(text, doRemove, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
-    } else if (win.confirm?.(text)) doRemove();
+    askConfirm(win, text, doRemove, { title: 'Remove track', okText: 'Remove', cancelText: 'Cancel' });
   }
 
   function applyRemove(idx, name) {
@@ -162,13 +162,13 @@ export function createMixer(win) {
           sel.dispatchEvent(new win.Event('change', { bubbles: true }));
           $(win, 'midiValidateBtn')?.click();
           syncViewerTrackVisual(next, 0);
-          win.lastTrackIdx = next;
+          setViewerTrack(win, next, 'mixer-remove-track');
           refresh();
         }
       }
     } else {
       call(win, 'stopMidiPreview');
-      win.lastTrackIdx = null;
+      setViewerTrack(win, null, 'mixer-remove-track');
       s.viewerTrack = null;
       refreshTrackSelectors(null);
       call(win, 'setSeekUI', 0, 0);

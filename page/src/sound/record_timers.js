@@ -1,5 +1,8 @@
 // Timers owned by a synthesizer record: each joins the record's `timeouts` and leaves it when it fires,
 // so a stop can cancel every one. The record's `clock` ({setTimeout, clearTimeout}) is injected by its owner.
+// A timer is due at a time of the record's audio clock: one that comes due while the record's context is suspended
+// waits until the context runs again and then for the audio time still missing, so nothing reaches the synthesizer
+// while it renders nothing (its event queue would overflow) and a paused note sounds when playing goes on.
 
 const clockOf = (rec) => rec?.clock ?? globalThis;
 
@@ -8,21 +11,46 @@ export function __sfPushTimeout(rec, tid) {
   rec.timeouts.push(tid);
 }
 
-/** Runs `fn` after `ms` on the record's clock; errors inside `fn` are swallowed. */
+function runGuarded(fn) {
+  try {
+    const r = fn();
+    if (r && typeof r.catch === 'function') r.catch(() => {});
+  } catch {
+    // a timed step that fails drops only itself
+  }
+}
+
+/** Calls every waiting timer again once the record's context runs; one listener per context. */
+function waitForRunning(rec, ctx, again) {
+  rec.waitingTimers ??= [];
+  rec.waitingTimers.push(again);
+  if (ctx.__tvTimersWake === rec) return;
+  ctx.__tvTimersWake = rec;
+  ctx.addEventListener?.('statechange', () => {
+    if (ctx.state !== 'running' || rec.ctx !== ctx) return;
+    for (const fn of rec.waitingTimers.splice(0)) fn();
+  });
+}
+
+/** Runs `fn` after `ms` on the record's clock, later when its context was suspended meanwhile. */
 export function recordTimer(rec, ms, fn) {
   const clock = clockOf(rec);
-  const tid = clock.setTimeout(() => {
-    const i = rec.timeouts?.indexOf(tid) ?? -1;
-    if (i >= 0) rec.timeouts.splice(i, 1);
-    try {
-      const r = fn();
-      if (r && typeof r.catch === 'function') r.catch(() => {});
-    } catch {
-      // a timed step that fails drops only itself
-    }
-  }, Math.max(0, ms));
-  __sfPushTimeout(rec, tid);
-  return tid;
+  const ctx = rec.ctx ?? null;
+  const dueAt = ctx ? ctx.currentTime + Math.max(0, ms) / 1000 : null;
+  const arm = (delay) => {
+    const tid = clock.setTimeout(() => {
+      const i = rec.timeouts?.indexOf(tid) ?? -1;
+      if (i >= 0) rec.timeouts.splice(i, 1);
+      if (ctx && rec.ctx === ctx && ctx.state === 'suspended') {
+        waitForRunning(rec, ctx, () => arm(msUntil(ctx, dueAt)));
+        return;
+      }
+      runGuarded(fn);
+    }, Math.max(0, delay));
+    __sfPushTimeout(rec, tid);
+    return tid;
+  };
+  return arm(ms);
 }
 
 /** Milliseconds from the record's audio clock to `time` (seconds), at least 0. */
@@ -34,4 +62,5 @@ export function clearRecordTimers(rec) {
   const clock = clockOf(rec);
   for (const tid of rec.timeouts ?? []) clock.clearTimeout(tid);
   rec.timeouts = [];
+  rec.waitingTimers = [];
 }

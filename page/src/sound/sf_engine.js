@@ -31,7 +31,11 @@ export function createSoundFontEngine(deps) {
 
   function closeSynth(rec) {
     disposeSaxOutputFx(rec.fx);
-    synthCall(rec.node, 'disconnect');
+    try {
+      rec.node?.disconnect();
+    } catch {
+      // a node of a closed context is already disconnected
+    }
     synthCall(rec.synth, 'close');
   }
 

@@ -2,6 +2,7 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { askConfirm } from '../core/ask.js';
 import { modeSwitchShown } from './visibility.js';
 import { notesInMemory } from './navigation.js';
 
@@ -10,8 +11,7 @@ const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales
 const ASK_OPTS = { forceLang: 'en', title: 'Clear sequence', okText: 'Yes', cancelText: 'No' };
 
 function ask(win, text, onYes) {
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(text, onYes, ASK_OPTS);
-  else if (win.confirm?.(text)) onYes();
+  askConfirm(win, text, onYes, ASK_OPTS);
 }
 
 function goHome(win) {

@@ -1,9 +1,11 @@
 // The viewer's views and the switches between them: Home, Scales, the fingering view and hand entry; the source
 // of the loaded notes; the stop of everything that sounds; the top-bar buttons that lead back.
+import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { topButtons } from './visibility.js';
+import { askConfirm } from '../core/ask.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };
@@ -181,8 +183,7 @@ export function showNewGridFromHome(win) {
     win.setTimeout(open, 60);
     win.setTimeout(open, 180);
   };
-  if (typeof win.__showConfirmDialog === 'function') win.__showConfirmDialog(confirmText(win), ok);
-  else if (win.confirm?.(confirmText(win))) ok();
+  askConfirm(win, confirmText(win), ok);
 }
 
 export function stopAllPlayback(win) {
@@ -196,7 +197,7 @@ export function cleanImportMidiMenuAfterErase(win, reason) {
   call(win, '__tvPrepareForMidiPieceChange', reason || 'erase');
   call(win, 'stopMidiPreview');
   call(win, 'stopAllPlayback');
-  win.midiData = null;
+  setSong(win, null, reason || 'erase');
   win.midiOriginalBuf = null;
   call(win, 'populateMidiTracks');
   const load = byId(win, 'midiLoadBtn');

@@ -61,8 +61,11 @@ test('the Home window: difficulty, track, tiles in Learn mode', async () => {
   await settle(200);
   assert.deepEqual(optionTexts($('homeMidiTrackSelect')), optionTexts($('midiTrackSelect')));
   assert.equal($('homeMidiFileName').textContent, 'Tune.mid');
+  assert.equal($('homeMidiTrackSelect').value, '2', 'the best melodic track comes chosen');
+  $('homeMidiTrackSelect').value = '';
   $('homeMidiOk').click();
   assert.equal(statuses.at(-1), 'Choose a MIDI track.');
+  assert.equal($('homeMidiHint').textContent, 'Choose a MIDI track.', 'the window says why it stays open');
   assert.equal($('homeMidiModal').getAttribute('aria-hidden'), 'false');
   $('homeMidiDiffEasy').click();
   assert.equal($('homeMidiDiffEasy').getAttribute('aria-pressed'), 'true');
@@ -93,4 +96,62 @@ test('import lock while the player holds an audio context', async () => {
   $('midiChooseBtn').click();
   assert.equal(opened, 1);
   assert.equal(typeof win.__tvFilePickPending, 'object');
+});
+
+test('after a Clear, typed notes shown and played are the tiles, not the file cleared away', async () => {
+  const { $, confirms, importFile, settle, win, leadStarts } = midiPage();
+  await importFile(SONG, 'Tune.mid');
+  $('midiTrackSelect').value = '2';
+  $('midiValidateBtn').click();
+  await settle(100);
+  assert.equal(win.lastSeqItems.length, 4);
+  $('eraseSequence').click();
+  confirms.at(-1).onOk();
+  await settle(100);
+  $('noteSequence').value = 'G4 A4 B4';
+  $('applySequence').click();
+  assert.equal(win.midiData._virtual, true, 'the shown notes are a sequence of their own');
+  assert.equal($('midiLoadBtn').textContent, 'Aucun fichier MIDI');
+  $('midiTone').value = 'sax';
+  const before = leadStarts().length;
+  $('midiPreviewBtn').click();
+  await settle(4000);
+  const played = leadStarts().slice(before).map((o) => Math.round(o.frequency.value));
+  const hz = (midi) => Math.round(440 * 2 ** ((midi - 69) / 12));
+  assert.deepEqual(played, [67, 69, 71].map((n) => hz(n + win.__instrumentTransposeSemis)));
+});
+
+test('"Show sequence" on an empty text drops the file with its position, loop and pause flags', async () => {
+  const { $, importFile, settle, win } = midiPage();
+  await importFile(SONG, 'Tune.mid');
+  $('midiTrackSelect').value = '2';
+  $('midiValidateBtn').click();
+  $('midiPreviewBtn').click();
+  await settle(300);
+  $('midiPreviewBtn').click();
+  await settle(20);
+  win.loopState = { enabled: true, start: 0.2, end: 0.9, hasStart: true, hasEnd: true, lastJumpAt: 5 };
+  $('noteSequence').value = '';
+  $('applySequence').click();
+  assert.equal(win.midiData._virtual, true);
+  assert.deepEqual([win.lastTrackIdx, win.midiOriginalBuf, win.midiPreviewState.isPaused, win.midiPreviewState.seekChangedWhilePaused],
+    [null, null, false, false]);
+  assert.deepEqual([win.loopState.enabled, win.loopState.hasStart, win.loopState.hasEnd, win.loopState.start, win.loopState.end],
+    [false, false, false, 0, 0]);
+  assert.equal($('midiSeekLabel').textContent, '0:00.000');
+  assert.equal($('midiLoadBtn').textContent, 'Aucun fichier MIDI');
+});
+
+test('the Home window offers the best melodic track first, never a drum track', async () => {
+  const cases = [
+    ['a lead by name', SONG, '2'],
+    ['drums first in the file', smf([chunk([name('Kit'), ...melody(9, [36, 38, 36])]), chunk([name('Strings'), ...melody(1, [60, 62])])]), '1'],
+  ];
+  for (const [label, bytes, want] of cases) {
+    const { $, importFile, settle } = midiPage();
+    $('homeImportMidiBtn').click();
+    await importFile(bytes, 'Tune.mid');
+    await settle(200);
+    assert.equal($('homeMidiTrackSelect').value, want, label);
+  }
 });

@@ -68,6 +68,26 @@ test('the seek slider moved while paused makes Play start from it instead of res
   p.close();
 });
 
+test('a seek while paused restarts the run without the context ever running', async () => {
+  const p = sequencePage();
+  p.show('C4 D4 E4 F4 G4 A4');
+  p.$('midiPreviewBtn').click();
+  await p.clock.advance(300);
+  p.$('midiPreviewBtn').click();
+  await p.clock.advance(20);
+  assert.equal(p.ctx.state, 'suspended');
+  const states = [];
+  p.ctx.addEventListener('statechange', () => states.push(p.ctx.state));
+  const seek = p.$('midiSeek');
+  seek.value = '1.2';
+  seek.dispatchEvent(new p.win.Event('input'));
+  seek.dispatchEvent(new p.win.Event('change'));
+  await p.clock.advance(200);
+  assert.equal(p.win.midiPreviewState.ctx?.state, 'suspended');
+  assert.deepEqual(states.filter((s) => s === 'running'), [], `states while paused: ${states.join(' ')}`);
+  p.close();
+});
+
 test('Restart stops and rewinds to tile 0; the next Play starts at 0', async () => {
   const p = sequencePage();
   p.show('C4 D4 E4 F4');

@@ -108,3 +108,26 @@ test('clearing in hand entry keeps an empty creation view; elsewhere it returns 
   assert.equal(p.win.sequenceMode, false);
   p.close();
 });
+
+test('without the page\'s own dialog, the questions before a deletion never reach the web view\'s confirm', async () => {
+  const p = sequencePage();
+  const asked = [];
+  const logged = [];
+  delete p.win.__showConfirmDialog;
+  p.win.confirm = (text) => asked.push(text) > 0;
+  p.win.__HOST__ = { log: { warn: (text) => logged.push(text) } };
+  const cases = [
+    ['Clear sequence', () => p.$('eraseSequence').click()],
+    ['new grid from Home', () => p.win.showNewGridFromHome()],
+  ];
+  for (const [name, act] of cases) {
+    p.show('C4 D4');
+    act();
+    await p.clock.advance(200);
+    assert.deepEqual(asked, [], name);
+    assert.deepEqual(p.win.lastSeqItems.map((it) => it.note), ['C4', 'D4'], `${name}: nothing deleted`);
+  }
+  assert.equal(logged.length, 1, 'the same question within a second is written once');
+  assert.match(logged[0], /^\[page\] no confirmation dialog to ask "Confirmer l’effacement/);
+  p.close();
+});

@@ -2,6 +2,7 @@
 // and, under `pending`, the names it is still to bind. A name is a function, a state value or a wrap point (a
 // function other areas extend through an ordered list of wrappers, see surface.js).
 import boot from './boot.js';
+import core from './core.js';
 import debuglog from './debuglog.js';
 import dialogs from './dialogs.js';
 import dock from './dock.js';
@@ -11,16 +12,16 @@ import home from './home.js';
 import i18n from './i18n.js';
 import live from './live.js';
 import midifile from './midifile.js';
-import policies from './policies.js';
 import playback from './playback.js';
+import policies from './policies.js';
 import scales from './scales.js';
 import sequence from './sequence.js';
 import settings from './settings.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, debuglog, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback, policies,
-  scales, sequence, settings, sound, views };
+export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback,
+  policies, scales, sequence, settings, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

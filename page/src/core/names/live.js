@@ -7,7 +7,6 @@ export default {
   `,
   state: `
     __tvCurrentImportedStableHash __tvCurrentRecentTrackIdx __tvLastCapturedMidiHash __tvLive __tvLiveFocusScroll
-    __tvPieceGrade __tvVezezoDoriLiveCaptureState __tvVezezoDoriLiveFocusIdx lastSeqItems midiSeqDetailed
-    seqAnchorStartTicks
+    __tvPieceGrade __tvVezezoDoriLiveCaptureState __tvVezezoDoriLiveFocusIdx seqAnchorStartTicks
   `,
 };

@@ -18,8 +18,7 @@ export default {
   state: `
     __midiMixerState __tvAutoSplitMonoImport __tvFilePickPending __tvHomeMidiImportState __tvLastPdfExport
     __tvMidiImportInProgress __tvMidiMixerRestoredFromStorage __tvPendingPlaybackNav __tvViewerTrackPitch
-    currentMidiFileName lastTrackIdx loadedMidiName midiData midiOriginalBuf seqFollowActiveIdx seqFollowPtr
-    seqSelectedIndex userSeeking
+    currentMidiFileName loadedMidiName midiOriginalBuf seqFollowActiveIdx seqFollowPtr seqSelectedIndex userSeeking
   `,
   pending: {
     function: 'fmtTime getMidiSpeed refreshPlayPauseUI',

@@ -10,7 +10,7 @@ export default {
   `,
   state: `
     __lastSeekSec __seqTempoDirty __tempoPending __tempoPendingTicks __tvDbgSeekEnabled __tvDbgSeekInit appTempoBpm
-    midiEditsByTrack midiPreviewState seqFollowLastTime seqPrePulseLastIdx seqPrePulseLastStart
+    seqFollowLastTime seqPrePulseLastIdx seqPrePulseLastStart
   `,
   wrap: 'previewTrack stopMidiPreview',
   pending: {

@@ -1,7 +1,7 @@
 // A recording synthesizer proxy, a hand-stepped clock tied to a fake audio context, and an engine built on them.
 import { createSoundFontEngine } from '../../../src/sound/sf_engine.js';
 
-const OPS = ['midiNoteOn', 'midiNoteOff', 'midiControl', 'midiProgramChange', 'midiPitchBend',
+export const SYNTH_OPS = ['midiNoteOn', 'midiNoteOff', 'midiControl', 'midiProgramChange', 'midiPitchBend',
   'midiPitchWheelSensitivity', 'midiAllNotesOff', 'midiAllSoundsOff', 'setGain'];
 
 export class FakeSynth {
@@ -10,7 +10,7 @@ export class FakeSynth {
     this.closed = false;
     this.loaded = [];
     this.node = ctx.createGain();
-    for (const op of OPS) this[op] = (...args) => this.calls.push([op, ...args]);
+    for (const op of SYNTH_OPS) this[op] = (...args) => this.calls.push([op, ...args]);
   }
   async loadSFont(bytes) {
     this.loaded.push(bytes);

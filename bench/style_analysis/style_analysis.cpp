@@ -1,0 +1,180 @@
+// Style analysis of a folder against its floor, the bare event walk over the same files: time per round and their
+// ratio (goal: at most 20x), then the peak memory of analyses of growing generated folders, each in a fresh
+// process (goal: flat in the file count apart from the answer text).
+// Usage: bench_style_analysis [FOLDER] [ROUNDS] [FILES]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../tests/midi_style/smf_builder.hpp"
+#include "midi_style/folder_analysis_stream.hpp"
+#include "midi_style/folder_scan.hpp"
+#include "midi_style/smf_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ms = tv::midi_style;
+using Clock = std::chrono::steady_clock;
+
+// The floor: every file read from disk and every event of every track walked, nothing more.
+std::size_t bare_walk(const std::string& folder) {
+  std::size_t events = 0;
+  for (const std::string& path : ms::scan_midi_files(folder)) {
+    auto bytes = ms::read_regular_file(path);
+    if (!bytes) continue;
+    auto file = ms::smf::read_smf(*bytes);
+    if (!file) continue;
+    for (std::size_t t = 0; t < file->tracks.size(); ++t) {
+      ms::smf::TrackReader reader(file->tracks[t], t + 1);
+      ms::smf::Event e;
+      while (reader.next(e) == ms::smf::TrackReader::Step::Event) ++events;
+    }
+  }
+  return events;
+}
+
+// The program's work for the command: the analysis and its answer text (console lines are made, then dropped;
+// the profile is not stored).
+std::size_t analysis(const std::string& folder) {
+  auto seams = ms::default_folder_analysis_seams();
+  seams.print_line = [](std::string_view) {};
+  std::string answer;
+  auto no_store = [](const ms::MidiStyleProfileV1&) -> tv::Result<std::string> { return std::string("-"); };
+  auto done = ms::write_folder_analysis(folder, {}, seams, no_store, answer);
+  if (!done) {
+    std::fprintf(stderr, "analysis failed: %s\n", done.error().c_str());
+    std::exit(1);
+  }
+  return answer.size();
+}
+
+double seconds_of(const std::function<std::size_t()>& work, std::size_t& sink) {
+  auto start = Clock::now();
+  sink += work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void speed(const std::string& folder, int rounds) {
+  std::size_t files = ms::scan_midi_files(folder).size();
+  if (files == 0) {
+    std::printf("speed: skipped, no MIDI files under %s (install openttd-openmsx or pass a folder)\n", folder.c_str());
+    return;
+  }
+  std::vector<double> floor, project;
+  std::size_t sink = 0;
+  for (int r = 0; r < rounds; ++r) {  // interleaved, so both see the same load
+    floor.push_back(seconds_of([&] { return bare_walk(folder); }, sink));
+    project.push_back(seconds_of([&] { return analysis(folder); }, sink));
+  }
+  double f = median(floor), p = median(project);
+  std::printf("speed: %zu files from %s, median of %d rounds\n", files, folder.c_str(), rounds);
+  std::printf("  style analysis + answer %9.2f ms\n  floor: bare event walk  %9.2f ms\n  ratio %.1fx (goal <= 20x)\n",
+              p * 1e3, f * 1e3, p / f);
+}
+
+// Lead, drums, bass and chords over 16 bars, varied by the file's number.
+std::vector<std::uint8_t> song(unsigned n) {
+  tv::test::SmfBuilder smf(1, 480);
+  smf.track().tempo(0, 400000 + n % 7 * 20000).time_signature(0, 4, 2).end();
+  auto& lead = smf.track().name(0, "Sax").program(0, 0, 65);
+  static const int steps[] = {2, 2, 1, -3, 2, -2, 5, -1, -2, 0, 3, -4};
+  int pitch = 62 + int(n % 5);
+  for (unsigned i = 0; i < 96; ++i) {
+    pitch = std::clamp(pitch + steps[(i + n) % 12], 55, 84);
+    lead.on(0, 0, pitch, 80 + int(i % 30)).off(i % 4 == 3 ? 480 : 240, 0, pitch);
+  }
+  lead.end();
+  auto& drums = smf.track().name(0, "Drums");
+  for (unsigned i = 0; i < 128; ++i) drums.on(0, 9, i % 4 == 0 ? 36 : 42, 100).off(240, 9, i % 4 == 0 ? 36 : 42);
+  drums.end();
+  auto& bass = smf.track().name(0, "Bass").program(0, 1, 33);
+  for (unsigned i = 0; i < 32; ++i) bass.on(0, 1, 36 + int((i + n) % 7), 90).off(960, 1, 36 + int((i + n) % 7));
+  bass.end();
+  return smf.bytes();
+}
+
+long peak_rss_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Runs `work` in a child process and answers its peak resident memory in KiB (and what it printed).
+long child_peak(const std::function<std::size_t()>& work, std::size_t& answer_bytes) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::size_t bytes = work();
+    long out[2] = {peak_rss_kib(), long(bytes)};
+    if (::write(fds[1], out, sizeof out) != sizeof out) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  long in[2] = {-1, 0};
+  if (::read(fds[0], in, sizeof in) != sizeof in) in[0] = -1;
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  answer_bytes = std::size_t(in[1]);
+  return in[0];
+}
+
+void memory(unsigned files) {
+  fs::path folder = fs::temp_directory_path() / ("tv-bench-style-analysis-" + std::to_string(::getpid()));
+  std::printf("memory: peak resident KiB of one analysis of N generated files (a fresh process each)\n");
+  long first = 0;
+  unsigned first_n = 0;
+  for (unsigned n : {files / 4, files / 2, files}) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (unsigned i = 0; i < n; ++i) {
+      auto bytes = song(i);
+      char name[32];
+      std::snprintf(name, sizeof name, "song_%05u.mid", i);
+      std::ofstream(folder / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::size_t answer = 0, none = 0;
+    long walk = child_peak([&] { return bare_walk(folder.string()); }, none);
+    long peak = child_peak([&] { return analysis(folder.string()); }, answer);
+    long beyond = peak - long(answer / 1024);
+    std::printf("  %6u files: analysis %7ld, floor %7ld, ratio %.2fx; answer text %6zu KiB, analysis less answer %7ld",
+                n, peak, walk, double(peak) / double(walk), answer / 1024, beyond);
+    if (first_n == 0) {
+      first = beyond;
+      first_n = n;
+      std::printf("\n");
+    } else {
+      std::printf(", growth %.2f KiB/file beyond the answer\n", double(beyond - first) / double(n - first_n));
+    }
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder = argc > 1 ? argv[1] : "/usr/share/games/openttd/baseset/openmsx";
+  int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+  unsigned files = argc > 3 ? unsigned(std::atoi(argv[3])) : 4000;
+  speed(folder, std::max(rounds, 1));
+  memory(std::max(files, 4u));
+  return 0;
+}

@@ -1,0 +1,4 @@
+// Window-level names owned by the core area: the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  state: 'lastSeqItems lastTrackIdx midiData midiEditsByTrack midiPreviewState midiSeqDetailed',
+};

@@ -1,0 +1,56 @@
+// The loaded piece, with one owner: the song (`midiData`), the items shown as tiles (`lastSeqItems`) and their timed
+// list (`midiSeqDetailed`), the viewer track (`lastTrackIdx`), the edits by track (`midiEditsByTrack`) and the
+// player's transport record (`midiPreviewState`). Areas change it through the named changes below; the window names
+// are accessors of this record, so they always answer the very objects stored here. Each change raises
+// `tv:piece-change` on the window with { fields, reason }.
+import { bindState } from './surface.js';
+
+export const PIECE_FIELDS = ['midiData', 'midiSeqDetailed', 'lastSeqItems', 'lastTrackIdx', 'midiEditsByTrack',
+  'midiPreviewState'];
+const pieces = new WeakMap();
+
+/** The piece record of `win` (read it, change it only through this module); made and bound on first use. */
+export function pieceOf(win) {
+  let piece = pieces.get(win);
+  if (piece) return piece;
+  piece = Object.fromEntries(PIECE_FIELDS.map((name) => [name, win[name]]));
+  pieces.set(win, piece);
+  const field = (name) => ({ get: () => piece[name], set: (value) => changePiece(win, { [name]: value }, 'window') });
+  bindState(win, 'midiData', field('midiData'));
+  bindState(win, 'midiSeqDetailed', field('midiSeqDetailed'));
+  bindState(win, 'lastSeqItems', field('lastSeqItems'));
+  bindState(win, 'lastTrackIdx', field('lastTrackIdx'));
+  bindState(win, 'midiEditsByTrack', field('midiEditsByTrack'));
+  bindState(win, 'midiPreviewState', field('midiPreviewState'));
+  return piece;
+}
+
+/** Stores every field of `changes` ({ midiData: song, ... }) at once and raises one change event. */
+export function changePiece(win, changes, reason) {
+  const piece = pieceOf(win);
+  const fields = Object.keys(changes);
+  for (const name of fields) {
+    if (!PIECE_FIELDS.includes(name)) throw new RangeError(`not a field of the piece: ${name}`);
+    piece[name] = changes[name];
+  }
+  if (typeof win.dispatchEvent === 'function' && typeof win.CustomEvent === 'function') {
+    win.dispatchEvent(new win.CustomEvent('tv:piece-change', { detail: { fields, reason } }));
+  }
+}
+
+export const setSong = (win, song, reason) => changePiece(win, { midiData: song }, reason);
+export const setDetailed = (win, items, reason) => changePiece(win, { midiSeqDetailed: items }, reason);
+export const setShownItems = (win, items, reason) => changePiece(win, { lastSeqItems: items }, reason);
+/** The shown items become the timed list too (the same list, not a copy). */
+export const showItems = (win, items, reason) =>
+  changePiece(win, { lastSeqItems: items, midiSeqDetailed: items }, reason);
+export const setViewerTrack = (win, idx, reason) => changePiece(win, { lastTrackIdx: idx }, reason);
+export const resetEdits = (win, reason) => changePiece(win, { midiEditsByTrack: new Map() }, reason);
+export const setTransport = (win, record, reason) => changePiece(win, { midiPreviewState: record }, reason);
+
+/** The edits by track, a Map made when there is none. */
+export function editsByTrack(win) {
+  const piece = pieceOf(win);
+  if (!(piece.midiEditsByTrack instanceof Map)) changePiece(win, { midiEditsByTrack: new Map() }, 'edits');
+  return piece.midiEditsByTrack;
+}

@@ -1,0 +1,40 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Window } from 'happy-dom';
+
+import { changePiece, editsByTrack, pieceOf, setSong, showItems } from '../../src/core/piece.js';
+
+test('the window names of the piece answer the stored objects, whoever writes them', () => {
+  const win = new Window();
+  const old = { tracks: [] };
+  win.midiData = old;
+  const piece = pieceOf(win);
+  assert.equal(win.midiData, old, 'a value set before the store is kept');
+  const song = { tracks: [{}] };
+  setSong(win, song, 'import');
+  assert.equal(win.midiData, song);
+  const items = [{ note: 'C4' }];
+  showItems(win, items, 'open');
+  assert.equal(win.lastSeqItems, items);
+  assert.equal(win.midiSeqDetailed, items, 'shown items and the timed list are one list');
+  win.lastTrackIdx = 2;
+  assert.equal(piece.lastTrackIdx, 2, 'a write through the window goes to the store');
+  const edits = editsByTrack(win);
+  assert.ok(edits instanceof Map);
+  assert.equal(editsByTrack(win), edits);
+  win.close();
+});
+
+test('each change raises one tv:piece-change with its fields and reason; unknown fields are refused', () => {
+  const win = new Window();
+  const seen = [];
+  win.addEventListener('tv:piece-change', (e) => seen.push(e.detail));
+  changePiece(win, { midiData: null, midiSeqDetailed: null }, 'clear');
+  win.midiData = { tracks: [] };
+  assert.deepEqual(seen, [
+    { fields: ['midiData', 'midiSeqDetailed'], reason: 'clear' },
+    { fields: ['midiData'], reason: 'window' },
+  ]);
+  assert.throws(() => changePiece(win, { midiDta: 1 }, 'typo'), /not a field of the piece: midiDta/);
+  win.close();
+});
