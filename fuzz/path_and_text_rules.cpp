@@ -8,7 +8,7 @@
 #include "assets/asset_paths.hpp"
 #include "commands/file_commands.hpp"
 #include "common/base64.hpp"
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 namespace {
 
@@ -37,8 +37,8 @@ void stems_are_plain_file_names(std::string_view key) {
 }
 
 void lossy_text_is_utf8(std::string_view bytes) {
-  check(!tv::utf8::first_invalid(tv::utf8::lossy(bytes)));
-  const auto trimmed = tv::utf8::trim_white_space(bytes);
+  check(!tv::text::first_invalid_utf8(tv::text::lossy_utf8(bytes)));
+  const auto trimmed = tv::text::trim_white_space(bytes);
   check(trimmed.size() <= bytes.size());
 }
 

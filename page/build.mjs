@@ -4,10 +4,20 @@ import { build } from 'esbuild';
 import { cpSync, existsSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { libraryModuleSource } from '../tools/scales/scale_library.mjs';
 
 const root = dirname(fileURLToPath(import.meta.url));
 const dist = join(root, 'dist');
 const minify = process.env.TOVALUNE_PAGE_DEBUG !== '1';
+
+// Data the page holds that is generated here from its rules, never typed by hand: the scale library.
+const generated = {
+  name: 'generated',
+  setup(b) {
+    b.onResolve({ filter: /^tovalune:scale-library$/ }, (args) => ({ path: args.path, namespace: 'generated' }));
+    b.onLoad({ filter: /.*/, namespace: 'generated' }, () => ({ contents: libraryModuleSource(), loader: 'js' }));
+  },
+};
 
 rmSync(dist, { recursive: true, force: true });
 mkdirSync(join(dist, 'assets'), { recursive: true });
@@ -27,6 +37,7 @@ await build({
   format: 'esm',
   target: 'es2022',
   outfile: join(dist, 'assets/index.js'),
+  plugins: [generated],
   minify,
   sourcemap: false,
   logLevel: 'warning',

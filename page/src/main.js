@@ -13,8 +13,14 @@ import './sound/page_entry.js';
 import './playback/index.js';
 import './sequence/index.js';
 import './views/index.js';
+// The frame: viewer header, Settings, top bar, dock manager, left panel collapse.
+import './frame/index.js';
 // MIDI files: reader, track list, import, export, mixer.
 import './midifile/index.js';
+// Recent pieces: identity, store, byte cache and the loader of stored pieces.
+import './home/index.js';
+// The scale library, scale practice and the Scales page.
+import './scales/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
 // Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.

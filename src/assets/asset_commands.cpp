@@ -5,7 +5,7 @@
 #include "assets/asset_paths.hpp"
 #include "bridge/command_table.hpp"
 #include "common/file_io.hpp"
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 namespace tv {
 namespace assets {
@@ -41,7 +41,7 @@ Reply read_asset_text(AppHandle& app, const Args& args) {
   if (!path) return fail(path.error());
   auto content = file_io::read_all(*path);
   if (!content) return fail("read_to_string failed: " + content.error());
-  if (auto bad = utf8::first_invalid(*content)) {
+  if (auto bad = text::first_invalid_utf8(*content)) {
     return fail("read_to_string failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) +
                 ")");
   }
@@ -59,7 +59,7 @@ Reply read_asset_bin(AppHandle& app, const Args& args) {
 Reply resolve_asset_path(AppHandle& app, const Args& args) {
   auto path = locate(app, args, "path");
   if (!path) return fail(path.error());
-  return json_string(utf8::lossy(path->native()));
+  return json_string(text::lossy_utf8(path->native()));
 }
 
 Reply list_sfz(AppHandle& app, const Args& args) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 namespace tv::assets {
 namespace {
@@ -39,7 +39,7 @@ bool entry_exists(const std::filesystem::path& path) {
 Result<std::string> sanitize_asset_path(std::string_view path) {
   std::string text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
-  text = std::string(utf8::trim_white_space(text));
+  text = std::string(text::trim_white_space(text));
   while (text.starts_with("./")) text.erase(0, 2);
   if (text.empty()) return fail("empty path");
   while (text.starts_with("/")) text.erase(0, 1);
@@ -100,9 +100,9 @@ Result<std::vector<std::string>> list_sfz_files(const std::filesystem::path& fol
   std::vector<std::string> listed;
   for (const auto& file : files) {
     if (!has_sfz_extension(file.filename().native())) continue;
-    std::string text = utf8::lossy(file.lexically_relative(folder).native());
+    std::string text = text::lossy_utf8(file.lexically_relative(folder).native());
     std::replace(text.begin(), text.end(), '\\', '/');
-    text = std::string(utf8::trim_white_space(text));
+    text = std::string(text::trim_white_space(text));
     if (!text.empty()) listed.push_back(std::move(text));
   }
   std::sort(listed.begin(), listed.end());

@@ -4,7 +4,7 @@
 #include "commands/file_commands.hpp"
 #include "common/base64.hpp"
 #include "common/file_io.hpp"
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 namespace tv::commands {
 namespace {
@@ -20,7 +20,7 @@ bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::string midi_cache_file_stem(std::string_view key) {
   if (key.empty()) return "midi_cache";
-  const std::string text = utf8::lossy(key);
+  const std::string text = text::lossy_utf8(key);
   std::string stem;
   stem.reserve(text.size());
   for (unsigned char c : text) {
@@ -49,7 +49,7 @@ Reply midi_cache_put_b64(AppHandle& app, const Args& args) {
   if (auto made = file_io::create_folders(path->parent_path()); !made) {
     return fail("create_dir_all failed: " + made.error());
   }
-  auto bytes = base64::decode(utf8::trim_white_space(*b64));
+  auto bytes = base64::decode(text::trim_white_space(*b64));
   if (!bytes) return fail("base64 decode failed: " + bytes.error());
   if (auto written = file_io::write_replacing(*path, std::span<const std::uint8_t>(*bytes)); !written) {
     return fail("write failed: " + written.error());

@@ -3,7 +3,7 @@
 
 #include "commands/file_commands.hpp"
 #include "common/file_io.hpp"
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 namespace tv::commands {
 namespace {
@@ -24,7 +24,7 @@ Status write_file(const std::filesystem::path& path, const Content& content) {
 Result<std::string> read_text(const std::filesystem::path& path) {
   auto content = file_io::read_all(path);
   if (!content) return fail("read failed: " + content.error());
-  if (auto bad = utf8::first_invalid(*content)) {
+  if (auto bad = text::first_invalid_utf8(*content)) {
     return fail("read failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) + ")");
   }
   return std::move(content).value();
@@ -37,7 +37,7 @@ Reply text_reply(const Result<std::string>& text) {
 
 }  // namespace
 
-std::string path_text(const std::filesystem::path& path) { return utf8::lossy(path.native()); }
+std::string path_text(const std::filesystem::path& path) { return text::lossy_utf8(path.native()); }
 
 Result<std::filesystem::path> local_data_folder(const AppHandle& app) {
   const auto& folder = app.folders().local_data;

@@ -5,7 +5,7 @@
 #include "midi_input/ble_packet.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -38,7 +38,7 @@ class BleLink final : public InputPort {
 
 std::string raw_device_id(std::string_view id) {
   if (id.size() >= kBlePrefix.size() && has_ble_prefix(id)) id.remove_prefix(kBlePrefix.size());
-  return std::string(trim_white(id));
+  return std::string(text::trim_white_space(id));
 }
 
 std::string connection_word(const std::optional<bool>& connected) {

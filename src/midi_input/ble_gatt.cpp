@@ -1,7 +1,7 @@
 #include "midi_input/ble_gatt.hpp"
 
 #include "common/log.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -21,7 +21,7 @@ std::optional<GattAttribute> first_match(const std::optional<std::vector<GattAtt
                                          std::string_view uuid) {
   if (!items) return std::nullopt;
   for (const auto& a : *items) {
-    if (a.uuid && equals_ignoring_ascii_case(*a.uuid, uuid)) return a;
+    if (a.uuid && text::equals_ignoring_ascii_case(*a.uuid, uuid)) return a;
   }
   return std::nullopt;
 }

@@ -6,7 +6,7 @@
 #include "common/log.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -34,12 +34,12 @@ bool is_ble_entry(const MidiDevice& d) { return has_ble_prefix(d.id) || is_ble_d
 }  // namespace
 
 std::string ble_endpoint_name(const BleEndpoint& endpoint) {
-  if (endpoint.name && !trim_white(*endpoint.name).empty()) return *endpoint.name;
+  if (endpoint.name && !text::trim_white_space(*endpoint.name).empty()) return *endpoint.name;
   return "BLE MIDI Device";
 }
 
 bool has_midi_name_hint(std::string_view name) {
-  std::string lowered = ascii_lower(trim_white(name));
+  std::string lowered = text::ascii_lower(text::trim_white_space(name));
   for (auto hint : kMidiNameHints) {
     if (lowered.find(hint) != std::string::npos) return true;
   }

@@ -3,7 +3,7 @@
 #include "common/log.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -67,13 +67,13 @@ Result<std::optional<MidiDevice>> MidiInput::resolve(const std::string& key) {
   return runtime_.with([&](RuntimeState& s) {
     auto find = [&](const std::vector<MidiDevice>& list) -> std::optional<MidiDevice> {
       for (const auto& d : list) {
-        if (equals_ignoring_ascii_case(d.id, key)) return d;
+        if (text::equals_ignoring_ascii_case(d.id, key)) return d;
       }
       return std::nullopt;
     };
     std::optional<MidiDevice> found = key.empty() ? std::nullopt : find(s.devices);
     if (!found) found = find(s.ble_cache);
-    if (!found && starts_with_ignoring_ascii_case(key, kBlePrefix)) found = provisional_ble_device(key);
+    if (!found && text::starts_with_ignoring_ascii_case(key, kBlePrefix)) found = provisional_ble_device(key);
     if (!found) log::warn(kMidiTarget, "MIDI connect resolve failed in runtime/cache for id={}", key);
     if (found && found->transport_source == kProvisionalSource) {
       log::info(kMidiTarget, "MIDI connect using provisional BLE device id={} name={} source={}", found->id,
@@ -85,7 +85,7 @@ Result<std::optional<MidiDevice>> MidiInput::resolve(const std::string& key) {
 
 Result<ConnectionFacts> MidiInput::connect_device(AppHandle& app, std::string_view device_id) {
   if (auto st = init(app); !st) return fail(st.error());
-  std::string key(trim_white(device_id));
+  std::string key(text::trim_white_space(device_id));
   if (!has_ble_prefix(key)) {
     if (auto r = refresh(app, "connect-command"); !r) return fail(r.error());
   } else {
@@ -128,11 +128,11 @@ Result<ConnectionFacts> MidiInput::connect_native(AppHandle& app, const MidiDevi
 }
 
 Result<ConnectionFacts> MidiInput::connect_legacy_port(AppHandle& app, const MidiDevice& device) {
-  std::string name(trim_white(device.name));
+  std::string name(text::trim_white_space(device.name));
   if (name.empty()) return fail("Empty MIDI input name");
   auto names = platform_->legacy_port_names();
   std::size_t index = 0;
-  while (index < names.size() && valid_utf8(names[index].value_or("Unknown MIDI Input")) != name) ++index;
+  while (index < names.size() && text::lossy_utf8(names[index].value_or("Unknown MIDI Input")) != name) ++index;
   if (index == names.size()) {
     std::string message = "MIDI input not found: " + name;
     emit_error(app, device.id, name, device.transport, message);

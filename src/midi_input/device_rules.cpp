@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -27,7 +27,7 @@ bool contains_any(std::string_view text, auto const& words) {
 }
 
 std::optional<MidiTransport> property_transport(std::string_view value) {
-  std::string lower = ascii_lower(value);
+  std::string lower = text::ascii_lower(value);
   if (contains_any(lower, kPropertyBluetoothWords)) return MidiTransport::Bluetooth;
   if (lower.find("usb") != std::string::npos) return MidiTransport::Usb;
   return std::nullopt;
@@ -36,14 +36,14 @@ std::optional<MidiTransport> property_transport(std::string_view value) {
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool duplicate(const MidiDevice& a, const MidiDevice& b) {
-  return equals_ignoring_ascii_case(a.id, b.id) ||
-         (a.transport == b.transport && equals_ignoring_ascii_case(a.name, b.name));
+  return text::equals_ignoring_ascii_case(a.id, b.id) ||
+         (a.transport == b.transport && text::equals_ignoring_ascii_case(a.name, b.name));
 }
 
 }  // namespace
 
 TransportDecision classify_transport(std::string_view id, std::string_view name) {
-  std::string text = ascii_lower(std::string(id) + " " + std::string(name));
+  std::string text = text::ascii_lower(std::string(id) + " " + std::string(name));
   for (const auto& rule : kTextRules) {
     if (contains_any(text, rule.words)) return {rule.transport, "heuristic:id-name"};
   }
@@ -73,15 +73,15 @@ std::vector<MidiDevice> merge_device_lists(std::vector<MidiDevice> base, const s
 }
 
 std::optional<std::string> bluetooth_address_from_id(std::string_view id) {
-  id = trim_white(id);
+  id = text::trim_white_space(id);
   auto dash = id.rfind('-');
-  std::string_view part = trim_white(dash == std::string_view::npos ? id : id.substr(dash + 1));
+  std::string_view part = text::trim_white_space(dash == std::string_view::npos ? id : id.substr(dash + 1));
   if (part.size() != 17) return std::nullopt;
   for (std::size_t i = 0; i < part.size(); ++i) {
     bool ok = (i % 3 == 2) ? part[i] == ':' : is_hex(part[i]);
     if (!ok) return std::nullopt;
   }
-  return ascii_lower(part);
+  return text::ascii_lower(part);
 }
 
 std::string ble_display_name(std::string_view id) {
@@ -92,12 +92,12 @@ std::string ble_display_name(std::string_view id) {
 bool has_ble_prefix(std::string_view id) { return id.starts_with(kBlePrefix); }
 
 bool is_ble_device(const MidiDevice& device) {
-  if (device.transport_source && ascii_lower(*device.transport_source).starts_with("ble-midi")) return true;
+  if (device.transport_source && text::ascii_lower(*device.transport_source).starts_with("ble-midi")) return true;
   return has_ble_prefix(device.id);
 }
 
 MidiDevice pinned_ble_device(const std::string& id, const std::optional<std::string>& name) {
-  bool named = name && !trim_white(*name).empty();
+  bool named = name && !text::trim_white_space(*name).empty();
   return {id, named ? *name : ble_display_name(id), MidiTransport::Bluetooth, "ble-midi:connected-runtime"};
 }
 

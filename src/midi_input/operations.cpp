@@ -4,7 +4,7 @@
 #include "common/log.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -26,7 +26,7 @@ constexpr OverrideWord kOverrideWords[] = {
 
 std::optional<MidiTransport> override_transport(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  std::string word = ascii_lower(trim_white(*text));
+  std::string word = text::ascii_lower(text::trim_white_space(*text));
   for (const auto& row : kOverrideWords) {
     if (row.word == word) return row.transport;
   }
@@ -68,16 +68,16 @@ Result<ConnectionFacts> MidiInput::connection_status(AppHandle& app) {
 
 Result<ConnectionFacts> MidiInput::connect_by_name(AppHandle& app, std::string_view input_name) {
   if (auto st = init(app); !st) return fail(st.error());
-  std::string name(trim_white(input_name));
+  std::string name(text::trim_white_space(input_name));
   if (name.empty()) return fail("Empty MIDI input name");
-  if (starts_with_ignoring_ascii_case(name, kBlePrefix)) {
+  if (text::starts_with_ignoring_ascii_case(name, kBlePrefix)) {
     log::info(kMidiTarget, "Legacy connect command rerouted to BLE/device-id path input_name={}", name);
     return connect_device(app, name);
   }
   if (auto r = refresh(app, "legacy-connect-command"); !r) return fail(r.error());
   auto listed_id = runtime_.with([&](RuntimeState& s) -> std::optional<std::string> {
     for (const auto& d : s.devices) {
-      if (equals_ignoring_ascii_case(d.name, name)) return d.id;
+      if (text::equals_ignoring_ascii_case(d.name, name)) return d.id;
     }
     return std::nullopt;
   });
@@ -89,7 +89,7 @@ Result<ConnectionFacts> MidiInput::connect_by_name(AppHandle& app, std::string_v
 
 Result<MidiLatencyProfile> MidiInput::set_latency_profile(std::string_view device_id, std::int32_t offset_ms,
                                                           const std::optional<std::string>& transport_override) {
-  std::string id(trim_white(device_id));
+  std::string id(text::trim_white_space(device_id));
   if (id.empty()) return fail("Empty MIDI device id");
   return runtime_.with([&](RuntimeState& s) {
     MidiLatencyProfile profile{id, MidiTransport::Unknown, std::clamp(offset_ms, kMinOffsetMs, kMaxOffsetMs),

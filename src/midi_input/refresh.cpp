@@ -2,6 +2,7 @@
 #include "common/log.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
+#include "common/text.hpp"
 #include "midi_input/text.hpp"
 
 namespace tv::midi_input {
@@ -32,7 +33,7 @@ bool connected_ble_id(const RuntimeState& s) {
 bool still_listed(const RuntimeState& s, const std::vector<MidiDevice>& list) {
   for (const auto& d : list) {
     if (s.connected_id && !s.connected_id->empty() && d.id == *s.connected_id) return true;
-    if (s.connected_name && !s.connected_name->empty() && equals_ignoring_ascii_case(d.name, *s.connected_name)) {
+    if (s.connected_name && !s.connected_name->empty() && text::equals_ignoring_ascii_case(d.name, *s.connected_name)) {
       return true;
     }
   }
@@ -60,7 +61,7 @@ std::vector<MidiDevice> MidiInput::native_list() {
   std::vector<MidiDevice> list;
   for (const auto& port : *ports) {
     auto decision = native_transport(port);
-    list.push_back({valid_utf8(port.id), valid_utf8(port.name), decision.transport, decision.source});
+    list.push_back({text::lossy_utf8(port.id), text::lossy_utf8(port.name), decision.transport, decision.source});
     const auto& d = list.back();
     log::info(kMidiTarget, "Native MIDI discovered: id={} name={} transport={} source={}", d.id, d.name,
               transport_word(d.transport), decision.source);
@@ -79,7 +80,7 @@ std::vector<MidiDevice> MidiInput::legacy_list() {
   }
   std::vector<MidiDevice> list;
   for (const auto& raw : names) {
-    std::string name = valid_utf8(raw.value_or(std::string(kUnknownInput)));
+    std::string name = text::lossy_utf8(raw.value_or(std::string(kUnknownInput)));
     auto decision = classify_transport(name, name);
     list.push_back({name, name, decision.transport, "legacy:" + decision.source});
     log::info(kMidiTarget, "Legacy MIDI discovered: id={} name={} transport={} source={}", name, name,

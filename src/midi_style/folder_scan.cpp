@@ -1,7 +1,7 @@
 #include "midi_style/folder_scan.hpp"
 
 #include "midi_style/stats_helpers.hpp"
-#include "midi_style/unicode_text.hpp"
+#include "common/text.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +22,7 @@ using FolderId = std::pair<dev_t, ino_t>;
 bool has_midi_extension(std::string_view name) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
-  std::string ext = ascii_lower(name.substr(dot + 1));
+  std::string ext = text::ascii_lower(name.substr(dot + 1));
   return ext == "mid" || ext == "midi";
 }
 
@@ -105,8 +105,8 @@ std::string midi_rel_path(const std::string& folder, const std::string& file) {
       rel += full[i];
     }
   }
-  if (!valid_utf8(rel)) rel = file;
-  if (!valid_utf8(rel)) return {};
+  if (!text::is_valid_utf8(rel)) rel = file;
+  if (!text::is_valid_utf8(rel)) return {};
   return with_forward_slashes(std::move(rel));
 }
 

@@ -1,6 +1,6 @@
 #include "midi_style/stats_helpers.hpp"
 
-#include "midi_style/unicode_text.hpp"
+#include "common/text.hpp"
 
 #include <array>
 #include <chrono>
@@ -117,7 +117,7 @@ std::uint32_t role_order(std::string_view role) {
 bool role_name_order(std::string_view a, std::string_view b) { return role_order(a) < role_order(b); }
 
 std::size_t key_role_count(std::string_view key) {
-  if (trim_unicode_space(key).empty()) return 0;
+  if (text::trim_white_space(key).empty()) return 0;
   return static_cast<std::size_t>(std::count(key.begin(), key.end(), '|')) + 1;
 }
 

@@ -3,7 +3,7 @@
 #include "midi_style/smf_reader.hpp"
 #include "midi_style/stats_helpers.hpp"
 #include "midi_style/track_split.hpp"
-#include "midi_style/unicode_text.hpp"
+#include "common/text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -58,9 +58,9 @@ OpenNotes& open_notes() {
 }
 
 void set_name(std::optional<std::string>& slot, smf::Bytes data) {
-  if (!valid_utf8(data)) return;
+  if (!text::is_valid_utf8(data)) return;
   std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-  slot = std::string(trim_unicode_space(text));
+  slot = std::string(text::trim_white_space(text));
 }
 
 class TrackWalker {
@@ -172,7 +172,7 @@ std::string track_label_text(const MidiAnalysisTrack& track) {
   std::string text;
   if (track.name) text += *track.name + " ";
   if (track.instrument_name) text += *track.instrument_name + " ";
-  return ascii_lower(text);
+  return text::ascii_lower(text);
 }
 
 std::optional<std::uint8_t> track_program(const MidiAnalysisTrack& track) {
@@ -188,7 +188,7 @@ std::optional<std::uint8_t> track_program(const MidiAnalysisTrack& track) {
 }
 
 std::string track_display_name(const std::string& label, std::size_t track_index) {
-  if (!is_blank(label)) return label;
+  if (!text::is_blank(label)) return label;
   return "Track " + std::to_string(track_index + 1);
 }
 

@@ -1,7 +1,7 @@
 #include "midi_style/track_split.hpp"
 
 #include "midi_style/track_extract.hpp"
-#include "midi_style/unicode_text.hpp"
+#include "common/text.hpp"
 
 #include <array>
 #include <string>
@@ -26,13 +26,13 @@ void distribute(const std::vector<Entry>& from, std::vector<Entry> MidiAnalysisT
 
 std::string format0_name(const MidiAnalysisTrack& source, std::uint8_t channel) {
   std::string base = track_label_text(source);
-  if (is_blank(base)) base = "format0";
+  if (text::is_blank(base)) base = "format0";
   return base + (channel == kDrumChannel ? " [ch9 drums]" : " [ch" + std::to_string(channel) + "]");
 }
 
 std::string channel_part_name(const MidiAnalysisTrack& source, std::uint8_t channel) {
   std::string text = "ch" + std::to_string(channel + 1);
-  if (source.name && !is_blank(*source.name)) return *source.name + " " + text;
+  if (source.name && !text::is_blank(*source.name)) return *source.name + " " + text;
   return text;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "midi_input/records.hpp"
+#include "common/text.hpp"
 #include "midi_input/text.hpp"
 
 namespace tv::midi_input {
@@ -88,20 +89,6 @@ struct TextCase {
   std::string expected;
 };
 
-TEST(TextRules, TrimRemovesUnicodeWhiteSpaceOnly) {
-  const TextCase cases[] = {
-      {"ascii", " \t abc \r\n", "abc"},
-      {"no_break_and_ideographic", "\u00A0\u3000abc\u2028", "abc"},
-      {"inner_kept", "  a b  ", "a b"},
-      {"all_white", " \u00A0 ", ""},
-      {"zero_width_space_is_not_white", "\u200Babc", "\u200Babc"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(trim_white(c.input), c.expected);
-  }
-}
-
 TEST(TextRules, InvalidUtf8IsReplacedBeforeItReachesJson) {
   const TextCase cases[] = {
       {"valid_kept", "Saxophone é ✓ 🎷", "Saxophone é ✓ 🎷"},
@@ -113,7 +100,7 @@ TEST(TextRules, InvalidUtf8IsReplacedBeforeItReachesJson) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string fixed = valid_utf8(c.input);
+    std::string fixed = text::lossy_utf8(c.input);
     EXPECT_EQ(fixed, c.expected);
     auto text = device_list_json({{fixed, fixed, MidiTransport::Usb, {}}});
     EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded());
@@ -127,11 +114,11 @@ TEST(TextRules, DebugFormEscapesQuotesAndBackslashes) {
 }
 
 TEST(TextRules, AsciiCaseComparisonLeavesOtherBytesExact) {
-  EXPECT_TRUE(equals_ignoring_ascii_case("USB#Vid_1", "usb#vid_1"));
-  EXPECT_FALSE(equals_ignoring_ascii_case("É", "é"));
-  EXPECT_FALSE(equals_ignoring_ascii_case("abc", "abcd"));
-  EXPECT_TRUE(starts_with_ignoring_ascii_case("BLE-MIDI::x", "ble-midi::"));
-  EXPECT_FALSE(starts_with_ignoring_ascii_case("ble-midi:", "ble-midi::"));
+  EXPECT_TRUE(text::equals_ignoring_ascii_case("USB#Vid_1", "usb#vid_1"));
+  EXPECT_FALSE(text::equals_ignoring_ascii_case("É", "é"));
+  EXPECT_FALSE(text::equals_ignoring_ascii_case("abc", "abcd"));
+  EXPECT_TRUE(text::starts_with_ignoring_ascii_case("BLE-MIDI::x", "ble-midi::"));
+  EXPECT_FALSE(text::starts_with_ignoring_ascii_case("ble-midi:", "ble-midi::"));
 }
 
 }  // namespace

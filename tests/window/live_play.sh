@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Playing along in the real window: the program runs with the fake instrument, the page connects it (from the MIDI
-# Input section, or from the stored settings while the page has no Settings window), gives it a latency offset,
+# Playing along in the real window: the program runs with the fake instrument, the page connects it from the MIDI
+# Input section of Settings, gives it a latency offset,
 # shows a typed sequence and plays it; the fake plays each note at its time plus that offset, and the page judges
 # every note PERFECT and grades the run 10 / 10.
 source "$(dirname "$0")/support/lib.sh"
@@ -30,7 +30,7 @@ tv_wait_for_log 'page-test last-popup=' 30
 # Six Perfect judgements in a row: 10 + 10 + 11 + 11 + 11 + 11 points, the most the piece gives.
 tv_expect_result grade '{"points": 64, "max": 64, "notes": 6}'
 bar=$(tv_page_result grade-bar)
-[[ $bar == '"absent"' || $bar == *"64 / 64 pts · 10.0 / 10"* ]] || tv_fail "the grade bar shows $bar"
+[[ $bar == *"64 / 64 pts · 10.0 / 10"* ]] || tv_fail "the grade bar in the viewer header shows $bar"
 tv_wait_for_log 'page-test done' 60
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 tv_expect_result popups '["PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!", "PERFECT!!"]'

@@ -105,7 +105,8 @@ async function finishImport(win, name, buf) {
   win.dispatchEvent(new win.Event('tv:midi-import-loaded'));
 }
 
-function parseForSource(win, buf, source) {
+/** Parses a file for its source; an import may be split into lead, backing and drums. Throws on a malformed file. */
+export function parseForSource(win, buf, source) {
   return maybeApplyMonoSplit(parseMidi(buf), source, win.__tvAutoSplitMonoImport === true);
 }
 

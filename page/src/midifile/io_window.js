@@ -1,6 +1,7 @@
 // The Import/Export tool window: MIDI import and export of chosen tracks, the PDF export, the fingering-chart files.
 import { call } from '../core/surface.js';
 import { exportCurrentTrackToMidi } from './export_midi.js';
+import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 const PAGES = ['ioMainPage', 'ioAdvancedPage', 'ioMidiExportPage'];
@@ -15,17 +16,14 @@ function open(win) {
   showPage(win, 'ioMainPage');
   const m = $(win, 'ioModal');
   if (!m) return;
-  m.hidden = false;
-  m.setAttribute('aria-hidden', 'false');
+  showWindow(m);
   call(win, '__raiseModal', m);
 }
 
 function close(win) {
   showPage(win, 'ioMainPage');
   const m = $(win, 'ioModal');
-  if (!m) return;
-  m.hidden = true;
-  m.setAttribute('aria-hidden', 'true');
+  hideWindow(m);
 }
 
 function exportRow(win, idx, track, viewer) {
@@ -102,11 +100,7 @@ export function installIoWindow(win) {
   on('ioCloseBtn', () => close(win));
   on('ioMinBtn', () => {
     const m = $(win, 'ioModal');
-    const min = m.classList.toggle('is-minimized');
-    const b = $(win, 'ioMinBtn');
-    b.textContent = min ? '▸' : '–';
-    b.title = min ? 'Expand' : 'Minimize';
-    b.setAttribute('aria-label', b.title);
+    setMinimized(m, $(win, 'ioMinBtn'), !m.classList.contains('is-minimized'));
   });
   on('ioImportMidiBtn', () => ($(win, 'homeImportMidiBtn') ? $(win, 'homeImportMidiBtn').click() : call(win, 'openHomeMidiImportModal')));
   on('ioExportMidiBtn', () => { buildExportPage(win); showPage(win, 'ioMidiExportPage'); });

@@ -5,6 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { cinemaFraming, switchText } from './framing.js';
 import { viewerBox } from './viewport.js';
+import { setIcon } from '../frame/icons.js';
 
 const SWITCH_MS = 260;
 const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
@@ -72,6 +73,7 @@ export function setDockCollapsedForSeqMode(win, collapsed) {
     btn.classList.toggle('is-collapsed', collapsed);
     btn.setAttribute('aria-label', label);
     btn.title = label;
+    setIcon(btn.querySelector('.tvIcon'), collapsed ? 'expand' : 'collapse');
   });
   for (const id of ['quickStartDropdown', 'toolsDropdown', 'exportMenu']) attempt('mode: byId', () => { const el = byId(win, id); if (el) el.style.display = 'none'; });
   for (const id of ['quickStartMenuBtn', 'exportMenuBtn']) attempt('mode: setAttribute', () => byId(win, id)?.setAttribute('aria-expanded', 'false'));

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
 import { askConfirm } from '../core/ask.js';
+import { isWindowOpen } from '../frame/window_frame.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -21,7 +22,7 @@ const removed = (win, idx) => mixerState(win).tracks[idx]?.removed === true;
 const listed = (win) => (win.midiData?.tracks ?? []).map((_, i) => i).filter((i) => !removed(win, i));
 const save = (win, reason) => call(win, '__tvRememberCurrentMidiMixerState', reason || 'mixer-edit');
 const live = (win) => call(win, '__midiMixerApplyLive');
-const isShown = (win) => { const m = $(win, 'midiMixerModal'); return Boolean(m && !m.hidden); };
+const isShown = (win) => isWindowOpen($(win, 'midiMixerModal'));
 
 function chooseViewer(win, rows) {
   const s = mixerState(win);

@@ -1,23 +1,13 @@
 // The MIDI mixer window's frame (close, minimise, Escape), its refresh hook and its listeners on the track lists.
 import { createMixer, mixerState } from './mixer.js';
+import { hideWindow, showWindow, toggleMinimized } from '../frame/window_frame.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
 function setShown(win, shown) {
   const m = $(win, 'midiMixerModal');
-  if (!m) return;
-  m.hidden = !shown;
-  m.setAttribute('aria-hidden', shown ? 'false' : 'true');
-}
-
-function toggleMinimized(win) {
-  const m = $(win, 'midiMixerModal');
-  const b = $(win, 'midiMixerMinBtn');
-  if (!m || !b) return;
-  const min = m.classList.toggle('is-minimized');
-  b.textContent = min ? '▸' : '–';
-  b.title = min ? 'Expand' : 'Minimize';
-  b.setAttribute('aria-label', b.title);
+  if (shown) showWindow(m);
+  else hideWindow(m);
 }
 
 export function installMixerWindow(win) {
@@ -25,7 +15,7 @@ export function installMixerWindow(win) {
   win.__midiMixerRefresh = () => mixer.refresh();
   win.__midiMixerShow = () => { setShown(win, true); mixer.refresh(); };
   $(win, 'midiMixerCloseBtn')?.addEventListener('click', () => setShown(win, false));
-  $(win, 'midiMixerMinBtn')?.addEventListener('click', () => toggleMinimized(win));
+  $(win, 'midiMixerMinBtn')?.addEventListener('click', () => toggleMinimized($(win, 'midiMixerModal'), $(win, 'midiMixerMinBtn')));
   win.document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' && mixer.isShown() && !mixer.menu.shown) setShown(win, false);
   });

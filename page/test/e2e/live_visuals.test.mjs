@@ -83,13 +83,8 @@ test('a pop-up sits centred on the highlighted tile, coloured by its note, and s
 
 test('the grade bar in the viewer header opens its best scores under it and Escape closes them', async () => {
   const { page, errors } = await openSequence('C4 D4 E4 F4');
-  await page.evaluate(() => {
-    window.__viewerMode = 'sequence';
-    const right = document.createElement('div');
-    right.className = 'vhRight';
-    right.innerHTML = '<div id="midiMeta">meta</div>';
-    document.getElementById('viewerHeader').append(right);
-  });
+  await page.evaluate(() => { window.__viewerMode = 'sequence'; });
+  await page.waitForFunction(() => !document.getElementById('viewerHeader').classList.contains('headerAutoHidden'));
   await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.style.display === 'flex');
   for (let i = 1; i <= 3; i += 1) {
     await judge(page, { result: 'Perfect', score: 10 * i, combo: i, seq: i, note: ['C4', 'D4', 'E4'][i - 1] });

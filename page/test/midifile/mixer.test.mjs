@@ -53,7 +53,7 @@ test('the track menu: opened by a right-click outside the controls, closed by Es
   assert.equal(menu().hidden, false);
   win.document.dispatchEvent(new win.KeyboardEvent('keydown', { key: 'Escape' }));
   assert.equal(menu().hidden, true);
-  assert.equal(win.document.getElementById('midiMixerModal').hidden, false, 'Escape closes the menu first');
+  assert.equal(win.document.getElementById('midiMixerModal').getAttribute('aria-hidden'), 'false', 'Escape closes the menu first');
 });
 
 test('rename: own name in other case clears, blanks change nothing', async () => {

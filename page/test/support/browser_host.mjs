@@ -3,8 +3,11 @@
 // every call is recorded in `window.__fakeHostCalls`, and `window.__fakeHostFiles` shows what was written.
 export const BROWSER_USER_DATA_PATH = '/home/player/.local/share/com.tovalune.app/tovalune-user-data.json';
 
-/** Runs inside the page: keep it self-contained. options: { files, replyDelayMs, saveAnswer, openAnswer }. */
-export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = null, openAnswer = null } = {}) {
+/**
+ * Runs inside the page: keep it self-contained. options: { files, replyDelayMs, saveAnswer, openAnswer, midiDevices }
+ * (`midiDevices`: the instrument inputs the backend lists, as { id, name, transport }; any of them connects).
+ */
+export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = null, openAnswer = null, midiDevices = [] } = {}) {
   const userData = '/home/player/.local/share/com.tovalune.app/tovalune-user-data.json';
   const store = new Map(Object.entries(files));
   const calls = [];
@@ -25,7 +28,22 @@ export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = nul
     store.set(path, String(content));
     return path;
   };
+  let connected = null;
+  const status = () => (connected
+    ? { status: 'Connected', connected: true, device_id: connected.id, device_name: connected.name, transport: connected.transport, error: null }
+    : { status: 'No device', connected: false, device_id: null, device_name: null, transport: 'unknown', error: null });
+  const connect = ({ deviceId }) => {
+    connected = midiDevices.find((d) => d.id === deviceId) ?? null;
+    if (!connected) throw `MIDI input not found for device id: ${deviceId}`;
+    return status();
+  };
   const commands = {
+    list_midi_input_devices: () => midiDevices,
+    get_connected_midi_input: status,
+    connect_midi_input: connect,
+    disconnect_midi_input: () => { connected = null; return status(); },
+    set_midi_device_latency_profile: () => null,
+    tv_midi_last_event: () => ({ event: null }),
     tv_user_data_default_path: () => userData,
     tv_user_data_read_default: () => read(userData),
     tv_user_data_write_default: ({ content }) => write(userData, content),

@@ -9,7 +9,7 @@
 
 #include "midi_input/platform/bluez_bus.hpp"
 #include "midi_input/platform/bluez_platform.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input::bluez {
 namespace {
@@ -148,7 +148,7 @@ class BluezDevice final : public BleDevice {
       GVariant* props = o.props(interface);
       if (!props || text(props, parent_key) != parent) continue;
       auto id = text(props, "UUID");
-      if (uuid && !(id && equals_ignoring_ascii_case(*id, *uuid))) continue;
+      if (uuid && !(id && text::equals_ignoring_ascii_case(*id, *uuid))) continue;
       std::optional<std::uint32_t> bits;
       if (std::string_view(interface) == kGattCharacteristic) bits = flag_bits(strings(props, "Flags"));
       list.items->push_back({o.path, id, number(props, "Handle"), bits});
@@ -203,7 +203,7 @@ Result<std::unique_ptr<BleDevice>> open_listed(Match match, const std::string& w
 
 Result<std::unique_ptr<BleDevice>> open_by_id(const std::string& raw_id) {
   return open_listed([&](const std::string& adapter, const std::string& device) {
-    return !device.empty() && equals_ignoring_ascii_case(adapter + "-" + device, raw_id);
+    return !device.empty() && text::equals_ignoring_ascii_case(adapter + "-" + device, raw_id);
   }, raw_id);
 }
 
@@ -212,7 +212,7 @@ Result<std::unique_ptr<BleDevice>> open_by_address(std::uint64_t address) {
   std::string wanted;
   for (std::size_t i = 0; i < digits.size(); i += 2) wanted += (i ? ":" : "") + digits.substr(i, 2);
   return open_listed([&](const std::string&, const std::string& device) {
-    return equals_ignoring_ascii_case(device, wanted);
+    return text::equals_ignoring_ascii_case(device, wanted);
   }, wanted);
 }
 

@@ -5,7 +5,7 @@
 
 #include "midi_input/platform/bluez_bus.hpp"
 #include "midi_input/platform/bluez_platform.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input::bluez {
 namespace {
@@ -43,7 +43,7 @@ Result<BleScanAnswer> scan_unpaired() {
   const Object* adapter = first_adapter(*before);
   if (!adapter) return fail("No Bluetooth adapter");
   const std::string adapter_path = adapter->path;
-  std::string adapter_address = ascii_lower(text(adapter->props(kAdapter), "Address").value_or(""));
+  std::string adapter_address = text::ascii_lower(text(adapter->props(kAdapter), "Address").value_or(""));
   std::optional<bool> pairable = flag(adapter->props(kAdapter), "Pairable");
   if (auto st = start_le_discovery(bus->get(), adapter_path); !st) return fail(st.error());
   std::this_thread::sleep_for(kDiscoveryTime);
@@ -58,7 +58,7 @@ Result<BleScanAnswer> scan_unpaired() {
     if (paired.value_or(false)) continue;
     auto address = text(device, "Address");
     BleEndpoint e;
-    if (address) e.id = adapter_address + "-" + ascii_lower(*address);
+    if (address) e.id = adapter_address + "-" + text::ascii_lower(*address);
     else e.id = fail("Device " + o.path + " has no address");
     e.name = text(device, "Name");
     e.pairing = BlePairing{paired, pairable};

@@ -2,7 +2,7 @@
 #include <map>
 
 #include "midi_input/platform/fake_platform.hpp"
-#include "midi_input/text.hpp"
+#include "common/text.hpp"
 
 namespace tv::midi_input {
 
@@ -29,7 +29,7 @@ std::vector<GattAttribute> only(const std::vector<GattAttribute>& all, const std
   std::vector<GattAttribute> out;
   if (!filtered_finds) return out;
   for (const auto& a : all) {
-    if (a.uuid && equals_ignoring_ascii_case(*a.uuid, *uuid)) out.push_back(a);
+    if (a.uuid && text::equals_ignoring_ascii_case(*a.uuid, *uuid)) out.push_back(a);
   }
   return out;
 }

@@ -33,45 +33,27 @@ window.tvLive = (() => {
     await sleep(3000);
   }
 
-  // As a user: in the MIDI Input section, refresh the list, pick the instrument, enable scoring and connect. Without
-  // the section (no Settings window in the page) the same choices go into the stored settings, from which the page's
-  // reconnect watchdog connects the chosen instrument.
+  // As a user: in the MIDI Input section of Settings, refresh the list, pick the instrument, enable scoring and connect.
   async function connect(deviceId) {
     const live = window.__tvLive;
     const select = $('midiInputSelect');
-    let road = 'settings';
-    if (select) {
-      road = 'section';
-      click('midiInputRefreshBtn');
-      await until(`${deviceId} in the device list`, () => [...select.options].some((o) => o.value === deviceId), 15000);
-      select.value = deviceId;
-      change(select);
-      const enable = $('midiScoringEnableChk');
-      enable.checked = true;
-      change(enable);
-      click('midiInputConnectBtn');
-    } else {
-      for (const [key, value] of [['midi_enabled', '1'], ['midi_selected_input', deviceId], ['midi_reconnect_armed', '1']]) {
-        localStorage.setItem(key, value);
-      }
-    }
-    tvReport('connect-road', road);
+    click('midiInputRefreshBtn');
+    await until(`${deviceId} in the device list`, () => [...select.options].some((o) => o.value === deviceId), 15000);
+    select.value = deviceId;
+    change(select);
+    const enable = $('midiScoringEnableChk');
+    enable.checked = true;
+    change(enable);
+    click('midiInputConnectBtn');
     await until('the connection', () => live.rt.connected, 15000);
     return { status: live.rt.status, device: live.rt.deviceName };
   }
 
-  // The instrument's latency offset, in the section's field or, without the section, in the stored profiles.
+  // The instrument's latency offset, typed into the section's field.
   function setLatencyOffset(deviceId, ms) {
     const field = $('midiLatencyOffsetInput');
-    if (field) {
-      field.value = String(ms);
-      change(field);
-      return;
-    }
-    const key = 'midi_device_latency_profiles_v1';
-    const all = JSON.parse(localStorage.getItem(key) || '{}');
-    all[deviceId] = { ...all[deviceId], device_id: deviceId, user_offset_ms: ms };
-    localStorage.setItem(key, JSON.stringify(all));
+    field.value = String(ms);
+    change(field);
   }
 
   async function showSequence(text) {

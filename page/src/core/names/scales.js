@@ -1,10 +1,8 @@
 // Window-level names owned by the scales area: the ones it binds, and under `pending` the ones it is still to bind.
 export default {
-  pending: {
-    function: `
-      __scalesInit __tvApplyScalesLibrary __tvLoadScaleByRelPath __tvScalePracticeAfterScaleLoaded
-      __tvScalePracticeExit __tvScalePracticeOnScaleLoadStart __tvScalePracticeOpenForRel
-    `,
-    state: '__SCALES_LIB_FILES __SCALES_LIB_FILES_BY_SAXKEY __tvScalePracticeState',
-  },
+  function: `
+    __scalesInit __tvApplyScalesLibrary __tvLoadScaleByRelPath __tvScalePracticeAfterScaleLoaded __tvScalePracticeExit
+    __tvScalePracticeOnScaleLoadStart __tvScalePracticeOpenForRel
+  `,
+  state: '__SCALES_LIB_FILES __SCALES_LIB_FILES_BY_SAXKEY __tvScalePracticeDocWired __tvScalePracticeState __tvScalesResizeWired',
 };

@@ -23,7 +23,7 @@ export default {
     function: `
       __clearAllMultiSelection __clearSeqMultiBoxes __getSortedSelection __redrawSeq __setOverlayCurrentIndex
       __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
-      __tvIsVezezoDoriPlaybackPaused __tvRecolorLaserParticles __tvSyncVezezoDoriCarnettoPanels
+      __tvIsVezezoDoriPlaybackPaused __tvRecolorLaserParticles __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
       __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvUpdateSeqPrehitCue
       __tvVezezoDoriShouldCaptureLiveInput displayNoteName hideSeqPrehitCue noteTileBaseColor pressedKeyFillStyle
       refreshSeqNoteLabel renderNotesList showSeqMultiSelection

@@ -1,6 +1,7 @@
 // Window-level names owned by the settings area: the ones it binds, and under `pending` the ones it is still to bind.
 export default {
-  pending: {
-    function: 'tvGetShowGenerateAiLearning',
-  },
+  function: `
+    tvApplyAdvancedSettingsVisibility tvApplyAdvancedVoicesMenuVisibility tvApplyGenerateAiLearningVisibility
+    tvGetShowAdvancedSettings tvGetShowAdvancedVoicesMenu tvGetShowGenerateAiLearning
+  `,
 };

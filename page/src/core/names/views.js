@@ -9,9 +9,8 @@ export default {
     __tvAiForceNextAutoIdea __tvCurrentMidiSource __tvGoHomeOpenAiBacking __tvLastLoadedScaleName
     __tvLastLoadedScalePath
   `,
-  wrap: 'showViewerHome showViewerScales',
+  wrap: 'showViewerHome showViewerScales updateViewerHeader',
   pending: {
-    function: 'tvApplyBootRestoredState tvApplyGenerateAiLearningVisibility tvUserDataApplyPayload',
-    wrap: 'updateViewerHeader',
+    function: 'tvApplyBootRestoredState tvUserDataApplyPayload',
   },
 };

@@ -5,7 +5,7 @@ import { runNarrativePasses } from './narrative.js';
 import { chordTonePCsForBar } from './note_choice.js';
 import { wrapLead } from './register.js';
 import { isBluesSong, isJazz } from './style.js';
-import { mod12, monophonicCleanup, round2, sortNotes } from './util.js';
+import { mergeRepeatedNotes, mod12, monophonicCleanup, round2, sortNotes } from './util.js';
 
 export function snapStrayNotes(S) {
   const k = S.cfg.key?.pc ?? 0;
@@ -27,17 +27,7 @@ export function snapStrayNotes(S) {
 
 export function legato(notes) {
   sortNotes(notes);
-  for (let i = 0; i + 1 < notes.length;) {
-    const a = notes[i];
-    const b = notes[i + 1];
-    if (a.note === b.note && b.t <= a.t + a.dur + 24) {
-      a.dur = Math.max(a.t + a.dur, b.t + b.dur) - a.t;
-      if (!a.vib && b.vib) a.vib = b.vib;
-      notes.splice(i + 1, 1);
-    } else {
-      i += 1;
-    }
-  }
+  mergeRepeatedNotes(notes, 24);
   for (let i = 0; i + 1 < notes.length; i += 1) {
     const a = notes[i];
     const b = notes[i + 1];

@@ -21,3 +21,18 @@ export function monophonicCleanup(notes) {
     if (n.t + n.dur > limit) n.dur = Math.max(1, limit - n.t);
   }
 }
+
+/** Merges each note with a following one of the same pitch that starts at most `gap` ticks after its end. */
+export function mergeRepeatedNotes(notes, gap) {
+  for (let i = 0; i + 1 < notes.length;) {
+    const a = notes[i];
+    const b = notes[i + 1];
+    if (a.note === b.note && b.t <= a.t + a.dur + gap) {
+      a.dur = Math.max(a.t + a.dur, b.t + b.dur) - a.t;
+      if (!a.vib && b.vib) a.vib = b.vib;
+      notes.splice(i + 1, 1);
+    } else {
+      i += 1;
+    }
+  }
+}

@@ -1,4 +1,4 @@
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,13 @@ TEST(Utf8, FindsTheFirstIllFormedSequence) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(tv::utf8::first_invalid(c.bytes), c.first_invalid);
+    EXPECT_EQ(tv::text::first_invalid_utf8(c.bytes), c.first_invalid);
   }
 }
 
 TEST(Utf8, LossyReplacesOnlyTheBadBytes) {
-  EXPECT_EQ(tv::utf8::lossy("caf\xe9.sfz"), "caf\xef\xbf\xbd.sfz");
-  EXPECT_EQ(tv::utf8::lossy("\xc3\xa9"), "\xc3\xa9");
+  EXPECT_EQ(tv::text::lossy_utf8("caf\xe9.sfz"), "caf\xef\xbf\xbd.sfz");
+  EXPECT_EQ(tv::text::lossy_utf8("\xc3\xa9"), "\xc3\xa9");
 }
 
 struct TrimCase {
@@ -50,11 +50,40 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceAtBothEnds) {
       {"all white space", " \xe2\x80\x83 ", ""},
       {"zero-width space is not white space", "\xe2\x80\x8bx", "\xe2\x80\x8bx"},
       {"a letter ending in a white-space-like byte", "x\xc4\xa0", "x\xc4\xa0"},
+      {"no-break space and ideographic space before, line separator after", "\xc2\xa0\xe3\x80\x80" "abc" "\xe2\x80\xa8",
+       "abc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(tv::utf8::trim_white_space(c.text), c.trimmed);
+    EXPECT_EQ(tv::text::trim_white_space(c.text), c.trimmed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AsciiCase, OnlyLettersAToZChange) {
+  EXPECT_EQ(tv::text::ascii_lower("MIDI Sax \xC3\x89X"), "midi sax \xC3\x89x");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"BLE-MIDI", "ble-midi", true}, {"Ble", "bLE", true}, {"\xC3\x89", "\xC3\xA9", false}, {"ab", "abc", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    EXPECT_EQ(tv::text::equals_ignoring_ascii_case(c.a, c.b), c.equal);
+  }
+  EXPECT_TRUE(tv::text::starts_with_ignoring_ascii_case("BLE-MIDI device", "ble-midi"));
+  EXPECT_FALSE(tv::text::starts_with_ignoring_ascii_case("BLE", "ble-midi"));
+}
+
+TEST(Utf8, IllFormedBytesAreNotWhiteSpace) {
+  EXPECT_EQ(tv::text::trim_white_space(" \xFF "), "\xFF");
+  EXPECT_EQ(tv::text::trim_white_space("\xE2\x80 "), "\xE2\x80");
+  EXPECT_TRUE(tv::text::is_blank(" \xE3\x80\x80\t"));
+  EXPECT_FALSE(tv::text::is_blank("\x80"));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "common/utf8.hpp"
+#include "common/text.hpp"
 
+#include <algorithm>
 #include <array>
 
-namespace tv::utf8 {
+namespace tv::text {
 namespace {
 
 struct Decoded {
@@ -47,18 +48,11 @@ Decoded decode_at(std::string_view s, std::size_t i) {
   return {0, 0};
 }
 
-// Start of the last well-formed sequence that ends at `end`, or `end` when there is none.
-std::size_t last_start(std::string_view s, std::size_t end) {
-  for (std::size_t back = 1; back <= 4 && back <= end; ++back) {
-    const std::size_t start = end - back;
-    if (decode_at(s, start).length == back) return start;
-  }
-  return end;
-}
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
-std::optional<std::size_t> first_invalid(std::string_view bytes) {
+std::optional<std::size_t> first_invalid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const auto d = decode_at(bytes, i);
     if (d.length == 0) return i;
@@ -67,8 +61,8 @@ std::optional<std::size_t> first_invalid(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::string lossy(std::string_view bytes) {
-  if (!first_invalid(bytes)) return std::string(bytes);
+std::string lossy_utf8(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + 8);
   for (std::size_t i = 0; i < bytes.size();) {
@@ -99,19 +93,36 @@ bool is_white_space(char32_t c) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    const auto d = decode_at(text, begin);
-    if (d.length == 0 || !is_white_space(d.code)) break;
-    begin += d.length;
+  std::size_t first = text.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = decode_at(text, i);
+    const std::size_t length = d.length == 0 ? 1 : d.length;
+    if (d.length == 0 || !is_white_space(d.code)) {
+      first = std::min(first, i);
+      last = i + length;
+    }
+    i += length;
   }
-  std::size_t end = text.size();
-  while (end > begin) {
-    const std::size_t start = last_start(text, end);
-    if (start == end || start < begin || !is_white_space(decode_at(text, start).code)) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
+  return first >= last ? std::string_view{} : text.substr(first, last - first);
 }
 
-}  // namespace tv::utf8
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equals_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace tv::text

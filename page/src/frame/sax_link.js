@@ -1,0 +1,55 @@
+// The saxophone key and the SoundFont instrument kept in step both ways. A guard lets one change run its whole
+// course without the other side answering back: one change, one key set, one notes-grid rebuild.
+import { call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+
+const SAX_KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
+
+/** The stored key is the one shown at start (the markup's selected option would otherwise win over it). */
+export function showStoredKey(win) {
+  let stored = null;
+  try {
+    stored = win.localStorage.getItem('tvSaxKey');
+  } catch {
+    return;
+  }
+  const select = byId(win, 'saxKeySettings');
+  if (select && SAX_KEYS.includes(stored) && select.value !== stored) call(win, '__tvSetSaxKey', stored, { noPersist: true });
+}
+
+export function bindSaxLink(win) {
+  const keySelect = byId(win, 'saxKeySettings');
+  const sfSettings = byId(win, 'sfInstrumentSettings');
+  const sfHidden = byId(win, 'sfInstrument');
+  let busy = false;
+  const once = (fn) => () => {
+    if (busy) return;
+    busy = true;
+    try {
+      fn();
+    } finally {
+      busy = false;
+    }
+  };
+  keySelect?.addEventListener('change', once(() => {
+    const key = keySelect.value;
+    call(win, '__tvSetSaxKey', key);
+    if ((key === 'alto' || key === 'tenor') && call(win, 'getSoundFontInstrument') !== key) {
+      if (sfSettings) sfSettings.value = key;
+      if (sfHidden) {
+        sfHidden.value = key;
+        sfHidden.dispatchEvent(new win.Event('change', { bubbles: true }));
+      }
+    }
+    call(win, 'renderNotesList');
+  }));
+  for (const select of [sfSettings, sfHidden]) {
+    select?.addEventListener('change', once(() => {
+      const wanted = select.value === 'tenor' ? 'tenor' : 'alto';
+      if (wanted === call(win, '__tvGetSaxKey')) return;
+      call(win, '__tvSetSaxKey', wanted);
+      if (keySelect) keySelect.value = wanted;
+      call(win, 'renderNotesList');
+    }));
+  }
+}

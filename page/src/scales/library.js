@@ -1,0 +1,50 @@
+// The built-in scale library as the page holds it: one map of library path to base64 file per saxophone key
+// (alto and tenor; soprano and baritone players read the alto files), and the active map for the current key.
+import { bind, call, has } from '../core/surface.js';
+
+const KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
+
+/** "alto", "tenor", "soprano" or "baritone"; anything else is "alto". */
+export function normaliseSaxKey(key) {
+  const k = String(key ?? '').trim().toLowerCase();
+  return KEYS.includes(k) ? k : 'alto';
+}
+
+/** The map serving `key`: tenor's own, the alto map for every other key, an empty object without a library. */
+export function mapForKey(maps, key) {
+  const k = normaliseSaxKey(key);
+  const own = k === 'tenor' ? maps?.tenor : maps?.alto;
+  return own && typeof own === 'object' ? own : maps?.alto && typeof maps.alto === 'object' ? maps.alto : {};
+}
+
+/** Makes the map for `key` the active one; never throws. */
+export function applyScalesLibrary(win, key) {
+  try {
+    win.__SCALES_LIB_FILES = mapForKey(win.__SCALES_LIB_FILES_BY_SAXKEY, key);
+  } catch {
+    win.__SCALES_LIB_FILES = {};
+  }
+}
+
+function startKey(win) {
+  if (has(win, '__tvGetSaxKey')) return call(win, '__tvGetSaxKey');
+  try {
+    return win.localStorage?.getItem('tvSaxKey') || 'alto';
+  } catch {
+    return 'alto';
+  }
+}
+
+/** The active scale map at this moment (an empty object when none). */
+export function activeScaleMap(win) {
+  const map = win.__SCALES_LIB_FILES;
+  return map && typeof map === 'object' ? map : {};
+}
+
+/** Binds the library, its selector and the active map, chosen for the saxophone key of the moment. */
+export function installScalesLibrary(win, maps) {
+  bind(win, '__SCALES_LIB_FILES_BY_SAXKEY', maps);
+  bind(win, '__SCALES_LIB_FILES', {});
+  bind(win, '__tvApplyScalesLibrary', (key) => applyScalesLibrary(win, key));
+  applyScalesLibrary(win, startKey(win));
+}

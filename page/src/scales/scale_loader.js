@@ -1,0 +1,114 @@
+// Loading a library scale into the player: like an imported piece, marked as a scale, recorded in the recents with
+// its library path, shown as tiles and played after the player's count-down (or started here without it).
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call, has } from '../core/surface.js';
+import { afterPaint, delay } from '../core/startup.js';
+import { changePiece, setSong } from '../core/piece.js';
+import { parseMidi } from '../midifile/smf_read.js';
+import { activeScaleMap } from './library.js';
+
+const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
+const status = (win, text) => call(win, 'setStatus', text);
+const step = (label, fn) => attempt(`scale load: ${label}`, fn);
+
+/** Strict base64, else the lenient reading: data-URL prefix dropped, URL alphabet, padding added; else no bytes. */
+export function decodeScaleB64(text) {
+  const strict = (t) => Uint8Array.from(globalThis.atob(t), (c) => c.charCodeAt(0));
+  try {
+    return strict(String(text));
+  } catch {
+    try {
+      let t = String(text);
+      t = t.slice(t.lastIndexOf(',') + 1).replace(/\s+/g, '').replace(/-/g, '+').replace(/_/g, '/');
+      if (t.length % 4 === 1) return new Uint8Array(0);
+      return strict(t + '='.repeat((4 - (t.length % 4)) % 4));
+    } catch {
+      return new Uint8Array(0);
+    }
+  }
+}
+
+const hasNotes = (t) => Array.isArray(t?.notes) && t.notes.length > 0;
+
+function pickTrack(song) {
+  const tracks = song?.tracks ?? [];
+  const melodic = tracks.findIndex((t) => hasNotes(t) && !t.isDrums);
+  if (melodic >= 0) return melodic;
+  const any = tracks.findIndex(hasNotes);
+  return any >= 0 ? any : 0;
+}
+
+function startPlaybackWithoutCountdown(win) {
+  for (const ms of AUTOPLAY_TRIES_MS) {
+    win.setTimeout(() => step('autoplay', () => {
+      if (win.midiPreviewState?.ctx?.state === 'running') return;
+      const n = Number(byId(win, 'midiTrackSelect')?.value);
+      const idx = byId(win, 'midiTrackSelect')?.value !== '' && Number.isFinite(n) ? n : pickTrack(win.midiData);
+      if (has(win, 'previewTrack')) call(win, 'previewTrack', idx);
+      else byId(win, 'midiPreviewBtn')?.click();
+    }), ms);
+  }
+}
+
+function afterTwoFrames(win, fn) {
+  if (typeof win.requestAnimationFrame !== 'function') return void win.setTimeout(fn, 40);
+  win.requestAnimationFrame(() => win.requestAnimationFrame(fn));
+}
+
+/** The load pipeline: player reset, parse, recents capture, memory restores, track, tiles, practice hooks. */
+export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { autoplay = false, relPath = '' } = {}) {
+  const context = { source: 'scale', name: fileName, scalePath: relPath || win.__tvLastLoadedScalePath, scaleName: fileName };
+  step('piece change', () => call(win, '__tvPrepareForMidiPieceChange', 'scales-load'));
+  call(win, '__applyDockPreset', 'scales');
+  call(win, 'stopAllPlayback');
+  call(win, 'stopMidiPreview');
+  call(win, '__forceLearnMode', 'scales-load');
+  if (has(win, '__tvSetMidiSource')) call(win, '__tvSetMidiSource', 'scale');
+  else win.__tvCurrentMidiSource = 'scale';
+  Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
+  call(win, '__tvScalePracticeOnScaleLoadStart');
+  win.__tvLastLoadedScaleName = fileName;
+  await (call(win, '__busyShow', 'Loading MIDI…') ?? afterPaint(win));
+  try {
+    win.midiOriginalBuf = bytes.slice().buffer;
+    win.__tvViewerTrackPitch = 'written';
+    changePiece(win, { midiData: null, midiEditsByTrack: new Map() }, 'scales-load');
+    setSong(win, parseMidi(bytes.slice().buffer), 'scales-load');
+    call(win, '__tvRecentsCaptureAny', 'scale', fileName || '(Scale)', bytes, null, '', relPath);
+    const label = byId(win, 'midiLoadBtn');
+    if (label) label.textContent = fileName || '(MIDI)';
+    call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
+    call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
+    call(win, 'populateMidiTracks');
+    const sel = byId(win, 'midiTrackSelect');
+    if (sel && call(win, '__tvApplySavedMidiTrackSelectionForContext', context) !== true
+      && call(win, '__tvApplySavedMidiMixerViewerTrack') !== true) {
+      sel.value = String(pickTrack(win.midiData));
+      sel.dispatchEvent(new win.Event('change', { bubbles: true }));
+    }
+    await delay(win, 0);
+    byId(win, 'midiValidateBtn')?.click();
+    afterTwoFrames(win, () => call(win, '__tvScalePracticeAfterScaleLoaded'));
+    if (autoplay && !byId(win, 'tvLaunchCountdown')) startPlaybackWithoutCountdown(win);
+  } finally {
+    call(win, '__busyHide');
+  }
+}
+
+/** Loads the scale at `path` of the active map; every outcome ends on the status line. Never rejects. */
+export async function loadScaleByRelPath(win, path, options = {}) {
+  call(win, '__tvPieceGradeForceClearContext');
+  win.__tvCurrentImportedStableHash = '';
+  win.__tvCurrentRecentTrackIdx = '';
+  try {
+    const b64 = activeScaleMap(win)[path];
+    if (typeof b64 !== 'string') return void status(win, 'MIDI not found.');
+    const fileName = String(path).split('/').pop();
+    win.__tvLastLoadedScalePath = String(path);
+    win.__tvLastLoadedScaleName = fileName;
+    await loadScalesMidiAndShowSequence(win, fileName, decodeScaleB64(b64), { autoplay: Boolean(options?.autoplay), relPath: String(path) });
+  } catch (error) {
+    status(win, `Error: ${error?.message ?? String(error)}`);
+  }
+}

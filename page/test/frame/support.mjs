@@ -1,0 +1,35 @@
+// The page's own markup in a happy-dom window with the frame installed, over the real saxophone-key setting and
+// SoundFont selects of the sound area; the start-up hooks are fired by the test.
+import { readFileSync } from 'node:fs';
+import { createPageWindow } from '../support/page_window.mjs';
+import { createSaxKey } from '../../src/sound/sax_key.js';
+import { createSoundFontUi } from '../../src/sound/sf_ui.js';
+import { installFrame } from '../../src/frame/install.js';
+
+const INDEX = readFileSync(new URL('../../index.html', import.meta.url), 'utf8');
+export const BODY = INDEX.slice(INDEX.indexOf('<body'), INDEX.indexOf('</body>')).replace(/^<body[^>]*>/, '')
+  .replace(/<script[\s\S]*?<\/script>/g, '');
+
+export function framePage({ host = null, stored = {}, ready = true } = {}) {
+  const page = createPageWindow({ body: BODY, host });
+  const { win } = page;
+  for (const [k, v] of Object.entries(stored)) page.local.setItem(k, v);
+  const saxKey = createSaxKey(win);
+  const ui = createSoundFontUi(win);
+  const calls = { setSaxKey: [], renderNotesList: 0 };
+  Object.assign(win, {
+    __tvGetSaxKey: saxKey.get,
+    __tvSetSaxKey: (key, opts) => { calls.setSaxKey.push(key); saxKey.set(key, opts); },
+    getSoundFontInstrument: ui.getSoundFontInstrument,
+    renderNotesList: () => { calls.renderNotesList += 1; },
+  });
+  installFrame(win);
+  if (ready) page.domContentLoaded();
+  const $ = (id) => win.document.getElementById(id);
+  const change = (el, value) => {
+    el.value = value;
+    el.dispatchEvent(new win.Event('change', { bubbles: true }));
+  };
+  const key = (opts) => win.document.dispatchEvent(new win.KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...opts }));
+  return { ...page, $, calls, change, key };
+}
