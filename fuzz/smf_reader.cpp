@@ -1,9 +1,9 @@
 // Fuzz target: the MIDI reader, the track extraction and every measure taken of the extracted tracks.
-#include "midi_style/lead_score.hpp"
-#include "midi_style/smf_reader.hpp"
-#include "midi_style/track_extract.hpp"
-#include "midi_style/track_picks.hpp"
-#include "midi_style/track_roles.hpp"
+#include "midi_style/analysis/lead_score.hpp"
+#include "midi_style/analysis/smf_reader.hpp"
+#include "midi_style/analysis/track_extract.hpp"
+#include "midi_style/analysis/track_picks.hpp"
+#include "midi_style/analysis/track_roles.hpp"
 
 #include <cstddef>
 #include <cstdint>

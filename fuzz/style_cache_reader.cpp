@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "midi_style/style_cache.hpp"
-#include "midi_style/style_json_reader.hpp"
-#include "midi_style/style_json_writer.hpp"
+#include "midi_style/records/style_cache.hpp"
+#include "midi_style/records/style_json_reader.hpp"
+#include "midi_style/records/style_json_writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tv::midi_style;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "../../tests/midi_style/smf_builder.hpp"
-#include "midi_style/folder_analysis_stream.hpp"
-#include "midi_style/folder_scan.hpp"
-#include "midi_style/smf_reader.hpp"
+#include "midi_style/profile/folder_analysis_stream.hpp"
+#include "midi_style/analysis/folder_scan.hpp"
+#include "midi_style/analysis/smf_reader.hpp"
 
 namespace {
 

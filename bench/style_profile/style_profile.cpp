@@ -12,7 +12,7 @@
 #include <string>
 
 #include "../../tests/midi_style/smf_builder.hpp"
-#include "midi_style/profile_building.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace {
 

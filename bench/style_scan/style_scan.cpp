@@ -1,9 +1,9 @@
 // MIDI bytes read and extracted per second on one core, over a folder of real MIDI files held in memory.
 // Usage: bench_style_scan [FOLDER] [SECONDS]
-#include "midi_style/folder_scan.hpp"
-#include "midi_style/lead_score.hpp"
-#include "midi_style/smf_reader.hpp"
-#include "midi_style/track_extract.hpp"
+#include "midi_style/analysis/folder_scan.hpp"
+#include "midi_style/analysis/lead_score.hpp"
+#include "midi_style/analysis/smf_reader.hpp"
+#include "midi_style/analysis/track_extract.hpp"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "midi_style/folder_scan.hpp"
+#include "midi_style/analysis/folder_scan.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

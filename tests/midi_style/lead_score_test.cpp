@@ -1,5 +1,5 @@
-#include "midi_style/lead_score.hpp"
-#include "midi_style/track_extract.hpp"
+#include "midi_style/analysis/lead_score.hpp"
+#include "midi_style/analysis/track_extract.hpp"
 #include "smf_builder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "midi_style/key_inference.hpp"
-#include "midi_style/melodic_stats.hpp"
-#include "midi_style/note_stats.hpp"
+#include "midi_style/analysis/key_inference.hpp"
+#include "midi_style/analysis/melodic_stats.hpp"
+#include "midi_style/analysis/note_stats.hpp"
 
 #include <gtest/gtest.h>
 

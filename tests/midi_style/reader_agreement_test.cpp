@@ -1,8 +1,8 @@
 // The reader and the note extraction agree with an independent reader (Debian's python3-mido) on real MIDI files
 // that Debian packages ship (the OpenMSX music set of openttd-openmsx).
-#include "midi_style/folder_scan.hpp"
-#include "midi_style/smf_reader.hpp"
-#include "midi_style/track_extract.hpp"
+#include "midi_style/analysis/folder_scan.hpp"
+#include "midi_style/analysis/smf_reader.hpp"
+#include "midi_style/analysis/track_extract.hpp"
 
 #include <gtest/gtest.h>
 

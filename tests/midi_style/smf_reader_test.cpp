@@ -1,4 +1,4 @@
-#include "midi_style/smf_reader.hpp"
+#include "midi_style/analysis/smf_reader.hpp"
 #include "smf_builder.hpp"
 
 #include <gtest/gtest.h>

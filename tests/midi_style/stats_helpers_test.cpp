@@ -1,4 +1,4 @@
-#include "midi_style/stats_helpers.hpp"
+#include "midi_style/analysis/stats_helpers.hpp"
 
 #include <gtest/gtest.h>
 

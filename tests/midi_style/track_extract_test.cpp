@@ -1,4 +1,4 @@
-#include "midi_style/track_extract.hpp"
+#include "midi_style/analysis/track_extract.hpp"
 #include "smf_builder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "midi_style/track_picks.hpp"
+#include "midi_style/analysis/track_picks.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "midi_style/role_rules.hpp"
-#include "midi_style/track_roles.hpp"
+#include "midi_style/analysis/role_rules.hpp"
+#include "midi_style/analysis/track_roles.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
-#include "midi_style/folder_analysis_stream.hpp"
-#include "midi_style/style_json_writer.hpp"
+#include "midi_style/profile/folder_analysis_stream.hpp"
+#include "midi_style/records/style_json_writer.hpp"
 #include "profile_fixture.hpp"
 
 namespace {

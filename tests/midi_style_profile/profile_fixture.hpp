@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../midi_style/smf_builder.hpp"
-#include "midi_style/profile_building.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace profile_test {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "midi_style/profile_building.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "midi_style/folder_scan.hpp"
+#include "midi_style/analysis/folder_scan.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "midi_style/style_cache.hpp"
+#include "midi_style/records/style_cache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/log.hpp"
-#include "midi_style/style_json_reader.hpp"
-#include "midi_style/style_json_writer.hpp"
+#include "midi_style/records/style_json_reader.hpp"
+#include "midi_style/records/style_json_writer.hpp"
 #include "style_test_support.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "midi_style/style_cache.hpp"
-#include "midi_style/style_json_writer.hpp"
+#include "midi_style/records/style_cache.hpp"
+#include "midi_style/records/style_json_writer.hpp"
 #include "style_test_support.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "midi_style/style_json_writer.hpp"
+#include "midi_style/records/style_json_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "midi_style/folder_analysis_answer.hpp"
-#include "midi_style/style_json_reader.hpp"
+#include "midi_style/records/folder_analysis_answer.hpp"
+#include "midi_style/records/style_json_reader.hpp"
 #include "style_test_support.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bridge/app_handle.hpp"
-#include "midi_style/style_records.hpp"
+#include "midi_style/records/style_records.hpp"
 
 namespace style_test {
 

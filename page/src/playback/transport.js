@@ -42,6 +42,7 @@ export function refreshPlayPauseUI(win) {
   const ctx = win.midiPreviewState?.ctx ?? null;
   const running = Boolean(ctx) && ctx.state === 'running';
   btn.textContent = running ? '⏸' : '▶';
+  btn.dataset.icon = running ? 'pause' : 'play';
   btn.setAttribute('aria-label', running ? 'Pause' : 'Lecture');
   const active = Boolean(ctx) && ctx.state !== 'closed';
   const choose = doc.getElementById('midiChooseBtn');

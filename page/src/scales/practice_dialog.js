@@ -91,6 +91,7 @@ export function afterLoaded(win) {
   st.pendingLabel = '';
   applySpeed(win, DIFF_TO_SPEED[st.difficulty]);
   call(win, st.loop ? '__tvEnableLoopWholeScale' : '__tvDisableLoopAndClearSelection');
+  call(win, '__tvUpdateTopScalesBtn'); // the scale now shows in the sequence view: the way back to Scales appears
   redraw(win);
 }
 

@@ -39,15 +39,14 @@ function rejectionText(reason) {
 /** Installs the guards on the window; answers a function that removes them. */
 export function installAudioCare(win, clock = win) {
   const opts = { capture: true };
-  const onFirst = (event) => {
+  // The press itself goes on to the page: consuming it lost the first key typed or the first click of every start.
+  const onFirst = () => {
     if (win.document?.readyState !== 'complete') return;
-    event.preventDefault();
-    event.stopImmediatePropagation();
     for (const type of FIRST_EVENTS) win.removeEventListener(type, onFirst, opts);
     try {
       warmOutput(win, clock);
     } catch {
-      // the press stays consumed even when no warm-up context can be made
+      // no warm-up where no context can be made; the listeners are gone all the same
     }
   };
   const onRelease = () => {

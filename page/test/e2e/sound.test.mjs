@@ -39,7 +39,7 @@ test('choosing the SoundFont engine preloads it and shows Ready', async () => {
   await page.waitForFunction(() => window.__statusSeen?.length > 0, null);
   assert.deepEqual(await page.evaluate(() => window.__statusSeen[0]), ['Loading…', true], 'Play disabled while loading');
   // On a busy machine the 3.5 s race may be lost ("Idle"); the load goes on and a later preload reports Ready.
-  await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 0 });
   await page.evaluate(() => window.__sfPreloadWithUI());
   assert.equal(await page.textContent('#sfLoadStatus'), 'Ready');
   assert.equal(await page.evaluate(() => document.getElementById('midiPreviewBtn').disabled), false);

@@ -11,7 +11,7 @@ import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
 import { createSoundFontSource, fetchInRanges, transferSoundFonts } from '../../src/sound/sf_library.js';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
 
-test('first interaction is consumed once and warms the output silently', async () => {
+test('the first interaction warms the output silently once and still reaches the page', async () => {
   const win = new Window();
   win.document.body.innerHTML = '<input id="field">';
   const made = [];
@@ -33,9 +33,9 @@ test('first interaction is consumed once and warms the output silently', async (
   Object.defineProperty(win.document, 'readyState', { configurable: true, value: 'interactive' });
   assert.equal(press('0'), false, 'presses before the page has loaded pass');
   Object.defineProperty(win.document, 'readyState', { configurable: true, value: 'complete' });
-  assert.equal(press('a'), true, 'first press after load prevented');
+  assert.equal(press('a'), false, 'the first key typed after load is not lost');
   assert.equal(press('b'), false);
-  assert.deepEqual(seen, ['0', 'b']);
+  assert.deepEqual(seen, ['0', 'a', 'b']);
   assert.equal(made.length, 1);
   const [osc] = made[0].ofKind('oscillator');
   assert.equal(made[0].ofKind('gain')[0].gain.value, 0);

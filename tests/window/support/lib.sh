@@ -9,10 +9,22 @@ mkdir -p "$TV_OUTPUT"
 TV_TMP=$(mktemp -d /tmp/tv-window.XXXXXX)
 TV_PIDS=()
 
+# A promise the page rejected and nobody handled fails the test, whatever the test checked: the page's log line
+# ("[page] unhandled rejection") and the web view's own console line both count.
+TV_PAGE_FAULTS='\[page\] (unhandled rejection|page error)|Unhandled Promise Rejection'
+
 tv_cleanup() {
+  local status=$?
   for pid in "${TV_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  if [ -f "$TV_TMP/app.log" ] && grep -Eaq -- "$TV_PAGE_FAULTS" "$TV_TMP/app.log"; then
+    cp "$TV_TMP/app.log" "$TV_OUTPUT/$(basename "$0" .sh)-failed.log"
+    echo "FAIL: the page had an unhandled error:" >&2
+    grep -Ea -- "$TV_PAGE_FAULTS" "$TV_TMP/app.log" | head -n 5 >&2
+    status=1
+  fi
   rm -rf "$TV_TMP"
+  exit "$status"
 }
 trap tv_cleanup EXIT
 

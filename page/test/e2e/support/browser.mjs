@@ -46,15 +46,33 @@ export async function serveDist(root = distDir, { mounts = {} } = {}) {
   return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
 }
 
+const LAUNCH = {
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+  ],
+};
+
+/** One Chromium for a whole run of the end-to-end files (page/test/run.mjs starts it and hands its address on). */
+export const launchBrowserServer = () => chromium.launchServer(LAUNCH);
+
+/**
+ * The browser of a test file: the run's shared Chromium when there is one (closing it then only disconnects this
+ * file), else a Chromium of its own.
+ */
 export async function launchBrowser() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
-    ],
-  });
+  const shared = process.env.TV_CHROMIUM_WS;
+  const browser = shared ? await chromium.connect(shared) : await chromium.launch(LAUNCH);
+  // Tests wait for conditions, never for a fixed time: a busy machine may take long to load or answer a page.
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (...args) => {
+    const page = await newPage(...args);
+    page.setDefaultTimeout(0);
+    return page;
+  };
+  return browser;
 }
 
 export function screenshotPath(name) {

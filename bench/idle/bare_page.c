@@ -1,0 +1,16 @@
+/* The floor of bench/idle: a bare WebKitGTK window showing one small static page, nothing else. */
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+int main(int argc, char **argv) {
+  gtk_init(&argc, &argv);
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1024, 720);
+  GtkWidget *view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<html><body><p>idle</p></body></html>", "about:blank");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The folder analysis written straight into its compact JSON answer: each file's report is written when the file
+// is done and then dropped, so only the answer text grows with the number of files.
+#include <functional>
+#include <string>
+
+#include "common/result.hpp"
+#include "midi_style/profile/profile_building.hpp"
+
+namespace tv::midi_style {
+
+// Stores the learned profile and answers the cache file's path.
+using ProfileStore = std::function<Result<std::string>(const MidiStyleProfileV1&)>;
+
+// Analyses the folder, stores its profile and writes the whole answer into `out` (the same bytes as the compact
+// form of the answer record). On failure `out` is left empty.
+Status write_folder_analysis(const std::string& folder_path, const LeadOverrides& overrides,
+                             const FolderAnalysisSeams& seams, const ProfileStore& store, std::string& out);
+
+}  // namespace tv::midi_style

@@ -1,0 +1,81 @@
+// Interval patterns of the leads: runs of 3 or 4 pitch steps, kept when they recur across files.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "midi_style/profile/profile_building.hpp"
+
+namespace tv::midi_style {
+
+namespace {
+
+constexpr int kMaxStep = 12;
+constexpr std::size_t kStepBits = 5;  // a clamped step plus 12 is 0..24
+
+std::string pattern_text(std::uint64_t code, std::size_t n) {
+  std::string text;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) text += ',';
+    auto shift = kStepBits * (n - 1 - k);
+    text += std::to_string(int((code >> shift) & 31u) - kMaxStep);
+  }
+  return text;
+}
+
+}  // namespace
+
+// The windows are counted as packed codes first; only each distinct pattern is spelled out as text.
+PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, std::size_t n) {
+  PatternCounts counts;
+  if (n == 0 || notes.size() < n + 1 || n * kStepBits > 64) return counts;
+  thread_local std::vector<std::uint64_t> codes;
+  codes.clear();
+  std::uint64_t code = 0;
+  std::size_t zeros = 0;  // zero steps among the last n
+  const std::uint64_t mask = n * kStepBits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n * kStepBits)) - 1;
+  for (std::size_t i = 1; i < notes.size(); ++i) {
+    int step = std::clamp(int(notes[i].pitch) - int(notes[i - 1].pitch), -kMaxStep, kMaxStep);
+    code = ((code << kStepBits) | std::uint64_t(step + kMaxStep)) & mask;
+    zeros += step == 0;
+    if (i > n && notes[i - n].pitch == notes[i - n - 1].pitch) --zeros;  // the step that left the window
+    if (i >= n && zeros < n) codes.push_back(code);
+  }
+  std::sort(codes.begin(), codes.end());
+  for (std::size_t i = 0; i < codes.size();) {
+    std::size_t j = i + 1;
+    while (j < codes.size() && codes[j] == codes[i]) ++j;
+    counts.emplace(pattern_text(codes[i], n), std::uint32_t(j - i));
+    i = j;
+  }
+  return counts;
+}
+
+std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCounts& counts, const PatternCounts& files,
+                                                   std::uint8_t n, std::size_t keep) {
+  struct Candidate {
+    const std::string* pattern;
+    std::uint32_t count;
+    double raw;
+  };
+  std::vector<Candidate> candidates;
+  for (const auto& [pattern, count] : counts) {
+    auto f = files.find(pattern);
+    std::uint32_t file_count = f == files.end() ? 0 : f->second;
+    if (count < 3 || file_count < 2) continue;
+    candidates.push_back({&pattern, count, double(count) * (1.0 + 0.25 * double(file_count - 1))});
+  }
+  // Equal weights fall back to the pattern text, so the list does not depend on the hash map's order.
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.raw != b.raw) return a.raw > b.raw;
+    return *a.pattern < *b.pattern;
+  });
+  std::vector<IntervalNGramItem> items;
+  if (candidates.empty()) return items;
+  double top = std::max(candidates.front().raw, 1.0);
+  for (std::size_t i = 0; i < candidates.size() && i < keep; ++i) {
+    items.push_back({n, *candidates[i].pattern, candidates[i].count, std::clamp(candidates[i].raw / top, 0.0, 1.0)});
+  }
+  return items;
+}
+
+}  // namespace tv::midi_style
