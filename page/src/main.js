@@ -8,7 +8,7 @@ import './i18n/index.js';
 import './dialogs/index.js';
 import './debuglog/index.js';
 import './fingering/index.js';
-import './sound/page_entry.js';
+import './sound/index.js';
 // Player and note sequence (tiles, follow, scheduler, player bar).
 import './playback/index.js';
 import './sequence/index.js';

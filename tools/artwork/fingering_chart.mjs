@@ -12,7 +12,7 @@ import { drawSaxophone } from './saxophone.mjs';
 
 const repo = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const IMAGE_DIR = join(repo, 'page', 'html_embedded_images');
-export const TABLE_FILE = join(repo, 'page', 'src', 'fingering', 'builtinChart.js');
+export const TABLE_FILE = join(repo, 'page', 'src', 'fingering', 'builtin_chart.js');
 
 function maskRgba({ w, h, mask }) {
   const rgba = new Uint8Array(w * h * 4);

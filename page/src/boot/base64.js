@@ -9,7 +9,7 @@ export function b64ToU8(b64) {
     const out = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i += 1) out[i] = binary.charCodeAt(i);
     return out;
-  } catch {
+  } catch { /* text that is not base64 decodes to no bytes */
     return new Uint8Array(0);
   }
 }
@@ -36,10 +36,10 @@ export function b64ToArrayBufferSafe(b64) {
       at += n;
     }
     return out.buffer;
-  } catch {
+  } catch { /* the chunked decoder failed: the plain decoder gets its chance */
     try {
       return b64ToArrayBuffer(b64);
-    } catch {
+    } catch { /* text that is not base64 decodes to no bytes */
       return new ArrayBuffer(0);
     }
   }

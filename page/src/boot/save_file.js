@@ -1,4 +1,5 @@
 // Save-as through the native dialog, then a text or byte write through the backend.
+import { report } from '../core/report.js';
 import { hasHostSaveStack, hostWriteBytes, hostWriteText, pickSavePath } from './host.js';
 
 /** The bytes of an ArrayBuffer, a Uint8Array or any view with a buffer; null for anything else. */
@@ -35,7 +36,8 @@ export async function saveFile(win, filename, mime, data) {
     else await hostWriteBytes(win, path, bytesOf(data));
     reportStatus(win, `Saved: ${path}`);
     return true;
-  } catch {
+  } catch (error) {
+    report('save file', error);
     return false;
   }
 }

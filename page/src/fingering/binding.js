@@ -1,6 +1,6 @@
 // The fingering binding: note key -> key regions, as last imported (`noteMapRaw`) and normalised (`noteMap`).
 import { idxToRegion } from './chart.js';
-import { normalizeNoteKey } from './noteKey.js';
+import { normalizeNoteKey } from './note_key.js';
 
 /** The binding exactly as last imported, applied or edited; the source of exports and preset snapshots. */
 export let noteMapRaw = {};

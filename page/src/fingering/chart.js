@@ -1,5 +1,5 @@
 // The instrument chart record and the caches derived from it: region copies, the index map and the pictures.
-import { BUILTIN_CHART } from './builtinChart.js';
+import { BUILTIN_CHART } from './builtin_chart.js';
 
 export function copyRegion(r) {
   return {

@@ -69,7 +69,7 @@ function pictureIsColorful(doc, img) {
     const { ctx } = scratch(doc, SAMPLE, SAMPLE);
     ctx.drawImage(img, 0, 0, SAMPLE, SAMPLE);
     return isColorfulPixels(ctx.getImageData(0, 0, SAMPLE, SAMPLE).data);
-  } catch {
+  } catch { /* a picture the canvas may not read (another origin) counts as plain */
     return false;
   }
 }
@@ -82,7 +82,7 @@ function whiteRemovedCopy(doc, img, w, h) {
     clearBorderWhite(data.data, w, h);
     ctx.putImageData(data, 0, 0);
     return canvas.toDataURL('image/png');
-  } catch {
+  } catch { /* a picture the canvas may not read (another origin) keeps its white surroundings */
     return null;
   }
 }

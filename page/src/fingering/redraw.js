@@ -1,6 +1,6 @@
 // Redraws what the viewer shows: the tiles of a shown sequence, else the single-note view.
 import { call } from '../core/surface.js';
-import { draw } from './keyHighlight.js';
+import { draw } from './key_highlight.js';
 
 
 function focusIndex(win) {

@@ -28,7 +28,7 @@ export function learningStyleKey(cfg) {
     const decade = cfg?.decade;
     if (decade !== undefined && decade !== null && decade !== 0 && decade !== '') key += `|${decade}`;
     return key;
-  } catch {
+  } catch { /* a configuration that cannot be read keys the default bucket */
     return 'UNKNOWN|DEFAULT';
   }
 }

@@ -49,7 +49,7 @@ export function parseStore(raw) {
   let value = null;
   try {
     value = JSON.parse(raw);
-  } catch {
+  } catch { /* an unreadable stored text counts as no best scores */
     value = null;
   }
   const store = { version: 2, pieces: {} };

@@ -18,7 +18,7 @@ export function readBleIdentity(storage) {
   try {
     const v = JSON.parse(getSetting(storage, MIDI_KEYS.bleIdentity) ?? 'null');
     return v && typeof v === 'object' ? v : null;
-  } catch {
+  } catch { /* an unreadable stored identity counts as none */
     return null;
   }
 }

@@ -1,5 +1,6 @@
 // Live capture on the page: played notes become tiles of the hand-entered sequence while its recording runs,
 // and each played note shows its fingering while the chart is shown.
+import { report } from '../core/report.js';
 import { showItems } from '../core/piece.js';
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
@@ -22,7 +23,8 @@ function gateOpen(win) {
   if (typeof gate !== 'function') return true;
   try {
     return Boolean(gate());
-  } catch {
+  } catch (error) {
+    report('live capture gate', error);
     return false;
   }
 }
@@ -52,7 +54,8 @@ function timedItems(win) {
   if (!items.length || typeof items[0] === 'object') return items;
   try {
     return win.buildSeqItemsFromNotes?.(items) ?? [];
-  } catch {
+  } catch (error) {
+    report('live capture items', error);
     return [];
   }
 }

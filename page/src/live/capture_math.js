@@ -1,6 +1,6 @@
 // Live capture of played notes into the hand-entered sequence: the note key of a played note, the live clock
 // in ticks, appending a held note, finishing it, and keeping the last 50 notes.
-import { normalizeNoteKey } from '../fingering/noteKey.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 import { midiName } from './scorer_math.js';
 
 export const MAX_CAPTURED = 50;

@@ -7,7 +7,7 @@ export async function invokeFirstSuccessful(invoke, attempts) {
     try {
       if (typeof invoke !== 'function') throw new Error('no command bridge');
       return await invoke(cmd, args ?? {});
-    } catch (err) {
+    } catch (err) { /* kept as the last error, which the status shows */
       lastError = err;
     }
   }

@@ -17,7 +17,7 @@ export function createGrade(storage) {
   let raw = null;
   try {
     raw = storage?.getItem(BEST_STORE_KEY);
-  } catch {
+  } catch { /* storage refused (private mode): no best scores */
     raw = null;
   }
   return { key: '', scope: '', signature: '', n: 0, max: 0, run: newRun(), eligible: true, reason: '', told: false, store: parseStore(raw) };

@@ -1,5 +1,6 @@
 // Connecting, disconnecting and keeping the chosen instrument connected: device and status refreshes, the
 // reconnect step behind the watchdog, reconnect checks and the grace and stabilising windows.
+import { report } from '../core/report.js';
 import { OPERATIONS } from './commands.js';
 import { isBleLike, readDeviceList, readStatusReply } from './devices.js';
 import {
@@ -93,7 +94,7 @@ export async function refreshConnectionStatus(rt, { silent = false } = {}) {
       Object.assign(rt, { connected: st.connected, status: st.status, deviceName: st.name, deviceId: st.id, transport: st.transport });
       if (!st.connected && reconnectWanted(rt)) rt.status = WAITING;
     }
-  } catch {
+  } catch { /* the status could not be read: the last known state stays */
     if (keep) rt.status = 'Connected';
     else Object.assign(rt, { connected: false, deviceName: '', status: reconnectWanted(rt) ? WAITING : 'No device' });
   }
@@ -203,7 +204,8 @@ export async function pushLatencyProfile(rt, deviceId) {
   try {
     await invokeOp(rt, OPERATIONS.pushProfile({ deviceId, offsetMs: profile.user_offset_ms, transportOverride: profile.transport_override, transport }));
     return true;
-  } catch {
+  } catch (error) {
+    report('latency profile', error);
     return false;
   }
 }

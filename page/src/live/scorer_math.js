@@ -1,6 +1,6 @@
 // Judging one played note against the expected notes at the playhead: timing windows, the candidate search
 // among the expected item and the three before it, the next note's pre-hit pulse, notes played too soon.
-import { normalizeNoteKey, noteKeyMidi } from '../fingering/noteKey.js';
+import { normalizeNoteKey, noteKeyMidi } from '../fingering/note_key.js';
 import { clamp, roundHalfUp } from '../sound/note_names.js';
 
 export const PERFECT_MS = 130;

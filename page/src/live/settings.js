@@ -30,7 +30,7 @@ export function readInt(text, range) {
 function safeGet(storage, key) {
   try {
     return storage?.getItem(key) ?? null;
-  } catch {
+  } catch { /* storage refused (private mode): the default applies */
     return null;
   }
 }
@@ -75,7 +75,7 @@ function readJsonObject(storage, key) {
   try {
     const value = JSON.parse(safeGet(storage, key) ?? '{}');
     return value && typeof value === 'object' && !Array.isArray(value) ? value : {};
-  } catch {
+  } catch { /* an unreadable stored text counts as empty */
     return {};
   }
 }

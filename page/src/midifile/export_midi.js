@@ -91,7 +91,7 @@ export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButto
     if (saved === true) {
       call(win, 'setStatus', `Export MIDI: enregistré.${out.skipped ? ` (${out.skipped} piste(s) ignorée(s))` : ''}`);
     } else alertText(win, 'Export MIDI: the file was not saved (save dialog cancelled or write failed).');
-  } catch {
+  } catch { /* the alert tells the user; the cause is in the error the save step reported */
     alertText(win, 'Erreur export MIDI');
   } finally {
     ui.idle();

@@ -1,5 +1,6 @@
 // The MIDI file import from the player bar: the file picker with its lock and pick watch, reading, the split option
 // and the re-read after an option change.
+import { report } from '../core/report.js';
 import { setSong } from '../core/piece.js';
 import { call, callAsync } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
@@ -16,7 +17,7 @@ const status = (win, text) => call(win, 'setStatus', text);
 function readSplitOption(win) {
   try {
     return win.localStorage.getItem('tvAutoSplitMonoImport') === '1';
-  } catch {
+  } catch { /* storage refused (private mode): the option is off */
     return false;
   }
 }
@@ -72,7 +73,7 @@ export async function loadMidiFromInput(win) {
     await shown;
     win.midiOriginalBuf = buf;
     await finishImport(win, name, buf);
-  } catch (err) {
+  } catch (err) { /* the status line tells the user */
     win.console?.error?.(err);
     status(win, `Erreur MIDI: ${err?.message ?? String(err)}`);
   } finally {
@@ -134,7 +135,8 @@ function reparseCurrentImport(win) {
     }
     call(win, 'updateHomeMidiImportUI');
     return true;
-  } catch {
+  } catch (error) {
+    report('MIDI re-read', error);
     return false;
   }
 }

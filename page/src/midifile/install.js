@@ -1,11 +1,11 @@
 // The MIDI file area: reader, track list and conversion, split, per-piece memory, import, export, PDF.
+import { bindTrackControls } from './track_controls.js';
 import { pieceOf, setSong } from '../core/piece.js';
 import { installTrackApi } from './track_api.js';
 import { installImport } from './import.js';
 import { installHomeWindow } from './home_window.js';
 import { installIoWindow } from './io_window.js';
 import { installPieceMemory } from './memory_api.js';
-import { installMixerWindow } from '../sound/mixer_install.js';
 import { exportPartitionPDF } from './pdf_export.js';
 import { getSelectedTrackName, getSongName, stripMidiExt } from './pdf_layout.js';
 import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
@@ -27,7 +27,7 @@ export function installMidiFile(win) {
   installImport(win);
   installHomeWindow(win);
   installIoWindow(win);
-  installMixerWindow(win);
+  bindTrackControls(win);
   Object.assign(win, { exportPartitionPDF: () => exportPartitionPDF(win), getSongName: () => getSongName(win),
     getSelectedTrackName: () => getSelectedTrackName(win), stripMidiExt });
   win.document.getElementById('exportPdfBtn')?.addEventListener('click', () => exportPartitionPDF(win));

@@ -138,7 +138,7 @@ export async function exportPartitionPDF(win) {
     // With a host the native dialog decides: a cancelled dialog saves nothing. Only a page without a host downloads.
     if (hasHostSaveStack(win) && typeof win.tvSaveFile === 'function') return void (await win.tvSaveFile(out.name, 'application/pdf', bytes));
     out.pdf.save(out.name);
-  } catch (err) {
+  } catch (err) { /* the alert tells the user */
     win.console?.error?.(err);
     alertText('PDF export failed.');
   }

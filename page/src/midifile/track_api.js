@@ -3,15 +3,10 @@ import { applyRangePolicy, clamp, computeDurationTicksFromNotes, detailedToTrack
   ppqOf, viewerSafeNotes } from './convert.js';
 import { createTrackQueries, defaultTrackName, fillTrackSelect, normalizeMixerState, pickPreferredTrack } from './tracks.js';
 import { noteNameToMidi } from '../sound/note_names.js';
+import { attempt } from '../core/report.js';
 
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
-const safe = (fn, fallback) => {
-  try {
-    return fn();
-  } catch {
-    return fallback;
-  }
-};
+const safe = (fn, fallback) => attempt('track list', fn, fallback);
 
 function readOptions(win) {
   const val = (id, def) => win.document.getElementById(id)?.value ?? def;

@@ -4,7 +4,6 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { bindPlayButton, loopBounds } from './play_button.js';
-import { bindTrackControls } from './track_controls.js';
 
 function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
@@ -152,5 +151,4 @@ export function installPlayerBar(win) {
   bindSpeed(win);
   bindVolume(win);
   bindSpace(win);
-  bindTrackControls(win);
 }

@@ -3,7 +3,8 @@ import { changePiece } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { nextPlayGen, samePlayGen } from './play_gen.js';
-import { BPM_DEFAULT, clampBpm, secondsToTicks, tempoUsFromBpm, ticksToSeconds } from './tempo.js';
+import { secondsToTicks, tempoUsFromBpm, ticksToSeconds } from '../core/song_time.js';
+import { BPM_DEFAULT, clampBpm } from './tempo.js';
 
 const FIELD_TITLE_IDLE = 'Tempo (BPM)';
 const FIELD_TITLE_LOCKED = 'Stoppe la lecture avant de changer le tempo';
@@ -25,7 +26,7 @@ function bumpPlayGen(win) {
   const st = win.midiPreviewState;
   try {
     st.playGen = nextPlayGen(st.playGen) >>> 0;
-  } catch {
+  } catch { /* a record that refuses the write starts a new generation at 1 */
     st.playGen = 1;
   }
   return st.playGen | 0;

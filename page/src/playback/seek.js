@@ -1,7 +1,7 @@
 // The seek slider and its labels, the playhead, the pending position of a picked tile, and the follow pointer.
 import { setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from './seek_math.js';
 import { followIdxFromTime } from '../sequence/follow.js';
@@ -14,7 +14,8 @@ export function getCurrentPlayheadSec(win) {
     const ctx = st?.ctx;
     return playheadSec({ userSeeking: win.userSeeking, sliderValue: byId(win, 'midiSeek')?.value, ctxTime: ctx ? ctx.currentTime : NaN,
       offsetSec: Number(st.offsetSec) || 0, startCtxTime: Number(st.startCtxTime) || 0, speed: win.getMidiSpeed?.() ?? 1 });
-  } catch {
+  } catch (error) {
+    report('playhead', error);
     return 0;
   }
 }
@@ -78,7 +79,8 @@ export function consumePendingPlaybackNav(win, currentTrackIdx) {
     setViewerTrack(win, wanted, 'seek');
     win.__tvPendingPlaybackNav = null;
     return { trackIdx: wanted, sec: nav.sec, ticks: nav.ticks };
-  } catch {
+  } catch (error) {
+    report('pending navigation', error);
     return null;
   }
 }
@@ -110,7 +112,8 @@ export function getPreferredSequenceFocusIdx(win) {
     const byTime = win.findSeqIdxForTime?.(getCurrentPlayheadSec(win));
     return preferredFocusIdx({ count: items.length, activeIdx: win.seqFollowActiveIdx, followPtr: win.seqFollowPtr,
       playheadIdx: byTime, handEntryIdle: isHandEntry(win) && !playing && !paused, liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx });
-  } catch {
+  } catch (error) {
+    report('sequence focus', error);
     return -1;
   }
 }

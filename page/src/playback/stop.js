@@ -1,9 +1,9 @@
 // The stop of a playback run, the return of the transport to the start, and the virtual song of a shown sequence.
 import { setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { defaultTimedItems, virtualSong } from './tempo.js';
+import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
 
 const FADE_SEC = 0.03;
 const OTHER_CONTEXT_SUSPEND_MS = 60;
@@ -106,7 +106,8 @@ export function buildSeqItemsFromNotes(win, list) {
     setDetailed(win, items, 'typed-notes');
     win.seqAnchorStartTicks = 0;
     return items;
-  } catch {
+  } catch (error) {
+    report('typed-note timing', error);
     return null;
   }
 }
@@ -129,7 +130,8 @@ export function buildVirtualMidiFromSequence(win) {
     const items = shownItems(win);
     if (!items) return null;
     return virtualSong(items, { bpm: win.appTempoBpm, noteToMidi: (s) => win.noteNameToMidi?.(s) ?? null });
-  } catch {
+  } catch (error) {
+    report('virtual song', error);
     return null;
   }
 }

@@ -1,12 +1,12 @@
 // The commit every edit ends with, the onset tables, and the sequence model's window-level names.
 import { changePiece, editsByTrack, setDetailed, setSong, setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts,
   onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
-import { defaultTimedItems } from '../playback/tempo.js';
+import { defaultTimedItems } from './typed_timing.js';
 
 /** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
 export function rebuildOnsetTables(win, items) {
@@ -17,7 +17,8 @@ export function rebuildOnsetTables(win, items) {
 export function recalcStartSecDense(win) {
   try {
     win.lastSeqStartSecDense = onsetSecTable(win.lastSeqStartTicksDense, (t) => win.midiTicksToSeconds(t));
-  } catch {
+  } catch (error) {
+    report('onset seconds', error);
     win.lastSeqStartSecDense = null;
   }
 }

@@ -13,7 +13,7 @@ const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
 export function getSeqChainMode(win) {
   try {
     return byId(win, 'seqChainMode')?.value === 'snap' ? 'snap' : 'follow';
-  } catch {
+  } catch { /* no mode select yet: Learn mode */
     return 'follow';
   }
 }
@@ -99,7 +99,7 @@ function scheduleRedraw(win) {
   };
   try {
     win.__tvSeqModeToggleRaf = win.requestAnimationFrame(() => { win.__tvSeqModeToggleRaf = win.requestAnimationFrame(redraw); });
-  } catch {
+  } catch { /* no animation frames (hidden page): the switch ends now */
     win.__tvSeqModeSwitchingUntil = 0;
   }
 }

@@ -4,7 +4,7 @@ import { changePiece, setDetailed, setSong, showItems } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { emptyVirtualSong } from '../playback/tempo.js';
+import { emptyVirtualSong } from './typed_timing.js';
 import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';

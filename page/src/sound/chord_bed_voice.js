@@ -1,4 +1,5 @@
 // The chord-bed voice for chord tracks of generated songs: an oscillator pair, filters, drive, chorus, envelope.
+import { report } from '../core/report.js';
 import { cachedCurve, __makeChordShaperCurve } from './shaper_curves.js';
 import { chordKindParams, chordOscPair } from './chord_kind.js';
 import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper } from './nodes.js';
@@ -36,7 +37,7 @@ function addChorus(ctx, p, t0, t1, from, to) {
 function connectOut(ctx, env, dest) {
   try {
     env.connect(dest);
-  } catch {
+  } catch { /* a destination of another context: the voice plays straight to the output */
     env.connect(ctx.destination);
   }
 }
@@ -70,7 +71,8 @@ export function __createChordBedVoice(ctx, kind, freq, t0, t1, dest, noiseBuf, v
       o.stop(stopAt);
     }
     return { out: env, osc: osc1, osc2 };
-  } catch {
+  } catch (error) {
+    report('chord-bed voice', error);
     return null;
   }
 }

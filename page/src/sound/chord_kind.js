@@ -1,4 +1,5 @@
 // Which chord-bed kind a chord track of a generated song plays, and each kind's sound settings.
+import { report } from '../core/report.js';
 
 /** atk, dec, sus, rel, amp, lp, hp, k, wet (chorus), delay, depth, rate. */
 const ROW = (atk, dec, sus, rel, amp, lp, hp, k, wet, delay, depth, rate) =>
@@ -69,7 +70,8 @@ export function __tvPickChordKind(nameLower, prog, aiCfg) {
     const p = Number.isFinite(Number(prog)) && prog !== null ? Number(prog) : -1;
     const rule = NAME_RULES.find(([test]) => test(name, p));
     return rule ? rule[1] : 'pad';
-  } catch {
+  } catch (error) {
+    report('chord kind', error);
     return 'pad';
   }
 }

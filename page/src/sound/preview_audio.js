@@ -1,4 +1,5 @@
 // The page's shared audio context with its master gain (the volume slider) and the preview bus with a short echo.
+import { report } from '../core/report.js';
 import { chain, makeFilter, makeGain, makeWhiteNoise } from './nodes.js';
 
 /** Gain of the volume slider value v (0..100): (v/100)² × 0.25; not a number counts as 0. */
@@ -49,7 +50,8 @@ export function createPreviewAudio(win, createContext = defaultContextMaker(win)
     let ctx;
     try {
       ctx = createContext();
-    } catch {
+    } catch (error) {
+      report('audio context', error);
       return null;
     }
     if (!ctx) return null;

@@ -1,5 +1,6 @@
 // The saxophone output chain between a synthesizer node and its destination: parallel EQ, comb resonator,
 // growl section. Built per destination; a replaced chain has its sources stopped and its nodes disconnected.
+import { report } from '../core/report.js';
 import { clamp } from './note_names.js';
 import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper, makeWhiteNoise, stopAndDisconnect }
   from './nodes.js';
@@ -23,7 +24,8 @@ export function __sfEnsureAuxNoiseBuf(rec, ctx) {
       rec.auxNoiseBuf = makeWhiteNoise(ctx, 0.35, 2048);
     }
     return rec.auxNoiseBuf;
-  } catch {
+  } catch (error) {
+    report('noise buffer', error);
     return null;
   }
 }
@@ -89,13 +91,15 @@ export function __sfEnsureSaxOutputFx(rec, ctx, destNode) {
   let fx;
   try {
     fx = buildChain(rec, ctx, destNode);
-  } catch {
+  } catch (error) {
+    report('saxophone output chain', error);
     connectDirect(rec, destNode);
     return null;
   }
   try {
     rec.node.connect(fx.input);
-  } catch {
+  } catch (error) {
+    report('saxophone output chain', error);
     disposeSaxOutputFx(fx);
     connectDirect(rec, destNode);
     return null;

@@ -14,7 +14,7 @@ function kindFor(rec, kind) {
   if (kind === 'alto' || kind === 'tenor') return kind;
   try {
     return rec?.selectedKind?.() === 'tenor' ? 'tenor' : 'alto';
-  } catch {
+  } catch { /* no instrument choice readable: alto */
     return 'alto';
   }
 }

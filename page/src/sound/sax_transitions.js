@@ -1,5 +1,6 @@
 // Per-note lead options of a saxophone line: legato detection with controller settling, and the generic
 // pitch shape (scoop, glide, lift, lip, fall) for pieces that were not generated.
+import { report } from '../core/report.js';
 import { clamp, clamp01, roundHalfUp } from './note_names.js';
 import { __sfMakeSaxBodyProfile, centsToBend, numOr, semitonesToBend, BEND_CENTRE } from './sax_body.js';
 
@@ -46,7 +47,8 @@ export function __sfBuildSaxTransitionDirectives(kind, midiNote, vel, t0, t1, ne
         { t: tailAt + 0.03, cc: 2, val: clamp(p1.breath - 3, 20, 110) });
     }
     return { phase, allowLegato: legato, gapPrev, gapNext, interval, dyn, longAmt, ccOn, ccSchedule };
-  } catch {
+  } catch (error) {
+    report('saxophone transition', error);
     return FALLBACK();
   }
 }
@@ -105,7 +107,8 @@ export function __sfBuildGenericSaxPitchShape(kind, midiNote, vel, t0, t1, nextT
     const pbSchedule = pb.map((e, i) => [e, i]).sort((a, b) => a[0].t - b[0].t || a[1] - b[1]).map(([e]) => e);
     return { pbOn, pbSchedule, saxPhase: tr.phase, ccOn: tr.ccOn, ccSchedule: tr.ccSchedule,
       allowLegato: tr.allowLegato };
-  } catch {
+  } catch (error) {
+    report('saxophone pitch shape', error);
     return null;
   }
 }

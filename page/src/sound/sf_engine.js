@@ -135,7 +135,7 @@ export function createSoundFontEngine(deps) {
   function stopAll() {
     try {
       state.playGen = (state.playGen + 1) >>> 0;
-    } catch {
+    } catch { /* a record that refuses the write starts a new generation at 1 */
       state.playGen = 1;
     }
     try {

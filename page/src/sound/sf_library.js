@@ -82,7 +82,7 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a)) 
     try {
       const abs = await resolveResource(__TV_SF2_REL);
       return (abs && convert(abs)) || __TV_SF2_REL;
-    } catch {
+    } catch { /* without a host the relative path is served as it is */
       return __TV_SF2_REL;
     }
   }

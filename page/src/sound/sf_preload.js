@@ -53,7 +53,7 @@ export function createSoundFontPreload(parts) {
       task.catch(() => {});
       await withTimeout(task);
       ui.setStatus('Ready');
-    } catch (err) {
+    } catch (err) { /* the status line tells the user */
       const text = String(err?.message ?? err);
       ui.setStatus(text.includes('timeout') ? 'Idle' : 'Error (see console)');
       parts.log?.('[SF2 preload]', err);

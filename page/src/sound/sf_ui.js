@@ -9,14 +9,14 @@ export function createSoundFontUi(win) {
     getMidiEngine() {
       try {
         return pickEl(doc(), 'midiEngineSettings', 'midiEngine')?.value === 'soundfont' ? 'soundfont' : 'builtin';
-      } catch {
+      } catch { /* no engine select yet: the built-in engine */
         return 'builtin';
       }
     },
     getSoundFontInstrument() {
       try {
         return pickEl(doc(), 'sfInstrumentSettings', 'sfInstrument')?.value === 'tenor' ? 'tenor' : 'alto';
-      } catch {
+      } catch { /* no instrument select yet: alto */
         return 'alto';
       }
     },

@@ -18,7 +18,7 @@ export function isShown(win, el) {
   try {
     const cs = win.getComputedStyle(el);
     return cs.display !== 'none' && cs.visibility !== 'hidden' && cs.opacity !== '0';
-  } catch {
+  } catch { /* no computed style: the inline display decides */
     return el.style.display !== 'none';
   }
 }

@@ -4,7 +4,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { BUILTIN_CHART } from '../../src/fingering/builtinChart.js';
+import { BUILTIN_CHART } from '../../src/fingering/builtin_chart.js';
 import { drawChartArtwork, IMAGE_DIR, TABLE_FILE } from '../../../tools/artwork/fingering_chart.mjs';
 import { decodePng } from '../../../tools/artwork/png.mjs';
 import { KEY_REGIONS } from '../../../tools/artwork/regions.mjs';
@@ -73,5 +73,5 @@ test('the committed pictures and region table are what the drawing script makes'
   for (const [name, bytes] of images) {
     assert.ok(readFileSync(join(IMAGE_DIR, name)).equals(bytes), `${name} is out of date`);
   }
-  assert.equal(readFileSync(TABLE_FILE, 'utf8'), table, 'builtinChart.js is out of date');
+  assert.equal(readFileSync(TABLE_FILE, 'utf8'), table, 'builtin_chart.js is out of date');
 });

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { displayBaseline, restoreDisplayBaseline, setDisplayBaselineFromCurrent } from '../../src/fingering/baseline.js';
 import * as binding from '../../src/fingering/binding.js';
 import * as chart from '../../src/fingering/chart.js';
-import { BUILTIN_CHART } from '../../src/fingering/builtinChart.js';
-import { presetBindingCopy } from '../../src/fingering/presetBinding.js';
+import { BUILTIN_CHART } from '../../src/fingering/builtin_chart.js';
+import { presetBindingCopy } from '../../src/fingering/preset_binding.js';
 import { reseatChart } from '../../src/fingering/reseat.js';
 import { makeFakeImages } from './fakes.mjs';
 

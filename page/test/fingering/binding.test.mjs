@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 
 import * as binding from '../../src/fingering/binding.js';
 import { DATA } from '../../src/fingering/chart.js';
-import { midiNoteKey } from '../../src/fingering/noteKey.js';
-import { PRESET_NOTE_TO_REGIONS, presetBindingCopy } from '../../src/fingering/presetBinding.js';
+import { midiNoteKey } from '../../src/fingering/note_key.js';
+import { PRESET_NOTE_TO_REGIONS, presetBindingCopy } from '../../src/fingering/preset_binding.js';
 import { reseatChart } from '../../src/fingering/reseat.js';
 
 const { rebuildNormalizedMap, regionsOfNote } = binding;

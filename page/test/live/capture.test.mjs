@@ -61,7 +61,7 @@ test('a capture into a 90 BPM song is timed at 90 BPM and a note out of range fo
   const { createPageWindow } = await import('../support/page_window.mjs');
   const { installCapture } = await import('../../src/live/capture.js');
   const { parseMidi } = await import('../../src/midifile/smf_read.js');
-  const { PRESET_NOTE_TO_REGIONS } = await import('../../src/fingering/presetBinding.js');
+  const { PRESET_NOTE_TO_REGIONS } = await import('../../src/fingering/preset_binding.js');
   const { chunk, smf, tempo } = await import('../midifile/support/smf.mjs');
   const binding = await import('../../src/fingering/binding.js');
   binding.rebuildNormalizedMap(PRESET_NOTE_TO_REGIONS);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { createPageWindow } from '../support/page_window.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 import { installPlayback } from '../../src/playback/install.js';
-import { normalizeNoteKey } from '../../src/fingering/noteKey.js';
+import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>

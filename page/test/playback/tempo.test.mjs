@@ -1,7 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { clampBpm, defaultTimedItems, secondsToTicks, ticksToSeconds, virtualSong } from '../../src/playback/tempo.js';
-import { normalizeNoteKey } from '../../src/fingering/noteKey.js';
+import { secondsToTicks, ticksToSeconds } from '../../src/core/song_time.js';
+import { clampBpm } from '../../src/playback/tempo.js';
+import { defaultTimedItems, virtualSong } from '../../src/sequence/typed_timing.js';
+import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 
 test('BPM values are rounded and clamped to 20..300; what is not a number is refused', () => {

@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts, onsetSecTable,
   onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from '../../src/sequence/model.js';
 import { buildTimedDetailedForPlayback } from '../../src/sequence/playback_copy.js';
-import { defaultTimedItems } from '../../src/playback/tempo.js';
-import { normalizeNoteKey } from '../../src/fingering/noteKey.js';
+import { defaultTimedItems } from '../../src/sequence/typed_timing.js';
+import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 
 const seq = (...starts) => starts.map((s, i) => ({ note: `N${i}`, startTicks: s, durTicks: 10 }));
 const starts = (items) => items.map((r) => r.startTicks);

@@ -1,5 +1,6 @@
 // The autosave: every write to local storage leads to one document write at most 1500 ms later. A document
 // found unreadable at start is kept aside before anything is written over it.
+import { report } from '../../core/report.js';
 import { hasHostInvoke, hostInvoke, hostWriteText } from '../host.js';
 import { buildUserDataDocument, documentText } from './document.js';
 import { AUTOSAVE_DELAY_MS, FIRST_RUN_WRITE_DELAY_MS, userDataState } from './state.js';
@@ -52,7 +53,8 @@ export function persistUserDataNow(win) {
     try {
       await writeDefaultDocument(win, documentText(await buildUserDataDocument(win)));
       return true;
-    } catch {
+    } catch (error) {
+      report('user data save', error);
       return false;
     }
   })();

@@ -18,7 +18,7 @@ const isPlainObject = (value) => value !== null && typeof value === 'object' && 
 function parseJson(raw, fallback) {
   try {
     return raw == null || raw === '' ? fallback : JSON.parse(raw);
-  } catch {
+  } catch { /* an unreadable stored text takes the fallback */
     return fallback;
   }
 }
@@ -32,7 +32,7 @@ async function cachedB64(win, key) {
   try {
     const b64 = await hostInvoke(win, 'tv_midi_cache_read_b64', { key });
     return typeof b64 === 'string' ? b64 : '';
-  } catch {
+  } catch { /* no host or no cached copy: nothing to read */
     return '';
   }
 }

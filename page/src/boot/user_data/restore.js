@@ -33,7 +33,7 @@ async function readStoredText(win) {
   try {
     const raw = await hostInvoke(win, 'tv_user_data_read_default', {});
     return typeof raw === 'string' ? raw : '';
-  } catch {
+  } catch { /* no host or no document yet: nothing to restore */
     return '';
   }
 }
@@ -51,7 +51,7 @@ export async function restoreUserDataFromHost(win) {
   }
   try {
     await applyUserDataDocument(win, JSON.parse(raw));
-  } catch {
+  } catch { /* an unreadable document is kept aside and the page starts with its own settings */
     userDataState(win).unparsableText = raw;
     markRestored(win);
     note(win, 'unreadable, kept aside before the next write');

@@ -1,4 +1,5 @@
 // Export and import of the user-data document through the native dialogs.
+import { report } from '../../core/report.js';
 import { hostInvoke, hostWriteText, pickOpenPath, pickSavePath } from '../host.js';
 import { reportStatus } from '../save_file.js';
 import { writeDefaultDocument } from './autosave.js';
@@ -19,7 +20,8 @@ export async function exportUserDataFile(win) {
     await hostWriteText(win, path, documentText(doc));
     reportStatus(win, `User data exported: ${path}`);
     return true;
-  } catch {
+  } catch (error) {
+    report('user data export', error);
     reportStatus(win, 'User data export failed');
     return false;
   }
@@ -50,14 +52,16 @@ export async function importUserDataFile(win) {
     const path = await pickOpenPath(win, IMPORT_FILTERS, IMPORT_TITLE);
     if (!path) return false;
     doc = await readImportedDocument(win, path);
-  } catch {
+  } catch (error) {
+    report('user data import', error);
     reportStatus(win, 'User data import failed');
     return false;
   }
   const snapshot = snapshotStorage(win.localStorage);
   try {
     await applyUserDataDocument(win, doc);
-  } catch {
+  } catch (error) {
+    report('user data import', error);
     restoreSnapshot(win, snapshot);
     reportStatus(win, 'User data import failed');
     return false;
@@ -75,7 +79,7 @@ export async function defaultUserDataPath(win) {
   try {
     const path = await hostInvoke(win, 'tv_user_data_default_path', {});
     return typeof path === 'string' ? path : '';
-  } catch {
+  } catch { /* no host: no default path */
     return '';
   }
 }

@@ -1,10 +1,13 @@
-// The sequence test page with the MIDI file area installed, and a way to put a file into the hidden file input.
+// The sequence test page with the MIDI file area and the mixer window installed, and a way to put a file into
+// the hidden file input.
 import { sequencePage } from '../../sequence/support/page.mjs';
 import { installMidiFile } from '../../../src/midifile/install.js';
+import { installMixerWindow } from '../../../src/sound/mixer_window.js';
 
 export function midiPage(opts) {
   const page = sequencePage(opts);
   page.$('midiOctShift').value = '0'; // happy-dom misreads the selected option of this list
+  installMixerWindow(page.win);
   installMidiFile(page.win);
   const pick = (bytes, name = 'song.mid', size = bytes.length) => {
     const file = { name, size, arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) };

@@ -3,9 +3,9 @@
 import { createPageWindow } from '../../support/page_window.mjs';
 import { PAGE_BODY as BODY } from '../../support/page_markup.mjs';
 import { FakeAudioContext } from '../../support/fake_audio_context.mjs';
-import { normalizeNoteKey } from '../../../src/fingering/noteKey.js';
+import { normalizeNoteKey } from '../../../src/fingering/note_key.js';
 import { noteMap, rebuildNormalizedMap } from '../../../src/fingering/binding.js';
-import { presetBindingCopy } from '../../../src/fingering/presetBinding.js';
+import { presetBindingCopy } from '../../../src/fingering/preset_binding.js';
 import { noteNameToMidi } from '../../../src/sound/note_names.js';
 import { installPlayback } from '../../../src/playback/install.js';
 import { installSequence } from '../../../src/sequence/install.js';

@@ -11,7 +11,7 @@ function cssUrl(url) {
 function computedBackground(win, el) {
   try {
     return el ? win.getComputedStyle(el).backgroundColor || '' : '';
-  } catch {
+  } catch { /* a detached element has no computed style: no colour */
     return '';
   }
 }
@@ -26,7 +26,7 @@ function viewerBackground(win, dark) {
 function bodyVariable(win, name) {
   try {
     return win.getComputedStyle(win.document.body).getPropertyValue(name).trim();
-  } catch {
+  } catch { /* no body style yet: no value */
     return '';
   }
 }

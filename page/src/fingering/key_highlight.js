@@ -1,7 +1,7 @@
 // The pressed keys of the current note in the single-note view, painted on the canvas over the picture layer.
 import { idxToRegion, imageDrawable, maskImgs } from './chart.js';
 import { regionsOfNote } from './binding.js';
-import { normalizeNoteKey } from './noteKey.js';
+import { normalizeNoteKey } from './note_key.js';
 
 /** Region indices shown as pressed, in insertion order. */
 export const selected = new Set();

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
-import { DARK_PICTURE_FILTER, updateBgLayer } from '../../src/fingering/bgLayer.js';
+import { DARK_PICTURE_FILTER, updateBgLayer } from '../../src/fingering/bg_layer.js';
 import * as chart from '../../src/fingering/chart.js';
 import { postProcessBackground } from '../../src/fingering/picture.js';
 import { fakePictureWindow, makeFakeImages } from './fakes.mjs';

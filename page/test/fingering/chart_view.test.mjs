@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
-import { mountChartView, sizeChartView } from '../../src/fingering/chartView.js';
+import { mountChartView, sizeChartView } from '../../src/fingering/chart_view.js';
 
 test('the chart elements are built inside the container, in order', () => {
   const win = new Window();

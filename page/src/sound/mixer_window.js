@@ -26,7 +26,9 @@ export function installMixerWindow(win) {
     win.__tvRememberCurrentMidiMixerState?.('mixer-viewer-select');
     mixer.restartUsingTrack(idx);
   });
-  $(win, 'midiTrackSelect')?.addEventListener('change', (e) => {
+  // Heard on the document, so that the track list's own listeners (the player's drum-track swap) run first.
+  win.document.addEventListener('change', (e) => {
+    if (e.target?.id !== 'midiTrackSelect') return;
     const idx = Number(e.target.value);
     if (e.target.value !== '' && Number.isFinite(idx)) mixerState(win).viewerTrack = idx;
     try {

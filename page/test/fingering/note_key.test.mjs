@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 
 import {
   midiNoteKey, normalizeNoteKey, noteKeyMidi, soundingMidiOfWrittenKey,
-} from '../../src/fingering/noteKey.js';
+} from '../../src/fingering/note_key.js';
 
 test('normalizeNoteKey', async (t) => {
   for (const [name, input, want] of [

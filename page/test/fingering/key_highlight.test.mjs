@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 
 import { rebuildNormalizedMap } from '../../src/fingering/binding.js';
 import * as chart from '../../src/fingering/chart.js';
-import { draw, loadSelectionFromNote, selected } from '../../src/fingering/keyHighlight.js';
-import { presetBindingCopy } from '../../src/fingering/presetBinding.js';
+import { draw, loadSelectionFromNote, selected } from '../../src/fingering/key_highlight.js';
+import { presetBindingCopy } from '../../src/fingering/preset_binding.js';
 import { redrawCurrentView } from '../../src/fingering/redraw.js';
 import { makeFakeImages } from './fakes.mjs';
 

@@ -1,4 +1,4 @@
-// The hidden track select, the Validate button that turns a track into tiles, and the transpose select.
+// The hidden track select, the Validate button that turns the chosen track into tiles, and the transpose select.
 import { editsByTrack, setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
