@@ -2,6 +2,11 @@
 import './boot/page_log_entry.js';
 import './core/index.js';
 import { bootPage } from './boot/boot.js';
+// Translations, the page's own dialogs and the debug log first: every later area may write a text, ask a question
+// or add a line to the log.
+import './i18n/index.js';
+import './dialogs/index.js';
+import './debuglog/index.js';
 import './fingering/index.js';
 import './sound/index.js';
 // Player and note sequence (tiles, follow, scheduler, player bar).
@@ -18,5 +23,7 @@ import './home/index.js';
 import './scales/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
+// Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.
+import './policies/index.js';
 
 bootPage(window);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+
+#include "bridge/dialog_test_answer.hpp"
+#include "common/log.hpp"
 
 namespace tv::app {
 
@@ -94,6 +98,11 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 void run(GtkWindow* parent, GtkFileChooserAction action, const nlohmann::json& options, Resolver resolver) {
   bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   std::string title = text_option(options, "title");
+  if (auto fixed = test_dialog_answer(std::getenv(kTestDialogAnswerEnv), !saving && flag_option(options, "multiple"))) {
+    log::warn(log::kShellTarget, "dialog \"{}\" answered by {}: {}", title, kTestDialogAnswerEnv, fixed->dump());
+    resolver.resolve(to_json_text(*fixed));
+    return;
+  }
   GtkFileChooserNative* native = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), parent, action,
                                                              saving ? "_Save" : "_Open", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);

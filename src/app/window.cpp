@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/close_guard.hpp"
+#include "app/downloads.hpp"
 #include "app/host_channel.hpp"
 #include "app/schemes.hpp"
 #include "common/log.hpp"
@@ -20,25 +21,6 @@ WebKitWebContext* create_web_context(const Folders& folders, bool incognito) {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   return context;
-}
-
-// Page downloads land in the user's download folder under the suggested name.
-gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
-  const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  std::string folder = dir ? dir : g_get_home_dir();
-  g_mkdir_with_parents(folder.c_str(), 0700);
-  gchar* base = g_path_get_basename(suggested && *suggested ? suggested : "download");
-  gchar* path = g_build_filename(folder.c_str(), base, nullptr);
-  webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, path);
-  log::info(log::kShellTarget, "download to {}", path);
-  g_free(path);
-  g_free(base);
-  return TRUE;
-}
-
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -63,7 +45,7 @@ MainWindow create_main_window(const AppContext& context, const Folders& folders,
   const WindowConfig& config = context.config->windows[0];
   WebKitWebContext* web_context = create_web_context(folders, config.incognito);
   register_schemes(web_context, context, folders);
-  g_signal_connect(web_context, "download-started", G_CALLBACK(on_download_started), nullptr);
+  handle_page_downloads(web_context);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);

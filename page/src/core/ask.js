@@ -6,6 +6,6 @@ import { reportToLog } from './page_log.js';
 
 /** Asks `text`; `onYes` runs only when the player accepts. `opts`: title and button texts of the dialog. */
 export function askConfirm(win, text, onYes, opts) {
-  if (has(win, '__showConfirmDialog')) return void call(win, '__showConfirmDialog', text, onYes, null, opts);
+  if (has(win, '__showConfirmDialog')) return void call(win, '__showConfirmDialog', text, onYes, opts);
   reportToLog('warn', `no confirmation dialog to ask "${text}": nothing was done`, win);
 }

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { bind, bindAll, bindState, call, has, hooks, pendingNames, wrap, wrapPoint } from '../../src/core/surface.js';
+import { bind, bindAll, bindState, call, entryOf, has, hooks, pendingNames, wrap, wrapPoint } from '../../src/core/surface.js';
 import { buildTable } from '../../src/core/names/index.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
 
@@ -81,5 +81,7 @@ test('the table: a name listed twice is refused, pending names are listed by are
   assert.throws(() => buildTable({ a: { function: 'x y' }, b: { pending: { state: 'y' } } }), /listed twice: y/);
   const table = buildTable({ a: { function: 'x', pending: { wrap: 'w' } } });
   assert.deepEqual(table.get('w'), { area: 'a', kind: 'wrap', built: false });
-  assert.ok(pendingNames().dialogs.includes('__showConfirmDialog'));
+  for (const [area, names] of Object.entries(pendingNames())) {
+    for (const name of names) assert.deepEqual([entryOf(name).area, entryOf(name).built], [area, false], name);
+  }
 });

@@ -72,12 +72,14 @@ async function openChart(dark) {
   const page = await browser.newPage({ viewport: { width: 400, height: 1080 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.addInitScript(() => {
-    window.__statusLines = [];
-    window.DebugLog = { add: (...args) => window.__statusLines.push(args) };
-  });
+  // The debug log starts enabled, so the status lines of start-up are its rows; it is hidden again afterwards.
+  await page.addInitScript(() => localStorage.setItem('quorbel_debug_enabled_v1', '1'));
   await page.goto(server.url);
-  await page.waitForFunction(() => window.__statusLines.length > 0);
+  await page.waitForFunction(() => document.querySelector('#debugLog .debugLine.lvl-status'));
+  await page.evaluate(() => {
+    window.__statusLines = [...document.querySelectorAll('#debugLog .debugLine.lvl-status .msg')].map((m) => m.textContent).reverse();
+    window.DebugLog.setEnabled(false);
+  });
   await page.waitForSelector('#busyOverlay[aria-hidden="true"]', { state: 'attached' });
   await page.evaluate((isDark) => {
     document.body.classList.toggle('dark', isDark);
@@ -154,7 +156,7 @@ for (const theme of THEMES) {
 test('start-up draws the chart and writes the ready status into the debug log', async () => {
   const { page } = await openChart(false);
   const lines = await page.evaluate(() => window.__statusLines);
-  assert.deepEqual(lines, [['status', 'Ready. Preset JSON loaded (you can still import another JSON file).', null, 'status']]);
+  assert.deepEqual(lines, ['Ready. Preset JSON loaded (you can still import another JSON file).']);
   const layer = await page.evaluate(() => {
     const s = document.getElementById('bgLayer').style;
     return { filter: s.filter, width: s.width, height: s.height, image: s.backgroundImage };

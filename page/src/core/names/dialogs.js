@@ -1,7 +1,4 @@
 // Window-level names owned by the dialogs area: the ones it binds, and under `pending` the ones it is still to bind.
 export default {
-  pending: {
-    function: '__showConfirmDialog __showTextInputDialog appAlert',
-    state: 'DebugLog',
-  },
+  function: '__showConfirmDialog __showTextInputDialog appAlert',
 };

@@ -3,6 +3,7 @@
 // function other areas extend through an ordered list of wrappers, see surface.js).
 import boot from './boot.js';
 import core from './core.js';
+import debuglog from './debuglog.js';
 import dialogs from './dialogs.js';
 import dock from './dock.js';
 import fingering from './fingering.js';
@@ -12,14 +13,15 @@ import i18n from './i18n.js';
 import live from './live.js';
 import midifile from './midifile.js';
 import playback from './playback.js';
+import policies from './policies.js';
 import scales from './scales.js';
 import sequence from './sequence.js';
 import settings from './settings.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback, scales,
-  sequence, settings, sound, views };
+export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback,
+  policies, scales, sequence, settings, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

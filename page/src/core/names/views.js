@@ -12,6 +12,5 @@ export default {
   wrap: 'showViewerHome showViewerScales updateViewerHeader',
   pending: {
     function: 'tvApplyBootRestoredState tvUserDataApplyPayload',
-    state: '__carnettoLang',
   },
 };

@@ -1,7 +1,7 @@
 // The page's own markup in a happy-dom window with the player, the note sequence and the viewer installed over
 // the built-in fingering binding, and a fake audio context that runs with the test's clock.
-import { readFileSync } from 'node:fs';
 import { createPageWindow } from '../../support/page_window.mjs';
+import { PAGE_BODY as BODY } from '../../support/page_markup.mjs';
 import { FakeAudioContext } from '../../support/fake_audio_context.mjs';
 import { normalizeNoteKey } from '../../../src/fingering/note_key.js';
 import { noteMap, rebuildNormalizedMap } from '../../../src/fingering/binding.js';
@@ -11,9 +11,6 @@ import { installPlayback } from '../../../src/playback/install.js';
 import { installSequence } from '../../../src/sequence/install.js';
 import { installViews } from '../../../src/views/install.js';
 
-const INDEX = readFileSync(new URL('../../../index.html', import.meta.url), 'utf8');
-const BODY = INDEX.slice(INDEX.indexOf('<body'), INDEX.indexOf('</body>')).replace(/^<body[^>]*>/, '')
-  .replace(/<script[\s\S]*?<\/script>/g, '');
 const CHART = '<canvas id="cv"></canvas><div id="bgLayer"></div><div id="seqGifOverlay"><img id="seqGifOverlayImg"></div><div id="seqHighlight"><div id="seqNoteLabel"></div></div>';
 
 export function sequencePage({ engine = 'builtin' } = {}) {
@@ -29,7 +26,7 @@ export function sequencePage({ engine = 'builtin' } = {}) {
     normalizeNoteKey, noteNameToMidi, __instrumentTransposeSemis: 3, __tvFingering: { get noteMap() { return noteMap; } },
     ensureNotePreviewAudio: () => ctx, notePreviewState: { ctx }, getMidiEngine: () => win.document.getElementById('midiEngine').value,
     setStatus: (t) => statuses.push(t),
-    __showConfirmDialog: (text, onOk, onCancel, opts) => confirms.push({ text, onOk, onCancel, opts }),
+    __showConfirmDialog: (text, onOk, opts) => confirms.push({ text, onOk, opts }),
   });
   installPlayback(win);
   installSequence(win);

@@ -1,0 +1,4 @@
+// Entry of the debug log.
+import { installDebugLog } from './install.js';
+
+installDebugLog(window);

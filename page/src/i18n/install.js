@@ -1,0 +1,55 @@
+// The translation layer under its window-level names: `__t`, `__applyLang`, `__updateThemeToggleLabel` and the
+// current language `__carnettoLang`, started with the stored language while the main script runs.
+import { report } from '../core/report.js';
+import { bindAll, bindState, call } from '../core/surface.js';
+import { applyLang } from './apply_lang.js';
+import { bindLangSelect } from './lang_select.js';
+import { translate } from './translate.js';
+
+const LANG_KEY = 'carnettoLang';
+
+function readStoredLang(win) {
+  try {
+    return win.localStorage.getItem(LANG_KEY) ?? 'en';
+  } catch {
+    return 'en'; // unreadable storage counts as no stored language
+  }
+}
+
+function storeLang(win, code) {
+  try {
+    win.localStorage.setItem(LANG_KEY, code);
+  } catch (error) {
+    report('storing the language', error);
+  }
+}
+
+export function updateThemeToggleLabel(win, t) {
+  const button = win.document.getElementById('themeToggle');
+  if (!button) return;
+  button.textContent = t(win.document.body.classList.contains('dark') ? 'theme_light' : 'theme_dark');
+}
+
+export function installI18n(win) {
+  let current;
+  bindState(win, '__carnettoLang', { get: () => current, set: (code) => { current = code; } });
+  const t = (key) => translate(current, key);
+  const updateLabel = () => updateThemeToggleLabel(win, t);
+  const refresh = {
+    updateLoopUI: () => call(win, 'updateLoopUI'),
+    updateThemeToggleLabel: updateLabel,
+    updateViewerHeader: () => call(win, 'updateViewerHeader'),
+  };
+  const deps = {
+    t,
+    setLang: (code) => { current = code; },
+    store: (code) => storeLang(win, code),
+    refresh: (what) => refresh[what](),
+    report,
+  };
+  const switchTo = (lang) => applyLang(win, lang, deps);
+  bindAll(win, { __t: t, __updateThemeToggleLabel: updateLabel, __applyLang: switchTo });
+  const stored = readStoredLang(win);
+  bindLangSelect(win, stored, switchTo);
+  switchTo(stored);
+}
