@@ -64,7 +64,7 @@ tv_stop_program
 # 3. An unreadable document is kept aside before the first write over it; the page starts with its defaults.
 printf '%s' "$UNREADABLE" >"$DOC"
 start change
-tv_expect_result restored '{"theme": null, "sax": null, "marker": null, "dark": true}'
+tv_expect_result restored '{"theme": "dark", "sax": null, "marker": null, "dark": true}'
 tv_wait_for_log 'page-test set=' 120
 tv_expect_result set '"changed"'
 doc_has '"tvTestMarker": "changed"' 2

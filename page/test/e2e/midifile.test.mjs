@@ -63,7 +63,7 @@ test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', a
     for (const b of bytes) bin += String.fromCharCode(b);
     return { name, pages, b64: btoa(bin) };
   });
-  assert.equal(out.name, 'none_unknown_tr_sax.pdf', 'the title is the viewer header label "MIDI: None"');
+  assert.equal(out.name, 'no_midi_file_unknown_tr_sax.pdf', 'the title is the viewer header label "No MIDI file"');
   const pdfPath = join(outputDir, 'midifile-sequence.pdf');
   writeFileSync(pdfPath, Buffer.from(out.b64, 'base64'));
   const info = execFileSync('pdfinfo', [pdfPath], { encoding: 'utf8' });
