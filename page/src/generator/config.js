@@ -1,4 +1,4 @@
-// Building the song configuration from the prompt, the dialog's choices, the seed text and the learning store.
+// Building the song configuration from the prompt, the dialog's choices, the random-start text and the learning store.
 import { chooseChordInstrument } from './chord_instrument.js';
 import { DRUM_FLAG_WORDS } from './data/prompt_words.js';
 import { applyLearning, learningBaseSeed, learningStyleKey } from './learning_port.js';
