@@ -25,12 +25,12 @@ export default {
       __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
       __tvIsVezezoDoriPlaybackPaused __tvRecolorLaserParticles __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
       __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvUpdateSeqPrehitCue
-      __tvVezezoDoriShouldCaptureLiveInput displayNoteName hideSeqPrehitCue noteTileBaseColor pressedKeyFillStyle
-      refreshSeqNoteLabel renderNotesList showSeqMultiSelection
+      __tvVezezoDoriShouldCaptureLiveInput  hideSeqPrehitCue  
+        showSeqMultiSelection
     `,
     state: `
-      __isOverlayFollowMode __pasteSelDebounce __pasteSelectionAfterIdx __qbKbLastIdx __qbUndo __qb_noteTouchOverrides
-      __seqSel __tvVezezoDoriGridDragActive ctxIdx cv noteEl viewerBoxEl
+      __isOverlayFollowMode __pasteSelDebounce __pasteSelectionAfterIdx __qbKbLastIdx __qbUndo 
+      __seqSel  ctxIdx cv noteEl viewerBoxEl
     `,
   },
 };
