@@ -6,6 +6,7 @@ import core from './core.js';
 import debuglog from './debuglog.js';
 import dialogs from './dialogs.js';
 import dock from './dock.js';
+import editing from './editing.js';
 import fingering from './fingering.js';
 import generator from './generator.js';
 import grid from './grid.js';
@@ -21,7 +22,7 @@ import settings from './settings.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, grid, home, i18n, live, midifile, playback,
+export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, home, i18n, live, midifile, playback,
   policies, scales, sequence, settings, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 

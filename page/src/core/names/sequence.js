@@ -20,17 +20,7 @@ export default {
   `,
   wrap: 'hideSeqHighlight pulseKeysAtSeqIdx showSeqHighlightForIdx',
   pending: {
-    function: `
-      __clearAllMultiSelection __clearSeqMultiBoxes __getSortedSelection __redrawSeq __setOverlayCurrentIndex
-      __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
-      __tvIsVezezoDoriPlaybackPaused __tvRecolorLaserParticles __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
-      __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvUpdateSeqPrehitCue
-      __tvVezezoDoriShouldCaptureLiveInput  hideSeqPrehitCue  
-        showSeqMultiSelection
-    `,
-    state: `
-      __isOverlayFollowMode __pasteSelDebounce __pasteSelectionAfterIdx __qbKbLastIdx __qbUndo 
-      __seqSel  ctxIdx cv noteEl viewerBoxEl
-    `,
+    function: '__tvRecolorLaserParticles __tvUpdateSeqPrehitCue hideSeqPrehitCue',
+    state: 'cv noteEl viewerBoxEl',
   },
 };

@@ -3,6 +3,9 @@
 import { readFileSync } from 'node:fs';
 import { sequencePage } from '../../sequence/support/page.mjs';
 import { installGrid } from '../../../src/grid/install.js';
+import { installEditing } from '../../../src/editing/install.js';
+import { PRESET_NOTE_TO_REGIONS } from '../../../src/fingering/preset_binding.js';
+import { noteMap } from '../../../src/fingering/binding.js';
 
 const GRID_CSS = readFileSync(new URL('../../../styles/grid.css', import.meta.url), 'utf8');
 
@@ -13,9 +16,13 @@ export function placeAt(el, { left = 0, top = 0, width, height }) {
 
 export function editingPage(opts = {}) {
   const p = sequencePage(opts);
+  const layer = p.win.document.createElement('div');
+  layer.id = 'seqMultiHighlights';
+  p.$('canvasWrap').append(layer);
   const style = p.win.document.createElement('style');
   style.textContent = GRID_CSS;
   p.win.document.head.append(style);
+  p.win.__tvFingering = { get noteMap() { return noteMap; }, PRESET_NOTE_TO_REGIONS, selected: new Set() };
   const previews = [];
   Object.assign(p.win, {
     startNotePreviewHoldByName: (key) => previews.push(['hold', key]),
@@ -23,6 +30,8 @@ export function editingPage(opts = {}) {
     loadSelectionFromNote: () => {},
   });
   installGrid(p.win);
+  installEditing(p.win);
+  p.domContentLoaded();
   const measure = () => {
     const cv = p.$('cv');
     placeAt(cv, { width: cv.width, height: cv.height });
@@ -36,5 +45,25 @@ export function editingPage(opts = {}) {
     return [pl.x + 20, pl.y + 20];
   };
   const notes = () => p.win.lastSeqItems.map((i) => (typeof i === 'object' ? [i.note, i.startTicks, i.durTicks] : i));
-  return { ...p, previews, measure, pointer, tileCentre, notes };
+  const mouse = (type, target, x, y, extra = {}) => target.dispatchEvent(new p.win.MouseEvent(type,
+    { clientX: x, clientY: y, bubbles: true, cancelable: true, button: 0, ...extra }));
+  const key = (k, extra = {}, target = p.win.document.activeElement ?? p.win.document.body) => {
+    const ev = new p.win.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...extra });
+    target.dispatchEvent(ev);
+    return ev.defaultPrevented;
+  };
+  /** Shows `recs` ([note, onset, length]) as the timed list of the sequence view, measured. */
+  const showTimed = (recs) => {
+    p.show(recs.map((r) => r[0]).join(' '));
+    p.win.lastSeqItems.splice(0, Infinity, ...recs.map(([note, startTicks, durTicks]) => ({ note, startTicks, durTicks })));
+    p.win.rerenderAfterEdit(0);
+    measure();
+  };
+  const click = (idx, extra = {}) => mouse('click', p.$('cv'), ...tileCentre(idx), extra);
+  const rightClick = (idx) => {
+    mouse('mousedown', p.$('cv'), ...tileCentre(idx), { button: 2 });
+    mouse('contextmenu', p.$('cv'), ...tileCentre(idx), { button: 2 });
+  };
+  const selected = () => [...p.win.__seqSel.set].sort((a, b) => a - b);
+  return { ...p, previews, measure, pointer, mouse, key, tileCentre, notes, showTimed, click, rightClick, selected };
 }
