@@ -25,6 +25,8 @@ import './generator/index.js';
 import './scales/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
+// Practice tools: A-B loop, metronome, count-down, zoom policy, key pulses, timing cues.
+import './practice/index.js';
 // Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.
 import './policies/index.js';
 
