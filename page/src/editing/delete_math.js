@@ -39,15 +39,3 @@ export function deleteMany(list, idxs) {
   }
   return removed.size;
 }
-
-/** The A-B loop over a selection: from the first tile's onset to 0.5 ms before the last tile's end. */
-export function loopFromSelection(list, idxs, toSeconds) {
-  const first = list[idxs[0]];
-  const last = list[idxs.at(-1)];
-  const start = isRecord(first) ? onsetOf(first) : 0;
-  const end = isRecord(last) ? onsetOf(last) + (Number(last.durTicks) || 0) : start;
-  const s0 = Math.max(0, toSeconds(start));
-  let s1 = Math.max(s0, toSeconds(Math.max(start, end)));
-  s1 = Math.max(s0 + 0.0005, s1 - 0.0005);
-  return { startTicks: start, endTicks: Math.max(start, end), startIdx: idxs[0], endIdx: idxs.at(-1), start: s0, end: s1 };
-}

@@ -6,7 +6,7 @@ import { call } from '../core/surface.js';
 import { isRecord, sequenceActive, ticksOf } from './hit.js';
 import { closeMenu, menuIdx } from './menu.js';
 import { bindVibratoFields, vibFromMenu, vibRecord } from './menu_vibrato.js';
-import { deleteMany, deleteOne, loopFromSelection } from './delete_math.js';
+import { deleteMany, deleteOne } from './delete_math.js';
 import { clearMultiSelection, sortedSelection } from './selection.js';
 import { copySelection, copyTile, pasteAfterIdx, pasteAfterSelection } from './clipboard.js';
 
@@ -101,11 +101,7 @@ export function deleteSelection(win) {
 function setLoop(win) {
   const idxs = sortedSelection(win);
   if (!sequenceActive(win) || idxs.length < 2) return;
-  if (win.loopState) {
-    const loop = loopFromSelection(win.lastSeqItems, idxs, (t) => win.midiTicksToSeconds(t));
-    Object.assign(win.loopState, loop, { hasStart: true, hasEnd: true, enabled: true });
-    call(win, 'updateLoopUI');
-  }
+  call(win, '__tvSetLoopFromSelection', idxs);
   closeMenu(win);
 }
 

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deleteMany, deleteOne, loopFromSelection } from '../../src/editing/delete_math.js';
+import { deleteMany, deleteOne } from '../../src/editing/delete_math.js';
 
 const recs = (rows) => rows.map(([note, startTicks, durTicks]) => ({ note, startTicks, durTicks }));
 const rows = (list) => list.map((r) => (typeof r === 'object' ? [r.note, r.startTicks, r.durTicks] : r));
@@ -40,17 +40,4 @@ test('deleting a selection closes each emptied onset by its longest removed note
       assert.deepEqual(rows(list), after);
     });
   }
-});
-
-test('a loop set from a selection ends half a millisecond before the last tile ends, not at the latest end', () => {
-  const list = recs(Array.from({ length: 21 }, (_, i) => [`C4`, i * 480, i === 15 ? 4000 : 240]));
-  const sec = (ticks) => ticks / 960;
-  const loop = loopFromSelection(list, Array.from({ length: 11 }, (_, i) => 10 + i), sec);
-  assert.equal(loop.startTicks, 4800);
-  assert.equal(loop.endTicks, 20 * 480 + 240);
-  assert.equal(loop.start, 5);
-  assert.ok(Math.abs(loop.end - (sec(9840) - 0.0005)) < 1e-9);
-  assert.deepEqual([loop.startIdx, loop.endIdx], [10, 20]);
-  const short = loopFromSelection(recs([['C4', 0, 0], ['D4', 0, 0]]), [0, 1], sec);
-  assert.equal(short.end, 0.0005, 'at least half a millisecond long');
 });

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { editingPage, placeAt } from './support/page.mjs';
+import { newLoopState, setLoopFromSelection } from '../../src/practice/loop.js';
 
 const LINE = [['C4', 0, 480], ['D4', 480, 480], ['E4', 960, 480], ['F4', 1440, 480], ['G4', 1920, 480]];
 const open = (p) => p.$('seqCtxMenu').getAttribute('aria-hidden') === 'false';
@@ -100,12 +101,14 @@ test('the menu opens at the pointer, kept 8 px inside the window', () => {
   p.close();
 });
 
-test('Set loop over a selection, and deleting the only tile then undoing it', () => {
+test('Set loop over a selection ends at the last tile\'s end even when an earlier one sounds longer; and deleting the only tile then undoing it', () => {
   const p = editingPage();
   p.showTimed(LINE);
   let refreshed = 0;
-  p.win.loopState = { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false };
+  p.win.loopState = newLoopState();
   p.win.updateLoopUI = () => { refreshed += 1; };
+  p.win.__tvSetLoopFromSelection = (idxs) => setLoopFromSelection(p.win, idxs);
+  p.win.lastSeqItems[2].durTicks = 4000;
   p.win.__setSelectionRange(1, 3);
   p.rightClick(2);
   p.$('seqMultiSetLoop').click();
