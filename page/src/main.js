@@ -16,6 +16,7 @@ import './views/index.js';
 // The notes grid and the editing of the sequence (selection, tile menu, clipboard, undo, recording).
 import './grid/index.js';
 import './editing/index.js';
+import './handentry/index.js';
 // The frame: viewer header, Settings, top bar, dock manager, left panel collapse.
 import './frame/index.js';
 // MIDI files: reader, track list, import, export, mixer.

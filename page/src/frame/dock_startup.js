@@ -2,6 +2,7 @@
 // smoothing (no transitions or shadows while it scrolls).
 import { byId } from '../core/dom.js';
 import { isWindowOpen, toggleMinimized } from './window_frame.js';
+import { call } from '../core/surface.js';
 
 const SCROLL_QUIET_MS = 120;
 

@@ -5,15 +5,12 @@ export default {
     __clearAllMultiSelection __clearMultiSelection __clearSeqMultiBoxes __getSortedSelection __isOverlayFollowMode
     __pasteSelectionAfterIdx __redrawSeq __setOverlayCurrentIndex __setSelectionRange __setSelectionSingle
     showSeqMultiSelection
+    __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive __tvIsVezezoDoriPlaybackPaused
+    __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvQueueSyncVezezoDoriDockNudge __tvSyncVezezoDoriCarnettoPanels
+    __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvVezezoDoriShouldCaptureLiveInput
   `,
   state: `
     __pasteSelDebounce __qbKbLastIdx __qbUndo __seqDragSel __seqSel __seqSelClip ctxIdx
+    __tvVezezoDoriRecUiState __tvVezezoDoriRecWatchTimer
   `,
-  pending: {
-    function: `
-      __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive __tvIsVezezoDoriPlaybackPaused
-      __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
-      __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvVezezoDoriShouldCaptureLiveInput
-    `,
-  },
 };
