@@ -2,13 +2,13 @@
 export default {
   function: `
     __getBgDrawImage __redrawCurrentView __restoreDisplayBaseline __setDisplayBaselineFromCurrent __updateBgLayer
-    currentNoteKey draw loadSelectionFromNote normalizeNoteKey rebuildNormalizedMap setStatus
+    __tvApplyCarnettoJsonObject __tvGetCurrentCarnettoJson currentNoteKey draw loadSelectionFromNote normalizeNoteKey rebuildNormalizedMap setStatus
   `,
   state: '__displayBaseline __tvFingering',
   pending: {
     function: `
-      __qb_setInstrumentGifSource __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload
-      __tvClearSnapTransientFx __tvGetCurrentCarnettoJson __tvGetCurrentInstrumentPresetPayload
+      __qb_setInstrumentGifSource __tvApplyInstrumentPresetPayload
+      __tvClearSnapTransientFx __tvGetCurrentInstrumentPresetPayload
       __tvHandleInstrumentImportFiles __tvTriggerFollowLitePulse __tvTriggerSeqDomPastillePulse __updateZoomPolicy
       __updateZoomPolicySoon applyZoom getEffectiveZoom
     `,

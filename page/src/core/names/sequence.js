@@ -25,7 +25,8 @@ export default {
       __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
       __tvIsVezezoDoriPlaybackPaused __tvRecolorLaserParticles __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
       __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvUpdateSeqPrehitCue
-      __tvVezezoDoriShouldCaptureLiveInput displayNoteName hideSeqPrehitCue noteTileBaseColor pressedKeyFillStyle
+      __tvVezezoDoriShouldCaptureLiveInput displayNoteName hideSeqPrehitCue highlightActiveNote noteTileBaseColor
+      pressedKeyFillStyle
       refreshSeqNoteLabel renderNotesList showSeqMultiSelection
     `,
     state: `
