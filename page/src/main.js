@@ -23,6 +23,8 @@ import './home/index.js';
 import './scales/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
+// The generator's feedback learning and the MIDI style learning.
+import './learning/index.js';
 // Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.
 import './policies/index.js';
 

@@ -1,0 +1,44 @@
+// The learning area bound to its window-level names: the feedback store (also bound into the generator's learning
+// port), the feedback window, and the style learning with its panel window.
+import { bindAll } from '../core/surface.js';
+import { onDomReady } from '../core/startup.js';
+import { bindLearningStore, learningStyleKey } from '../generator/learning_port.js';
+import {
+  advanceBaseSeed, applyStoreToCfg, baseSeedFor, defaultSeeds, ensureSeeds, exportStoreFile, loadStore,
+  recordRatings, saveStore,
+} from './store.js';
+import {
+  POLL_MS, clearPendingFeedback, initFeedbackUi, openFeedback, pollFeedback, queueFeedback, showEffect,
+} from './feedback_window.js';
+
+function bindFeedback(win) {
+  bindAll(win, {
+    tvAiLearn_load: () => loadStore(win),
+    tvAiLearn_save: (store) => saveStore(win, store),
+    __tvAiLearnDefaultSeeds: () => defaultSeeds(),
+    __tvAiLearnEnsureSeeds: (bucket) => ensureSeeds(bucket),
+    __tvAiLearnStyleKey: (cfg) => learningStyleKey(cfg),
+    tvAiLearn_applyCfg: (cfg) => applyStoreToCfg(win, cfg),
+    tvAiLearn_record: (cfg, choices) => recordRatings(win, cfg, choices),
+    tvAiLearn_exportFile: () => exportStoreFile(win),
+    tvAiLearn_writeFileIfPossible: async () => false,
+    tvAiLearn_initUI: () => initFeedbackUi(win),
+    tvAiLearn_openFeedback: (cfg) => openFeedback(win, cfg),
+    tvAiLearn_queueFeedback: (cfg) => queueFeedback(win, cfg),
+    tvAiLearn_clearPendingFeedback: () => clearPendingFeedback(win),
+    __tvAiFbShowEffect: (aspect, value) => showEffect(win, aspect, value),
+  });
+  bindLearningStore({
+    baseSeed: (styleKey) => baseSeedFor(win, styleKey),
+    applyCfg: (cfg) => applyStoreToCfg(win, cfg),
+    advanceBaseSeed: (styleKey) => advanceBaseSeed(win, styleKey),
+  });
+  onDomReady(win, () => {
+    initFeedbackUi(win);
+    win.setInterval(() => pollFeedback(win), POLL_MS);
+  }, 'feedback window');
+}
+
+export function installLearning(win) {
+  bindFeedback(win);
+}
