@@ -1,6 +1,6 @@
 // The learning area bound to its window-level names: the feedback store (also bound into the generator's learning
 // port), the feedback window, and the style learning with its panel window.
-import { bindAll } from '../core/surface.js';
+import { bindAll, bindState } from '../core/surface.js';
 import { onDomReady } from '../core/startup.js';
 import { bindLearningStore, learningStyleKey } from '../generator/learning_port.js';
 import {
@@ -10,6 +10,12 @@ import {
 import {
   POLL_MS, clearPendingFeedback, initFeedbackUi, openFeedback, pollFeedback, queueFeedback, showEffect,
 } from './feedback_window.js';
+import { getBindingsCache, getProfileForCfg } from './bindings.js';
+import { getLocalCache } from './profile_cache.js';
+import { getInfluencePct } from './settings.js';
+import { inferStyleTagFromRelDir } from './library_tags.js';
+import { getAnalysisState, setAnalysisState } from './analysis_state.js';
+import { ensureLearnWindow, openStyleLearning } from './learn_window.js';
 
 function bindFeedback(win) {
   bindAll(win, {
@@ -39,6 +45,20 @@ function bindFeedback(win) {
   }, 'feedback window');
 }
 
+function bindStyleLearning(win) {
+  bindAll(win, {
+    getProfileForCfg: (cfg) => getProfileForCfg(win, cfg),
+    getLeadProfileInfluence01: () => getInfluencePct(win) / 100,
+    getBindingsCache: () => getBindingsCache(win),
+    getLocalCache: () => getLocalCache(win),
+    tvInferStyleTagFromRelDir: (relDir) => inferStyleTagFromRelDir(relDir),
+    tvOpenStyleLearning: () => openStyleLearning(win),
+  });
+  bindState(win, '__tvMidiLeadAnalysisState', { get: () => getAnalysisState(win), set: (v) => setAnalysisState(win, v) });
+  onDomReady(win, () => ensureLearnWindow(win), 'style-learning panel');
+}
+
 export function installLearning(win) {
   bindFeedback(win);
+  bindStyleLearning(win);
 }

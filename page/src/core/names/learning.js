@@ -4,12 +4,11 @@ export default {
     __tvAiFbShowEffect __tvAiLearnDefaultSeeds __tvAiLearnEnsureSeeds __tvAiLearnStyleKey
     tvAiLearn_applyCfg tvAiLearn_clearPendingFeedback tvAiLearn_exportFile tvAiLearn_initUI tvAiLearn_load
     tvAiLearn_openFeedback tvAiLearn_queueFeedback tvAiLearn_record tvAiLearn_save tvAiLearn_writeFileIfPossible
+    getBindingsCache getLeadProfileInfluence01 getLocalCache getProfileForCfg tvInferStyleTagFromRelDir
+    tvOpenStyleLearning
   `,
+  state: '__tvMidiLeadAnalysisState',
   pending: {
-    function: `
-      getBindingsCache getLeadProfileInfluence01 getLocalCache getProfileForCfg tvInferStyleTagFromRelDir
-      tvOpenStyleLearning
-    `,
-    state: '__tvMidiLeadAnalysisState __tvMidiLastAppliedInfo',
+    state: '__tvMidiLastAppliedInfo',
   },
 };
