@@ -11,11 +11,12 @@ import {
   POLL_MS, clearPendingFeedback, initFeedbackUi, openFeedback, pollFeedback, queueFeedback, showEffect,
 } from './feedback_window.js';
 import { getBindingsCache, getProfileForCfg } from './bindings.js';
-import { getLocalCache } from './profile_cache.js';
 import { getInfluencePct } from './settings.js';
 import { inferStyleTagFromRelDir } from './library_tags.js';
 import { getAnalysisState, setAnalysisState } from './analysis_state.js';
-import { ensureLearnWindow, openStyleLearning } from './learn_window.js';
+import { openStyleLearning } from './learn_window.js';
+import { refreshPanel } from './panel.js';
+import { getLocalCache, pullBackendCache } from './profile_cache.js';
 
 function bindFeedback(win) {
   bindAll(win, {
@@ -55,7 +56,8 @@ function bindStyleLearning(win) {
     tvOpenStyleLearning: () => openStyleLearning(win),
   });
   bindState(win, '__tvMidiLeadAnalysisState', { get: () => getAnalysisState(win), set: (v) => setAnalysisState(win, v) });
-  onDomReady(win, () => ensureLearnWindow(win), 'style-learning panel');
+  // The panel and its window are made when first opened; the backend's profiles are taken in at start.
+  onDomReady(win, () => pullBackendCache(win).then(() => refreshPanel(win)), 'style profiles from the backend');
 }
 
 export function installLearning(win) {

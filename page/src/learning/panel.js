@@ -6,7 +6,6 @@ import { writeKey } from './storage.js';
 import { KEYS, setActiveProfileId, setInfluencePct, setProfileUse, getUiTargetStyle } from './settings.js';
 import { targetStyleLabel } from './targets.js';
 import { clearStyleBinding } from './bindings.js';
-import { pullBackendCache } from './profile_cache.js';
 import { PANEL_HTML } from './panel_markup.js';
 import {
   refreshTargetPresetOptions, renderMidiAppliedInfo, renderProfileControls, renderTargetStyleControls,
@@ -99,6 +98,13 @@ function wireButtons(win) {
   }));
 }
 
+/** Redraws the panel's profile and target lines when the panel exists. */
+export function refreshPanel(win) {
+  if (!byId(win, 'tvMidiStyleWrap')) return;
+  renderProfileControls(win);
+  renderTargetStyleControls(win);
+}
+
 /** Creates the panel at the end of `host` (once); later calls only re-apply its visibility. */
 export function ensureMidiStyleUi(win, host) {
   let wrap = byId(win, 'tvMidiStyleWrap');
@@ -117,9 +123,5 @@ export function ensureMidiStyleUi(win, host) {
   onInfluence?.();
   renderLibraryStatus(win);
   call(win, 'tvApplyGenerateAiLearningVisibility');
-  pullBackendCache(win).then(() => {
-    renderProfileControls(win);
-    renderTargetStyleControls(win);
-  });
   return wrap;
 }

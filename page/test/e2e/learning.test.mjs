@@ -25,7 +25,7 @@ async function openPage() {
   await page.addInitScript(installFakeStyleBackend, LIB);
   await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 90000 });
   await page.waitForFunction(() => document.getElementById('busyOverlay')?.getAttribute('aria-hidden') === 'true'
-    && document.getElementById('tvMidiStyleWrap'), null, { timeout: 90000 });
+    && typeof window.tvOpenStyleLearning === 'function', null, { timeout: 90000 });
   return { page, errors };
 }
 
