@@ -3,6 +3,7 @@
 import { byId } from '../core/dom.js';
 import { askConfirm } from '../core/ask.js';
 import { call } from '../core/surface.js';
+import { setAiStatus } from '../generator/dialog/view.js';
 import { hideWindow, quietBackdrop, setMinimized, showWindow } from '../frame/window_frame.js';
 import { ASPECT_TO_SEED, exportStoreFile, recordRatings, resetStore } from './store.js';
 import { FB_MODE_KEY, FB_TEXTS, SEED_WORDS, groupsFor } from './feedback_groups.js';
@@ -110,7 +111,7 @@ export function saveFeedback(win) {
   recordRatings(win, s.cfg, s.choices);
   clearPendingFeedback(win);
   setEffect(win, FB_TEXTS.saved);
-  call(win, 'setAiStatus', FB_TEXTS.savedStatus);
+  setAiStatus(win, FB_TEXTS.savedStatus);
 }
 
 function resetLearning(win) {
@@ -119,7 +120,7 @@ function resetLearning(win) {
     feedbackState(win).choices = {};
     markChoices(win);
     setEffect(win, FB_TEXTS.reset);
-    call(win, 'setAiStatus', FB_TEXTS.resetStatus);
+    setAiStatus(win, FB_TEXTS.resetStatus);
   }, { okText: 'Reset', forceLang: 'en' });
 }
 

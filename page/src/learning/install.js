@@ -4,7 +4,7 @@ import { bindAll, bindState } from '../core/surface.js';
 import { onDomReady } from '../core/startup.js';
 import { bindLearningStore, learningStyleKey } from '../generator/learning_port.js';
 import {
-  advanceBaseSeed, applyStoreToCfg, baseSeedFor, defaultSeeds, ensureSeeds, exportStoreFile, loadStore,
+  applyStoreToCfg, baseSeedFor, defaultSeeds, ensureSeeds, exportStoreFile, loadStore,
   recordRatings, saveStore,
 } from './store.js';
 import {
@@ -15,7 +15,7 @@ import { getInfluencePct } from './settings.js';
 import { inferStyleTagFromRelDir } from './library_tags.js';
 import { getAnalysisState, setAnalysisState } from './analysis_state.js';
 import { openStyleLearning } from './learn_window.js';
-import { refreshPanel } from './panel.js';
+import { ensureMidiStyleUi, refreshPanel } from './panel.js';
 import { getLocalCache, pullBackendCache } from './profile_cache.js';
 
 function bindFeedback(win) {
@@ -38,7 +38,6 @@ function bindFeedback(win) {
   bindLearningStore({
     baseSeed: (styleKey) => baseSeedFor(win, styleKey),
     applyCfg: (cfg) => applyStoreToCfg(win, cfg),
-    advanceBaseSeed: (styleKey) => advanceBaseSeed(win, styleKey),
   });
   onDomReady(win, () => {
     initFeedbackUi(win);
@@ -56,8 +55,10 @@ function bindStyleLearning(win) {
     tvOpenStyleLearning: () => openStyleLearning(win),
   });
   bindState(win, '__tvMidiLeadAnalysisState', { get: () => getAnalysisState(win), set: (v) => setAnalysisState(win, v) });
-  // The panel and its window are made when first opened; the backend's profiles are taken in at start.
-  onDomReady(win, () => pullBackendCache(win).then(() => refreshPanel(win)), 'style profiles from the backend');
+  onDomReady(win, () => {
+    ensureMidiStyleUi(win, null);
+    pullBackendCache(win).then(() => refreshPanel(win));
+  }, 'style-learning panel');
 }
 
 export function installLearning(win) {

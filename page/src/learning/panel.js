@@ -105,17 +105,34 @@ export function refreshPanel(win) {
   renderTargetStyleControls(win);
 }
 
-/** Creates the panel at the end of `host` (once); later calls only re-apply its visibility. */
-export function ensureMidiStyleUi(win, host) {
+/** The panel's place in the generator window: after `aiRecentWrap` on the Advanced page. Answers false without one. */
+export function placeInGenerator(win, wrap) {
+  const host = byId(win, 'aiAdvancedSection') ?? byId(win, 'aiMidiModal') ?? byId(win, 'aiParsedSummary');
+  if (!host) return false;
+  const recent = byId(win, 'aiRecentWrap');
+  if (recent) recent.after(wrap);
+  else if (host.id === 'aiAdvancedSection') host.append(wrap);
+  else host.parentElement?.append(wrap);
+  return true;
+}
+
+/**
+ * Creates the panel once, in the generator window (else in `fallbackHost`); later calls only re-apply its
+ * visibility. Answers the panel, or null when it has no place.
+ */
+export function ensureMidiStyleUi(win, fallbackHost) {
   let wrap = byId(win, 'tvMidiStyleWrap');
-  if (wrap || !host) {
+  if (wrap) {
     call(win, 'tvApplyGenerateAiLearningVisibility');
     return wrap;
   }
   wrap = win.document.createElement('div');
   wrap.id = 'tvMidiStyleWrap';
   wrap.innerHTML = PANEL_HTML;
-  host.append(wrap);
+  if (!placeInGenerator(win, wrap)) {
+    if (!fallbackHost) return null;
+    fallbackHost.append(wrap);
+  }
   const onInfluence = wireSelectors(win);
   wireButtons(win);
   renderProfileControls(win);

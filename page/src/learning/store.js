@@ -139,14 +139,6 @@ export function recordRatings(win, cfg, choices) {
   }
 }
 
-/** The generator's new-idea dice: one more step of the `base` seed, globally and for the style. */
-export function advanceBaseSeed(win, styleKey) {
-  const store = loadStore(win);
-  if (!isObject(store.styles[styleKey])) store.styles[styleKey] = { n: 0, sum: {}, seeds: defaultSeeds() };
-  for (const b of [store.global, store.styles[styleKey]]) bump(ensureSeeds(b), 'base');
-  saveStore(win, store);
-}
-
 export function exportStoreFile(win) {
   downloadText(win, EXPORT_NAME, JSON.stringify(loadStore(win), null, 2), { type: 'application/json', releaseMs: 250 });
 }

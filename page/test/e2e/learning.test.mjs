@@ -62,12 +62,22 @@ test('index a crafted library, analyse its two Rock folders in a batch, and a Ro
   assert.equal(await page.textContent('#tvMidiStyleBindingInfo'),
     'Target style: Rock / Any substyle • Bound profile: Merged Rock / Any substyle (2 folders) • Cumulative folders: 2');
   await page.screenshot({ path: screenshotPath('learning-batch-done') });
+  await page.click('#tvStyleLearnClose');
+  assert.equal(await page.evaluate(() => document.getElementById('tvMidiStyleWrap').parentElement.id), 'aiAdvancedSection',
+    'the panel goes back to the generator window');
+
+  await page.evaluate(() => window.tvOpenAiBacking());
+  await page.fill('#aiStyleInput', 'classic rock');
+  await page.click('#aiMidiGenerate');
+  await page.waitForFunction(() => window.lastGeneratedAiMidi?.cfg, null, { timeout: 60000 });
   const applied = await page.evaluate(() => {
-    const p = window.getProfileForCfg({ family: 'ROCK_STRAIGHT', preset: 'Rock_Grunge' });
-    return { folders: p?.merged_from_folders, other: window.getProfileForCfg({ family: 'FUNK', preset: 'Funk_70s' }),
+    const { cfg } = window.lastGeneratedAiMidi;
+    const p = window.getProfileForCfg(cfg);
+    return { family: cfg.family, folders: p?.merged_from_folders, other: window.getProfileForCfg({ family: 'FUNK', preset: 'Funk_70s' }),
       influence: window.getLeadProfileInfluence01() };
   });
-  assert.deepEqual(applied, { folders: [`${ROOT}/Rock/Classic Rock`, `${ROOT}/Rock/Grunge`], other: null, influence: 0.6 });
+  assert.deepEqual(applied, { family: 'ROCK_STRAIGHT', folders: [`${ROOT}/Rock/Classic Rock`, `${ROOT}/Rock/Grunge`], other: null,
+    influence: 0.6 });
   assert.deepEqual(errors, []);
   await page.close();
 });

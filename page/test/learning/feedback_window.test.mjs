@@ -11,13 +11,11 @@ import { FB_TEXTS } from '../../src/learning/feedback_groups.js';
 const CFG = { family: 'FUNK', preset: 'Funk_70s', feel: 'auto' };
 
 function setup() {
-  const page = createPageWindow();
+  const page = createPageWindow({ body: '<div id="aiMidiStatus"></div>' });
   const { win } = page;
   let playing = false;
-  const statuses = [];
   const asked = [];
   win.__isPlaying = () => playing;
-  win.setAiStatus = (text) => statuses.push(text);
   win.__showConfirmDialog = (message, onOk) => { asked.push(message); onOk(); };
   installLearning(win);
   page.domContentLoaded();
@@ -26,7 +24,7 @@ function setup() {
   const tick = (n = 1) => page.clock.advance(POLL_MS * n);
   const open = () => $('aiFbModal').getAttribute('aria-hidden') === 'false';
   const stored = () => JSON.parse(page.local.getItem(STORE_KEY));
-  return { ...page, $, thumb, tick, open, stored, statuses, asked, play: (on) => { playing = on; } };
+  return { ...page, $, thumb, tick, open, stored, asked, play: (on) => { playing = on; } };
 }
 
 test('a queued song opens the window at the first stop after it was heard, once', async () => {
@@ -80,7 +78,7 @@ test('rating and saving: the effect line, the store and the generator status', a
   assert.equal(global.seeds.drums, 2);
   assert.deepEqual(global.sum, { overall: 2, drums_pattern: -2 });
   assert.equal(p.$('aiFbEffect').textContent, FB_TEXTS.saved);
-  assert.deepEqual(p.statuses, [FB_TEXTS.savedStatus, FB_TEXTS.savedStatus]);
+  assert.equal(p.$('aiMidiStatus').textContent, FB_TEXTS.savedStatus);
 });
 
 test('ratings stay across a switch of mode; the mode is stored', () => {
@@ -110,4 +108,5 @@ test('reset asks through the page dialog, then empties the store and the thumbs'
   assert.equal(p.win.document.querySelectorAll('#aiFbGrid .is-active').length, 0);
   assert.equal(p.$('aiFbEffect').textContent, FB_TEXTS.reset);
   assert.equal(p.win.tvAiLearn_applyCfg({ ...CFG }).__tvLearnCount, 0);
+  assert.equal(p.$('aiMidiStatus').textContent, FB_TEXTS.resetStatus);
 });

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 
 import { createPageWindow } from '../support/page_window.mjs';
 import {
-  STORE_KEY, advanceBaseSeed, applyStoreToCfg, baseSeedFor, loadStore, recordRatings, resetStore,
+  STORE_KEY, applyStoreToCfg, baseSeedFor, loadStore, recordRatings, resetStore,
 } from '../../src/learning/store.js';
 
 const FUNK = { family: 'FUNK', preset: 'Funk_70s', feel: 'auto' };
@@ -63,19 +63,16 @@ test('a version 1 record is migrated when loaded and written only by the next sa
 test('a seed at the top of 32 bits wraps to 0', () => {
   const full = { v: 2, global: { n: 0, sum: {}, seeds: { ...zeroSeeds, base: 4294967295, mix: 4294967295 } }, styles: {} };
   const { win } = withStore(full);
-  advanceBaseSeed(win, 'ROCK_STRAIGHT|Rock_Classic');
-  recordRatings(win, { family: 'X' }, { sound_realism: -1 });
+  recordRatings(win, { family: 'X' }, { sound_realism: -1, overall: -1 });
   const store = loadStore(win);
   assert.equal(store.global.seeds.base, 0);
   assert.equal(store.global.seeds.mix, 0);
-  assert.equal(store.styles['ROCK_STRAIGHT|Rock_Classic'].seeds.base, 1);
+  assert.equal(store.styles['X|DEFAULT'].seeds.base, 1);
 });
 
 test('a style bucket with n 0 gives zero means but its own seeds; the automatic seed reads it', () => {
-  const { win } = withStore();
-  recordRatings(win, { family: 'ROCK' }, { overall: -1 });
-  advanceBaseSeed(win, 'FUNK|Funk_70s|auto');
-  advanceBaseSeed(win, 'FUNK|Funk_70s|auto');
+  const { win } = withStore({ v: 2, global: { n: 1, sum: { overall: -1 }, seeds: { ...zeroSeeds, base: 3 } },
+    styles: { 'FUNK|Funk_70s|auto': { n: 0, sum: {}, seeds: { ...zeroSeeds, base: 2 } } } });
   const cfg = applyStoreToCfg(win, { ...FUNK });
   assert.equal(cfg.__tvLearnCount, 0);
   assert.ok(Object.values(cfg.__tvLearn).every((v) => v === 0));
