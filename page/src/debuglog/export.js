@@ -1,10 +1,11 @@
 // The export of the debug log: into the picked folder when there is one, else through the host's save dialog,
 // else (no host) as a download.
-import { callAsync } from '../core/surface.js';
-import { downloadFile, hostSaves } from '../core/save_text.js';
+import { call, callAsync, has } from '../core/surface.js';
+import { downloadText } from '../core/download.js';
 import { valueText } from './format.js';
 
 export const EXPORT_FILE = 'carnetto_debug.log';
+const RELEASE_MS = 1500;
 
 async function writeToFolder(handle, text) {
   const file = await handle.getFileHandle(EXPORT_FILE, { create: true });
@@ -12,6 +13,12 @@ async function writeToFolder(handle, text) {
   await writable.write(text);
   await writable.close();
 }
+
+function download(win, text) {
+  downloadText(win, EXPORT_FILE, text, { releaseMs: RELEASE_MS });
+}
+
+const hasHost = (win) => has(win, 'tvIsApp') && call(win, 'tvIsApp') === true && has(win, 'tvSaveFile');
 
 /**
  * Writes `text`; `say(level, message, data)` records the export's messages (nothing when silent). Under the host
@@ -28,12 +35,12 @@ export async function exportText(win, text, { folder, say, silent }) {
     }
   }
   try {
-    if (hostSaves(win)) {
+    if (hasHost(win)) {
       if (silent) return undefined;
       const saved = await callAsync(win, 'tvSaveFile', EXPORT_FILE, 'text/plain', text);
       return void (saved ? say('info', `Saved ${EXPORT_FILE}`) : say('warn', 'Export cancelled or failed'));
     }
-    downloadFile(win, EXPORT_FILE, text);
+    download(win, text);
     say('info', `Downloaded ${EXPORT_FILE}`);
   } catch (error) {
     say('error', 'Export failed', valueText(error));
