@@ -1,4 +1,4 @@
-// The practice tools bound to their window-level names: the A-B loop and its controls.
+// The practice tools bound to their window-level names: the A-B loop and its controls, the metronome.
 import { bindAll } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { onDomReady } from '../core/startup.js';
@@ -8,6 +8,8 @@ import { mountBanner, updateLoopUI } from './loop_ui.js';
 import { bindLoopPopover } from './loop_popover.js';
 import { installPracticeStyle } from './style.js';
 import { arrangePlayerBar } from './bar_arrangement.js';
+import { bindMetronomeWindow, createMetronome } from './metronome.js';
+import { installMetronomeLink } from './metronome_link.js';
 
 function installLoop(win) {
   Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
@@ -35,7 +37,16 @@ function installLoop(win) {
   }, 'loop controls');
 }
 
+function installMetronome(win) {
+  win.__tvMidiStopping = false;
+  const metro = createMetronome(win);
+  const toggle = installMetronomeLink(win, metro);
+  onDomReady(win, () => bindMetronomeWindow(win, metro, toggle), 'metronome window');
+  return metro;
+}
+
 export function installPractice(win) {
   installPracticeStyle(win.document);
   installLoop(win);
+  installMetronome(win);
 }

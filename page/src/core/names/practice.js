@@ -5,5 +5,5 @@ export default {
     __disableLoopAndClearSelection __loopGetBoundsSec __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale
     __tvSetLoopFromSelection loopJumpToStartIfNeeded updateLoopUI
   `,
-  state: '__loopJustJumpPerf __loopJustJumpSec __tvLoopRestarting loopState',
+  state: '__loopJustJumpPerf __loopJustJumpSec __tvLoopRestarting __tvMidiStopping loopState',
 };
