@@ -1,4 +1,5 @@
-// The practice tools bound to their window-level names: the A-B loop and its controls, the metronome.
+// The practice tools bound to their window-level names: the A-B loop and its controls, the metronome,
+// the zoom policy.
 import { bindAll } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { onDomReady } from '../core/startup.js';
@@ -10,6 +11,7 @@ import { installPracticeStyle } from './style.js';
 import { arrangePlayerBar } from './bar_arrangement.js';
 import { bindMetronomeWindow, createMetronome } from './metronome.js';
 import { installMetronomeLink } from './metronome_link.js';
+import { createZoomPolicy } from './zoom_policy.js';
 
 function installLoop(win) {
   Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
@@ -45,8 +47,22 @@ function installMetronome(win) {
   return metro;
 }
 
+function installZoomPolicy(win) {
+  const zoom = createZoomPolicy(win);
+  bindAll(win, {
+    getEffectiveZoom: zoom.getEffectiveZoom,
+    applyZoom: zoom.applyZoom,
+    __updateZoomPolicy: () => zoom.update(),
+    __updateZoomPolicySoon: zoom.updateSoon,
+  });
+  byId(win, 'zoom')?.addEventListener('input', zoom.applyZoom);
+  zoom.applyZoom();
+  return zoom;
+}
+
 export function installPractice(win) {
   installPracticeStyle(win.document);
   installLoop(win);
   installMetronome(win);
+  installZoomPolicy(win);
 }

@@ -9,8 +9,7 @@ export default {
     function: `
       __qb_setInstrumentGifSource __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload
       __tvClearSnapTransientFx __tvGetCurrentCarnettoJson __tvGetCurrentInstrumentPresetPayload
-      __tvHandleInstrumentImportFiles __tvTriggerFollowLitePulse __tvTriggerSeqDomPastillePulse __updateZoomPolicy
-      __updateZoomPolicySoon applyZoom getEffectiveZoom
+      __tvHandleInstrumentImportFiles __tvTriggerFollowLitePulse __tvTriggerSeqDomPastillePulse
     `,
     state: '__qb_instrumentGifUrl noteMap',
   },

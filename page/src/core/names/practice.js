@@ -3,7 +3,8 @@
 export default {
   function: `
     __disableLoopAndClearSelection __loopGetBoundsSec __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale
-    __tvSetLoopFromSelection loopJumpToStartIfNeeded updateLoopUI
+    __tvSetLoopFromSelection __updateZoomPolicy __updateZoomPolicySoon applyZoom getEffectiveZoom
+    loopJumpToStartIfNeeded updateLoopUI
   `,
   state: '__loopJustJumpPerf __loopJustJumpSec __tvLoopRestarting __tvMidiStopping loopState',
 };
