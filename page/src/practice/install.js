@@ -1,6 +1,7 @@
 // The practice tools bound to their window-level names: the A-B loop and its controls, the metronome,
 // the zoom policy.
-import { bindAll } from '../core/surface.js';
+import { bindAll, wrap } from '../core/surface.js';
+import { attempt } from '../core/report.js';
 import { byId } from '../core/dom.js';
 import { onDomReady } from '../core/startup.js';
 import { disableLoopAndClearSelection, enableLoopWholeScale, getBoundsSec, loopJumpToStartIfNeeded, newLoopState,
@@ -12,6 +13,9 @@ import { arrangePlayerBar } from './bar_arrangement.js';
 import { bindMetronomeWindow, createMetronome } from './metronome.js';
 import { installMetronomeLink } from './metronome_link.js';
 import { createZoomPolicy } from './zoom_policy.js';
+import { CUE_CSS, cuesAfterHighlight, hideSeqPrehitCue, updateSeqPrehitCue } from './timing_cues.js';
+import { colorAfterHighlight, installProgressEffect, recolorLaserParticles } from './progress_effect.js';
+import { addStyle } from './style.js';
 
 function installLoop(win) {
   Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
@@ -60,9 +64,34 @@ function installZoomPolicy(win) {
   return zoom;
 }
 
+function installCues(win) {
+  addStyle(win.document, 'tvTimingCuesStyle', CUE_CSS);
+  bindAll(win, {
+    __tvUpdateSeqPrehitCue: (cur) => updateSeqPrehitCue(win, cur),
+    hideSeqPrehitCue: () => hideSeqPrehitCue(win),
+    __tvRecolorLaserParticles: () => recolorLaserParticles(win),
+  });
+  wrap(win, 'showSeqHighlightForIdx', (next, idx) => {
+    const out = next(idx);
+    attempt('note colour', () => colorAfterHighlight(win, idx));
+    attempt('timing cues', () => cuesAfterHighlight(win, idx));
+    return out;
+  }, 'cues');
+  wrap(win, 'hideSeqHighlight', (next, ...args) => {
+    const out = next(...args);
+    attempt('timing cues', () => hideSeqPrehitCue(win));
+    return out;
+  }, 'cues');
+  onDomReady(win, () => {
+    installProgressEffect(win);
+    hideSeqPrehitCue(win);
+  }, 'timing cues');
+}
+
 export function installPractice(win) {
   installPracticeStyle(win.document);
   installLoop(win);
   installMetronome(win);
   installZoomPolicy(win);
+  installCues(win);
 }

@@ -3,8 +3,8 @@
 export default {
   function: `
     __disableLoopAndClearSelection __loopGetBoundsSec __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale
-    __tvSetLoopFromSelection __updateZoomPolicy __updateZoomPolicySoon applyZoom getEffectiveZoom
-    loopJumpToStartIfNeeded updateLoopUI
+    __tvRecolorLaserParticles __tvSetLoopFromSelection __tvUpdateSeqPrehitCue __updateZoomPolicy
+    __updateZoomPolicySoon applyZoom getEffectiveZoom hideSeqPrehitCue loopJumpToStartIfNeeded updateLoopUI
   `,
   state: '__loopJustJumpPerf __loopJustJumpSec __tvLoopRestarting __tvMidiStopping loopState',
 };
