@@ -19,6 +19,8 @@ import './frame/index.js';
 import './midifile/index.js';
 // Recent pieces: identity, store, byte cache and the loader of stored pieces.
 import './home/index.js';
+// The backing-track generator: the Jam Generation dialog, Generate and the generated song's loading and mix.
+import './generator/index.js';
 // The scale library, scale practice and the Scales page.
 import './scales/index.js';
 // Instrument input, live scorer and piece grade.
