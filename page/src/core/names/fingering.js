@@ -7,11 +7,8 @@ export default {
   state: '__displayBaseline __tvFingering',
   pending: {
     function: `
-      __qb_setInstrumentGifSource __tvApplyInstrumentPresetPayload
-      __tvClearSnapTransientFx __tvGetCurrentInstrumentPresetPayload
-      __tvHandleInstrumentImportFiles __tvTriggerFollowLitePulse __tvTriggerSeqDomPastillePulse __updateZoomPolicy
-      __updateZoomPolicySoon applyZoom getEffectiveZoom
+      __tvApplyInstrumentPresetPayload __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles
     `,
-    state: '__qb_instrumentGifUrl noteMap',
+    state: 'noteMap',
   },
 };
