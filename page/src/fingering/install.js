@@ -1,7 +1,8 @@
 // The fingering chart on the page: its window-level names, all bound here, and its start-up.
 import { attempt } from '../core/report.js';
 import { onDomReady } from '../core/startup.js';
-import { bindAll, call } from '../core/surface.js';
+import { byId } from '../core/dom.js';
+import { bindAll, bindState, call } from '../core/surface.js';
 import { displayBaseline, setDisplayBaselineFromCurrent } from './baseline.js';
 import { noteMap, noteMapRaw, rebuildNormalizedMap } from './binding.js';
 import { updateBgLayer } from './bg_layer.js';
@@ -14,6 +15,9 @@ import { restoreBaselineOnPage } from './chart_sync.js';
 import { bindEditor } from './editor.js';
 import { bindInstrumentRow, buildTwoColumns } from './editor_layout.js';
 import { watchMode } from './editor_mode.js';
+import { showFileName } from './file_name_line.js';
+import { bindInstrumentImport, handleInstrumentImportFiles } from './instrument_import.js';
+import { applyInstrumentPayload, currentInstrumentPayload, importedBgObjectUrl } from './instrument_install.js';
 import { bgIsColorful, getBgDrawImage, installPicturePostProcessing } from './picture.js';
 import { PRESET_NOTE_TO_REGIONS, presetBindingCopy } from './preset_binding.js';
 import { redrawCurrentView } from './redraw.js';
@@ -58,7 +62,12 @@ function bindEditorNames(win) {
   bindAll(win, {
     __tvGetCurrentCarnettoJson: () => currentCarnettoJson(),
     __tvApplyCarnettoJsonObject: (obj, label) => applyCarnettoJsonObject(win, obj, label),
+    __tvHandleInstrumentImportFiles: (files) => handleInstrumentImportFiles(win, files),
+    __tvGetCurrentInstrumentPresetPayload: () => currentInstrumentPayload(win),
+    __tvApplyInstrumentPresetPayload: (inst, label) => applyInstrumentPayload(win, inst, label,
+      (name) => showFileName(win, byId(win, 'importInstrumentName'), name, 'noFileChosen')),
   });
+  bindState(win, '__importedBgObjectURL', { get: () => importedBgObjectUrl });
 }
 
 /** The Instrument Setup window once the document is parsed: its card grid, its controls and its layout. */
@@ -68,6 +77,7 @@ function startEditor(win) {
   attempt('editor: bindEditor', () => bindEditor(win));
   attempt('editor: bindBindingFile', () => bindBindingFile(win));
   attempt('editor: watchMode', () => watchMode(win));
+  attempt('editor: bindInstrumentImport', () => bindInstrumentImport(win));
 }
 
 /** Builds the chart on the page: names, elements, pictures, the built-in binding, then the first drawing. */
