@@ -12,6 +12,7 @@ import generator from './generator.js';
 import grid from './grid.js';
 import home from './home.js';
 import i18n from './i18n.js';
+import learning from './learning.js';
 import live from './live.js';
 import midifile from './midifile.js';
 import playback from './playback.js';
@@ -23,8 +24,8 @@ import settings from './settings.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, home, i18n, live, midifile,
-  playback, policies, practice, scales, sequence, settings, sound, views };
+export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, home, i18n, learning, live,
+  midifile, playback, policies, practice, scales, sequence, settings, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

@@ -20,7 +20,6 @@ export default {
   `,
   wrap: 'hideSeqHighlight pulseKeysAtSeqIdx showSeqHighlightForIdx',
   pending: {
-    function: '__tvRecolorLaserParticles __tvUpdateSeqPrehitCue hideSeqPrehitCue',
     state: 'cv noteEl viewerBoxEl',
   },
 };
