@@ -24,12 +24,15 @@ const setSeed = (seed) => {
   $('busyOverlay')?.remove();
   await tvStep('opened', async () => {
     window.tvOpenAiBacking('home');
+    $('aiStyleInput').addEventListener('mousedown', () => { window.tvPromptClicked = true; }, { once: true });
     setSeed('42');
     $('aiAdvancedBack').click();
     $('aiStyleInput').value = '';
     return centre($('aiStyleInput'));
   });
-  await tvStep('focused', async () => wait(() => document.hasFocus() && document.activeElement === $('aiStyleInput')));
+  // The shell's click reaching the field proves that the window has the X focus the typed keys go to.
+  await tvStep('focused', async () => wait(() => window.tvPromptClicked === true && document.hasFocus()
+    && document.activeElement === $('aiStyleInput')));
   await tvStep('typed', async () => {
     if (!(await wait(() => $('aiStyleInput').value.endsWith('solo')))) throw new Error(`typed so far: "${$('aiStyleInput').value}"`);
     return $('aiStyleInput').value;

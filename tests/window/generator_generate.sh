@@ -14,7 +14,8 @@ y=$(/usr/bin/python3 -c 'import json,sys; print(json.loads(sys.argv[1])["y"])' "
 w=$(tv_main_window) || tv_fail "no mapped window"
 xdotool windowactivate --sync "$w" mousemove --window "$w" "$x" "$y" click 1
 tv_expect_result focused true
-xdotool type --delay 20 "$PROMPT"
+sleep 1 # the web view takes keys a moment after it reports the focus
+xdotool type --clearmodifiers --delay 40 "$PROMPT"
 tv_expect_result typed "\"$PROMPT\""
 sleep 1 # the web view repaints the field a moment after it has the text
 tv_screenshot generator-window-dialog
