@@ -1,5 +1,5 @@
 // The fingering chart on the page: its window-level names, all bound here, and its start-up.
-import { attempt } from '../core/report.js';
+import { attempt, attemptAsync } from '../core/report.js';
 import { onDomReady } from '../core/startup.js';
 import { byId } from '../core/dom.js';
 import { bindAll, bindState, call } from '../core/surface.js';
@@ -18,6 +18,7 @@ import { watchMode } from './editor_mode.js';
 import { showFileName } from './file_name_line.js';
 import { bindInstrumentImport, handleInstrumentImportFiles } from './instrument_import.js';
 import { applyInstrumentPayload, currentInstrumentPayload, importedBgObjectUrl } from './instrument_install.js';
+import { startPresets } from './preset_card.js';
 import { bgIsColorful, getBgDrawImage, installPicturePostProcessing } from './picture.js';
 import { PRESET_NOTE_TO_REGIONS, presetBindingCopy } from './preset_binding.js';
 import { redrawCurrentView } from './redraw.js';
@@ -78,6 +79,7 @@ function startEditor(win) {
   attempt('editor: bindBindingFile', () => bindBindingFile(win));
   attempt('editor: watchMode', () => watchMode(win));
   attempt('editor: bindInstrumentImport', () => bindInstrumentImport(win));
+  win.setTimeout(() => attemptAsync('fingering presets start-up', () => startPresets(win)), 0);
 }
 
 /** Builds the chart on the page: names, elements, pictures, the built-in binding, then the first drawing. */
