@@ -17,11 +17,12 @@ import policies from './policies.js';
 import scales from './scales.js';
 import sequence from './sequence.js';
 import settings from './settings.js';
+import sfz from './sfz.js';
 import sound from './sound.js';
 import views from './views.js';
 
 export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback,
-  policies, scales, sequence, settings, sound, views };
+  policies, scales, sequence, settings, sfz, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
