@@ -1,5 +1,5 @@
 // The packs written beside the program: each program parses into regions whose samples are files of its pack and
-// are valid PCM WAV files.
+// are PCM WAV files with their chunks in place.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -20,7 +20,8 @@ for (const [kind, { base, fixedProg }] of Object.entries(PACKS)) {
     for (const r of regions) {
       const wav = files[`${folder}/${r.sampleRel}`];
       assert.ok(wav, `${r.sampleRel} is in the pack`);
-      assert.equal(wav.toString('latin1', 0, 4) + wav.toString('latin1', 8, 12), 'RIFFWAVE');
+      assert.deepEqual([0, 8, 12, 36].map((at) => wav.toString('latin1', at, at + 4)), ['RIFF', 'WAVE', 'fmt ', 'data']);
+      assert.equal(wav.readUInt32LE(40), wav.length - 44, `${r.sampleRel} data size`);
       assert.equal(wav.readUInt32LE(4), wav.length - 8, `${r.sampleRel} RIFF size`);
     }
     const notes = { sax: [49, 60, 72, 84], bass: [28, 40, 55], drums: [36, 38, 42] }[kind];

@@ -2,12 +2,9 @@
 // is still to bind.
 export default {
   function: `
-    __tvSfzBuildPatch __tvSfzDbToGain __tvSfzParseFile __tvSfzParseOps __tvSfzPickRegion __tvSfzStripComments
+    __tvSfzBuildPatch __tvSfzDbToGain __tvSfzLoadPatch __tvSfzParseFile __tvSfzParseOps __tvSfzPickFiles
+    __tvSfzPickRegion __tvSfzRefreshPrograms __tvSfzSchedule __tvSfzShouldUse __tvSfzStripComments
+    __tvSfzTryAutoProgram
   `,
-  pending: {
-    function: `
-      __tvSfzLoadPatch __tvSfzPickFiles __tvSfzRefreshPrograms __tvSfzSchedule __tvSfzShouldUse __tvSfzTryAutoProgram
-    `,
-    state: '__tvSfz',
-  },
+  state: '__tvSfz',
 };
