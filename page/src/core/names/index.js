@@ -14,6 +14,7 @@ import live from './live.js';
 import midifile from './midifile.js';
 import playback from './playback.js';
 import policies from './policies.js';
+import practice from './practice.js';
 import scales from './scales.js';
 import sequence from './sequence.js';
 import settings from './settings.js';
@@ -22,7 +23,7 @@ import sound from './sound.js';
 import views from './views.js';
 
 export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback,
-  policies, scales, sequence, settings, sfz, sound, views };
+  policies, practice, scales, sequence, settings, sfz, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

@@ -1,0 +1,9 @@
+// Window-level names owned by the practice area (A-B loop, metronome, count-down, zoom policy, key pulses, timing
+// cues): the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  function: `
+    __disableLoopAndClearSelection __loopGetBoundsSec __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale
+    __tvSetLoopFromSelection loopJumpToStartIfNeeded updateLoopUI
+  `,
+  state: '__loopJustJumpPerf __loopJustJumpSec __tvLoopRestarting loopState',
+};
