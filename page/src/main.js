@@ -29,6 +29,8 @@ import './scales/index.js';
 import './live/index.js';
 // Practice tools: A-B loop, metronome, count-down, zoom policy, key pulses, timing cues.
 import './practice/index.js';
+// The generator's feedback learning and the MIDI style learning.
+import './learning/index.js';
 // Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.
 import './policies/index.js';
 

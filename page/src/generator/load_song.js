@@ -3,7 +3,7 @@
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { setSong } from '../core/piece.js';
-import { call, callAsync } from '../core/surface.js';
+import { call, callAsync, has } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
@@ -86,7 +86,7 @@ function chooseViewedTrack(win) {
   const sel = byId(win, 'midiTrackSelect');
   if (!sel || !sel.options.length) return;
   if (call(win, '__tvApplySavedMidiMixerViewerTrack', {}) === true) return;
-  const picked = typeof win.__qbPickPreferredMidiTrackForPlayer === 'function'
+  const picked = has(win, '__qbPickPreferredMidiTrackForPlayer')
     ? call(win, '__qbPickPreferredMidiTrackForPlayer', win.midiData, 'auto') : 0;
   if (!Number.isInteger(picked) || picked < 0) return;
   sel.value = String(picked);
@@ -99,7 +99,7 @@ async function readBlob(blob) {
 }
 
 function setSource(win, source) {
-  if (typeof win.__tvSetMidiSource === 'function') call(win, '__tvSetMidiSource', source);
+  if (has(win, '__tvSetMidiSource')) call(win, '__tvSetMidiSource', source);
   else win.__tvCurrentMidiSource = source;
 }
 

@@ -1,5 +1,6 @@
 // The Play/Pause button: pause and resume suspend and resume the player's context; a position moved while paused
-// starts a new run; from stopped it starts a run at the pending position, loop A or the slider.
+// starts a new run; from stopped it starts a run at the pending position, loop A or the slider. A pause and a
+// resume raise `tv:player-pause` and `tv:player-resume` on the window.
 import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
@@ -21,6 +22,7 @@ async function pause(win, st) {
   Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
   if (win.sequenceMode) win.seqSetFollowFromTime(cur);
   await attempt('play_button: suspend', () => st.ctx.suspend());
+  win.dispatchEvent(new win.Event('tv:player-pause'));
   call(win, 'setStatus', 'Pause');
 }
 
@@ -31,6 +33,7 @@ async function resume(win, st) {
   await attempt('play_button: resume', () => st.ctx.resume());
   st.startCtxTime = st.ctx.currentTime;
   st.isPaused = false;
+  win.dispatchEvent(new win.Event('tv:player-resume'));
   call(win, 'setStatus', 'Lecture');
 }
 

@@ -22,6 +22,23 @@ const LOOP_CSS = `
 #loopSummary { opacity: .85; font-variant-numeric: tabular-nums; }
 `;
 
+const METRO_CSS = `
+#metroPopup .metroBody { display: flex; flex-direction: row; gap: 12px; align-items: flex-start; }
+#metroPopup .metroVizWrap { margin: 0; display: flex; flex-direction: column; align-items: center; gap: 4px; }
+#metroViz { height: 245px; max-height: 245px; width: auto; }
+#metroPopup .metroControls { display: flex; flex-direction: column; gap: 8px; min-width: 180px; }
+#metroPopup .metroControls label { display: flex; align-items: center; gap: 6px; }
+#metroBpm { width: 64px; }
+#metroPopup .metroActions { display: flex; gap: 8px; }
+#metroPopup .metroHint { min-height: 1.2em; opacity: .8; font-size: 12px; }
+#metroPopup.docked { max-width: 520px; }
+#metroPopup.docked .metroBody { flex-direction: column; gap: 10px; overflow: hidden; }
+#metroPopup.docked #metroViz { height: 160px; max-height: 160px; }
+#metroPopup.docked #metroHeader { cursor: default; }
+#metroPopup.is-minimized .settings-body { display: none; }
+`;
+
 export function installPracticeStyle(doc) {
   addStyle(doc, 'tvLoopStyle', LOOP_CSS);
+  addStyle(doc, 'tvMetronomeStyle', METRO_CSS);
 }

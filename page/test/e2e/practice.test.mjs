@@ -55,3 +55,34 @@ test('a loop of three tiles plays five times round with the highlight on those t
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the metronome, opened from the menu and linked to Play, ticks with the music and stops on pause', async () => {
+  const { page, errors } = await openSequence('C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 G5 F5 E5 D5 C5 B4 A4');
+  await page.evaluate(() => window.setAppTempoBpm(60, 'user'));
+  await page.click('#quickStartMenuBtn');
+  await page.click('#quickStartDropdown [data-tv-click="toolsMetronomeBtn"]');
+  await page.waitForFunction(() => document.getElementById('metroPopup').style.display === 'block');
+  await page.click('#metroSyncPlay');
+  await page.evaluate(() => {
+    window.__ticks = 0;
+    new MutationObserver(() => { window.__ticks += 1; }).observe(document.getElementById('metroVizLabel'), { childList: true, characterData: true, subtree: true });
+    document.getElementById('metroVizLabel').textContent = '';
+    window.__ticks = 0;
+  });
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => document.getElementById('metroToggleBtn').textContent === 'Stop' && window.__ticks >= 2
+    && document.getElementById('metroHint').textContent === 'Running (speed x1.00)');
+  await page.screenshot({ path: screenshotPath('practice-metronome') });
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
+  assert.equal(await page.textContent('#metroToggleBtn'), 'Start');
+  const at = await page.evaluate(() => ({ ticks: window.__ticks, now: performance.now() }));
+  // Two beats at 60 BPM pass on the page's clock: a running metronome would have ticked.
+  await page.waitForFunction((t) => performance.now() > t + 2100, at.now);
+  assert.equal(await page.evaluate(() => window.__ticks), at.ticks, 'no tick while paused');
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction((n) => window.__ticks > n, at.ticks);
+  assert.equal(await page.textContent('#metroToggleBtn'), 'Stop');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -142,3 +142,12 @@ test('the manual seed row: shown from the saved flag, a new idea draws a new see
   assert.equal($('aiManualSeedToggle').textContent, 'Show');
   assert.equal(local.getItem('tv_ai_manual_seed'), '0');
 });
+
+test('the Generate button colour cycle: a theme every 2.6 s, eased in between', async () => {
+  const { cycleColours } = await import('../../src/generator/dialog/color_cycle.js');
+  assert.deepEqual(cycleColours(0).a, [168, 85, 247]);
+  assert.deepEqual(cycleColours(2.6).a, [34, 197, 94]);
+  assert.deepEqual(cycleColours(5.2).glow2, [139, 92, 246]);
+  assert.deepEqual(cycleColours(7.8).a, [168, 85, 247], 'the cycle starts again after 7.8 s');
+  assert.deepEqual(cycleColours(0.65).a, [148, 101, 225], 'a quarter of the way, eased by 0.5 - 0.5 cos(π/4)');
+});

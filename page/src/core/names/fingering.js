@@ -2,16 +2,12 @@
 export default {
   function: `
     __getBgDrawImage __redrawCurrentView __restoreDisplayBaseline __setDisplayBaselineFromCurrent __updateBgLayer
-    currentNoteKey draw loadSelectionFromNote normalizeNoteKey rebuildNormalizedMap setStatus
+    __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload __tvGetCurrentCarnettoJson
+    __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles currentNoteKey draw loadSelectionFromNote
+    normalizeNoteKey rebuildNormalizedMap setStatus
   `,
-  state: '__displayBaseline __tvFingering',
+  state: '__displayBaseline __importedBgObjectURL __tvFingering',
   pending: {
-    function: `
-      __qb_setInstrumentGifSource __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload
-      __tvClearSnapTransientFx __tvGetCurrentCarnettoJson __tvGetCurrentInstrumentPresetPayload
-      __tvHandleInstrumentImportFiles __tvTriggerFollowLitePulse __tvTriggerSeqDomPastillePulse __updateZoomPolicy
-      __updateZoomPolicySoon applyZoom getEffectiveZoom
-    `,
-    state: '__qb_instrumentGifUrl noteMap',
+    state: 'noteMap',
   },
 };

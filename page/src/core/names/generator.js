@@ -12,17 +12,14 @@ export default {
       __grooveVariant __leadBarWindowForBar __leadOpeningBarActive __leadPatternPulseSet __leadPatternStyleId
       __leadTemplateWeight __mmEnsureState __moveScaleStepsFromPitch __nearestChordTonePitch __nearestScalePitch
       __patternMovePitch __pickSongTemplateIndex __retargetEarlySaxStartPitch __shapeOpeningLeadPitch
-      __songTargetBars __startHookLeadPlan __tvAiFbShowEffect __tvAiLearnEnsureSeeds __tvAiLearnStyleKey
+      __songTargetBars __startHookLeadPlan
       __tvApplyArrangementPostToNotesV1 __tvBuildDynamicTrackBlueprintV1 __tvDeriveArrangementRoleMetaV1
       __tvEnsureArrangementPlanForCfg __tvGetEffectiveTrackFlagsV1 __tvMidiFragApplyFromBank
       __tvMidiFragStoreFromGenerated __tvPerfBuildLeadEventsV1 __tvPerfEncodePitchBend14
-      __tvPickProgramForDetailedRoleV1 deriveMidiAccompHintsFromProfileV1 tvAiLearn_applyCfg
-      tvAiLearn_clearPendingFeedback tvAiLearn_exportFile tvAiLearn_initUI tvAiLearn_load tvAiLearn_openFeedback
-      tvAiLearn_queueFeedback tvAiLearn_record tvAiLearn_save tvAiLearn_writeFileIfPossible tvInferStyleTagFromRelDir
+      __tvPickProgramForDetailedRoleV1 deriveMidiAccompHintsFromProfileV1
     `,
     state: `
       __leadFam __leadIsBlues __leadIsChorus __leadPatternBank __leadPhrasePos __leadRegTarget __phraseOctLeapDone
-      __tvAiLearnDefaultSeeds __tvMidiLeadAnalysisState
     `,
   },
 };

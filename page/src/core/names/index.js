@@ -10,6 +10,7 @@ import fingering from './fingering.js';
 import generator from './generator.js';
 import home from './home.js';
 import i18n from './i18n.js';
+import learning from './learning.js';
 import live from './live.js';
 import midifile from './midifile.js';
 import playback from './playback.js';
@@ -22,8 +23,8 @@ import sfz from './sfz.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback,
-  policies, practice, scales, sequence, settings, sfz, sound, views };
+export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, home, i18n, learning, live, midifile,
+  playback, policies, practice, scales, sequence, settings, sfz, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

@@ -4,6 +4,7 @@ import { byId } from '../../core/dom.js';
 import { attempt } from '../../core/report.js';
 
 const STEP_S = 2.6;
+const CYCLE_S = 7.8;
 const THEMES = [
   { a: [168, 85, 247], b: [99, 102, 241], c: [56, 189, 248], glow1: [168, 85, 247], glow2: [56, 189, 248] },
   { a: [34, 197, 94], b: [20, 184, 166], c: [45, 212, 191], glow1: [34, 197, 94], glow2: [45, 212, 191] },
@@ -12,8 +13,8 @@ const THEMES = [
 
 /** The colours at `t` seconds into the cycle: each of a, b, c, glow1, glow2 as [r, g, b]. */
 export function cycleColours(t) {
-  const pos = ((t % (3 * STEP_S)) + 3 * STEP_S) % (3 * STEP_S);
-  const i = Math.floor(pos / STEP_S);
+  const pos = Math.max(0, t) % CYCLE_S;
+  const i = Math.min(2, Math.floor(pos / STEP_S));
   const j = (i + 1) % 3;
   const e = 0.5 - 0.5 * Math.cos(Math.PI * ((pos % STEP_S) / STEP_S));
   const mix = (x, y) => x.map((v, k) => Math.round(v + (y[k] - v) * e));
