@@ -29,7 +29,7 @@ export default {
       refreshSeqNoteLabel renderNotesList showSeqMultiSelection
     `,
     state: `
-      __isOverlayFollowMode __pasteSelDebounce __pasteSelectionAfterIdx __qbKbLastIdx __qbUndo __qb_noteTouchOverrides
+      __isOverlayFollowMode __pasteSelDebounce __pasteSelectionAfterIdx __qbKbLastIdx __qbUndo
       __seqSel __tvVezezoDoriGridDragActive ctxIdx cv noteEl viewerBoxEl
     `,
   },
