@@ -11,6 +11,8 @@ import './fingering/index.js';
 import './sound/index.js';
 // Player and note sequence (tiles, follow, scheduler, player bar).
 import './playback/index.js';
+// Sampled voices: instrument parser, sources, sample engine, the Advanced Voices rows.
+import './sfz/index.js';
 import './sequence/index.js';
 import './views/index.js';
 // The notes grid and the editing of the sequence (selection, tile menu, clipboard, undo, recording).

@@ -40,7 +40,6 @@ export function installGrid(win) {
     _invertBrightnessContrastHue180: invertBrightnessContrastHue180,
     noteSortKey, compareNotes, sortedNotes, compareNotesByColor, sortedNotesByColor, noteLetter,
   });
-  win.__qb_noteTouchOverrides ??= {};
   Object.assign(win, { __tvVezezoDoriGridDragActive: false, __tvVezezoDoriGridDragStableIdx: -1 });
   getOctaveDisplayOffset(win);
   bindSelects(win);

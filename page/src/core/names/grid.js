@@ -5,5 +5,5 @@ export default {
     highlightActiveNote noteLetter noteSortKey noteTileBaseColor pressedKeyFillStyle refreshSeqNoteLabel
     renderNotesList sortedNotes sortedNotesByColor
   `,
-  state: '__qb_noteTouchOverrides __tvVezezoDoriGridDragActive __tvVezezoDoriGridDragStableIdx',
+  state: '__tvVezezoDoriGridDragActive __tvVezezoDoriGridDragStableIdx',
 };

@@ -21,11 +21,12 @@ import practice from './practice.js';
 import scales from './scales.js';
 import sequence from './sequence.js';
 import settings from './settings.js';
+import sfz from './sfz.js';
 import sound from './sound.js';
 import views from './views.js';
 
 export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, home, i18n, learning, live,
-  midifile, playback, policies, practice, scales, sequence, settings, sound, views };
+  midifile, playback, policies, practice, scales, sequence, settings, sfz, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
