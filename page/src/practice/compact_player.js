@@ -26,7 +26,8 @@ export function watchCompactModes(win) {
   win.setTimeout(check, 120);
   for (const name of ['resize', 'orientationchange', 'tv:dock-layout-changed']) win.addEventListener(name, check);
   if (typeof win.ResizeObserver === 'function') {
-    const sizes = new win.ResizeObserver(check);
+    // The classes change the observed sizes: applied in the next frame, not inside the observer's own delivery.
+    const sizes = new win.ResizeObserver(() => win.requestAnimationFrame(check));
     for (const sel of ['#bottomMenu .bottomPlayer', '.panel.viewer']) {
       const el = win.document.querySelector(sel);
       if (el) sizes.observe(el);

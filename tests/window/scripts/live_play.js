@@ -35,8 +35,16 @@
   // The run's points as the grade counts them; once the piece has ended the playhead goes back and a new run starts
   // from 0, so the highest count seen during the run is its result.
   const g = window.__tvPieceGrade;
+  // The bar is drawn on the grade's own tick and goes back to 0 with the run, so it is watched the same way: the
+  // reading with the most points is what it showed for this run.
   let peak = 0;
-  const watch = setInterval(() => { peak = Math.max(peak, g.run.points); }, 20);
+  let bar = 'absent';
+  const barPoints = (text) => Number(/^(\d+) \//.exec(text)?.[1] ?? -1);
+  const watch = setInterval(() => {
+    peak = Math.max(peak, g.run.points);
+    const text = document.getElementById('tvPieceGradeScore')?.textContent;
+    if (text !== undefined && barPoints(text) >= barPoints(bar)) bar = text;
+  }, 20);
   const zero = await play();
   const lines = [];
   piece.onsets.forEach((on, i) => {
@@ -56,7 +64,7 @@
   await sleep(300); // two ticks of the piece grade
   clearInterval(watch);
   tvReport('grade', { points: peak, max: g.max, notes: g.n });
-  tvReport('grade-bar', document.getElementById('tvPieceGradeScore')?.textContent ?? 'absent');
+  tvReport('grade-bar', bar);
   await until('the end of the run', () => !playing(), 30000, 50).catch(() => null);
   await sleep(500);
   tvReport('popups', popups.map((p) => p.word));
