@@ -21,6 +21,8 @@ import './midifile/index.js';
 import './home/index.js';
 // The scale library, scale practice and the Scales page.
 import './scales/index.js';
+// The Help & Tips view.
+import './help/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
 // Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.

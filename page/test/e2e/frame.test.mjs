@@ -30,9 +30,11 @@ async function openPage({ width = 1920, height = 1000, host = true, stored = {} 
   return { page, errors };
 }
 
+// The main menu's way to each window: Settings and Import/Export are items, the fingering view is under Tools.
+const MENU_PATH = { settingsBtn: ['#tvMenuSettings'], exportPrimaryBtn: ['#tvMenuExport'], goCarnettoBtn: ['#tvMenuTools', '#tvMenuToolFingering'] };
 const menuItem = async (page, target) => {
   await page.click('#quickStartMenuBtn');
-  await page.click(`#quickStartDropdown [data-tv-click="${target}"]`);
+  for (const sel of MENU_PATH[target]) await page.click(sel);
 };
 
 function songFile() {

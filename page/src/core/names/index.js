@@ -8,6 +8,7 @@ import dialogs from './dialogs.js';
 import dock from './dock.js';
 import fingering from './fingering.js';
 import generator from './generator.js';
+import help from './help.js';
 import home from './home.js';
 import i18n from './i18n.js';
 import live from './live.js';
@@ -20,7 +21,7 @@ import settings from './settings.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, home, i18n, live, midifile, playback,
+export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, help, home, i18n, live, midifile, playback,
   policies, scales, sequence, settings, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
