@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The backing-track generator's part builders, then the lead: parts per second for a 64-bar song, per builder, in node.
+# The backing-track generator: its part builders and the lead in node (parts per second for a 64-bar song), then
+# prompt to playable piece in the page in headless Chromium (median of ten prompts across families; goal < 300 ms).
 # Usage: bench/generator/run.sh [BUILD_DIR] [SECONDS_PER_BUILDER]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 node bench/generator/run.mjs "${2:-2}"
 node bench/generator/lead.mjs
+node page/build.mjs
+node bench/generator/page.mjs

@@ -19,12 +19,18 @@ import './frame/index.js';
 import './midifile/index.js';
 // Recent pieces: identity, store, byte cache and the loader of stored pieces.
 import './home/index.js';
+// The backing-track generator: the Jam Generation dialog, Generate and the generated song's loading and mix.
+import './generator/index.js';
 // The scale library, scale practice and the Scales page.
 import './scales/index.js';
 // The Help & Tips view.
 import './help/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
+// Practice tools: A-B loop, metronome, count-down, zoom policy, key pulses, timing cues.
+import './practice/index.js';
+// The generator's feedback learning and the MIDI style learning.
+import './learning/index.js';
 // Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.
 import './policies/index.js';
 

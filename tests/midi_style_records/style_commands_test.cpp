@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -31,9 +33,9 @@ class StyleCommands : public style_test::ScratchFolder {
   std::unique_ptr<style_test::TestApp> app_;
 };
 
-TEST_F(StyleCommands, AllThreeRunOnTheWorkerPool) {
+TEST_F(StyleCommands, AllRunOnTheWorkerPool) {
   auto rows = tv::style_command_rows();
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 4u);
   for (const auto& row : rows) EXPECT_EQ(row.mode, tv::RunMode::Spawned) << row.name;
 }
 
@@ -184,3 +186,45 @@ TEST_F(StyleCommands, ACacheOfANewerVersionIsKeptAside) {
 }
 
 }  // namespace
+
+namespace {
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST_F(StyleCommands, ListingGivesTheMidiFilesBelowTheCanonicalFolderWithSizesAndDates) {
+  auto lib = root_ / "Lib";
+  write_file(lib / "Rock" / "Classic Rock" / "a.mid", "abc");
+  write_file(lib / "Rock" / "b.MIDI", "12345");
+  write_file(lib / "notes.txt", "x");
+  fs::create_directories(root_ / "elsewhere");
+  write_file(root_ / "elsewhere" / "outside.mid", "zz");
+  fs::create_directory_symlink(root_ / "elsewhere", lib / "link");
+  auto reply = invoke("tv_list_midi_folder_files", {{"folderPath", (root_ / "Lib" / "Rock" / "..").string()}});
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  auto answer = nlohmann::json::parse(reply->text);
+  EXPECT_EQ(answer["folder_path"], fs::canonical(lib).string());
+  EXPECT_EQ(answer["root_name"], "Lib");
+  std::vector<std::string> rel;
+  for (const auto& f : answer["files"]) rel.push_back(f["rel_path"]);
+  EXPECT_EQ(rel, (std::vector<std::string>{"Rock/Classic Rock/a.mid", "Rock/b.MIDI", "link/outside.mid"}));
+  EXPECT_EQ(answer["files"][1]["size"], 5);
+  EXPECT_GT(answer["files"][0]["mtime_ms"].get<std::int64_t>(), 1'000'000'000'000);
+}
+
+TEST_F(StyleCommands, ListingRefusesWhatIsNotAFolder) {
+  write_file(root_ / "song.mid", "x");
+  for (const auto& path : {(root_ / "song.mid").string(), (root_ / "missing").string()}) {
+    auto reply = invoke("tv_list_midi_folder_files", {{"folderPath", path}});
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), "Folder not found: " + path);
+  }
+  auto reply = invoke("tv_list_midi_folder_files", nlohmann::json::object());
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error(), "invalid args `folderPath` for command `tv_list_midi_folder_files`: "
+                           "command tv_list_midi_folder_files missing required key folderPath");
+}

@@ -4,8 +4,12 @@
 import { call, has } from './surface.js';
 import { reportToLog } from './page_log.js';
 
-/** Asks `text`; `onYes` runs only when the player accepts. `opts`: title and button texts of the dialog. */
+/**
+ * Asks `text`; `onYes` runs only when the player accepts. `opts`: title and button texts of the dialog, and
+ * `onCancel`, run when the question is closed without OK (or cannot be asked).
+ */
 export function askConfirm(win, text, onYes, opts) {
   if (has(win, '__showConfirmDialog')) return void call(win, '__showConfirmDialog', text, onYes, opts);
   reportToLog('warn', `no confirmation dialog to ask "${text}": nothing was done`, win);
+  if (typeof opts?.onCancel === 'function') opts.onCancel();
 }

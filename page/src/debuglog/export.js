@@ -1,6 +1,7 @@
 // The export of the debug log: into the picked folder when there is one, else through the host's save dialog,
 // else (no host) as a download.
 import { call, callAsync, has } from '../core/surface.js';
+import { downloadText } from '../core/download.js';
 import { valueText } from './format.js';
 
 export const EXPORT_FILE = 'carnetto_debug.log';
@@ -14,18 +15,7 @@ async function writeToFolder(handle, text) {
 }
 
 function download(win, text) {
-  const doc = win.document;
-  const url = win.URL.createObjectURL(new win.Blob([text], { type: 'text/plain' }));
-  const link = doc.createElement('a');
-  link.href = url;
-  link.download = EXPORT_FILE;
-  link.style.display = 'none';
-  doc.body.appendChild(link);
-  link.click();
-  win.setTimeout(() => {
-    win.URL.revokeObjectURL(url);
-    link.remove();
-  }, RELEASE_MS);
+  downloadText(win, EXPORT_FILE, text, { releaseMs: RELEASE_MS });
 }
 
 const hasHost = (win) => has(win, 'tvIsApp') && call(win, 'tvIsApp') === true && has(win, 'tvSaveFile');

@@ -35,26 +35,36 @@ export function createConfirmDialog(win, report) {
   const el = dialogElements(win.document, IDS);
   if (!el) return null;
   let pending = null;
+  let cancelled = null; // the question's `onCancel`, run when it is closed or replaced without OK
 
+  const run = (action, label) => {
+    try {
+      action();
+    } catch (error) {
+      report?.(label, error);
+    }
+  };
+  const dropCancel = () => {
+    const action = cancelled;
+    cancelled = null;
+    if (action) run(action, 'cancelled action');
+  };
   const close = () => {
     setShown(el.backdrop, false);
     setShown(el.modal, false);
     win.document.body.classList.remove('modal-open');
     pending = null;
+    dropCancel();
   };
   const confirm = () => {
     const action = pending;
+    cancelled = null;
     close();
-    if (!action) return;
-    try {
-      action();
-    } catch (error) {
-      report?.('confirmed action', error);
-    }
+    if (action) run(action, 'confirmed action');
   };
 
   el.ok.addEventListener('click', confirm);
-  for (const button of [el.cancel, el.close]) button.addEventListener('click', close);
+  for (const button of [el.cancel, el.close]) button.addEventListener('click', () => close());
   el.backdrop.addEventListener('click', (event) => {
     if (event.target === el.backdrop) close();
   });
@@ -68,7 +78,9 @@ export function createConfirmDialog(win, report) {
     el.cancel.textContent = labels.cancel;
     el.ok.textContent = labels.ok;
     el.message.textContent = labels.message;
+    dropCancel();
     pending = typeof onOk === 'function' ? onOk : null;
+    cancelled = typeof opts?.onCancel === 'function' ? opts.onCancel : null;
     setShown(el.backdrop, true);
     setShown(el.modal, true);
     win.document.body.classList.add('modal-open');

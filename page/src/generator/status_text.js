@@ -3,7 +3,7 @@ import { prettyLabel } from './style.js';
 
 const TRACK_LETTERS = [['drums', 'D'], ['bass', 'B'], ['chords', 'C'], ['lead', 'L']];
 
-function escapeHtml(s) {
+export function escapeHtml(s) {
   return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 

@@ -1,15 +1,17 @@
 // The Play/Pause button: pause and resume suspend and resume the player's context; a position moved while paused
-// starts a new run; from stopped it starts a run at the pending position, loop A or the slider.
+// starts a new run; from stopped it starts a run at the pending position, loop A or the slider. A pause and a
+// resume raise `tv:player-pause` and `tv:player-resume` on the window.
 import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 
-/** The A-B loop's bounds when it is on with both points and B more than 0.02 s after A. */
+/** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
   const l = win.loopState;
   if (!(l?.enabled && l.hasStart && l.hasEnd && l.end > l.start + 0.02)) return null;
-  return { start: l.start, end: l.end };
+  const b = call(win, '__loopGetBoundsSec', win.midiPreviewState?.durSec);
+  return b ? { start: b.startSec, end: b.endSec } : { start: l.start, end: l.end };
 }
 
 async function pause(win, st) {
@@ -20,6 +22,7 @@ async function pause(win, st) {
   Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
   if (win.sequenceMode) win.seqSetFollowFromTime(cur);
   await attempt('play_button: suspend', () => st.ctx.suspend());
+  win.dispatchEvent(new win.Event('tv:player-pause'));
   call(win, 'setStatus', 'Pause');
 }
 
@@ -30,26 +33,33 @@ async function resume(win, st) {
   await attempt('play_button: resume', () => st.ctx.resume());
   st.startCtxTime = st.ctx.currentTime;
   st.isPaused = false;
+  win.dispatchEvent(new win.Event('tv:player-resume'));
   call(win, 'setStatus', 'Lecture');
 }
 
 function applyPendingTempo(win) {
-  if (!win.__tempoPending) return;
   const ticks = win.__tempoPendingTicks;
-  if (Number.isFinite(ticks)) {
+  if (win.__tempoPending && Number.isFinite(ticks)) {
     const sec = win.midiTicksToSeconds(ticks);
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = String(sec);
     win.setSeekUI(sec, win.midiPreviewState.durSec);
-    const l = win.loopState;
-    if (l) {
-      if (l.hasStart && Number.isFinite(l.startTicks)) l.start = win.midiTicksToSeconds(l.startTicks);
-      if (l.hasEnd && Number.isFinite(l.endTicks)) l.end = win.midiTicksToSeconds(l.endTicks);
-      call(win, 'updateLoopUI');
-    }
   }
   win.__tempoPending = false;
   win.__tempoPendingTicks = null;
+}
+
+/** The loop's points again from their ticks and the onsets at the tempo now in force: a loop stays on its notes. */
+function loopToTempo(win) {
+  const l = win.loopState;
+  if (!l || !win.midiData) return;
+  if (win.sequenceMode && win.__seqTempoDirty) {
+    call(win, 'seqRecalcStartSecDense');
+    win.__seqTempoDirty = false;
+  }
+  if (l.hasStart && Number.isFinite(l.startTicks)) l.start = win.midiTicksToSeconds(l.startTicks);
+  if (l.hasEnd && Number.isFinite(l.endTicks)) l.end = win.midiTicksToSeconds(l.endTicks);
+  call(win, 'updateLoopUI');
 }
 
 function freshStart(win) {
@@ -61,11 +71,14 @@ function freshStart(win) {
     setSong(win, song, 'play');
   }
   applyPendingTempo(win);
+  loopToTempo(win);
   const nav = win.__qbConsumePendingPlaybackNav(idx);
   const loop = loopBounds(win);
   if (!nav && loop) {
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = String(loop.start);
+    // The slider may not reach A yet (its range follows the first run): the start is given in ticks too.
+    if (win.midiData) win.midiPreviewState.forceOffsetTicks = win.midiSecondsToTicks(loop.start);
   }
   win.previewTrack(idx);
 }

@@ -64,6 +64,7 @@ async function aiBacking(win) {
     Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
     if (win.sequenceMode) call(win, 'seqSetFollowFromTime', cur);
     await attempt('nav_buttons: suspend', () => st.ctx.suspend());
+    win.dispatchEvent(new win.Event('tv:player-pause'));
     call(win, 'setStatus', 'Pause');
     call(win, 'refreshPlayPauseUI');
   }

@@ -60,12 +60,14 @@ test('confirmation: only OK runs the action, every other way closes without it',
     await t.test(way.name, () => {
       const p = dialogPage();
       let runs = 0;
-      p.win.__showConfirmDialog('Really?', () => { runs += 1; });
+      let cancels = 0;
+      p.win.__showConfirmDialog('Really?', () => { runs += 1; }, { onCancel: () => { cancels += 1; } });
       assert.ok(p.shown('confirmModal') && p.shown('confirmBackdrop'));
       assert.equal(p.$('confirmModal').getAttribute('aria-hidden'), 'false');
       assert.ok(p.win.document.body.classList.contains('modal-open'));
       way.act(p);
       assert.equal(runs, way.runs);
+      assert.equal(cancels, 1 - way.runs, 'onCancel runs exactly when OK did not');
       assert.ok(!p.shown('confirmModal') && !p.shown('confirmBackdrop'));
       assert.equal(p.$('confirmModal').getAttribute('aria-hidden'), 'true');
       assert.ok(!p.win.document.body.classList.contains('modal-open'));
@@ -79,13 +81,13 @@ test('confirmation: only OK runs the action, every other way closes without it',
 test('confirmation: a click inside stays open, a second one replaces the action, a failing action is caught', () => {
   const p = dialogPage();
   const ran = [];
-  p.win.__showConfirmDialog('one', () => ran.push('one'));
+  p.win.__showConfirmDialog('one', () => ran.push('one'), { onCancel: () => ran.push('one dropped') });
   p.$('confirmMessage').click();
   assert.ok(p.shown('confirmModal'));
   p.win.__showConfirmDialog('two', () => ran.push('two'));
   assert.equal(p.$('confirmMessage').textContent, 'two');
   p.$('confirmOk').click();
-  assert.deepEqual(ran, ['two']);
+  assert.deepEqual(ran, ['one dropped', 'two']);
   const warned = [];
   const realWarn = console.warn;
   console.warn = (...args) => warned.push(args);

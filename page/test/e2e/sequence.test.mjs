@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshotPath, useBrowser } from './support/browser.mjs';
+import { openPlayerPage } from './support/player_page.mjs';
 
 let server;
 let browser;
@@ -10,23 +11,7 @@ useBrowser((s, b) => {
 });
 
 /** A booted page with the built-in engine; status lines and page errors are recorded. */
-async function openPage() {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  const errors = [];
-  page.on('pageerror', (err) => errors.push(String(err)));
-  await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
-  await page.evaluate(() => {
-    window.__statuses = [];
-    const inner = window.setStatus;
-    window.setStatus = (t) => { window.__statuses.push(t); return inner(t); };
-    const engine = document.getElementById('midiEngine');
-    engine.value = 'builtin';
-    engine.dispatchEvent(new Event('change', { bubbles: true }));
-    document.getElementById('busyOverlay')?.remove();
-  });
-  return { page, errors };
-}
+const openPage = () => openPlayerPage(browser, server.url);
 
 async function showNotes(page, text) {
   await page.fill('#noteSequence', text);

@@ -19,13 +19,14 @@ test('a preset docks its windows in order, folds them as it says and keeps windo
   let refreshes = 0;
   p.win.__midiMixerRefresh = () => { refreshes += 1; };
   p.win.__applyDockPreset('default');
-  assert.deepEqual(stackIds(p), ['ioModal', 'settingsModal', 'favoriteTracksDock', 'recentTracksDock']);
+  assert.deepEqual(stackIds(p), ['metroPopup', 'ioModal', 'settingsModal', 'favoriteTracksDock', 'recentTracksDock']);
   assert.deepEqual(['ioModal', 'settingsModal'].map((id) => [p.$(id).classList.contains('is-minimized'), p.$(id).style.display]),
     [[true, 'block'], [true, 'block']]);
   assert.equal(p.$('ioMinBtn').textContent, '▸');
   p.win.__tvCurrentMidiSource = 'import';
   p.win.__applyDockPreset('midi');
-  assert.deepEqual(stackIds(p), ['midiMixerModal', 'ioModal', 'favoriteTracksDock', 'recentTracksDock']);
+  assert.deepEqual(stackIds(p), ['metroPopup', 'midiMixerModal', 'ioModal', 'favoriteTracksDock', 'recentTracksDock']);
+  assert.equal(p.$('metroPopup').classList.contains('is-minimized'), true, 'the metronome comes folded with a piece');
   assert.equal(refreshes, 1, 'the mixer is refreshed when shown');
   assert.deepEqual([p.$('midiMixerModal').classList.contains('is-minimized'), p.$('midiMixerMinBtn').textContent], [false, '–']);
   assert.deepEqual([p.$('settingsModal').parentElement, p.$('settingsModal').style.display, p.$('settingsModal').classList.contains('docked')],

@@ -1,11 +1,12 @@
-// The three style commands: analyse a folder, answer the profile cache, reset it. All run as tasks on the worker
-// pool; each answers exactly once, with a value or an error text.
+// The style commands: analyse a folder, answer the profile cache, reset it, list a folder's MIDI files. All run as
+// tasks on the worker pool; each answers exactly once, with a value or an error text.
 #include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "bridge/command_table.hpp"
+#include "midi_style/analysis/folder_listing.hpp"
 #include "midi_style/profile/folder_analysis_stream.hpp"
 #include "midi_style/records/style_cache.hpp"
 #include "midi_style/records/style_json_writer.hpp"
@@ -74,6 +75,14 @@ Reply tv_reset_midi_style_profiles_cache_handler(AppHandle& app, const Args&) {
   return JsonText{write_json(*reset, JsonForm::Compact)};
 }
 
+Reply tv_list_midi_folder_files_handler(AppHandle&, const Args& args) {
+  auto folder_path = args.path("folderPath");
+  if (!folder_path) return fail(folder_path.error());
+  auto listing = list_midi_folder(*folder_path);
+  if (!listing) return fail(listing.error());
+  return to_json_text(*listing);
+}
+
 }  // namespace
 
 std::vector<CommandRow> style_command_rows() {
@@ -81,6 +90,7 @@ std::vector<CommandRow> style_command_rows() {
       {"tv_analyze_midi_folder", RunMode::Spawned, tv_analyze_midi_folder_handler},
       {"tv_get_midi_style_profiles_cache", RunMode::Spawned, tv_get_midi_style_profiles_cache_handler},
       {"tv_reset_midi_style_profiles_cache", RunMode::Spawned, tv_reset_midi_style_profiles_cache_handler},
+      {"tv_list_midi_folder_files", RunMode::Spawned, tv_list_midi_folder_files_handler},
   };
 }
 

@@ -7,11 +7,9 @@ export default {
   state: '__displayBaseline __tvFingering',
   pending: {
     function: `
-      __qb_setInstrumentGifSource __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload
-      __tvClearSnapTransientFx __tvGetCurrentCarnettoJson __tvGetCurrentInstrumentPresetPayload
-      __tvHandleInstrumentImportFiles __tvTriggerFollowLitePulse __tvTriggerSeqDomPastillePulse __updateZoomPolicy
-      __updateZoomPolicySoon applyZoom getEffectiveZoom
+      __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload __tvGetCurrentCarnettoJson
+      __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles
     `,
-    state: '__qb_instrumentGifUrl noteMap',
+    state: 'noteMap',
   },
 };

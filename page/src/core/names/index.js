@@ -11,18 +11,20 @@ import generator from './generator.js';
 import help from './help.js';
 import home from './home.js';
 import i18n from './i18n.js';
+import learning from './learning.js';
 import live from './live.js';
 import midifile from './midifile.js';
 import playback from './playback.js';
 import policies from './policies.js';
+import practice from './practice.js';
 import scales from './scales.js';
 import sequence from './sequence.js';
 import settings from './settings.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, help, home, i18n, live, midifile, playback,
-  policies, scales, sequence, settings, sound, views };
+export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, help, home, i18n, learning, live,
+  midifile, playback, policies, practice, scales, sequence, settings, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

@@ -15,10 +15,7 @@ export default {
   wrap: 'previewTrack stopMidiPreview',
   pending: {
     function: `
-      __disableLoopAndClearSelection __getBaseVel __loopGetBoundsSec __sfAllocChannels
-      __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale __tvRestartValidatedTrackWithCountdown fmtTimeSmart
-      loopJumpToStartIfNeeded updateLoopUI
+      __getBaseVel __sfAllocChannels __tvRestartValidatedTrackWithCountdown fmtTimeSmart
     `,
-    state: '__loopJustJumpPerf __loopJustJumpSec __tvLoopRestarting loopState',
   },
 };

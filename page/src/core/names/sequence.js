@@ -23,9 +23,9 @@ export default {
     function: `
       __clearAllMultiSelection __clearSeqMultiBoxes __getSortedSelection __redrawSeq __setOverlayCurrentIndex
       __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
-      __tvIsVezezoDoriPlaybackPaused __tvRecolorLaserParticles __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
-      __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvUpdateSeqPrehitCue
-      __tvVezezoDoriShouldCaptureLiveInput displayNoteName hideSeqPrehitCue noteTileBaseColor pressedKeyFillStyle
+      __tvIsVezezoDoriPlaybackPaused __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
+      __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge
+      __tvVezezoDoriShouldCaptureLiveInput displayNoteName noteTileBaseColor pressedKeyFillStyle
       refreshSeqNoteLabel renderNotesList showSeqMultiSelection
     `,
     state: `

@@ -1,0 +1,51 @@
+// Prompt to playable piece in the page, in headless Chromium: from the Generate button's click to the generated
+// song loaded (dialog closed, mixed) and to its viewed track shown as tiles, over ten prompts of different
+// families. Prints the medians; asserts nothing. Goal: under 300 ms to the piece loaded.
+import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
+
+const PROMPTS = ['jazz swing', 'rock 70 stadium drums', 'funk 70s', 'lofi hip hop', 'bossa nova', 'metal', 'reggae one drop',
+  'house techno', 'cinematic epic', 'country bluegrass'];
+const rounds = Number(process.argv[2]) || 1;
+
+const server = await serveDist();
+const browser = await launchBrowser();
+const loaded = [];
+const tiles = [];
+try {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.goto(server.url);
+  await page.waitForFunction(() => typeof window.tvOpenAiBacking === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.evaluate(() => {
+    document.getElementById('busyOverlay')?.remove();
+    const modal = document.getElementById('aiMidiModal');
+    new MutationObserver(() => { if (modal.style.display === 'none' && window.__benchStart) window.__benchLoaded ??= performance.now(); })
+      .observe(modal, { attributes: true, attributeFilter: ['style'] });
+    window.addEventListener('tv:piece-change', (ev) => {
+      if (window.__benchLoaded && ev.detail.fields.includes('lastSeqItems') && window.lastSeqItems?.length) window.__benchTiles ??= performance.now();
+    });
+    document.getElementById('aiMidiGenerate').addEventListener('click', () => { window.__benchStart = performance.now(); }, { capture: true });
+  });
+  for (let r = 0; r < rounds; r += 1) {
+    for (const prompt of PROMPTS) {
+      await page.evaluate((text) => {
+        Object.assign(window, { __benchStart: 0, __benchLoaded: undefined, __benchTiles: undefined });
+        window.tvOpenAiBacking('home');
+        document.getElementById('aiStyleInput').value = text;
+      }, prompt);
+      await page.click('#aiMidiGenerate');
+      await page.waitForFunction(() => window.__benchTiles, null, { timeout: 60000 });
+      const t = await page.evaluate(() => [window.__benchLoaded - window.__benchStart, window.__benchTiles - window.__benchStart]);
+      loaded.push(t[0]);
+      tiles.push(t[1]);
+    }
+  }
+  await page.close();
+} finally {
+  await browser.close();
+  await server.close();
+}
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const max = (list) => Math.max(...list);
+console.log(`generator in the page, ${loaded.length} Generates over ${PROMPTS.length} prompts of different families (16 bars):`);
+console.log(`  click to piece loaded: median ${median(loaded).toFixed(0)} ms, max ${max(loaded).toFixed(0)} ms (goal < 300 ms)`);
+console.log(`  click to tiles shown:  median ${median(tiles).toFixed(0)} ms, max ${max(tiles).toFixed(0)} ms (includes the two 60 ms steps before the sequence is built)`);

@@ -1,0 +1,11 @@
+// Window-level names owned by the practice area (A-B loop, metronome, count-down, zoom policy, key pulses, timing
+// cues): the ones it binds, and under `pending` the ones it is still to bind.
+export default {
+  function: `
+    __disableLoopAndClearSelection __loopGetBoundsSec __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale
+    __qb_setInstrumentGifSource __tvClearSnapTransientFx __tvTriggerFollowLitePulse __tvTriggerSeqDomPastillePulse
+    __tvRecolorLaserParticles __tvSetLoopFromSelection __tvUpdateSeqPrehitCue __updateZoomPolicy
+    __updateZoomPolicySoon applyZoom getEffectiveZoom hideSeqPrehitCue loopJumpToStartIfNeeded updateLoopUI
+  `,
+  state: '__loopJustJumpPerf __loopJustJumpSec __qb_instrumentGifUrl __tvLoopRestarting __tvMidiStopping loopState',
+};

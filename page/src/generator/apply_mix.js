@@ -1,0 +1,16 @@
+// The automatic mix applied to the player's mixer: every track of the loaded song gets its volume from the
+// song's configuration, the mute switches stay as they were.
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
+import { autoMixerState } from './mix.js';
+
+/** Sets the mixer volumes of the loaded song from `cfg`; without a loaded song with tracks nothing happens. */
+export function applyAutoMixerForCfg(win, cfg) {
+  const tracks = win.midiData?.tracks;
+  if (!Array.isArray(tracks) || tracks.length === 0) return;
+  const state = attempt('automatic mix', () => autoMixerState(cfg, tracks.map((t) => String(t?.name ?? '')), win.__midiMixerState));
+  if (!state) return;
+  win.__midiMixerState = state;
+  call(win, '__midiMixerRefresh');
+  call(win, '__midiMixerApplyLive');
+}

@@ -1,0 +1,132 @@
+// The Generate action and the new idea. Generate builds the configuration, the file and a fresh title from the
+// dialog, reports what it built, saves the dialog's settings, loads the song and, once loaded, files it in the
+// recent pieces, keeps it as the last generated song, mixes it, hands it to the feedback learning and closes the
+// dialog. One Generate at a time: a press while one runs is ignored.
+import { byId } from '../core/dom.js';
+import { attempt, report } from '../core/report.js';
+import { bind, call, callAsync, has } from '../core/surface.js';
+import { applyAutoMixerForCfg } from './apply_mix.js';
+import { buildConfig } from './config.js';
+import { callBuilder } from './hooks.js';
+import { TUNE_SEED_NAMES, learningStyleKey } from './learning_port.js';
+import { loadSongBlob } from './load_song.js';
+import { fnv1a } from './primitives.js';
+import { normalizePrompt } from './prompt.js';
+import { builtSongStatusHtml, escapeHtml } from './status_text.js';
+import { TITLES_STORAGE_KEY, createTitleMaker, titleFileName } from './titles.js';
+import { getUiOverrides } from './ui_overrides.js';
+import { persistUiState } from './dialog/settings.js';
+import { dialogInputs, updateParsedPreview } from './dialog/preview.js';
+import { closeDialog, setAiStatus } from './dialog/view.js';
+
+export const EMPTY_PROMPT_TEXT = 'Type a style first (e.g. <b>rock 80 Am</b>).';
+export const REMIX_DELAY_MS = 120;
+const runs = new WeakMap();
+
+function runState(win) {
+  if (!runs.has(win)) {
+    const storage = {
+      read: () => win.localStorage.getItem(TITLES_STORAGE_KEY),
+      write: (text) => win.localStorage.setItem(TITLES_STORAGE_KEY, text),
+    };
+    runs.set(win, { busy: false, titles: createTitleMaker(storage) });
+  }
+  return runs.get(win);
+}
+
+/** A new song title for `cfg`, remembered as used. */
+export const songTitle = (win, cfg) => runState(win).titles.__aiBuildGeneratedSongTitle(cfg);
+
+/** Whether a Generate is running now. */
+export const generating = (win) => runState(win).busy;
+
+function freshSeeds() {
+  return Object.fromEntries(TUNE_SEED_NAMES.map((name) => [name, 0]));
+}
+
+function ensureBucket(win, holder, key) {
+  if (!holder[key] || typeof holder[key] !== 'object') holder[key] = { n: 0, sum: {}, seeds: call(win, '__tvAiLearnDefaultSeeds') ?? freshSeeds() };
+  const bucket = holder[key];
+  const seeds = call(win, '__tvAiLearnEnsureSeeds', bucket) ?? bucket.seeds ?? (bucket.seeds = freshSeeds());
+  for (const name of TUNE_SEED_NAMES) seeds[name] = (Number(seeds[name]) || 0) >>> 0;
+  return seeds;
+}
+
+/** Moves the style's and the global `base` tuning values on by one in the learning store, when there is one. */
+function advanceBaseSeeds(win, styleKey) {
+  if (!has(win, 'tvAiLearn_load')) return;
+  const store = call(win, 'tvAiLearn_load');
+  if (!store || typeof store !== 'object') return;
+  const global = ensureBucket(win, store, 'global');
+  if (!store.styles || typeof store.styles !== 'object') store.styles = {};
+  const style = ensureBucket(win, store.styles, styleKey);
+  global.base = (global.base + 1) >>> 0;
+  style.base = (style.base + 1) >>> 0;
+  call(win, 'tvAiLearn_save', store);
+  void callAsync(win, 'tvAiLearn_writeFileIfPossible');
+}
+
+/** A new idea: a new manual seed when one is typed, else the next automatic song of the prompt's style. */
+export function seedDice(win) {
+  const { prompt, bars, seedText } = dialogInputs(win);
+  if (seedText) {
+    const now = win.Date.now();
+    const seed = fnv1a(prompt ? `${normalizePrompt(prompt)}|${now}` : String(now)) >>> 0;
+    byId(win, 'aiSeedInput').value = String(seed);
+    setAiStatus(win, `Seed set to <b>${seed}</b>`);
+    updateParsedPreview(win, false);
+    return;
+  }
+  if (!prompt) return void setAiStatus(win, EMPTY_PROMPT_TEXT);
+  attempt('new idea', () => {
+    const cfg = buildConfig(prompt, bars, '', getUiOverrides(win.document), true);
+    const key = String(cfg.__tvLearnKey || learningStyleKey(cfg)).trim();
+    if (key) advanceBaseSeeds(win, key);
+  });
+  setAiStatus(win, '');
+  updateParsedPreview(win, false);
+}
+
+function afterLoad(win, cfg, blob, filename, bytes) {
+  attempt('generated song: recents', () => call(win, '__tvRecentsCaptureAny', 'ai', filename, bytes, null, ''));
+  bind(win, 'lastGeneratedAiMidi', { filename, cfg, blob });
+  attempt('generated song: mix', () => applyAutoMixerForCfg(win, cfg));
+  win.setTimeout(() => attempt('generated song: mix again', () => applyAutoMixerForCfg(win, cfg)), REMIX_DELAY_MS);
+  if (has(win, 'tvAiLearn_queueFeedback')) call(win, 'tvAiLearn_queueFeedback', cfg);
+  attempt('generated song: close dialog', () => closeDialog(win));
+}
+
+async function runGenerate(win) {
+  const { prompt, bars, seedText } = dialogInputs(win);
+  if (!prompt) return void setAiStatus(win, EMPTY_PROMPT_TEXT);
+  if (win.__tvAiForceNextAutoIdea && !seedText) seedDice(win);
+  win.__tvAiForceNextAutoIdea = 0;
+  let built;
+  try {
+    const cfg = buildConfig(prompt, bars, String(byId(win, 'aiSeedInput')?.value ?? '').trim(), getUiOverrides(win.document), false);
+    const blob = callBuilder('file', cfg);
+    const filename = titleFileName(songTitle(win, cfg));
+    setAiStatus(win, builtSongStatusHtml(cfg));
+    persistUiState(win, cfg);
+    built = { cfg, blob, filename, load: await loadSongBlob(win, blob, filename, 'ai') };
+  } catch (error) {
+    report('Generate', error);
+    return void setAiStatus(win, `Error: ${escapeHtml(error?.message ?? String(error))}`);
+  }
+  const { cfg, blob, filename, load } = built;
+  // A song that did not load is not announced as built: the dialog says why instead.
+  if (!load.ok) return void setAiStatus(win, escapeHtml(load.message));
+  afterLoad(win, cfg, blob, filename, load.bytes);
+}
+
+/** The Generate action; a second call while one runs returns at once. */
+export async function generateFromUI(win) {
+  const st = runState(win);
+  if (st.busy) return;
+  st.busy = true;
+  try {
+    await runGenerate(win);
+  } finally {
+    st.busy = false;
+  }
+}

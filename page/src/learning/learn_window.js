@@ -1,0 +1,48 @@
+// The MIDI style-learning window: a tool window of the shared frame, opened from Home, the main menu and the
+// generator. It borrows the style-learning panel from the generator window while it is open and gives it back
+// when closed.
+import { byId } from '../core/dom.js';
+import { call } from '../core/surface.js';
+import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
+import { WINDOW_HTML } from './panel_markup.js';
+import { ensureMidiStyleUi, placeInGenerator } from './panel.js';
+
+function closeLearnWindow(win, modal) {
+  hideWindow(modal);
+  const wrap = byId(win, 'tvMidiStyleWrap');
+  if (wrap && placeInGenerator(win, wrap)) call(win, 'tvApplyGenerateAiLearningVisibility');
+}
+
+export function ensureLearnWindow(win) {
+  let modal = byId(win, 'tvStyleLearnModal');
+  if (modal) return modal;
+  modal = win.document.createElement('div');
+  modal.id = 'tvStyleLearnModal';
+  modal.className = 'settings-modal mfTool tvStyleLearnModal';
+  modal.setAttribute('role', 'dialog');
+  modal.setAttribute('aria-modal', 'false');
+  modal.setAttribute('aria-hidden', 'true');
+  modal.style.display = 'none';
+  modal.innerHTML = WINDOW_HTML;
+  win.document.body.append(modal);
+  const minBtn = byId(win, 'tvStyleLearnMinBtn');
+  minBtn?.addEventListener('click', () => setMinimized(modal, minBtn, !modal.classList.contains('is-minimized')));
+  byId(win, 'tvStyleLearnClose')?.addEventListener('click', () => closeLearnWindow(win, modal));
+  call(win, 'initModalDrag', 'tvStyleLearnModal', 'tvStyleLearnHeader');
+  return modal;
+}
+
+/** Opens the window with the panel shown in it, raised above the other tool windows. */
+export function openStyleLearning(win) {
+  const modal = ensureLearnWindow(win);
+  const body = byId(win, 'tvStyleLearnBody');
+  const panel = ensureMidiStyleUi(win, body);
+  if (panel) {
+    body.append(panel);
+    panel.style.display = 'flex';
+  }
+  showWindow(modal);
+  setMinimized(modal, byId(win, 'tvStyleLearnMinBtn'), false);
+  call(win, '__raiseModal', modal);
+  return true;
+}

@@ -1,0 +1,69 @@
+// The page's own copy of the style profiles: every analysed, merged or imported profile, at most 24, the oldest
+// first; the profile added last is the latest and (through the add rule) the active one.
+import { hostInvoke } from '../boot/host.js';
+import { isObject, readJsonObject, unixSecondsText, writeKey } from './storage.js';
+import { KEYS, getActiveProfileId, profileUseOn, setActiveProfileId } from './settings.js';
+
+export const CACHE_VERSION = 'tv-midi-style-cache-v1';
+export const MAX_PROFILES = 24;
+
+export const emptyCache = () => ({ version: CACHE_VERSION, profiles: [], latest_profile_id: null, updated_at_utc: '' });
+
+export function getLocalCache(win) {
+  const stored = readJsonObject(win, KEYS.cache);
+  return stored && Array.isArray(stored.profiles) ? stored : emptyCache();
+}
+
+export function saveLocalCache(win, cache) {
+  if (!isObject(cache) || !Array.isArray(cache.profiles)) return;
+  if (!cache.version) cache.version = CACHE_VERSION;
+  cache.updated_at_utc = unixSecondsText();
+  writeKey(win, KEYS.cache, JSON.stringify(cache));
+}
+
+const sameFolder = (a, b) => (a?.source_folder ?? undefined) === (b?.source_folder ?? undefined);
+
+/** Replaces the profile of the same id or folder in place, else appends; keeps the last 24. */
+function placeProfile(cache, profile) {
+  const at = cache.profiles.findIndex((p) => p?.profile_id === profile.profile_id || sameFolder(p, profile));
+  if (at >= 0) cache.profiles[at] = profile;
+  else cache.profiles.push(profile);
+  if (cache.profiles.length > MAX_PROFILES) cache.profiles = cache.profiles.slice(-MAX_PROFILES);
+}
+
+export function upsertLocalProfile(win, profile) {
+  if (!isObject(profile) || !profile.profile_id) return;
+  const cache = getLocalCache(win);
+  placeProfile(cache, profile);
+  cache.latest_profile_id = profile.profile_id;
+  saveLocalCache(win, cache);
+  setActiveProfileId(win, profile.profile_id);
+}
+
+export function getLocalProfileById(win, id) {
+  if (!id) return null;
+  return getLocalCache(win).profiles.find((p) => p?.profile_id === id) ?? null;
+}
+
+export function getActiveProfile(win) {
+  if (!profileUseOn(win)) return null;
+  const id = getActiveProfileId(win) || getLocalCache(win).latest_profile_id;
+  return id ? getLocalProfileById(win, id) : null;
+}
+
+/** Takes in the backend's cache file once: its profiles join the page's (never removing the page's own ones). */
+export async function pullBackendCache(win) {
+  let answer;
+  try {
+    answer = await hostInvoke(win, 'tv_get_midi_style_profiles_cache', {});
+  } catch { /* no host or no cache: the page keeps its own copy */
+    return false;
+  }
+  if (!isObject(answer) || !Array.isArray(answer.profiles)) return false;
+  const cache = getLocalCache(win);
+  for (const profile of answer.profiles) if (isObject(profile) && profile.profile_id) placeProfile(cache, profile);
+  if (answer.latest_profile_id) cache.latest_profile_id = answer.latest_profile_id;
+  saveLocalCache(win, cache);
+  if (answer.latest_profile_id && !getActiveProfileId(win)) setActiveProfileId(win, answer.latest_profile_id);
+  return true;
+}

@@ -1,0 +1,4 @@
+// Entry of the practice tools.
+import { installPractice } from './install.js';
+
+installPractice(window);

@@ -1,0 +1,125 @@
+// The practice tools bound to their window-level names: the A-B loop and its controls, the metronome,
+// the zoom policy.
+import { bindAll, wrap } from '../core/surface.js';
+import { attempt, report } from '../core/report.js';
+import { byId } from '../core/dom.js';
+import { onDomReady } from '../core/startup.js';
+import { disableLoopAndClearSelection, enableLoopWholeScale, getBoundsSec, loopJumpToStartIfNeeded, newLoopState,
+  setEndPoint, setLoopFromSelection, setStartPoint, toggleLoop } from './loop.js';
+import { mountBanner, updateLoopUI } from './loop_ui.js';
+import { bindLoopPopover } from './loop_popover.js';
+import { installPracticeStyle } from './style.js';
+import { arrangePlayerBar } from './bar_arrangement.js';
+import { bindMetronomeWindow, createMetronome } from './metronome.js';
+import { installMetronomeLink } from './metronome_link.js';
+import { createZoomPolicy } from './zoom_policy.js';
+import { CUE_CSS, cuesAfterHighlight, hideSeqPrehitCue, updateSeqPrehitCue } from './timing_cues.js';
+import { colorAfterHighlight, installProgressEffect, recolorLaserParticles } from './progress_effect.js';
+import { addStyle } from './style.js';
+import { createPulses } from './key_pulse.js';
+import { KEY_PULSE_CSS, LITE_PULSE_CSS } from './pulse_style.js';
+import { createGifSource } from './gif_source.js';
+
+function installLoop(win) {
+  Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
+  bindAll(win, {
+    loopJumpToStartIfNeeded: (cur, dur) => loopJumpToStartIfNeeded(win, cur, dur),
+    __loopGetBoundsSec: (dur) => getBoundsSec(win, dur),
+    updateLoopUI: () => updateLoopUI(win),
+    __disableLoopAndClearSelection: () => disableLoopAndClearSelection(win),
+    __tvDisableLoopAndClearSelection: () => {
+      disableLoopAndClearSelection(win);
+      updateLoopUI(win);
+      return true;
+    },
+    __tvEnableLoopWholeScale: () => enableLoopWholeScale(win),
+    __tvSetLoopFromSelection: (indices) => setLoopFromSelection(win, indices),
+  });
+  mountBanner(win);
+  onDomReady(win, () => {
+    arrangePlayerBar(win);
+    byId(win, 'loopSetStartBtn')?.addEventListener('click', () => setStartPoint(win));
+    byId(win, 'loopSetEndBtn')?.addEventListener('click', () => setEndPoint(win));
+    byId(win, 'loopToggleBtn')?.addEventListener('click', () => toggleLoop(win));
+    bindLoopPopover(win);
+    updateLoopUI(win);
+  }, 'loop controls');
+}
+
+function installMetronome(win) {
+  win.__tvMidiStopping = false;
+  const metro = createMetronome(win);
+  const toggle = installMetronomeLink(win, metro);
+  onDomReady(win, () => bindMetronomeWindow(win, metro, toggle), 'metronome window');
+  return metro;
+}
+
+function installZoomPolicy(win) {
+  const zoom = createZoomPolicy(win);
+  bindAll(win, {
+    getEffectiveZoom: zoom.getEffectiveZoom,
+    applyZoom: zoom.applyZoom,
+    __updateZoomPolicy: () => zoom.update(),
+    __updateZoomPolicySoon: zoom.updateSoon,
+  });
+  byId(win, 'zoom')?.addEventListener('input', zoom.applyZoom);
+  zoom.applyZoom();
+  return zoom;
+}
+
+function installCues(win) {
+  addStyle(win.document, 'tvTimingCuesStyle', CUE_CSS);
+  bindAll(win, {
+    __tvUpdateSeqPrehitCue: (cur) => updateSeqPrehitCue(win, cur),
+    hideSeqPrehitCue: () => hideSeqPrehitCue(win),
+    __tvRecolorLaserParticles: () => recolorLaserParticles(win),
+  });
+  wrap(win, 'showSeqHighlightForIdx', (next, idx) => {
+    const out = next(idx);
+    attempt('note colour', () => colorAfterHighlight(win, idx));
+    attempt('timing cues', () => cuesAfterHighlight(win, idx));
+    return out;
+  }, 'cues');
+  wrap(win, 'hideSeqHighlight', (next, ...args) => {
+    const out = next(...args);
+    attempt('timing cues', () => hideSeqPrehitCue(win));
+    return out;
+  }, 'cues');
+  onDomReady(win, () => {
+    installProgressEffect(win);
+    hideSeqPrehitCue(win);
+  }, 'timing cues');
+}
+
+const PICTURE_REFRESH_MS = 800;
+
+function installPulses(win) {
+  addStyle(win.document, 'tvFollowLitePulseStyle', LITE_PULSE_CSS);
+  addStyle(win.document, 'tvSeqDomPastillePulseStyle', KEY_PULSE_CSS);
+  const pulses = createPulses(win);
+  bindAll(win, {
+    __tvTriggerFollowLitePulse: (idx, ms, note) => attempt('lite pulse', () => pulses.lite(idx, ms, note)),
+    __tvTriggerSeqDomPastillePulse: (idx, ms, note) => attempt('key pulse', () => pulses.keyPulse(idx, ms, note)),
+    __tvClearSnapTransientFx: () => attempt('pulse clear', pulses.clearSnapFx),
+    __qb_setInstrumentGifSource: createGifSource(win),
+  });
+  if (win.__qb_instrumentGifUrl === undefined) win.__qb_instrumentGifUrl = null;
+  wrap(win, 'pulseKeysAtSeqIdx', (next, idx, ms, note) => {
+    try {
+      return pulses.choose(next, idx, ms, note);
+    } catch (error) {
+      report('pulse choice', error);
+      return next(idx, ms, note);
+    }
+  }, 'pulses');
+  win.setInterval(() => attempt('picture refresh', () => win.__updateBgLayer?.()), PICTURE_REFRESH_MS);
+}
+
+export function installPractice(win) {
+  installPracticeStyle(win.document);
+  installLoop(win);
+  installMetronome(win);
+  installZoomPolicy(win);
+  installCues(win);
+  installPulses(win);
+}

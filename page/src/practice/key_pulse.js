@@ -1,0 +1,174 @@
+// The pulses that announce each note while a sequence plays: in Play mode a glowing frame flashes in the active-tile
+// box and tints it in the note's colour until the note ends; in Learn mode, for imported, generated and scale
+// pieces, the coming tile's keys swell in the note's colour on a layer of masked elements above the canvas.
+import { byId } from '../core/dom.js';
+import { call } from '../core/surface.js';
+import { DATA } from '../fingering/chart.js';
+import { playbackRunning } from '../sequence/highlight.js';
+import { effectiveDuration } from './cue_math.js';
+import { noteRgb, tileNote } from './note_rgb.js';
+import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs, tintFallbackMs } from './pulse_math.js';
+
+const KEY_PULSE_SOURCES = new Set(['ai', 'import', 'scale']);
+
+export function createPulses(win) {
+  const $ = (id) => byId(win, id);
+  const timers = { tint: 0, hold: 0 };
+  const tokens = new Map();
+  const mode = () => call(win, 'getSeqChainMode') ?? 'follow';
+
+  const noteOf = (idx, note) => (note ? String(note) : tileNote(win, idx));
+
+  function remaining(idx, fallback) {
+    const secs = win.lastSeqStartSecDense;
+    const start = secs?.[idx];
+    const placed = win.lastSeqPlacedByIdx?.[idx];
+    const item = win.lastSeqItems?.[idx];
+    const ticks = placed?.durTicks > 0 ? placed.durTicks : item?.durTicks > 0 ? item.durTicks : NaN;
+    const len = Number.isFinite(ticks) ? win.midiTicksToSeconds(ticks) : NaN;
+    const endSec = Number.isFinite(start) ? start + effectiveDuration(secs, idx, len) : NaN;
+    return remainingMs({ endSec, cur: Number(call(win, 'getCurrentPlayheadSec')), fallback });
+  }
+
+  function liteElement() {
+    const box = $('seqHighlight');
+    if (!box) return null;
+    let el = box.querySelector('.tvFollowLitePulse');
+    if (!el) {
+      el = win.document.createElement('div');
+      el.className = 'tvFollowLitePulse';
+      el.setAttribute('aria-hidden', 'true');
+      el.addEventListener('animationend', (ev) => { if (ev.target === el) el.classList.remove('tvFollowLitePulseAnim'); });
+      box.append(el);
+    }
+    return el;
+  }
+
+  function clearSnapFx() {
+    for (const k of ['tint', 'hold']) {
+      if (timers[k]) win.clearTimeout(timers[k]);
+      timers[k] = 0;
+    }
+    const box = $('seqHighlight');
+    if (box) {
+      box.classList.remove('tvSnapOverlayTint');
+      box.style.setProperty('--tv-active-pct', '0');
+    }
+    box?.querySelector('.tvFollowLitePulse')?.classList.remove('tvSnapLitePulseHold', 'tvFollowLitePulseAnim');
+    const layer = $('tvActiveDurationLayer');
+    if (layer) layer.style.opacity = '0';
+    const fill = $('tvActiveDurationFill');
+    if (fill) fill.style.height = '0%';
+  }
+
+  function lite(idx, ms, note) {
+    const m = mode();
+    if ((m !== 'snap' && m !== 'follow') || !playbackRunning(win)) return;
+    const el = liteElement();
+    if (!el) return;
+    const key = noteOf(idx, note);
+    const rgb = key ? noteRgb(win, key) : null;
+    const own = $('seqHighlight').style.getPropertyValue('--tv-note-rgb');
+    el.style.color = rgb ? `rgb(${rgb})` : own ? `rgb(${own})` : 'rgba(255,255,255,0.96)';
+    if (rgb) el.style.setProperty('--tv-lite-pulse-rgb', rgb);
+    const dur = liteDurationMs(ms);
+    el.style.setProperty('--tvFollowPulseDur', `${dur}ms`);
+    el.classList.remove('tvFollowLitePulseAnim');
+    if (m !== 'snap') el.classList.remove('tvSnapLitePulseHold');
+    void el.offsetWidth; // restarts the animation
+    el.classList.add('tvFollowLitePulseAnim');
+    if (m !== 'snap') return;
+    el.classList.add('tvSnapLitePulseHold');
+    if (timers.hold) win.clearTimeout(timers.hold);
+    timers.hold = win.setTimeout(() => el.classList.remove('tvSnapLitePulseHold'), remaining(idx, Math.max(420, dur + 160)));
+  }
+
+  function tint(idx, ms, note) {
+    const box = $('seqHighlight');
+    if (!box) return;
+    box.classList.add('tvSnapOverlayTint');
+    box.style.setProperty('--tv-note-rgb', noteRgb(win, noteOf(idx, note)));
+    box.style.setProperty('--tv-active-pct', '1');
+    const layer = $('tvActiveDurationLayer');
+    if (layer) layer.style.opacity = '1';
+    const fill = $('tvActiveDurationFill');
+    if (fill) fill.style.height = '100%';
+    if (timers.tint) win.clearTimeout(timers.tint);
+    timers.tint = win.setTimeout(clearSnapFx, remaining(idx, tintFallbackMs(ms)));
+  }
+
+  function pulseLayer() {
+    let layer = $('tvSeqDomPulseLayer');
+    const wrap = $('canvasWrap');
+    if (!layer && wrap) {
+      layer = win.document.createElement('div');
+      layer.id = 'tvSeqDomPulseLayer';
+      layer.setAttribute('aria-hidden', 'true');
+      const box = $('seqHighlight');
+      if (box?.parentElement === wrap) wrap.insertBefore(layer, box);
+      else wrap.append(layer);
+      if (!wrap.style.position && win.getComputedStyle(wrap).position === 'static') wrap.style.position = 'relative';
+    }
+    const cv = $('cv');
+    if (layer && cv) {
+      const z = Number(call(win, 'getEffectiveZoom')) || (Number($('zoom')?.value) || 0) / 100;
+      Object.assign(layer.style, { width: `${cv.width}px`, height: `${cv.height}px`, transform: `scale(${z > 0 ? z : 1})` });
+    }
+    return layer;
+  }
+
+  function keyPulse(idx, ms, note) {
+    const placed = win.lastSeqPlacedByIdx?.[idx];
+    if (mode() !== 'follow' || !playbackRunning(win) || !placed) return;
+    const key = win.normalizeNoteKey?.(noteOf(idx, note)) ?? noteOf(idx, note);
+    const ids = win.__tvFingering?.noteMap?.[key];
+    if (!Array.isArray(ids) || !ids.length) return;
+    const layer = pulseLayer();
+    if (!layer) return;
+    const token = `${idx}:${win.performance.now()}:${Math.random()}`;
+    tokens.set(idx, token);
+    layer.querySelector(`[data-tv-seq-pulse-idx="${idx}"]`)?.remove();
+    const doc = win.document;
+    const group = doc.createElement('div');
+    group.className = 'tvSeqDomPulseGroup';
+    group.dataset.tvSeqPulseIdx = String(idx);
+    const dur = keyPulseDurationMs(ms);
+    const rgb = noteRgb(win, key);
+    const y = placed.y - (win.__seqVirtual ? win.__seqVirtualY0 || 0 : 0);
+    Object.assign(group.style, { left: `${placed.x}px`, top: `${y}px`, width: `${DATA.W}px`, height: `${DATA.H}px`, color: `rgb(${rgb})` });
+    group.style.setProperty('--tv-seq-dom-pulse-rgb', rgb);
+    group.style.setProperty('--tv-seq-dom-pulse-dur', `${dur}ms`);
+    group.style.setProperty('--tv-seq-dom-pulse-scale', String(keyPulsePeak(ids.length)));
+    for (const i of ids) {
+      const r = DATA.regions[i];
+      if (!Array.isArray(r?.bbox) || r.bbox.length !== 4 || !r.maskDataUrl) continue;
+      const [x0, y0, x1, y1] = r.bbox;
+      const el = doc.createElement('div');
+      el.className = 'tvSeqDomPulseRegion tvSeqDomPulseRegionAnim';
+      Object.assign(el.style, { left: `${x0}px`, top: `${y0}px`, width: `${x1 - x0 + 1}px`, height: `${y1 - y0 + 1}px` });
+      el.style.setProperty('--tv-seq-dom-pulse-rgb', rgb);
+      const mask = `url("${r.maskDataUrl}")`;
+      for (const p of ['maskImage', 'webkitMaskImage']) el.style[p] = mask;
+      group.append(el);
+    }
+    if (!group.children.length) return;
+    layer.append(group);
+    win.setTimeout(() => {
+      if (tokens.get(idx) === token) group.remove();
+    }, dur + 110);
+  }
+
+  /** The wrapper of the canvas pulse: the effect of the current mode and source. */
+  function choose(next, idx, ms, note) {
+    const m = mode();
+    if (m === 'snap') {
+      lite(idx, ms, note);
+      tint(idx, ms, note);
+      return next(idx, ms, note);
+    }
+    if (m === 'follow' && KEY_PULSE_SOURCES.has(String(win.__tvCurrentMidiSource ?? '').toLowerCase())) return keyPulse(idx, ms, note);
+    return next(idx, ms, note);
+  }
+
+  return { lite, keyPulse, clearSnapFx, choose };
+}

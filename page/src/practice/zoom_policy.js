@@ -1,0 +1,112 @@
+// The zoom of the chart and the tiles: the slider's factor (x1.5 in Play mode), applied as one scale to the canvas
+// and its layers, and the policy that sets the slider whenever the view changes: three rows in Learn mode, the
+// viewer's height in Play mode, at least large in the fingering view, the first zoom elsewhere.
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
+import { DATA } from '../fingering/chart.js';
+import { LABEL_H, TILE_GAP } from '../sequence/layout.js';
+import { fitPercent, snapFactor, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_math.js';
+
+const PLAY_FIT = 0.96;
+const FINGERING_FIT = 0.7;
+
+export function createZoomPolicy(win) {
+  const $ = (id) => byId(win, id);
+  const slider = () => $('zoom');
+  const initial = Number(slider()?.value) > 0 ? Number(slider().value) : 100;
+  const state = { bucket: null, baseOther: null, baseLearn: 30, busy: false, raf: 0, timer: 0 };
+  if (win.__viewerMode === undefined || win.__viewerMode === null || win.__viewerMode === '') win.__viewerMode = 'home';
+
+  const snap = () => snapFactor(call(win, 'getSeqChainMode') ?? 'follow', $('noteSequence')?.value);
+  const getEffectiveZoom = () => ((Number(slider()?.value) || 0) / 100) * snap();
+
+  function applyZoom() {
+    const s = slider();
+    const label = $('zoomLabel');
+    if (s && label && label.textContent !== s.value) label.textContent = s.value;
+    const transform = `scale(${getEffectiveZoom()})`;
+    for (const id of ['cv', 'bgLayer', 'tvSeqDomPulseLayer']) {
+      const el = $(id);
+      if (!el) continue;
+      el.style.transformOrigin = 'top left';
+      if (el.style.transform !== transform) el.style.transform = transform;
+    }
+  }
+
+  function viewer() {
+    const box = win.document.querySelector('.viewerbox');
+    return { viewH: box?.clientHeight || 800, viewW: box?.clientWidth || 1200 };
+  }
+
+  function nativeSize(bucket) {
+    const tileH = Number(win.lastSeqTileH) || DATA.H + LABEL_H;
+    if (win.sequenceMode) return { nativeH: tileH, nativeW: DATA.W };
+    const cv = $('cv');
+    if (bucket === 'fingering' && !(cv?.height > 0)) return { nativeH: DATA.H, nativeW: DATA.W };
+    return { nativeH: cv?.height || DATA.H, nativeW: cv?.width || DATA.W };
+  }
+
+  function targetFor(bucket, s) {
+    const max = Number(s.max) || 150;
+    const min = Number(s.min) || 30;
+    const v = viewer();
+    const fit = (f) => fitPercent({ f, ...v, ...nativeSize(bucket), snap: snap(), min, max });
+    const gap = Number.isFinite(win.lastSeqBaseGap) ? win.lastSeqBaseGap : TILE_GAP;
+    const tileH = Number(win.lastSeqTileH) || DATA.H + LABEL_H;
+    const current = Number(s.value) || state.baseOther;
+    return zoomTarget({ bucket, current, max, baseOther: state.baseOther, baseLearn: state.baseLearn,
+      fitPlay: bucket === 'play' ? fit(PLAY_FIT) : NaN, fitFingering: bucket === 'fingering' ? fit(FINGERING_FIT) : NaN,
+      fitLearn: bucket === 'learn' ? threeRowsPercent({ ...v, tileH, gap, baseW: DATA.W, snap: snap(), max }) : NaN });
+  }
+
+  function redrawAtFocus() {
+    const items = win.lastSeqItems;
+    if (!win.sequenceMode || !Array.isArray(items) || !items.length) return;
+    const idx = Math.max(0, Number(call(win, '__tvGetPreferredSequenceFocusIdx')) || 0);
+    if (call(win, 'getSeqChainMode') === 'snap') call(win, 'drawSequenceSnapWindow', items, idx);
+    else call(win, 'drawSequence', items);
+    call(win, 'showSeqHighlightForIdx', idx);
+  }
+
+  function update() {
+    if (state.busy) return;
+    const s = slider();
+    if (!s) return;
+    state.busy = true;
+    try {
+      const bucket = zoomBucket({ viewerMode: win.__viewerMode, sequenceShown: Boolean(win.sequenceMode),
+        playSwitchOn: Boolean($('seqChainModeSwitch')?.checked) });
+      state.bucket = bucket;
+      const min = bucket === 'learn' ? 10 : 30;
+      if (Number(s.min) !== min) s.min = String(min);
+      state.baseLearn = min;
+      if (state.baseOther === null) state.baseOther = Number(s.value) || initial || 50;
+      const target = targetFor(bucket, s);
+      if (Number.isFinite(target) && Math.abs((Number(s.value) || 0) - target) >= 1) {
+        s.value = String(Math.round(target));
+        applyZoom();
+        redrawAtFocus();
+      }
+    } finally {
+      state.busy = false;
+    }
+  }
+
+  function updateSoon() {
+    if (state.raf) win.cancelAnimationFrame(state.raf);
+    if (state.timer) win.clearTimeout(state.timer);
+    state.raf = win.requestAnimationFrame(() => {
+      state.raf = win.requestAnimationFrame(() => {
+        state.raf = 0;
+        attempt('zoom policy', update);
+      });
+    });
+    state.timer = win.setTimeout(() => {
+      state.timer = 0;
+      attempt('zoom policy', update);
+    }, 60);
+  }
+
+  return { getEffectiveZoom, applyZoom, update, updateSoon, state, initial };
+}

@@ -1,0 +1,81 @@
+// The generator in the shipped page: a typed prompt, Generate, the song as tiles that play, in the recents; the
+// "Again!" button back to the dialog and the same song generated again with no second recents entry.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+
+const RECENTS_KEY = 'tv_menu_recents_midi_v2_clean';
+// A small General MIDI SoundFont from Debian stands in for the 148 MB one: the song plays through the real engine.
+const SOUNDFONT = '/usr/share/sounds/sf2/TimGM6mb.sf2';
+let server;
+let browser;
+before(async () => {
+  server = await serveDist(undefined, { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': SOUNDFONT } });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openPage() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  // The manual seed row is a saved setting: shown, so that the test can ask for the same song twice.
+  await page.addInitScript(() => { if (!sessionStorage.getItem('seeded')) { localStorage.setItem('tv_ai_manual_seed', '1'); sessionStorage.setItem('seeded', '1'); } });
+  await page.goto(server.url);
+  await page.waitForFunction(() => typeof window.tvOpenAiBacking === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
+  return { page, errors };
+}
+
+const recents = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), RECENTS_KEY);
+
+async function generate(page, prompt, seed) {
+  await page.waitForSelector('#aiMidiModal', { state: 'visible' });
+  await page.fill('#aiStyleInput', prompt);
+  if (!(await page.isVisible('#aiSeedInput'))) await page.click('#aiAdvancedToggle');
+  await page.fill('#aiSeedInput', seed);
+  await page.click('#aiMidiGenerate');
+  await page.waitForFunction(() => window.lastGeneratedAiMidi && document.getElementById('aiMidiModal').style.display === 'none');
+  await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+}
+
+test('type a prompt, Generate: tiles that play, in the recents; Again! and the same song once more', async () => {
+  const { page, errors } = await openPage();
+  await page.evaluate(() => window.tvOpenAiBacking('home'));
+  await page.fill('#aiStyleInput', 'funk in E minor, 8 bars, sax solo');
+  await page.screenshot({ path: screenshotPath('generator-dialog') });
+  await generate(page, 'funk in E minor, 8 bars, sax solo', '42');
+  const first = await page.evaluate(() => ({
+    file: window.lastGeneratedAiMidi.filename, seed: window.lastGeneratedAiMidi.cfg.seed, label: document.getElementById('midiLoadBtn').textContent,
+    tracks: window.midiData.tracks.map((t) => t.name), viewed: document.getElementById('midiTrackSelect').value,
+    lead: window.__midiMixerState.tracks[window.midiData.tracks.length - 1].vol, tiles: window.lastSeqItems.length,
+    vibrato: window.midiData.tracks.at(-1).notes.some((n) => n.vib?.on),
+  }));
+  assert.equal(first.seed, 42);
+  assert.equal(first.label, first.file);
+  assert.deepEqual(first.tracks.slice(0, 3), ['Drums', 'Bass', 'Chords']);
+  assert.equal(first.tracks.at(-1), 'Lead (sax)');
+  assert.equal(first.viewed, String(first.tracks.length - 1), 'the lead is the viewed track');
+  assert.equal(first.lead, 0.9);
+  assert.ok(first.vibrato, 'the lead carries its vibrato');
+  assert.deepEqual((await recents(page)).map((e) => [e.source, e.name]), [['ai', first.file]]);
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0.4);
+  await page.screenshot({ path: screenshotPath('generator-result-playing') });
+
+  // Again!: pauses, asks to clear the sequence, goes Home and reopens the dialog with the last prompt.
+  await page.click('#topAiBackingBtn');
+  await page.waitForSelector('#confirmModal', { state: 'visible' });
+  await page.click('#confirmOk');
+  await page.waitForSelector('#aiMidiModal', { state: 'visible' });
+  assert.equal(await page.inputValue('#aiStyleInput'), 'funk in E minor, 8 bars, sax solo');
+  await generate(page, 'funk in E minor, 8 bars, sax solo', '42');
+  const second = await page.evaluate(() => window.lastGeneratedAiMidi.filename);
+  assert.notEqual(second, first.file, 'a new title');
+  assert.deepEqual((await recents(page)).map((e) => e.name), [first.file], 'the same bytes keep one recents entry');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

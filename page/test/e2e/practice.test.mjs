@@ -1,0 +1,88 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { screenshotPath, useBrowser } from './support/browser.mjs';
+import { openPlayerPage } from './support/player_page.mjs';
+
+let server;
+let browser;
+useBrowser((s, b) => {
+  server = s;
+  browser = b;
+});
+
+/** A booted page on the built-in engine with typed notes shown as tiles. */
+async function openSequence(notes, viewport) {
+  const { page, errors } = await openPlayerPage(browser, server.url, viewport);
+  await page.fill('#noteSequence', notes);
+  await page.click('#applySequence');
+  await page.waitForFunction(() => window.sequenceMode === true);
+  return { page, errors };
+}
+
+test('a loop of three tiles plays five times round with the highlight on those tiles only', async () => {
+  const { page, errors } = await openSequence('C4 D4 E4 F4 G4 A4 B4 C5');
+  await page.evaluate(() => window.setAppTempoBpm(120, 'user'));
+  assert.equal(await page.evaluate(() => window.__tvSetLoopFromSelection([2, 3, 4])), true);
+  assert.equal(await page.textContent('#loopOnBanner'), 'Loop : ON');
+  await page.evaluate(() => {
+    window.__follow = [];
+    window.__jumps = 0;
+    let lastJump = 0;
+    const tick = () => {
+      if (window.__loopJustJumpPerf !== lastJump) {
+        lastJump = window.__loopJustJumpPerf;
+        window.__jumps += 1;
+      }
+      if (window.midiPreviewState.ctx?.state === 'running') window.__follow.push([window.seqFollowActiveIdx, Math.round(window.getCurrentPlayheadSec() * 1000), window.__jumps]);
+      window.__followRaf = requestAnimationFrame(tick);
+    };
+    tick();
+  });
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.__jumps >= 4 && window.seqFollowActiveIdx === 4);
+  await page.screenshot({ path: screenshotPath('practice-loop') });
+  await page.click('#midiPreviewBtn');
+  const trace = await page.evaluate(() => { cancelAnimationFrame(window.__followRaf); return window.__follow; });
+  // A busy machine may drop frames (and with them a tile's turn), never the order: each round moves forward on
+  // the loop's tiles and starts again at A.
+  const rounds = [];
+  for (const [idx, , jumps] of trace) (rounds[jumps] ??= []).push({ idx });
+  assert.ok(rounds.length >= 5, `five times round (${JSON.stringify(trace)})`);
+  for (const round of rounds.filter(Boolean)) {
+    const tiles = round.map((f) => f.idx).filter((i) => i >= 0);
+    assert.ok(tiles.every((i, k) => i >= 2 && i <= 4 && (k === 0 || i >= tiles[k - 1])), `only tiles 2..4, forward (${JSON.stringify(trace)})`);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the metronome, opened from the menu and linked to Play, ticks with the music and stops on pause', async () => {
+  const { page, errors } = await openSequence('C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 G5 F5 E5 D5 C5 B4 A4');
+  await page.evaluate(() => window.setAppTempoBpm(60, 'user'));
+  await page.click('#quickStartMenuBtn');
+  await page.click('#quickStartDropdown [data-tv-click="toolsMetronomeBtn"]');
+  await page.waitForFunction(() => document.getElementById('metroPopup').style.display === 'block');
+  await page.click('#metroSyncPlay');
+  await page.evaluate(() => {
+    window.__ticks = 0;
+    new MutationObserver(() => { window.__ticks += 1; }).observe(document.getElementById('metroVizLabel'), { childList: true, characterData: true, subtree: true });
+    document.getElementById('metroVizLabel').textContent = '';
+    window.__ticks = 0;
+  });
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => document.getElementById('metroToggleBtn').textContent === 'Stop' && window.__ticks >= 2
+    && document.getElementById('metroHint').textContent === 'Running (speed x1.00)');
+  await page.screenshot({ path: screenshotPath('practice-metronome') });
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
+  assert.equal(await page.textContent('#metroToggleBtn'), 'Start');
+  const at = await page.evaluate(() => ({ ticks: window.__ticks, now: performance.now() }));
+  // Two beats at 60 BPM pass on the page's clock: a running metronome would have ticked.
+  await page.waitForFunction((t) => performance.now() > t + 2100, at.now);
+  assert.equal(await page.evaluate(() => window.__ticks), at.ticks, 'no tick while paused');
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction((n) => window.__ticks > n, at.ticks);
+  assert.equal(await page.textContent('#metroToggleBtn'), 'Stop');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -1,0 +1,96 @@
+// The page's profile cache and the learning file: the add rule, the start-up pull, the export document with its
+// folder tokens, and the import.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { createPageWindow } from '../support/page_window.mjs';
+import { createFakeHost } from '../support/host.mjs';
+import { fnv1a } from '../../src/generator/primitives.js';
+import {
+  applyImportedMidiLearningConfig, buildMidiLearningExportPayload, exportFileName, folderToken,
+} from '../../src/learning/learning_file.js';
+import { getActiveProfile, getLocalCache, pullBackendCache, upsertLocalProfile } from '../../src/learning/profile_cache.js';
+import { bindProfileToStyleCumulative, getBindingsCache, getProfileForCfg } from '../../src/learning/bindings.js';
+import { KEYS } from '../../src/learning/settings.js';
+
+const profile = (id, folder) => ({ profile_id: id, source_folder: folder, label: id, used_lead_tracks: 1 });
+
+test('the add rule: replace by id or folder in place, keep the 24 newest, the last added is active', () => {
+  const { win } = createPageWindow();
+  for (let i = 0; i < 25; i += 1) upsertLocalProfile(win, profile(`p${i}`, `/m/${i}`));
+  let cache = getLocalCache(win);
+  assert.equal(cache.profiles.length, 24);
+  assert.equal(cache.profiles[0].profile_id, 'p1');
+  upsertLocalProfile(win, profile('again', '/m/5'));
+  cache = getLocalCache(win);
+  assert.equal(cache.profiles[4].profile_id, 'again');
+  assert.equal(cache.latest_profile_id, 'again');
+  assert.equal(getActiveProfile(win).profile_id, 'again');
+  upsertLocalProfile(win, { label: 'no id' });
+  assert.equal(getLocalCache(win).profiles.length, 24);
+});
+
+test('the start-up pull adds the backend profiles and keeps a merged one the bindings point at', async () => {
+  const backend = { version: 'tv-midi-style-cache-v1', latest_profile_id: 'b2', profiles: [profile('b1', '/a'), profile('b2', '/b')] };
+  const host = createFakeHost({ commands: { tv_get_midi_style_profiles_cache: () => backend } });
+  const { win } = createPageWindow({ host });
+  upsertLocalProfile(win, profile('b1', '/a'));
+  upsertLocalProfile(win, profile('b2', '/b'));
+  bindProfileToStyleCumulative(win, profile('b1', '/a'), 'FUNK', '*');
+  const { profile: merged } = bindProfileToStyleCumulative(win, profile('b2', '/b'), 'FUNK', '*');
+  assert.equal(await pullBackendCache(win), true);
+  assert.equal(getProfileForCfg(win, { family: 'FUNK', preset: 'Funk_70s' }).profile_id, merged.profile_id);
+  assert.equal(getLocalCache(win).latest_profile_id, 'b2');
+  assert.equal(await pullBackendCache(createPageWindow().win), false, 'no host: nothing changes');
+});
+
+test('the export: name, fields, counts and each folder path as one token', () => {
+  const { win, local } = createPageWindow();
+  upsertLocalProfile(win, profile('f1', 'C:\\Music\\Funk'));
+  upsertLocalProfile(win, { ...profile('m', '[merged:FUNK]'), merged_from_folders: ['C:\\Music\\Funk', ' ', '/x'] });
+  upsertLocalProfile(win, profile('e', ''));
+  bindProfileToStyleCumulative(win, profile('f1', 'C:\\Music\\Funk'), 'FUNK', '*');
+  local.setItem(KEYS.influence, '35');
+  assert.match(exportFileName(), /^tovalune_midi_learning_\d+\.json$/);
+  const doc = buildMidiLearningExportPayload(win);
+  assert.deepEqual(Object.keys(doc), ['version', 'exported_at_utc', 'app', 'feature', 'local_cache', 'bindings_cache',
+    'ui_state', 'summary']);
+  assert.equal(doc.version, 'tv-midi-learning-export-v1');
+  const token = `[folder:${fnv1a('C:\\Music\\Funk').toString(16)}]`;
+  const [f1, m, e] = doc.local_cache.profiles;
+  assert.equal(f1.source_folder, token);
+  assert.equal(folderToken(token), token, 'a token is never tokenised again');
+  assert.deepEqual(m.merged_from_folders, [token, `[folder:${fnv1a('/x').toString(16)}]`]);
+  assert.equal(e.source_folder, '');
+  assert.deepEqual(doc.ui_state, { enabled: true, active_profile_id: 'e', target_family: '', target_preset: '*', influence_pct: 35 });
+  assert.deepEqual(doc.summary, { profiles: 3, bindings: 1 });
+  assert.equal(getLocalCache(win).profiles[0].source_folder, 'C:\\Music\\Funk', 'the page keeps its paths');
+});
+
+test('the import: replaces profiles and bindings, sets the settings, keeps tokens as exported', async (t) => {
+  await t.test('a whole document', () => {
+    const source = createPageWindow().win;
+    upsertLocalProfile(source, profile('f1', '/music/funk'));
+    bindProfileToStyleCumulative(source, profile('f1', '/music/funk'), 'FUNK', '*');
+    const doc = JSON.parse(JSON.stringify(buildMidiLearningExportPayload(source)));
+    doc.ui_state.enabled = false;
+    const { win, local } = createPageWindow();
+    upsertLocalProfile(win, profile('old', '/old'));
+    assert.deepEqual(applyImportedMidiLearningConfig(win, doc), { profileCount: 1, bindCount: 1 });
+    assert.equal(getLocalCache(win).profiles[0].source_folder, doc.local_cache.profiles[0].source_folder);
+    assert.equal(getBindingsCache(win).bindings['FUNK|*'].profile_id, 'f1');
+    assert.equal(local.getItem(KEYS.enabled), '0');
+  });
+  await t.test('without local_cache or ui_state: the profiles stay, the settings take the import defaults', () => {
+    const { win, local } = createPageWindow();
+    upsertLocalProfile(win, profile('keep', '/k'));
+    local.setItem(KEYS.influence, '10');
+    local.setItem(KEYS.family, 'FUNK');
+    assert.deepEqual(applyImportedMidiLearningConfig(win, {}), { profileCount: 1, bindCount: 0 });
+    assert.deepEqual([KEYS.enabled, KEYS.influence, KEYS.family, KEYS.preset].map((k) => local.getItem(k)), ['1', '60', '', '*']);
+  });
+  await t.test('not an object', () => {
+    const { win } = createPageWindow();
+    for (const bad of [null, [], 'text', 3]) assert.throws(() => applyImportedMidiLearningConfig(win, bad), /Invalid JSON file/);
+  });
+});

@@ -1,0 +1,74 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { practicePage } from './support.mjs';
+
+/** The practice page with a viewer box of `h` x `w` pixels. */
+function zoomPage(h, w = 1000) {
+  const p = practicePage();
+  const box = p.win.document.querySelector('.viewerbox');
+  Object.defineProperty(box, 'clientHeight', { get: () => h, configurable: true });
+  Object.defineProperty(box, 'clientWidth', { get: () => w, configurable: true });
+  p.win.__updateZoomPolicy('first');
+  return p;
+}
+
+const slider = (p) => [Number(p.$('zoom').value), Number(p.$('zoom').min)];
+
+test('the zoom policy per view and mode for a 600 x 1000 viewer (tiles 343 x 1068, gap 26)', async (t) => {
+  await t.test('Learn mode shows three rows: 18 %, the slider going down to 10', () => {
+    const p = zoomPage(600);
+    p.show('C4 D4 E4 F4');
+    p.win.__updateZoomPolicy('layout');
+    assert.deepEqual(slider(p), [18, 10]);
+    p.close();
+  });
+  await t.test('Play mode fills 96 % of the height: 36 %, tiles drawn at 0.54', () => {
+    const p = zoomPage(600);
+    p.show('C4 D4 E4 F4');
+    p.$('seqChainModeSwitch').checked = true;
+    p.$('seqChainMode').value = 'snap';
+    p.win.__updateZoomPolicy('layout');
+    assert.deepEqual(slider(p), [36, 30]);
+    assert.ok(Math.abs(p.win.getEffectiveZoom() - 0.54) < 1e-9);
+    assert.equal(p.$('cv').style.transform, 'scale(0.54)');
+    assert.equal(p.$('zoomLabel').textContent, '36');
+    p.close();
+  });
+  await t.test('leaving Learn mode sets the minimum back to 30 and lifts the slider to it', () => {
+    const p = zoomPage(600);
+    p.show('C4 D4 E4 F4');
+    p.win.__updateZoomPolicy('layout');
+    p.win.sequenceMode = false;
+    p.win.__viewerMode = 'home';
+    p.win.__updateZoomPolicy('view');
+    assert.deepEqual(slider(p), [50, 30], 'the other views return to the first zoom');
+    p.close();
+  });
+  for (const [h, want] of [[600, 50], [900, 61]]) {
+    await t.test(`the fingering view only enlarges: a ${h}-pixel viewer gives ${want} %`, () => {
+      const p = zoomPage(h);
+      Object.assign(p.$('cv'), { width: 343, height: 1040 });
+      p.win.__viewerMode = 'fingering';
+      p.win.__updateZoomPolicy('view');
+      assert.deepEqual(slider(p), [want, 30]);
+      p.close();
+    });
+  }
+});
+
+test('a run asked for from inside a run does nothing', () => {
+  const p = zoomPage(600);
+  p.show('C4 D4 E4 F4');
+  let inner = 0;
+  const draw = p.win.drawSequence;
+  p.win.drawSequence = (items) => {
+    inner += 1;
+    p.win.__viewerMode = 'fingering';
+    p.win.__updateZoomPolicy('nested');
+    return draw(items);
+  };
+  p.win.__updateZoomPolicy('layout');
+  assert.equal(inner, 1);
+  assert.deepEqual(slider(p), [18, 10], 'the nested run left the slider alone');
+  p.close();
+});
