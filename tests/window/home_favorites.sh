@@ -27,10 +27,11 @@ assert m["itemMeta"][f[0]["hash"]] == {"groupId": g[0]["id"], "displayName": "Ar
 assert m["groupCollapsed"] == {g[0]["id"]: 1}, m
 PY
 tv_screenshot home-favorites-before-restart
-sleep 2 # the user-data document is written 1.5 s after the last change
+# The user-data document is written 1.5 s after the last change (later on a busy machine): wait for the group in it.
+DOC=$HOME_DIR/.local/share/com.tovalune.app/tovalune-user-data.json
+for _ in $(seq 600); do grep -q 'Warm-ups' "$DOC" 2>/dev/null && break; sleep 0.1; done
+grep -q 'Warm-ups' "$DOC" || tv_fail "the user-data document holds no favourites group"
 tv_close_window
-grep -q '"favoritesMeta"' "$HOME_DIR/.local/share/com.tovalune.app/tovalune-user-data.json" ||
-  tv_fail "the user-data document holds no favourites meta"
 
 start check
 got2=$(tv_page_result restored 120)

@@ -1,11 +1,12 @@
 // Draws the Home artwork: the wordmark for the dark and the light theme (SVG), the six Quick start tile pictures
 // (PNG), the sixteen background pictures of the Quick start card (WebP, 1536 x 1024, two families of eight) and the
-// still previews of the help guides (PNG). Shapes are written as SVG here; headless Chromium turns them into pixels.
+// still previews and animated guides of the help page (PNG, GIF). Shapes are written as SVG here; headless Chromium turns them into pixels.
 //   node tools/artwork/home_art.mjs
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { encodeGif } from './gif.mjs';
 import { backgroundSvg, guidePreviewSvg, tileSvg, wordmarkSvg, TILE_ICONS, GUIDE_STILLS } from './home_shapes.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -27,6 +28,28 @@ async function rasterise(page, svg, width, height, type, quality) {
     { svg, width, height, type, quality },
   );
   return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+}
+
+/** The RGBA pixels of an SVG drawn at width x height. */
+async function pixels(page, svg, width, height) {
+  const b64 = await page.evaluate(
+    async (job) => {
+      const img = new Image();
+      img.src = `data:image/svg+xml;base64,${btoa(unescape(encodeURIComponent(job.svg)))}`;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = job.width;
+      canvas.height = job.height;
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(img, 0, 0, job.width, job.height);
+      const data = ctx.getImageData(0, 0, job.width, job.height).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+      return btoa(text);
+    },
+    { svg, width, height },
+  );
+  return new Uint8Array(Buffer.from(b64, 'base64'));
 }
 
 const browser = await chromium.launch({
@@ -53,6 +76,9 @@ try {
   }
   for (const still of GUIDE_STILLS) {
     writeFileSync(join(helpDir, still.file), await rasterise(page, guidePreviewSvg(still), 640, 360, 'image/png'));
+    const frames = [];
+    for (let step = 0; step < 8; step += 1) frames.push(await pixels(page, guidePreviewSvg(still, step), 480, 270));
+    writeFileSync(join(helpDir, still.animation), encodeGif(480, 270, frames, 45));
   }
 } finally {
   await browser.close();

@@ -102,10 +102,28 @@ export function backgroundSvg(n) {
 }
 
 export const GUIDE_STILLS = [
-  { file: 'preview-import-midi.png', title: 'Import MIDI', accent: '#1fbae6', icon: 1 },
-  { file: 'preview-set-loop.png', title: 'Set a loop', accent: '#f8ae18', icon: 2 },
-  { file: 'preview-use-generator.png', title: 'Use the generator', accent: '#f4588a', icon: 3 },
-  { file: 'preview-midi-device.png', title: 'MIDI device scoring', accent: '#22c55e', icon: 4 },
+  {
+    file: 'preview-import-midi.png',
+    animation: 'how-import-midi.gif',
+    title: 'Import MIDI',
+    accent: '#1fbae6',
+    icon: 1,
+  },
+  { file: 'preview-set-loop.png', animation: 'how-to-set-a-loop.gif', title: 'Set a loop', accent: '#f8ae18', icon: 2 },
+  {
+    file: 'preview-use-generator.png',
+    animation: 'how-to-use-generator.gif',
+    title: 'Use the generator',
+    accent: '#f4588a',
+    icon: 3,
+  },
+  {
+    file: 'preview-midi-device.png',
+    animation: 'scoring-midi-device.gif',
+    title: 'MIDI device scoring',
+    accent: '#22c55e',
+    icon: 4,
+  },
 ];
 
 export function guidePreviewSvg({ title, accent, icon }, step = 0) {

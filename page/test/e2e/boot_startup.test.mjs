@@ -135,7 +135,7 @@ test('page styles: pseudo-element content is emptied, and the overlay covers the
       after: getComputedStyle(document.getElementById('homeLogoTagline'), '::after').content,
       overlay: [overlay.position, overlay.zIndex, overlay.display, overlay.backgroundColor],
       filmRatio: Math.round(film.getBoundingClientRect().width / pulse.getBoundingClientRect().width),
-      animations: document.getAnimations().map((a) => a.animationName).sort(),
+      animations: document.getAnimations().filter((a) => a.animationName).map((a) => a.animationName).sort(),
       filmLoaded: film.complete && film.naturalWidth,
     };
   });
