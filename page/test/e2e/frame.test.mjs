@@ -83,8 +83,10 @@ test('a new user reaches Settings, the instrument, the chart, Import/Export and 
   await page.click('#homeMidiOk');
   await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
   await page.waitForFunction(() => document.getElementById('midiMixerModal').parentElement?.id === 'dockStack');
-  const docked = await page.evaluate(() => [...document.getElementById('dockStack').children].map((c) => `${c.id}${c.classList.contains('is-minimized') ? '(min)' : ''}`));
-  assert.deepEqual(docked, ['midiMixerModal', 'ioModal(min)']);
+  // The shown windows (the Recents and Favourites windows stay in the stack, hidden, while Home is not shown).
+  const docked = await page.evaluate(() => [...document.getElementById('dockStack').children].filter((c) => c.style.display !== 'none')
+    .map((c) => `${c.id}${c.classList.contains('is-minimized') ? '(min)' : ''}`));
+  assert.deepEqual(docked, ['metroPopup(min)', 'midiMixerModal', 'ioModal(min)']);
   assert.equal(await visible('#midiMixerTrackList .mm-item.viewer'), true, 'the mixer lists the tracks');
   await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.style.display === 'flex');
   const header = await page.evaluate(() => ({ title: document.getElementById('midiTitle').textContent,
