@@ -32,3 +32,19 @@ export function rebuildNormalizedMap(obj) {
 export function regionsOfNote(key) {
   return Object.hasOwn(noteMap, key) && Array.isArray(noteMap[key]) ? noteMap[key] : null;
 }
+
+/** Binds `key` (already normalised) to `indices` in both forms; a raw key written differently stays beside it. */
+export function setNoteRegions(key, indices) {
+  if (typeof noteMapRaw !== 'object' || noteMapRaw === null || Array.isArray(noteMapRaw)) noteMapRaw = {};
+  noteMapRaw[key] = [...indices];
+  noteMap[key] = [...indices];
+}
+
+/** A deep copy of the raw binding; an empty object when it cannot be copied. */
+export function rawBindingCopy() {
+  try {
+    return JSON.parse(JSON.stringify(noteMapRaw ?? {})) ?? {};
+  } catch { /* a binding that is not plain data copies as empty */
+    return {};
+  }
+}

@@ -5,6 +5,7 @@ import { askConfirm } from '../core/ask.js';
 import { call } from '../core/surface.js';
 import { setAiStatus } from '../generator/dialog/view.js';
 import { hideWindow, quietBackdrop, setMinimized, showWindow } from '../frame/window_frame.js';
+import { setIcon } from '../frame/icons.js';
 import { ASPECT_TO_SEED, exportStoreFile, recordRatings, resetStore } from './store.js';
 import { FB_MODE_KEY, FB_TEXTS, SEED_WORDS, groupsFor } from './feedback_groups.js';
 import { ensureFeedbackMarkup } from './feedback_markup.js';
@@ -66,11 +67,13 @@ function renderGrid(win) {
       cell.className = 'aiFbRowLabel';
       cell.textContent = label;
       grid.append(cell);
-      for (const [text, val] of [['👍', 1], ['👎', -1]]) {
+      for (const [icon, title, val] of [['thumbUp', 'Thumbs up', 1], ['thumbDown', 'Thumbs down', -1]]) {
         const btn = doc.createElement('button');
         btn.type = 'button';
-        btn.className = 'hm-btn';
-        btn.textContent = text;
+        btn.className = 'hm-btn aiFbThumb';
+        btn.title = title;
+        btn.setAttribute('aria-label', `${label}: ${title}`);
+        setIcon(btn, icon);
         btn.dataset.aspect = aspect;
         btn.dataset.val = String(val);
         grid.append(btn);

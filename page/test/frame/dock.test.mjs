@@ -19,9 +19,9 @@ test('a preset docks its windows in order, folds them as it says and keeps windo
   let refreshes = 0;
   p.win.__midiMixerRefresh = () => { refreshes += 1; };
   p.win.__applyDockPreset('default');
-  assert.deepEqual(stackIds(p), ['metroPopup', 'ioModal', 'settingsModal', 'favoriteTracksDock', 'recentTracksDock']);
-  assert.deepEqual(['ioModal', 'settingsModal'].map((id) => [p.$(id).classList.contains('is-minimized'), p.$(id).style.display]),
-    [[true, 'block'], [true, 'block']]);
+  assert.deepEqual(stackIds(p), ['metroPopup', 'carnettoPopup', 'ioModal', 'settingsModal', 'favoriteTracksDock', 'recentTracksDock']);
+  assert.deepEqual(['carnettoPopup', 'ioModal', 'settingsModal'].map((id) => [p.$(id).classList.contains('is-minimized'), p.$(id).style.display]),
+    [[true, 'block'], [true, 'block'], [true, 'block']]);
   assert.equal(p.$('ioMinBtn').textContent, '▸');
   p.win.__tvCurrentMidiSource = 'import';
   p.win.__applyDockPreset('midi');
@@ -33,7 +33,8 @@ test('a preset docks its windows in order, folds them as it says and keeps windo
     [p.win.document.body, 'none', false], 'Settings is taken out of the stack and hidden');
   p.win.__viewerMode = 'fingering';
   p.win.__applyDockPreset('work');
-  assert.deepEqual([stackIds(p), p.$('ioModal').style.display], [['favoriteTracksDock', 'recentTracksDock'], 'none']);
+  assert.deepEqual([stackIds(p), p.$('ioModal').style.display], [['carnettoPopup', 'favoriteTracksDock', 'recentTracksDock'], 'none']);
+  assert.equal(p.$('carnettoPopup').classList.contains('is-minimized'), false, 'the fingering view shows Instrument Setup expanded');
   p.close();
 });
 

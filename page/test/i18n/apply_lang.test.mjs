@@ -7,12 +7,8 @@ import { installI18n } from '../../src/i18n/install.js';
 
 // Elements of areas whose markup is not in the page yet.
 const EXTRA = `
-  <input id="note"><button id="clear"></button><span id="importJsonName">Aucun fichier choisi</span>
-  <select id="noteNaming"><option>a</option><option>b</option></select>
-  <select id="notesSortMode"><option>a</option><option>b</option></select>
-  <div id="notesBox"><div class="small">Aucune note chargée</div></div>
   <button id="themeToggle"></button><span data-i18n="l2_shift">x</span><span data-i18n="other">keep</span>
-  <select id="langSelect"></select><span id="importInstrumentName">my.png</span><span id="homeTip">tip</span>`;
+  <select id="langSelect"></select><span id="homeTip">tip</span>`;
 
 function langPage({ stored, refuse = false, body = PAGE_BODY + EXTRA } = {}) {
   const local = new MemoryStorage(stored === undefined ? {} : { carnettoLang: stored });
@@ -47,6 +43,7 @@ test('stored language at start', async (t) => {
 
 test('switching to Japanese and back keeps a loaded file name; the empty label follows the language', () => {
   const p = langPage({ stored: 'en' });
+  p.$('importInstrumentName').textContent = 'my.png';
   assert.equal(p.$('midiLoadBtn').textContent, 'No MIDI file');
   p.win.__applyLang('ja');
   assert.equal(p.$('midiLoadBtn').textContent, 'MIDIファイルなし');

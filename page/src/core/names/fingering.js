@@ -2,14 +2,12 @@
 export default {
   function: `
     __getBgDrawImage __redrawCurrentView __restoreDisplayBaseline __setDisplayBaselineFromCurrent __updateBgLayer
-    currentNoteKey draw loadSelectionFromNote normalizeNoteKey rebuildNormalizedMap setStatus
+    __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload __tvGetCurrentCarnettoJson
+    __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles currentNoteKey draw loadSelectionFromNote
+    normalizeNoteKey rebuildNormalizedMap setStatus
   `,
-  state: '__displayBaseline __tvFingering',
+  state: '__displayBaseline __importedBgObjectURL __tvFingering',
   pending: {
-    function: `
-      __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload __tvGetCurrentCarnettoJson
-      __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles
-    `,
     state: 'noteMap',
   },
 };

@@ -25,7 +25,7 @@ export default {
       __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
       __tvIsVezezoDoriPlaybackPaused __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
       __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge
-      __tvVezezoDoriShouldCaptureLiveInput displayNoteName noteTileBaseColor pressedKeyFillStyle
+      __tvVezezoDoriShouldCaptureLiveInput displayNoteName highlightActiveNote noteTileBaseColor pressedKeyFillStyle
       refreshSeqNoteLabel renderNotesList showSeqMultiSelection
     `,
     state: `

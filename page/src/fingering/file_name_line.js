@@ -1,0 +1,17 @@
+// The name lines beside the import buttons: the chosen file's name, or the translated "No file chosen".
+import { call } from '../core/surface.js';
+
+const EMPTY = 'No file chosen';
+
+/** Shows `name` in `el` (data-empty "0"), or the empty text under the translation key `emptyKey` (data-empty "1"). */
+export function showFileName(win, el, name, emptyKey) {
+  if (!el) return;
+  if (name) {
+    el.textContent = name;
+    el.dataset.empty = '0';
+    return;
+  }
+  const t = call(win, '__t', emptyKey);
+  el.textContent = typeof t === 'string' && t && t !== emptyKey ? t : EMPTY;
+  el.dataset.empty = '1';
+}

@@ -1,0 +1,41 @@
+// Runs in the program's page for learning_feedback.sh: generates a song, plays it and pauses it, and reports the
+// feedback window that opens; then rates the drums down and saves, and reports the store and the next configuration.
+const wait = async (test, tries = 1200) => {
+  for (let i = 0; i < tries && !test(); i += 1) await new Promise((resolve) => setTimeout(resolve, 50));
+  return test();
+};
+const $ = (id) => document.getElementById(id);
+const fbOpen = () => $('aiFbModal')?.getAttribute('aria-hidden') === 'false' && $('aiFbModal').style.display !== 'none';
+
+(async () => {
+  await wait(() => window.__tvInitialRestorePromise);
+  await window.__tvInitialRestorePromise;
+  $('busyOverlay')?.remove();
+  await tvStep('generated', async () => {
+    window.tvOpenAiBacking('home');
+    $('aiStyleInput').value = 'funk in E minor, 8 bars';
+    $('aiMidiGenerate').click();
+    if (!(await wait(() => window.lastGeneratedAiMidi && window.lastSeqItems?.length > 0))) throw new Error('no song');
+    return { family: window.lastGeneratedAiMidi.cfg.family, key: window.lastGeneratedAiMidi.cfg.__tvLearnKey };
+  });
+  await tvStep('opened', async () => {
+    $('midiPreviewBtn').click();
+    if (!(await wait(() => window.__isPlaying()))) throw new Error('it does not play');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    $('midiPreviewBtn').click();
+    if (!(await wait(() => fbOpen()))) throw new Error('the feedback window did not open');
+    return { thumbs: document.querySelectorAll('#aiFbGrid button').length, active: document.querySelectorAll('#aiFbGrid .is-active').length };
+  });
+  tvReport('screenshot', 'feedback');
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await tvStep('saved', async () => {
+    document.querySelector('#aiFbGrid [data-aspect="drums_pattern"][data-val="-1"]').click();
+    $('aiFbSave').click();
+    const store = JSON.parse(localStorage.getItem('tv_ai_learn_v1'));
+    const key = window.lastGeneratedAiMidi.cfg.__tvLearnKey;
+    const next = window.tvAiLearn_applyCfg({ ...window.lastGeneratedAiMidi.cfg });
+    return { effect: $('aiFbEffect').textContent, n: store.styles[key].n, drums: store.global.seeds.drums,
+      learned: next.__tvLearn.drums_pattern };
+  });
+  tvDone();
+})();
