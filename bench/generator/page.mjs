@@ -1,6 +1,7 @@
 // Prompt to playable piece in the page, in headless Chromium: from the Generate button's click to the generated
 // song loaded (dialog closed, mixed) and to its viewed track shown as tiles, over ten prompts of different
 // families. Prints the medians; asserts nothing. Goal: under 300 ms to the piece loaded.
+import { cpus, loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
 
 const PROMPTS = ['jazz swing', 'rock 70 stadium drums', 'funk 70s', 'lofi hip hop', 'bossa nova', 'metal', 'reggae one drop',
@@ -46,6 +47,9 @@ try {
 }
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const max = (list) => Math.max(...list);
+const min = (list) => Math.min(...list);
 console.log(`generator in the page, ${loaded.length} Generates over ${PROMPTS.length} prompts of different families (16 bars):`);
-console.log(`  click to piece loaded: median ${median(loaded).toFixed(0)} ms, max ${max(loaded).toFixed(0)} ms (goal < 300 ms)`);
-console.log(`  click to tiles shown:  median ${median(tiles).toFixed(0)} ms, max ${max(tiles).toFixed(0)} ms (includes the two 60 ms steps before the sequence is built)`);
+const line = (list) => `median ${median(list).toFixed(0)} ms, min ${min(list).toFixed(0)} ms, max ${max(list).toFixed(0)} ms`;
+console.log(`  click to piece loaded: ${line(loaded)} (goal < 300 ms)`);
+console.log(`  click to tiles shown:  ${line(tiles)} (includes the two 60 ms steps before the sequence is built)`);
+console.log(`  machine load average while measuring: ${loadavg()[0].toFixed(1)} on ${cpus().length} cores`);

@@ -1,7 +1,8 @@
 // Figures of the player's scheduler in the real page (built-in engine, real audio context). Prints; asserts nothing.
 //  1. A piece of `minutes` minutes at 120 BPM: for every note handed to the engine, its lead (start time minus the
 //     audio clock at hand-over) and its deviation from the exact start given by its tick.
-//  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode (at the opening's zoom and at 100 %):
+//  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode (at the opening's zoom, which the zoom
+//     policy sets to fit the viewer, and at 100 %):
 //     main-thread script time per frame, from Chromium's own counters (Performance.getMetrics ScriptDuration) and
 //     the count of animation frames, with the SoundFont engine when the General MIDI SoundFont is found (the
 //     built-in voices build audio nodes per note, which is counted as script too). Headless Chromium runs without a
@@ -90,11 +91,14 @@ async function frameCost(browser, server, mode, zoom) {
   const page = await openPage(browser, server, engine);
   await page.evaluate(() => window.setAppTempoBpm(300, 'user'));
   await showPiece(page, 2000);
-  if (zoom) await page.evaluate((z) => { document.getElementById('zoom').value = String(z); }, zoom);
   if (mode === 'play') {
     await page.click('#seqChainModeSwitch');
     await page.waitForFunction(() => window.__tvSnapWindowActive === true);
   }
+  // The zoom policy settles the opening's zoom a frame or two after the view changes.
+  await page.waitForTimeout(300);
+  if (zoom) await page.evaluate((z) => { document.getElementById('zoom').value = String(z); }, zoom);
+  const slider = await page.evaluate(() => document.getElementById('zoom').value);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   await page.click('#midiPreviewBtn');
@@ -108,7 +112,7 @@ async function frameCost(browser, server, mode, zoom) {
   await page.close();
   const scriptMs = (b.ScriptDuration - a.ScriptDuration) * 1000;
   const taskMs = (b.TaskDuration - a.TaskDuration) * 1000;
-  const where = zoom ? `zoom ${zoom} %` : 'zoom of the opening';
+  const where = zoom ? `zoom ${zoom} %` : `zoom of the opening, ${slider} %`;
   console.log(`frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, ${engine}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,`
     + ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame`);
 }

@@ -1,5 +1,5 @@
 // Runs in the program's page for generator_generate.sh: opens the Jam Generation dialog and reports where its prompt
-// field is (the shell types the prompt there and presses Enter), then reports the generated song as tiles, plays it,
+// field is (the shell types the prompt there and presses Enter once the page has it), then reports the generated song as tiles, plays it,
 // goes back through "Again!" and generates the same song once more.
 const wait = async (test, tries = 1200) => {
   for (let i = 0; i < tries && !test(); i += 1) await new Promise((resolve) => setTimeout(resolve, 50));
@@ -24,10 +24,18 @@ const setSeed = (seed) => {
   $('busyOverlay')?.remove();
   await tvStep('opened', async () => {
     window.tvOpenAiBacking('home');
+    $('aiStyleInput').addEventListener('mousedown', () => { window.tvPromptClicked = true; }, { once: true });
     setSeed('42');
     $('aiAdvancedBack').click();
     $('aiStyleInput').value = '';
     return centre($('aiStyleInput'));
+  });
+  // The shell's click reaching the field proves that the window has the X focus the typed keys go to.
+  await tvStep('focused', async () => wait(() => window.tvPromptClicked === true && document.hasFocus()
+    && document.activeElement === $('aiStyleInput')));
+  await tvStep('typed', async () => {
+    if (!(await wait(() => $('aiStyleInput').value.endsWith('solo')))) throw new Error(`typed so far: "${$('aiStyleInput').value}"`);
+    return $('aiStyleInput').value;
   });
   await tvStep('generated', async () => {
     if (!(await wait(() => window.lastGeneratedAiMidi && window.lastSeqItems?.length > 0))) throw new Error('no song');
@@ -39,11 +47,12 @@ const setSeed = (seed) => {
   await tvStep('played', async () => {
     $('midiPreviewBtn').click();
     if (!(await wait(() => window.getCurrentPlayheadSec() > 0.5))) throw new Error('the playhead does not move');
-    return { playing: window.midiPreviewState.ctx?.state };
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    return { playing: window.midiPreviewState.ctx?.state, at: window.getCurrentPlayheadSec(), label: $('midiSeekLabel').textContent };
   });
   await new Promise((resolve) => setTimeout(resolve, 400));
   tvReport('screenshot', 'playing');
-  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await new Promise((resolve) => setTimeout(resolve, 4000)); // the shell takes its screenshot meanwhile
   await tvStep('again', async () => {
     const first = window.lastGeneratedAiMidi.filename;
     $('topAiBackingBtn').click();

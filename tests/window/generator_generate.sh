@@ -13,8 +13,11 @@ x=$(/usr/bin/python3 -c 'import json,sys; print(json.loads(sys.argv[1])["x"])' "
 y=$(/usr/bin/python3 -c 'import json,sys; print(json.loads(sys.argv[1])["y"])' "$at")
 w=$(tv_main_window) || tv_fail "no mapped window"
 xdotool windowactivate --sync "$w" mousemove --window "$w" "$x" "$y" click 1
-xdotool type --delay 20 "$PROMPT"
-sleep 0.3
+tv_expect_result focused true
+sleep 1 # the web view takes keys a moment after it reports the focus
+xdotool type --clearmodifiers --delay 40 "$PROMPT"
+tv_expect_result typed "\"$PROMPT\""
+sleep 1 # the web view repaints the field a moment after it has the text
 tv_screenshot generator-window-dialog
 xdotool key Return
 
@@ -30,7 +33,9 @@ PY
 tv_page_result played 120 >/dev/null
 played=$(tv_page_result played)
 case $played in *error*) tv_fail "played: $played" ;; esac
+echo "played: $played"
 tv_page_result screenshot 30 >/dev/null
+sleep 1
 tv_screenshot generator-window-playing
 got=$(tv_page_result again 180)
 /usr/bin/python3 - "$got" <<'PY' || tv_fail "again: $got"

@@ -1,9 +1,10 @@
-// The practice tools bound to their window-level names: the A-B loop and its controls, the metronome,
-// the zoom policy.
+// The practice tools bound to their window-level names: the A-B loop and its controls, the metronome, the zoom
+// policy, the timing cues and the progress effect, the key pulses, the count-down before auto-play and the compact
+// player bar.
 import { bindAll, wrap } from '../core/surface.js';
 import { attempt, report } from '../core/report.js';
 import { byId } from '../core/dom.js';
-import { onDomReady } from '../core/startup.js';
+import { onDomReady, onWindowLoad } from '../core/startup.js';
 import { disableLoopAndClearSelection, enableLoopWholeScale, getBoundsSec, loopJumpToStartIfNeeded, newLoopState,
   setEndPoint, setLoopFromSelection, setStartPoint, toggleLoop } from './loop.js';
 import { mountBanner, updateLoopUI } from './loop_ui.js';
@@ -19,6 +20,9 @@ import { addStyle } from './style.js';
 import { createPulses } from './key_pulse.js';
 import { KEY_PULSE_CSS, LITE_PULSE_CSS } from './pulse_style.js';
 import { createGifSource } from './gif_source.js';
+import { createAutoPlay } from './countdown.js';
+import { countdownOverlay } from './countdown_overlay.js';
+import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './compact_player.js';
 
 function installLoop(win) {
   Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
@@ -115,6 +119,23 @@ function installPulses(win) {
   win.setInterval(() => attempt('picture refresh', () => win.__updateBgLayer?.()), PICTURE_REFRESH_MS);
 }
 
+function installAutoPlay(win) {
+  addStyle(win.document, 'tvCompactPlayerStyle', COMPACT_CSS);
+  const auto = createAutoPlay(win);
+  bindAll(win, { __tvRestartValidatedTrackWithCountdown: (opts) => auto.restart(opts) });
+  withholdPictureInLearnPlay(win);
+  onDomReady(win, () => {
+    countdownOverlay(win);
+    win.addEventListener('click', auto.guard, true);
+    byId(win, 'midiValidateBtn')?.addEventListener('click', auto.onValidate);
+    watchCompactModes(win);
+    win.setTimeout(() => arrangePlayerBar(win), 0);
+  }, 'count-down and compact player');
+  onWindowLoad(win, () => {
+    for (const ms of [0, 120, 500]) win.setTimeout(() => attempt('player bar', () => arrangePlayerBar(win)), ms);
+  }, 'player bar arrangement');
+}
+
 export function installPractice(win) {
   installPracticeStyle(win.document);
   installLoop(win);
@@ -122,4 +143,5 @@ export function installPractice(win) {
   installZoomPolicy(win);
   installCues(win);
   installPulses(win);
+  installAutoPlay(win);
 }

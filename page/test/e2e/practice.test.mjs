@@ -86,3 +86,39 @@ test('the metronome, opened from the menu and linked to Play, ticks with the mus
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('an imported piece counts down before it plays; Play mode opens at the zoom that fills the viewer', async () => {
+  const { page, errors } = await openSequence('C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5');
+  await page.evaluate(() => {
+    window.__tvSetMidiSource('import');
+    window.__cdSteps = [];
+    new MutationObserver(() => {
+      const o = document.getElementById('tvLaunchCountdown');
+      const text = o.classList.contains('tv-show') ? o.querySelector('.tv-cd-text').textContent : '-';
+      if (window.__cdSteps.at(-1) !== text) window.__cdSteps.push(text);
+    }).observe(document.getElementById('tvLaunchCountdown'), { subtree: true, childList: true, characterData: true, attributes: true });
+    document.getElementById('midiValidateBtn').click();
+  });
+  await page.waitForFunction(() => document.querySelector('#tvLaunchCountdown.tv-show .tv-cd-text')?.textContent === '3');
+  await page.screenshot({ path: screenshotPath('practice-countdown') });
+  await page.waitForFunction(() => window.__statuses.some((t) => t.startsWith('Pré-écoute')) && window.__cdSteps.at(-1) === '-');
+  const steps = await page.evaluate(() => window.__cdSteps);
+  assert.deepEqual(steps.filter((s) => s !== '-'), ['Ready', '3', '2', '1', 'Play!'], `steps ${steps}`);
+  // Without a file behind it the imported piece leaves the player bar and the header hidden: their buttons are
+  // reached from the page.
+  await page.evaluate(() => {
+    document.getElementById('midiRestartBtn').click();
+    document.getElementById('seqChainModeSwitch').click();
+  });
+  await page.waitForFunction(() => window.__tvSnapWindowActive === true && Number(document.getElementById('zoom').value) > 30);
+  const zoom = await page.evaluate(() => {
+    const box = document.querySelector('.viewerbox');
+    return { slider: Number(document.getElementById('zoom').value), eff: window.getEffectiveZoom(), viewH: box.clientHeight,
+      tileH: document.getElementById('cv').height * window.getEffectiveZoom(), transform: document.getElementById('cv').style.transform };
+  });
+  assert.ok(Math.abs(zoom.tileH - 0.96 * zoom.viewH) < 0.03 * zoom.viewH, `the tiles are drawn to fill the viewer's height (${JSON.stringify(zoom)})`);
+  assert.ok(Math.abs(Number(/scale\(([\d.]+)\)/.exec(zoom.transform)?.[1]) - zoom.eff) < 1e-9, zoom.transform);
+  await page.screenshot({ path: screenshotPath('practice-play-mode-zoom') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});

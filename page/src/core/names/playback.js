@@ -15,7 +15,7 @@ export default {
   wrap: 'previewTrack stopMidiPreview',
   pending: {
     function: `
-      __getBaseVel __sfAllocChannels __tvRestartValidatedTrackWithCountdown fmtTimeSmart
+      __getBaseVel __sfAllocChannels fmtTimeSmart
     `,
   },
 };

@@ -1,0 +1,190 @@
+// Auto-play of a piece just turned into tiles from an import, the generator or a scale: the audio is readied behind
+// a "Ready" card, a 3-2-1 count-down with clicks runs, and the piece starts on "Play!". A newer request ends an
+// older one at its next check.
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call, has } from '../core/surface.js';
+import { delay } from '../core/startup.js';
+import { ensurePlayerChain, masterLevel } from '../playback/chain.js';
+import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from './countdown_math.js';
+import { countdownOverlay } from './countdown_overlay.js';
+import { restartRun } from './loop.js';
+
+const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
+const SF_WAIT_MS = 3200;
+const PRELOAD_WAIT_MS = 2600;
+
+const lower = (v) => String(v ?? '').trim().toLowerCase();
+const race = (win, promise, ms) => Promise.race([Promise.resolve(promise).catch(() => undefined), delay(win, ms)]);
+
+export function createAutoPlay(win) {
+  const state = { active: false, runId: 0, prewarming: false };
+  const status = (text) => call(win, 'setStatus', text);
+  const overlay = () => countdownOverlay(win);
+
+  function sharedContext() {
+    const ctx = call(win, 'ensureNotePreviewAudio');
+    if (ctx) return ctx;
+    const Ctor = win.AudioContext ?? win.webkitAudioContext;
+    return Ctor ? new Ctor() : null;
+  }
+
+  async function wake(ctx) {
+    if (ctx?.state === 'suspended') await attempt('count-down resume', () => ctx.resume());
+  }
+
+  function blip(ctx) {
+    const now = ctx.currentTime;
+    const osc = ctx.createOscillator();
+    const gain = ctx.createGain();
+    osc.frequency.value = 440;
+    gain.gain.value = 0;
+    osc.connect(gain);
+    gain.connect(ctx.destination);
+    osc.start(now);
+    osc.stop(now + 0.035);
+  }
+
+  async function readyChain(shared) {
+    const st = win.midiPreviewState;
+    const ctx = st.ctx && st.ctx.state !== 'closed' ? st.ctx : shared;
+    st.ctx = ctx;
+    await wake(ctx);
+    const now = ctx.currentTime + 0.01;
+    ensurePlayerChain(st, ctx, now);
+    const engine = call(win, 'getMidiEngine');
+    st.gain.gain.cancelScheduledValues(now);
+    st.gain.gain.setValueAtTime(masterLevel(Number.isFinite(st.masterVol) ? st.masterVol : 0.25, engine), now);
+    return { ctx, engine };
+  }
+
+  async function warmSoundFont(ctx) {
+    const st = win.midiPreviewState;
+    await call(win, '__sfEnsure', ctx, st.gain);
+    call(win, '__sfStabilizeSaxOutputFx', 'prepare');
+    const synth = win.__sfState?.synth;
+    if (!synth) return;
+    synth.setGain?.(0.0001);
+    synth.midiNoteOn(0, 60, 24);
+    await delay(win, 24);
+    synth.midiNoteOff(0, 60);
+    await delay(win, 18);
+    synth.setGain?.(Number.isFinite(win.__SF_BASE_GAIN) ? win.__SF_BASE_GAIN : 3.5);
+  }
+
+  async function prepare(source) {
+    if (state.prewarming) return;
+    state.prewarming = true;
+    try {
+      status('Préchargement audio…');
+      const shared = sharedContext();
+      if (shared) {
+        await wake(shared);
+        attempt('count-down blip', () => blip(shared));
+        const { ctx, engine } = await readyChain(shared);
+        if (engine === 'soundfont') {
+          if (has(win, '__sfEnsure')) await race(win, warmSoundFont(ctx), SF_WAIT_MS);
+          else if (has(win, '__sfPreloadWithUI')) await race(win, call(win, '__sfPreloadWithUI'), PRELOAD_WAIT_MS);
+        }
+      } else if (has(win, '__sfPreloadWithUI')) {
+        await race(win, call(win, '__sfPreloadWithUI'), PRELOAD_WAIT_MS);
+      }
+      await delay(win, source === 'ai' ? 170 : 120);
+    } finally {
+      state.prewarming = false;
+    }
+  }
+
+  async function click(accent) {
+    const ctx = sharedContext();
+    if (!ctx) return;
+    await wake(ctx);
+    const { type, hz, fallSec, stopSec } = countClickSound(byId(win, 'metroSound')?.value, accent);
+    const now = ctx.currentTime;
+    const osc = ctx.createOscillator();
+    const gain = ctx.createGain();
+    osc.type = type;
+    osc.frequency.value = hz;
+    gain.gain.setValueAtTime(0.0001, now);
+    gain.gain.exponentialRampToValueAtTime(countClickLevel(byId(win, 'metroVol')?.value, accent), now + 0.002);
+    gain.gain.exponentialRampToValueAtTime(0.0001, now + fallSec);
+    osc.connect(gain);
+    gain.connect(ctx.destination);
+    osc.start(now);
+    osc.stop(now + stopSec);
+  }
+
+  async function countDown() {
+    const o = overlay();
+    state.active = true;
+    try {
+      for (const s of COUNT_STEPS) {
+        o?.show(s.step, s.text, s.sub, true);
+        await attempt('count-down click', () => click(Boolean(s.accent)));
+        await delay(win, s.ms);
+      }
+    } finally {
+      o?.hide();
+      state.active = false;
+    }
+  }
+
+  async function run(trackIdxIn, source) {
+    const id = ++state.runId;
+    const trackIdx = Number.isFinite(Number(trackIdxIn)) ? Number(trackIdxIn) : 0;
+    const o = overlay();
+    try {
+      call(win, 'stopMidiPreview');
+      const seek = byId(win, 'midiSeek');
+      if (seek) seek.value = '0';
+      const ticks = Number(win.midiData?.tracks?.[trackIdx]?.durationTicks);
+      call(win, 'setSeekUI', 0, ticks > 0 ? win.midiTicksToSeconds(ticks) : 0);
+      o?.show('prep', 'Ready', 'Preparing audio…', false);
+      status('Preparing audio…');
+      await prepare(source);
+      if (id !== state.runId) return void o?.hide();
+      await countDown();
+      if (id !== state.runId) return void o?.hide();
+      status('Lecture');
+      await restartRun(win, trackIdx);
+    } catch (error) {
+      o?.hide();
+      throw error;
+    }
+  }
+
+  const eligible = () => (ELIGIBLE_SOURCES.has(lower(win.__tvCurrentMidiSource)) ? lower(win.__tvCurrentMidiSource) : '');
+  const trackFromSelect = () => {
+    const v = Number(byId(win, 'midiTrackSelect')?.value);
+    return Number.isFinite(v) ? v : 0;
+  };
+  const later = (trackIdx, source) => win.setTimeout(() => run(trackIdx, source).catch(() => undefined), 0);
+
+  function onValidate() {
+    const source = eligible();
+    if (!source || state.active || state.prewarming) return;
+    later(trackFromSelect(), source);
+  }
+
+  function restart(opts = {}) {
+    const source = lower(opts?.source) || eligible();
+    if (!source || (opts?.force && !ELIGIBLE_SOURCES.has(source))) return false;
+    const trackIdx = Number.isFinite(opts?.trackIdx) ? opts.trackIdx : trackFromSelect();
+    state.runId += 1;
+    call(win, 'stopMidiPreview');
+    call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
+    later(trackIdx, source);
+    return true;
+  }
+
+  /** Cancels a Play click (or Space) while the card or the count-down is up. */
+  function guard(ev) {
+    if (!(state.active || state.prewarming)) return;
+    if (!ev.target?.closest?.('#midiPreviewBtn')) return;
+    ev.preventDefault();
+    ev.stopImmediatePropagation();
+    status(BUSY_STATUS);
+  }
+
+  return { state, run, restart, onValidate, guard };
+}
