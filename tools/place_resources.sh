@@ -9,3 +9,9 @@ if [ ! -e "$out/assets/soundfonts/FluidR3_GM.sf2" ] && [ -e "$soundfont" ]; then
   cp "$soundfont" "$out/assets/soundfonts/FluidR3_GM.sf2.part"
   mv "$out/assets/soundfonts/FluidR3_GM.sf2.part" "$out/assets/soundfonts/FluidR3_GM.sf2"
 fi
+# The small instrument packs of the sampled voices, synthesised (tools/sfz_packs).
+if command -v node >/dev/null 2>&1; then
+  node "$src/tools/sfz_packs/make_packs.mjs" "$out/assets"
+else
+  echo "place_resources: node not found, the instrument packs are not written" >&2
+fi

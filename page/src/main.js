@@ -11,8 +11,14 @@ import './fingering/index.js';
 import './sound/index.js';
 // Player and note sequence (tiles, follow, scheduler, player bar).
 import './playback/index.js';
+// Sampled voices: instrument parser, sources, sample engine, the Advanced Voices rows.
+import './sfz/index.js';
 import './sequence/index.js';
 import './views/index.js';
+// The notes grid and the editing of the sequence (selection, tile menu, clipboard, undo, recording).
+import './grid/index.js';
+import './editing/index.js';
+import './handentry/index.js';
 // The frame: viewer header, Settings, top bar, dock manager, left panel collapse.
 import './frame/index.js';
 // MIDI files: reader, track list, import, export, mixer.

@@ -19,6 +19,7 @@ import { showFileName } from './file_name_line.js';
 import { bindInstrumentImport, handleInstrumentImportFiles } from './instrument_import.js';
 import { applyInstrumentPayload, currentInstrumentPayload, importedBgObjectUrl } from './instrument_install.js';
 import { startPresets } from './preset_card.js';
+import { bindNoteColorMenu, noteTouchOverrides } from './note_color_menu.js';
 import { bgIsColorful, getBgDrawImage, installPicturePostProcessing } from './picture.js';
 import { PRESET_NOTE_TO_REGIONS, presetBindingCopy } from './preset_binding.js';
 import { redrawCurrentView } from './redraw.js';
@@ -69,6 +70,7 @@ function bindEditorNames(win) {
       (name) => showFileName(win, byId(win, 'importInstrumentName'), name, 'noFileChosen')),
   });
   bindState(win, '__importedBgObjectURL', { get: () => importedBgObjectUrl });
+  bindState(win, '__qb_noteTouchOverrides', { get: () => noteTouchOverrides });
 }
 
 /** The Instrument Setup window once the document is parsed: its card grid, its controls and its layout. */
@@ -79,6 +81,7 @@ function startEditor(win) {
   attempt('editor: bindBindingFile', () => bindBindingFile(win));
   attempt('editor: watchMode', () => watchMode(win));
   attempt('editor: bindInstrumentImport', () => bindInstrumentImport(win));
+  attempt('editor: bindNoteColorMenu', () => bindNoteColorMenu(win));
   win.setTimeout(() => attemptAsync('fingering presets start-up', () => startPresets(win)), 0);
 }
 

@@ -1,7 +1,7 @@
 // The MIDI file import from the player bar: the file picker with its lock and pick watch, reading, the split option
 // and the re-read after an option change.
 import { report } from '../core/report.js';
-import { setSong } from '../core/piece.js';
+import { changePiece, setSong } from '../core/piece.js';
 import { call, callAsync } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
@@ -64,7 +64,8 @@ export async function loadMidiFromInput(win) {
     win.loadedMidiName = name;
     call(win, 'stopAllPlayback');
     call(win, 'stopMidiPreview');
-    setSong(win, null, 'import');
+    // A new file starts without the previous file's tile edits.
+    changePiece(win, { midiData: null, midiEditsByTrack: new Map() }, 'import');
     win.midiOriginalBuf = null;
     await callAsync(win, '__busyYieldPaint');
     busy = true;

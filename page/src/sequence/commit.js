@@ -74,6 +74,8 @@ function rebuildVirtualSong(win) {
 export function rerenderAfterEdit(win, focusIdx) {
   attempt('commit: isTimedSeqArray', () => { if (isTimedSeqArray(win.lastSeqItems)) setDetailed(win, win.lastSeqItems, 'edit'); });
   attempt('commit: storeTrackEdit', () => storeTrackEdit(win));
+  // A deletion marker serves the commit of its own deletion only: a later commit must not read it again.
+  win.__tvSeqLastEdit = null;
   attempt('commit: rewriteNoteText', () => rewriteNoteText(win));
   attempt('commit: rebuildVirtualSong', () => rebuildVirtualSong(win));
   attempt('commit: isArray', () => {

@@ -57,7 +57,7 @@ function drawTint(win, ctx, x, y, note) {
   ctx.save();
   ctx.globalAlpha = 0.05;
   if (darkMode(win)) ctx.filter = UNDO_DARK_FILTER;
-  ctx.fillStyle = colour;
+  ctx.fillStyle = typeof colour === 'object' ? `rgb(${colour.r},${colour.g},${colour.b})` : colour;
   ctx.fillRect(x, y, DATA.W, DATA.H);
   ctx.restore();
 }

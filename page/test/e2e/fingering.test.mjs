@@ -123,10 +123,13 @@ function litOnCanvas(page) {
 }
 
 async function litOnScreen(page, theme) {
-  const shot = decodePng(await page.locator('#canvasWrap').screenshot());
+  // The chart may be drawn zoomed: canvas pixels map to the screenshot by the canvas' shown size.
+  const width = await page.evaluate(() => document.getElementById('cv').width);
+  const shot = decodePng(await page.locator('#cv').screenshot());
+  const scale = shot.width / width;
   const lit = [];
   for (const r of regions) {
-    const [x, y] = r.deep;
+    const [x, y] = r.deep.map((v) => Math.floor((v + 0.5) * scale));
     const p = (y * shot.width + x) * 4;
     const lum = 0.299 * shot.rgba[p] + 0.587 * shot.rgba[p + 1] + 0.114 * shot.rgba[p + 2];
     if (theme.isLit(lum)) lit.push(r.idx);

@@ -155,3 +155,11 @@ test('the Home window offers the best melodic track first, never a drum track', 
     assert.equal($('homeMidiTrackSelect').value, want, label);
   }
 });
+
+test('a second import starts without the tile edits of the first file', async () => {
+  const { importFile, win } = midiPage();
+  await importFile(SONG, 'first.mid');
+  win.midiEditsByTrack.set(2, { detailed: [{ note: 'C4', startTicks: 0, durTicks: 1 }], anchorStartTicks: 0 });
+  await importFile(SONG, 'second.mid');
+  assert.equal(win.midiEditsByTrack.size, 0);
+});

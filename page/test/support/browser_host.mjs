@@ -51,6 +51,9 @@ export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = nul
     tv_write_text_file: ({ filePath, content }) => write(filePath, content),
     tv_midi_cache_read_b64: ({ key }) => read(`cache:${key}`),
     tv_midi_cache_put_b64: ({ key, b64 }) => write(`cache:${key}`, b64),
+    // The instrument packs beside the program list their programs; their files are not served here.
+    tv_list_sfz: ({ base }) => ({ 'assets/Reedmoor': ['Programs/Sax.sfz'], 'assets/Lowbraid': ['lowbraid_kit_full.sfz'],
+      'assets/Drumloft_vol_II': ['Programs/Kit.sfz'] })[base] ?? [],
   };
   window.__fakeHostCalls = calls;
   window.__fakeHostFiles = () => Object.fromEntries(store);

@@ -6,7 +6,7 @@ export default {
     __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles currentNoteKey draw loadSelectionFromNote
     normalizeNoteKey rebuildNormalizedMap setStatus
   `,
-  state: '__displayBaseline __importedBgObjectURL __tvFingering',
+  state: '__displayBaseline __importedBgObjectURL __qb_noteTouchOverrides __tvFingering',
   pending: {
     state: 'noteMap',
   },

@@ -6,8 +6,10 @@ import core from './core.js';
 import debuglog from './debuglog.js';
 import dialogs from './dialogs.js';
 import dock from './dock.js';
+import editing from './editing.js';
 import fingering from './fingering.js';
 import generator from './generator.js';
+import grid from './grid.js';
 import help from './help.js';
 import home from './home.js';
 import i18n from './i18n.js';
@@ -20,11 +22,12 @@ import practice from './practice.js';
 import scales from './scales.js';
 import sequence from './sequence.js';
 import settings from './settings.js';
+import sfz from './sfz.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, fingering, generator, help, home, i18n, learning, live,
-  midifile, playback, policies, practice, scales, sequence, settings, sound, views };
+export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, help, home, i18n, learning,
+  live, midifile, playback, policies, practice, scales, sequence, settings, sfz, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

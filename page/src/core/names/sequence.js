@@ -20,17 +20,6 @@ export default {
   `,
   wrap: 'hideSeqHighlight pulseKeysAtSeqIdx showSeqHighlightForIdx',
   pending: {
-    function: `
-      __clearAllMultiSelection __clearSeqMultiBoxes __getSortedSelection __redrawSeq __setOverlayCurrentIndex
-      __setSelectionRange __setSelectionSingle __tvIsVezezoDoriContext __tvIsVezezoDoriPlaybackActive
-      __tvIsVezezoDoriPlaybackPaused __tvQueueSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriCarnettoPanels
-      __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge
-      __tvVezezoDoriShouldCaptureLiveInput displayNoteName highlightActiveNote noteTileBaseColor pressedKeyFillStyle
-      refreshSeqNoteLabel renderNotesList showSeqMultiSelection
-    `,
-    state: `
-      __isOverlayFollowMode __pasteSelDebounce __pasteSelectionAfterIdx __qbKbLastIdx __qbUndo __qb_noteTouchOverrides
-      __seqSel __tvVezezoDoriGridDragActive ctxIdx cv noteEl viewerBoxEl
-    `,
+    state: 'cv noteEl viewerBoxEl',
   },
 };

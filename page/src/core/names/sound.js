@@ -15,11 +15,6 @@ export default {
   `,
   state: '__instrumentTransposeSemis __sfLoadedOnce __sfPreloadInFlight __sfPreviewState __sfState notePreviewState',
   pending: {
-    function: `
-      __tvSfz __tvSfzBuildPatch __tvSfzDbToGain __tvSfzLoadPatch __tvSfzParseFile __tvSfzParseOps __tvSfzPickFiles
-      __tvSfzPickRegion __tvSfzRefreshPrograms __tvSfzSchedule __tvSfzShouldUse __tvSfzStripComments
-      __tvSfzTryAutoProgram
-    `,
     state: 'JSSynth __SF_BASE_GAIN webkitAudioContext',
   },
 };

@@ -1,7 +1,7 @@
 // Window-level names owned by the views area: the ones it binds, and under `pending` the ones it is still to bind.
 export default {
   function: `
-    __forceLearnMode __tvCleanImportMidiMenuAfterErase __tvIsShown __tvSetMidiSource
+    __forceLearnMode __tvCleanImportMidiMenuAfterErase __tvIsShown
     __tvUpdateCarnettoClearBtnVisibility __tvUpdateTopHomeBtn __tvUpdateTopScalesBtn showCarnettoFromHome
     showNewGridFromHome stopAllPlayback
   `,
@@ -9,7 +9,7 @@ export default {
     __tvAiForceNextAutoIdea __tvCurrentMidiSource __tvGoHomeOpenAiBacking __tvLastLoadedScaleName
     __tvLastLoadedScalePath
   `,
-  wrap: 'showViewerHome showViewerScales updateViewerHeader',
+  wrap: '__tvSetMidiSource showViewerHome showViewerScales updateViewerHeader',
   pending: {
     function: 'tvApplyBootRestoredState tvUserDataApplyPayload',
   },

@@ -1,0 +1,77 @@
+// The tile selection `__seqSel` (a set of item indexes and the anchor of a range) and its boxes over the canvas.
+import { byId } from '../core/dom.js';
+import { attempt } from '../core/report.js';
+import { call } from '../core/surface.js';
+import { DATA } from '../fingering/chart.js';
+import { canvasScale } from './hit.js';
+
+/** The selection record, made once. */
+export function selState(win) {
+  if (!win.__seqSel || !(win.__seqSel.set instanceof Set)) win.__seqSel = { set: new Set(), anchor: -1 };
+  return win.__seqSel;
+}
+
+export const isOverlayFollowMode = (win) => byId(win, 'seqChainMode')?.value === 'follow';
+
+export function clearSeqMultiBoxes(win) {
+  byId(win, 'seqMultiHighlights')?.replaceChildren();
+}
+
+export function clearAllMultiSelection(win) {
+  const sel = selState(win);
+  sel.set.clear();
+  sel.anchor = -1;
+  clearSeqMultiBoxes(win);
+}
+
+/** Empties the selection (no anchor) and redraws the boxes. */
+export function clearMultiSelection(win) {
+  const sel = selState(win);
+  sel.set.clear();
+  sel.anchor = null;
+  showSeqMultiSelection(win);
+}
+
+export const sortedSelection = (win) => [...selState(win).set].sort((a, b) => a - b);
+
+export function showSeqMultiSelection(win) {
+  const layer = byId(win, 'seqMultiHighlights');
+  const sel = selState(win);
+  if (!win.sequenceMode || sel.set.size <= 1) return void layer?.replaceChildren();
+  attempt('selection: debug entry', () => win.DebugLog?.add?.('select', `Multi-select active: ${sel.set.size} item(s)`));
+  const cv = byId(win, 'cv');
+  if (!layer || !cv || !Array.isArray(win.lastSeqPlacedByIdx)) return;
+  layer.replaceChildren();
+  const { sx, sy } = canvasScale(cv);
+  const y0 = win.__seqVirtual ? Number(win.__seqVirtualY0) || 0 : 0;
+  const tileH = Number(win.lastSeqTileH) || DATA.H;
+  for (const idx of sortedSelection(win)) {
+    const p = win.lastSeqPlacedByIdx[idx];
+    if (!p) continue;
+    const box = win.document.createElement('div');
+    box.className = 'seqMultiBox';
+    Object.assign(box.style, { left: `${p.x / sx}px`, top: `${(p.y - y0) / sy}px`, width: `${DATA.W / sx}px`, height: `${tileH / sy}px` });
+    layer.append(box);
+  }
+}
+
+export function setSelectionRange(win, a, b) {
+  const sel = selState(win);
+  sel.set.clear();
+  for (let i = Math.min(a, b); i <= Math.max(a, b); i++) sel.set.add(i);
+  showSeqMultiSelection(win);
+}
+
+export function setSelectionSingle(win, i) {
+  const sel = selState(win);
+  sel.set.clear();
+  sel.set.add(i);
+  sel.anchor = i;
+  showSeqMultiSelection(win);
+}
+
+/** Redraws the view (the tiles and their selection outlines). */
+export function redrawSeq(win) {
+  if (typeof win.__redrawCurrentView === 'function') return void call(win, '__redrawCurrentView');
+  call(win, 'drawSequence', win.lastSeqItems ?? []);
+}

@@ -1,0 +1,54 @@
+// The undo stack of sequence edits: up to 30 snapshots of the shown list, an unchanged snapshot not pushed twice;
+// undo draws the last snapshot back as it was. Emptied when another piece is loaded or the sequence is cleared.
+import { attempt } from '../core/report.js';
+import { copyVib } from '../sequence/model.js';
+import { clearMultiSelection } from './selection.js';
+
+export const UNDO_MAX = 30;
+// The piece changes after which a snapshot of the earlier piece must not come back.
+const PIECE_CHANGES = new Set(['import', 'loadRecent', 'scales-load', 'clear', 'drop-song', 'typed-over-file']);
+
+const num = (v, fallback) => (v !== null && v !== '' && Number.isFinite(Number(v)) ? Number(v) : fallback);
+
+/** A snapshot record of one item of the shown list. */
+export function snapshotItem(it) {
+  if (!it || typeof it !== 'object') return { note: String(it ?? ''), startTicks: 0, durTicks: 1, vib: null };
+  return { note: String(it.note ?? ''), startTicks: num(it.startTicks, 0), durTicks: Math.max(1, Math.round(num(it.durTicks, 1))),
+    vib: copyVib(it.vib) };
+}
+
+export function createUndo(win) {
+  const undo = {
+    stack: [],
+    max: UNDO_MAX,
+    push(reason) {
+      const list = win.lastSeqItems;
+      if (!Array.isArray(list) || !list.length) return;
+      const items = list.map(snapshotItem);
+      const top = undo.stack.at(-1);
+      if (top && JSON.stringify(top.items) === JSON.stringify(items)) return;
+      undo.stack.push({ reason: String(reason ?? ''), items });
+      while (undo.stack.length > undo.max) undo.stack.shift();
+    },
+    restore() {
+      const snap = undo.stack.pop();
+      if (!snap) return false;
+      const items = snap.items.map((it) => ({ ...snapshotItem(it), startTicks: num(it.startTicks, 0) }));
+      attempt('undo: draw', () => win.drawSequence(items));
+      attempt('undo: commit', () => win.rerenderAfterEdit(0));
+      clearMultiSelection(win);
+      return true;
+    },
+    clear() {
+      undo.stack.length = 0;
+    },
+  };
+  return undo;
+}
+
+/** Empties the stack whenever the page loads another piece or clears the sequence. */
+export function clearUndoOnPieceChange(win, undo) {
+  win.addEventListener('tv:piece-change', (ev) => {
+    if (PIECE_CHANGES.has(ev.detail?.reason)) undo.clear();
+  });
+}

@@ -1,0 +1,52 @@
+// The recording state of REC `__tvVezezoDoriRecUiState` {phase, runId, resumeAfterCountdown} and its changes.
+import { call } from '../core/surface.js';
+import { hideCountdown } from './countdown.js';
+import { isHandEntryContext } from './context.js';
+import { updateRecButtonUi } from './rec_button.js';
+
+export const ACTIVE_PHASES = new Set(['countdown', 'recording', 'paused']);
+
+export function recState(win) {
+  const s = win.__tvVezezoDoriRecUiState;
+  if (s && typeof s === 'object') return s;
+  win.__tvVezezoDoriRecUiState = { phase: 'idle', runId: 0, resumeAfterCountdown: false };
+  return win.__tvVezezoDoriRecUiState;
+}
+
+/** Only a recording lets the live capture append played notes in hand entry. */
+export const shouldCaptureLiveInput = (win) => !isHandEntryContext(win) || recState(win).phase === 'recording';
+
+const refresh = (win) => updateRecButtonUi(win);
+
+export function cancelCountdown(win) {
+  const s = recState(win);
+  s.runId += 1;
+  hideCountdown(win);
+  s.phase = s.resumeAfterCountdown ? 'paused' : 'idle';
+  s.resumeAfterCountdown = false;
+  refresh(win);
+}
+
+export function pauseRecording(win, reason) {
+  call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  const s = recState(win);
+  s.phase = 'paused';
+  s.resumeAfterCountdown = false;
+  refresh(win);
+  call(win, 'setStatus', reason === 'disconnect' ? 'MIDI device disconnected. Recording paused.' : 'Recording paused');
+}
+
+export function resetToIdle(win) {
+  const s = recState(win);
+  s.runId += 1;
+  s.phase = 'idle';
+  s.resumeAfterCountdown = false;
+  hideCountdown(win);
+  refresh(win);
+}
+
+/** Ends any held note, then back to idle; `reason` only tells why. */
+export function hardReset(win, reason) {
+  call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  resetToIdle(win, reason);
+}

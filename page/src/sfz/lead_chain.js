@@ -1,0 +1,123 @@
+// The lead saxophone's chain for a sampled note: filters for a brassier body, a parallel grit path, a short attack
+// transient and pitch scoop, the lead expression's controllers and bends, and a send into the player's echo bus.
+// Every node is made per note; a failure leaves the source wired straight (or through what was built) to the envelope.
+import { makeFilter as filter, makeGain as gainNode, makeShaper } from '../sound/nodes.js';
+import { leadAmounts, sendAmount, transient, bendCents, scoop } from './lead_math.js';
+
+const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
+let gritCurve = null;
+
+/** The grit path's distortion curve, made once: 256 points of tanh(2.1 x) x 0.88 over -1..1. */
+export function sfzGritCurve() {
+  if (!gritCurve) {
+    gritCurve = new Float32Array(256);
+    for (let i = 0; i < 256; i += 1) gritCurve[i] = Math.tanh(2.1 * ((i / 255) * 2 - 1)) * 0.88;
+  }
+  return gritCurve;
+}
+
+const safe = (fn) => {
+  try {
+    fn();
+  } catch { /* one parameter change that fails is skipped on its own */ }
+};
+const setAt = (param, v, t) => safe(() => param.setValueAtTime(v, t));
+const rampTo = (param, v, t) => safe(() => param.linearRampToValueAtTime(v, t));
+
+function build(ctx) {
+  const n = {
+    hp: filter(ctx, 'highpass', 180, 0.65), presence: filter(ctx, 'peaking', 2450, 2.2), body: filter(ctx, 'peaking', 980, 1.1),
+    bite: filter(ctx, 'peaking', 3350, 3.4), air: filter(ctx, 'highshelf', 5600), lp: filter(ctx, 'lowpass', 6200, 0.3),
+    band: filter(ctx, 'bandpass', 2600, 2.8), gritIn: gainNode(ctx, 1), drive: gainNode(ctx, 1.45),
+    shaper: makeShaper(ctx, sfzGritCurve(), '2x'), gritMix: gainNode(ctx, 0),
+  };
+  return n;
+}
+
+/** What controllers 1, 2 and 74 move, as linear ramps ending at `tt`. */
+function controllerMoves(n, a) {
+  return {
+    1: (x, tt) => {
+      rampTo(n.presence.gain, 2.6 + 6.8 * x, tt);
+      rampTo(n.bite.gain, clamp(2.4 + 2.4 * a.long + 0.8 * a.hot + 3.4 * x, 1.4, 8.2), tt);
+      rampTo(n.gritMix.gain, clamp(a.gritBase + 0.2 * x + 0.06 * a.long + 0.03 * a.hot, 0.03, 0.34), tt);
+    },
+    74: (x, tt) => {
+      rampTo(n.lp.frequency, 5000 + 5200 * x, tt);
+      rampTo(n.presence.frequency, 2050 + 1850 * x, tt);
+      rampTo(n.bite.frequency, 2940 + 1080 * x, tt);
+      rampTo(n.bite.gain, clamp(2.0 + 3.7 * x + 1.4 * a.hot + 0.8 * a.long, 1.3, 8.4), tt);
+      rampTo(n.air.gain, clamp(1.3 + 4.1 * x + 1.1 * a.long + 0.4 * a.hot, 0.8, 6.2), tt);
+    },
+    2: (x, tt) => {
+      rampTo(n.drive.gain, clamp(1.45 + 1.95 * x + 0.45 * a.hot, 1.4, 3.8), tt);
+      rampTo(n.gritIn.gain, clamp(0.99 + 0.22 * x + 0.03 * a.hot, 0.96, 1.24), tt);
+      rampTo(n.body.gain, clamp(0.9 + 1.9 * x + 0.3 * a.long, 0.5, 3.4), tt);
+    },
+  };
+}
+
+function applyExpression(n, note, a) {
+  const { src, env, t0, vel, leadOpts: o } = note;
+  if (src.detune) {
+    const base = bendCents(o.pbOn ?? 8192);
+    const s = scoop(vel, a.dur, Array.isArray(o.pbSchedule) && o.pbSchedule.length > 0);
+    setAt(src.detune, base - s.cents, t0);
+    rampTo(src.detune, base, t0 + s.time);
+    for (const e of Array.isArray(o.pbSchedule) ? o.pbSchedule : []) {
+      if (Number.isFinite(e?.t)) rampTo(src.detune, bendCents(e.val), Math.max(t0, e.t));
+    }
+  }
+  const moves = controllerMoves(n, a);
+  const apply = (cc, v, t) => moves[cc]?.(clamp(Number(v) || 0, 0, 127) / 127, Math.max(t0, t));
+  for (const cc of [1, 2, 74]) apply(cc, a.bases[cc], t0);
+  const tr = transient({ ...a, vel, g0: note.g0, t0, attack: note.attack, endT: note.endT });
+  for (const [param, [start, settle]] of [[n.presence.gain, tr.presence], [n.bite.gain, tr.bite], [n.air.gain, tr.air],
+    [n.gritMix.gain, tr.grit]]) {
+    safe(() => param.cancelScheduledValues(t0));
+    setAt(param, start, t0);
+    rampTo(param, settle, tr.tA);
+  }
+  safe(() => env.gain.cancelScheduledValues(t0));
+  setAt(env.gain, 0, t0);
+  rampTo(env.gain, tr.peak, t0 + note.attack);
+  rampTo(env.gain, tr.settle, tr.tA);
+  for (const e of Array.isArray(o.ccSchedule) ? o.ccSchedule : []) {
+    if (e && e.cc !== undefined && e.val !== undefined && Number.isFinite(e.t)) apply(e.cc, e.val, e.t);
+  }
+}
+
+/**
+ * Wires `src` through the chain into `env` and shapes the note's rise. note: { src, env, t0, t1Eff, endT, attack, g0,
+ * vel, leadOpts, sendBus }. The hold and the final fall stay with the caller.
+ */
+export function connectLeadChain(ctx, note) {
+  const { src, env, t0, g0 } = note;
+  const a = leadAmounts(note);
+  let n = null;
+  try {
+    n = build(ctx);
+    src.connect(n.hp);
+    n.hp.connect(n.presence).connect(n.body).connect(n.bite).connect(n.air).connect(n.lp).connect(env);
+    n.hp.connect(n.band).connect(n.gritIn).connect(n.drive).connect(n.shaper).connect(n.gritMix).connect(env);
+  } catch { /* without the chain the sample goes straight to the envelope */
+    if (!n) safe(() => src.connect(env));
+  }
+  if (n) {
+    for (const [param, v] of [[n.presence.gain, a.gains.presence], [n.body.gain, a.gains.body], [n.bite.gain, a.gains.bite],
+      [n.air.gain, a.gains.air], [n.gritMix.gain, a.gritBase]]) setAt(param, v, t0);
+  }
+  rampTo(env.gain, a.boost > 0 ? clamp(g0 * (1 + a.boost), 0.0001, 1.25) : g0, t0 + note.attack);
+  if (n && note.leadOpts && typeof note.leadOpts === 'object') {
+    try {
+      applyExpression(n, note, a);
+    } catch { /* the expression is a colour: the note plays without the part that failed */ }
+  }
+  if (note.sendBus) {
+    safe(() => {
+      const send = ctx.createGain();
+      send.gain.setValueAtTime(sendAmount(note), t0);
+      env.connect(send).connect(note.sendBus);
+    });
+  }
+}

@@ -1,0 +1,132 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { screenshotPath, useBrowser } from './support/browser.mjs';
+
+let server;
+let browser;
+useBrowser((s, b) => {
+  server = s;
+  browser = b;
+});
+
+/** The client point inside tile `idx` of the sequence canvas, the viewer scrolled so that the tile is in sight. */
+function tileCentre(page, idx) {
+  return page.evaluate((i) => {
+    const cv = document.getElementById('cv');
+    const at = () => {
+      const r = cv.getBoundingClientRect();
+      const p = window.lastSeqPlacedByIdx[i];
+      const y0 = window.__seqVirtual ? window.__seqVirtualY0 : 0;
+      return [r.left + (p.x + 60) * (r.width / cv.width), r.top + (p.y - y0 + 80) * (r.height / cv.height)];
+    };
+    const [x, y] = at();
+    const box = document.getElementById('viewerBox');
+    const view = box.getBoundingClientRect();
+    if (y < view.top + 20 || y > view.bottom - 20) box.scrollTop += y - (view.top + view.bottom) / 2;
+    if (x < view.left + 20 || x > view.right - 20) box.scrollLeft += x - (view.left + view.right) / 2;
+    return at();
+  }, idx);
+}
+
+/** Presses a note of the grid and drags it to a client point. */
+async function dragNote(page, key, [x, y]) {
+  const btn = page.locator(`#notesBox .note-item[data-note="${key}"]`);
+  await btn.scrollIntoViewIfNeeded();
+  const b = await btn.boundingBox();
+  await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(x, y, { steps: 8 });
+  await page.mouse.up();
+}
+
+const tiles = (page) => page.evaluate(() => window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]));
+
+async function clickTile(page, idx, opts) {
+  const [x, y] = await tileCentre(page, idx);
+  await page.mouse.click(x, y, opts);
+}
+
+test('a piece built by hand on the grid and the tiles, edited, plays as its tiles show', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(server.url);
+  await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.evaluate(() => {
+    document.getElementById('busyOverlay')?.remove();
+    for (const [id, value] of [['midiEngine', 'builtin'], ['midiTone', 'soft']]) {
+      const el = document.getElementById(id);
+      el.value = value;
+      el.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+    // Every oscillator the engine starts: its frequency and start time on the audio clock.
+    window.__started = [];
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function started(when, ...rest) {
+      window.__started.push({ freq: this.frequency.value, when });
+      return start.call(this, when, ...rest);
+    };
+  });
+  await page.click('#homeNewGridBtn');
+  await page.waitForFunction(() => window.sequenceMode === true && window.__tvIsVezezoDoriContext());
+
+  // Six notes: the first dropped on the empty view, each next one on the last tile.
+  const view = await page.locator('#viewerBox').boundingBox();
+  await dragNote(page, 'C4', [view.x + view.width / 2, view.y + 100]);
+  await page.waitForFunction(() => window.lastSeqItems?.length === 1);
+  for (const [i, key] of ['D4', 'E4', 'F4', 'G4', 'A4'].entries()) {
+    await dragNote(page, key, await tileCentre(page, i));
+    await page.waitForFunction((n) => window.lastSeqItems.length === n, i + 2);
+  }
+  assert.deepEqual(await tiles(page), [['C4', 0, 216], ['D4', 216, 216], ['E4', 432, 216], ['F4', 648, 216], ['G4', 864, 216],
+    ['A4', 1080, 216]]);
+
+  // The third tile twice as long: the later tiles move.
+  const [mx, my] = await tileCentre(page, 2);
+  await page.mouse.click(mx, my, { button: 'right' });
+  await page.waitForFunction(() => document.getElementById('seqCtxMenu').getAttribute('aria-hidden') === 'false');
+  const ms = Number(await page.inputValue('#seqDurMs'));
+  await page.fill('#seqDurMs', String(ms * 2));
+  await page.press('#seqDurMs', 'Enter');
+  await page.keyboard.press('Escape');
+  assert.deepEqual((await tiles(page)).slice(2, 4), [['E4', 432, 432], ['F4', 864, 216]]);
+  await page.screenshot({ path: screenshotPath('editing-menu') });
+
+  // Delete the last tile, undo, then copy the first tile and paste it after the fourth.
+  await clickTile(page, 5);
+  await page.keyboard.press('Delete');
+  await page.waitForFunction(() => window.lastSeqItems.length === 5);
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => window.lastSeqItems.length === 6);
+  await clickTile(page, 0);
+  await page.keyboard.press('Control+c');
+  await clickTile(page, 3);
+  await page.keyboard.press('Control+v');
+  await page.waitForFunction(() => window.lastSeqItems.length === 7);
+  const shown = await tiles(page);
+  assert.deepEqual(shown, [['C4', 0, 216], ['D4', 216, 216], ['E4', 432, 432], ['F4', 864, 216], ['C4', 1080, 216],
+    ['G4', 1296, 216], ['A4', 1512, 216]]);
+  await page.screenshot({ path: screenshotPath('editing-built') });
+
+  // Played from the start (the clicks on tiles moved the playhead): one lead note per tile, at its onset and pitch.
+  await page.click('#midiRestartBtn');
+  await page.evaluate(() => { window.__started.length = 0; });
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => document.getElementById('midiPreviewBtn').textContent === '▶' && window.__started.length > 0
+    && !window.midiPreviewState.ctx);
+  const played = await page.evaluate(() => {
+    const lead = window.__started.filter((s) => s.freq > 60);
+    const expected = window.lastSeqItems.map((i) => ({
+      freq: 440 * 2 ** ((window.noteNameToMidi(i.note) + window.__instrumentTransposeSemis - 69) / 12),
+      sec: window.midiTicksToSeconds(i.startTicks),
+    }));
+    return { lead: lead.map((s) => ({ freq: s.freq, at: s.when - lead[0].when })), expected };
+  });
+  assert.equal(played.lead.length, shown.length);
+  played.lead.forEach((s, i) => {
+    assert.ok(Math.abs(s.freq - played.expected[i].freq) < 0.5, `note ${i}: ${s.freq} Hz, tile ${played.expected[i].freq} Hz`);
+    assert.ok(Math.abs(s.at - played.expected[i].sec) < 0.002, `note ${i} at ${s.at} s, tile at ${played.expected[i].sec} s`);
+  });
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -1,0 +1,121 @@
+// The sampled voices in headless Chromium with the packs the build writes beside the program: the voice rows reach
+// "Ready" through the host's commands, and a note rendered through each pack sounds at its pitch and stops.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, relative } from 'node:path';
+
+import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+import { fakeBrowserHost } from '../support/browser_host.mjs';
+import { writePacks } from '../../../tools/sfz_packs/make_packs.mjs';
+
+const packDir = mkdtempSync(join(tmpdir(), 'tv-sfz-packs-'));
+writePacks(packDir);
+const packFiles = readdirSync(packDir, { recursive: true, withFileTypes: true }).filter((e) => e.isFile())
+  .map((e) => relative(packDir, join(e.parentPath ?? e.path, e.name)));
+
+/** In the page: the host's resource commands and asset URLs over the test server's /res/assets/ folder. */
+function packHost(files) {
+  const host = window.__HOST__;
+  const invoke = host.core.invoke;
+  const url = (rel) => `${location.origin}/res/${rel}`;
+  host.core.invoke = async (cmd, args = {}) => {
+    if (cmd === 'tv_list_sfz') {
+      const base = `${args.base.replace(/^assets\//, '')}/`;
+      return files.filter((f) => f.startsWith(base) && f.toLowerCase().endsWith('.sfz')).map((f) => f.slice(base.length)).sort();
+    }
+    if (cmd === 'tv_read_asset_text') {
+      const res = await fetch(url(args.path));
+      if (!res.ok) throw `resource not found: ${args.path}`;
+      return res.text();
+    }
+    return invoke(cmd, args);
+  };
+  host.core.convertFileSrc = (abs) => url(abs.replace(/^\/opt\/tovalune\//, ''));
+  host.path = { resolveResource: async (rel) => `/opt/tovalune/${rel}` };
+}
+
+let server;
+let browser;
+let page;
+const errors = [];
+before(async () => {
+  const mounts = { '/assets/soundfonts/FluidR3_GM.sf2': '/usr/share/sounds/sf2/TimGM6mb.sf2' };
+  for (const f of packFiles) mounts[`/res/assets/${f}`] = join(packDir, f);
+  server = await serveDist(undefined, { mounts });
+  browser = await launchBrowser();
+  page = await browser.newPage({ viewport: { width: 1600, height: 1000 } });
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript(fakeBrowserHost, {});
+  await page.addInitScript(packHost, packFiles);
+  await page.addInitScript(() => localStorage.setItem('tv_show_advanced_voices_menu_v1', '1'));
+  await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(packDir, { recursive: true, force: true });
+});
+
+test('the Advanced Voices window shows the three pack voices Ready', async () => {
+  await page.waitForFunction(() => ['Sax', 'Bass', 'Drums'].every((k) => document.getElementById(`sfz${k}Status`)?.textContent === 'Ready'));
+  await page.waitForFunction(() => document.getElementById('busyOverlay')?.getAttribute('aria-hidden') === 'true');
+  await page.evaluate(() => document.getElementById('settingsBtn').click());
+  await page.click('#advVoicesBtn');
+  assert.equal(await page.isVisible('#advVoicesModal'), true);
+  assert.equal(await page.isVisible('#settingsModal'), false);
+  const pills = await page.$$eval('#advVoicesBody .tvVoicePill', (els) => els.map((e) => e.textContent));
+  assert.deepEqual(pills, ['Ready', 'Ready', 'Ready', 'Idle', 'Idle']);
+  await page.screenshot({ path: screenshotPath('sfz-advanced-voices') });
+  await page.click('#advVoicesBackBtn');
+  assert.equal(await page.isVisible('#settingsModal'), true);
+  assert.equal(await page.isVisible('#advVoicesModal'), false);
+  assert.deepEqual(errors, []);
+});
+
+test('a note rendered through each pack sounds at its pitch and is silent after its release', async () => {
+  const results = await page.evaluate(async () => {
+    const rate = 44100;
+    const plans = {
+      sax: [{ idx: 0, name: 'Lead', isViewer: true, isDrums: false, mainProg: 65 }, 0, 69],
+      bass: [{ idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 }, 1, 45],
+      drums: [{ idx: 2, name: 'Drums', isViewer: false, isDrums: true, mainProg: 0 }, 9, 36],
+    };
+    const out = {};
+    for (const [kind, [plan, ch, note]] of Object.entries(plans)) {
+      const ctx = new OfflineAudioContext(1, rate * 1.5, rate);
+      const play = () => window.__tvSfzSchedule(ctx, ctx.destination, 0.1, 0.6, note, 100, plan, ch, null, null);
+      const first = play();
+      // Wait until the sample's decode is over: a buffer, or nothing pending any more (a failed decode).
+      const st = window.__tvSfz;
+      while (st.buffers[kind].size === 0 && (st.prefetch[kind].size > 0 || st.decodeQ.length > 0)) await new Promise((r) => setTimeout(r, 20));
+      if (st.buffers[kind].size === 0) return { stuck: kind };
+      const second = play();
+      const d = (await ctx.startRendering()).getChannelData(0);
+      const rms = (from, to) => Math.sqrt(d.slice(from * rate, to * rate).reduce((s, x) => s + x * x, 0) / ((to - from) * rate));
+      const w = d.slice(0.25 * rate, 0.25 * rate + 8192);
+      // The fundamental: the highest autocorrelation peak after the first dip below zero.
+      const ac = (l) => w.reduce((s, x, i) => (i + l < w.length ? s + x * w[i + l] : s), 0);
+      let l = Math.floor(rate / 1500);
+      while (l < rate / 40 && ac(l) > 0) l += 1;
+      let lag = l;
+      for (let best = -Infinity; l < rate / 40; l += 1) {
+        const s = ac(l);
+        if (s > best) { best = s; lag = l; }
+      }
+      out[kind] = { first, second, during: rms(0.2, 0.5), after: rms(0.9, 1.4), f0: rate / lag };
+    }
+    return out;
+  });
+  assert.ok(!results.stuck, JSON.stringify(results));
+  const pitch = { sax: 440, bass: 110, drums: 60 };
+  for (const [kind, r] of Object.entries(results)) {
+    assert.equal(r.first, false, `${kind}: the first note waits for its sample (SoundFont plays it)`);
+    assert.equal(r.second, true, `${kind}: later notes sound from the sample`);
+    assert.ok(r.during > 0.01, `${kind} audible: ${JSON.stringify(r)}`);
+    assert.ok(Math.abs(r.f0 - pitch[kind]) / pitch[kind] < 0.04, `${kind} at ${pitch[kind]} Hz: ${JSON.stringify(r)}`);
+    assert.ok(r.after < 1e-4, `${kind} silent after its release: ${JSON.stringify(r)}`);
+  }
+  assert.deepEqual(errors, []);
+});

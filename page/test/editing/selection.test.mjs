@@ -1,0 +1,76 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { editingPage } from './support/page.mjs';
+import { DATA } from '../../src/fingering/chart.js';
+
+const LINE = Array.from({ length: 10 }, (_, i) => [['C4', 'D4', 'E4', 'F4', 'G4'][i % 5], i * 480, 480]);
+
+function drag(p, from, to, dxy = null) {
+  const [x0, y0] = p.tileCentre(from);
+  const [x1, y1] = dxy ? [x0 + dxy[0], y0 + dxy[1]] : p.tileCentre(to);
+  p.mouse('mousedown', p.$('cv'), x0, y0);
+  p.mouse('mousemove', p.win.document, x1, y1);
+  p.mouse('mouseup', p.win.document, x1, y1);
+  p.mouse('click', p.$('cv'), x1, y1);
+}
+
+test('selection cases', async (t) => {
+  const cases = [
+    ['a click selects one tile', (p) => p.click(3), [3], 3],
+    ['Shift+click after a click selects the range', (p) => { p.click(3); p.click(7, { shiftKey: true }); }, [3, 4, 5, 6, 7], 3],
+    ['Shift+click backwards from the anchor', (p) => { p.click(3); p.click(7, { shiftKey: true }); p.click(1, { shiftKey: true }); },
+      [1, 2, 3], 3],
+    ['Shift+click in Play mode is a plain click', (p) => { p.$('seqChainMode').value = 'snap'; p.click(2); p.click(4, { shiftKey: true }); },
+      [4], 4],
+    ['a drag rectangle selects the whole range between the tiles it meets', (p) => drag(p, 4, 9), [4, 5, 6, 7, 8, 9], 4],
+    ['a press that moves 5 px is a click', (p) => drag(p, 2, null, [3, 2]), [2], 2],
+  ];
+  for (const [name, run, want, anchor] of cases) {
+    await t.test(name, () => {
+      const p = editingPage();
+      p.showTimed(LINE);
+      run(p);
+      assert.deepEqual(p.selected(), want);
+      assert.equal(p.win.__seqSel.anchor, anchor);
+      p.close();
+    });
+  }
+});
+
+test('a Shift+click or a drag does not move playback; the click after a drag is swallowed', () => {
+  const p = editingPage();
+  p.showTimed(LINE);
+  p.click(3);
+  const pending = p.win.__tvPendingPlaybackNav;
+  drag(p, 5, 8);
+  p.click(9, { shiftKey: true });
+  assert.equal(p.win.__tvPendingPlaybackNav, pending);
+  assert.equal(p.$('seqMultiHighlights').children.length, 5, 'one box per selected tile');
+  p.close();
+});
+
+test('a click while stopped keeps the tile\'s onset for the next Play; between tiles it only says so', () => {
+  const p = editingPage();
+  p.showTimed(LINE);
+  p.click(4);
+  const nav = p.win.__tvPendingPlaybackNav;
+  assert.equal(nav.ticks, 1920);
+  assert.equal(p.win.midiPreviewState.forceOffsetTicks, 1920);
+  assert.ok(Math.abs(nav.sec - p.win.midiTicksToSeconds(1920)) < 1e-9);
+  assert.equal(p.win.seqSelectedIndex, 4);
+  const [a, b] = p.win.lastSeqPlaced;
+  const between = b.y > a.y ? [a.x + 20, (a.y + p.win.lastSeqTileH + b.y) / 2] : [(a.x + DATA.W + b.x) / 2, a.y + 20];
+  p.mouse('click', p.$('cv'), ...between);
+  assert.equal(p.statuses.at(-1), 'Mode enchaînement actif : retour note unique pour éditer.');
+  assert.equal(p.win.seqSelectedIndex, 4);
+  p.close();
+});
+
+test('in hand entry a click while stopped makes the tile the place where recording continues', () => {
+  const p = editingPage();
+  p.win.__tvSetMidiSource('manual');
+  p.showTimed(LINE);
+  p.click(2);
+  assert.equal(p.win.__tvVezezoDoriLiveFocusIdx, 2);
+  p.close();
+});
