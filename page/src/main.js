@@ -29,6 +29,8 @@ import './home/index.js';
 import './generator/index.js';
 // The scale library, scale practice and the Scales page.
 import './scales/index.js';
+// The Help & Tips view.
+import './help/index.js';
 // Instrument input, live scorer and piece grade.
 import './live/index.js';
 // Practice tools: A-B loop, metronome, count-down, zoom policy, key pulses, timing cues.

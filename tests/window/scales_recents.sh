@@ -13,15 +13,6 @@ start() {
   tv_start_program "$HOME_DIR"
 }
 
-close_window() {
-  local w=""
-  for _ in $(seq 100); do w=$(tv_main_window) && break; sleep 0.05; done
-  [ -n "$w" ] || tv_fail "no mapped window"
-  xdotool windowactivate --sync "$w" key --clearmodifiers alt+F4
-  for _ in $(seq 200); do kill -0 "$TV_APP_PID" 2>/dev/null || return 0; sleep 0.05; done
-  tv_fail "the window did not close"
-}
-
 tv_start_display
 mkdir -p "$HOME_DIR"
 start practise
@@ -40,7 +31,7 @@ want=$(node "$TV_SOURCE/tools/scales/scale_library.mjs" "Major Scales/Major/C Ma
   tv_fail "the cached file is not the library's C Major"
 tv_screenshot scales-recents-practised
 sleep 2 # the user-data document is written 1.5 s after the last change
-close_window
+tv_close_window
 
 start reopen
 got=$(tv_page_result reopened 120)

@@ -1,9 +1,8 @@
-// The top bar: the Menu button and its dropdown (placed under the button, inside the window), the hidden Tools
-// dropdown whose items other parts click, and the look of the bar's buttons.
+// The top bar: the Menu button and its dropdown (placed under the button, inside the window; the Home area fills it
+// with the main menu), the hidden Tools dropdown whose items other parts click, and the look of the bar's buttons.
 import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { drawIcons } from './icons.js';
-import { setMinimized } from './window_frame.js';
 
 export const MENU_ASSUMED_WIDTH = 190;
 const EDGE = 8;
@@ -60,26 +59,6 @@ function bindMenu(win) {
     if (displayed(drop) && !drop.contains(ev.target) && !btn.contains(ev.target)) closeMenu(win);
   });
   win.addEventListener('resize', () => { if (displayed(drop)) placeMenu(win, btn, drop, true); });
-  // The first items stand until the Home menu replaces them: each clicks its hidden target and closes the menu.
-  drop.addEventListener('click', (ev) => {
-    const item = ev.target.closest?.('[data-tv-click]');
-    if (!item) return;
-    closeMenu(win);
-    const target = item.getAttribute('data-tv-click');
-    byId(win, target)?.click();
-    if (target === 'settingsBtn') win.setTimeout(() => bringSettingsForward(win), 0);
-    const opens = item.getAttribute('data-tv-opens');
-    if (opens) setMinimized(byId(win, opens), byId(win, item.getAttribute('data-tv-min')), false);
-  });
-}
-
-/** Settings opened from the menu floats expanded in the middle of the window, also when it was docked. */
-function bringSettingsForward(win) {
-  const modal = byId(win, 'settingsModal');
-  if (!modal) return;
-  call(win, '__undockModal', modal);
-  setMinimized(modal, byId(win, 'settingsMinBtn'), false);
-  Object.assign(modal.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
 }
 
 function closeTools(win) {

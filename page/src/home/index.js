@@ -1,4 +1,5 @@
-// Entry of the home area: the recents store and the loader of stored pieces.
-import { installRecents } from './install.js';
+// Entry of the home area: the recents store, the loader of stored pieces and the Home view.
+import { installHome, installRecents } from './install.js';
 
 installRecents(window);
+installHome(window);

@@ -83,6 +83,8 @@ export function openHomeMidiImportModal(win) {
   showHint(win);
   markDifficulty(win);
   setShown(win, true);
+  // Above any tool window raised before it (Import/Export or Settings floating in the middle).
+  for (const id of ['homeMidiBackdrop', 'homeMidiModal']) call(win, '__raiseModal', $(win, id));
   $(win, 'homeMidiTrackSelect')?.focus();
 }
 

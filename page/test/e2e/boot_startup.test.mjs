@@ -125,17 +125,17 @@ test('page styles: pseudo-element content is emptied, and the overlay covers the
   await page.waitForSelector('html[data-tv-booted="1"]');
   const styles = await page.evaluate(() => {
     const probe = document.createElement('style');
-    probe.textContent = '#tv-root::before { content: "x"; } #tv-product-name::after { content: "y" !important; }';
+    probe.textContent = '#tv-root::before { content: "x"; } #homeLogoTagline::after { content: "y" !important; }';
     document.head.append(probe);
     const overlay = getComputedStyle(document.getElementById('busyOverlay'));
     const film = document.getElementById('busyLogoSpriteFilm');
     const pulse = document.getElementById('busyLogoSpritePulse');
     return {
       before: getComputedStyle(document.getElementById('tv-root'), '::before').content,
-      after: getComputedStyle(document.getElementById('tv-product-name'), '::after').content,
+      after: getComputedStyle(document.getElementById('homeLogoTagline'), '::after').content,
       overlay: [overlay.position, overlay.zIndex, overlay.display, overlay.backgroundColor],
       filmRatio: Math.round(film.getBoundingClientRect().width / pulse.getBoundingClientRect().width),
-      animations: document.getAnimations().map((a) => a.animationName).sort(),
+      animations: document.getAnimations().filter((a) => a.animationName).map((a) => a.animationName).sort(),
       filmLoaded: film.complete && film.naturalWidth,
     };
   });

@@ -84,7 +84,7 @@ async function openChart(dark) {
   await page.evaluate((isDark) => {
     document.body.classList.toggle('dark', isDark);
     document.getElementById('tv-root').style.display = 'block';
-    document.getElementById('tv-product-name')?.style.setProperty('display', 'none');
+    document.getElementById('viewerHome')?.style.setProperty('display', 'none');
     document.getElementById('canvasWrap').style.display = 'inline-block';
     window.__updateBgLayer();
   }, dark);

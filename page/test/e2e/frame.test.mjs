@@ -30,9 +30,11 @@ async function openPage({ width = 1920, height = 1000, host = true, stored = {} 
   return { page, errors };
 }
 
+// The main menu's way to each window: Settings and Import/Export are items, the fingering view is under Tools.
+const MENU_PATH = { settingsBtn: ['#tvMenuSettings'], exportPrimaryBtn: ['#tvMenuExport'], goCarnettoBtn: ['#tvMenuTools', '#tvMenuToolFingering'] };
 const menuItem = async (page, target) => {
   await page.click('#quickStartMenuBtn');
-  await page.click(`#quickStartDropdown [data-tv-click="${target}"]`);
+  for (const sel of MENU_PATH[target]) await page.click(sel);
 };
 
 function songFile() {
@@ -81,7 +83,9 @@ test('a new user reaches Settings, the instrument, the chart, Import/Export and 
   await page.click('#homeMidiOk');
   await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
   await page.waitForFunction(() => document.getElementById('midiMixerModal').parentElement?.id === 'dockStack');
-  const docked = await page.evaluate(() => [...document.getElementById('dockStack').children].map((c) => `${c.id}${c.classList.contains('is-minimized') ? '(min)' : ''}`));
+  // The shown windows (the Recents and Favourites windows stay in the stack, hidden, while Home is not shown).
+  const docked = await page.evaluate(() => [...document.getElementById('dockStack').children].filter((c) => c.style.display !== 'none')
+    .map((c) => `${c.id}${c.classList.contains('is-minimized') ? '(min)' : ''}`));
   assert.deepEqual(docked, ['metroPopup(min)', 'midiMixerModal', 'ioModal(min)']);
   assert.equal(await visible('#midiMixerTrackList .mm-item.viewer'), true, 'the mixer lists the tracks');
   await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.style.display === 'flex');

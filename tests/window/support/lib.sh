@@ -89,6 +89,16 @@ tv_main_window() {
   return 1
 }
 
+# tv_close_window: closes the program's window as a user does (Alt+F4) and waits until the program has ended.
+tv_close_window() {
+  local w=""
+  for _ in $(seq 100); do w=$(tv_main_window) && break; sleep 0.05; done
+  [ -n "$w" ] || tv_fail "no mapped window"
+  xdotool windowactivate --sync "$w" key --clearmodifiers alt+F4
+  for _ in $(seq 200); do kill -0 "$TV_APP_PID" 2>/dev/null || return 0; sleep 0.05; done
+  tv_fail "the window did not close"
+}
+
 tv_screenshot() { import -window root "$TV_OUTPUT/$1.png" 2>/dev/null || true; }
 
 # Running JavaScript in the real page. tv_page_script FILE makes the next tv_start_program run FILE in the page once

@@ -1,10 +1,8 @@
 // Window-level names owned by the home area: the ones it binds, and under `pending` the ones it is still to bind.
 export default {
   function: `
-    __tvLoadRecentUnified __tvRecentsCaptureAI __tvRecentsCaptureAny __tvRecentsCaptureImport __tvRecentsCaptureScale
+    __TV_QS_BG_INFO_V1469 __tvLoadRecentUnified __tvRecentsCaptureAI __tvRecentsCaptureAny __tvRecentsCaptureImport
+    __tvRecentsCaptureScale
   `,
-  state: '__tvMenuRecentsRobustV1',
-  pending: {
-    state: '__TV_QS_BG_INFO_V1469',
-  },
+  state: '__TV_QS_BG_ROTATOR_EMBEDDED_V1478__ __tvFavoritesV1 __tvMenuRecentsRobustV1',
 };

@@ -10,6 +10,7 @@ import editing from './editing.js';
 import fingering from './fingering.js';
 import generator from './generator.js';
 import grid from './grid.js';
+import help from './help.js';
 import home from './home.js';
 import i18n from './i18n.js';
 import learning from './learning.js';
@@ -25,8 +26,8 @@ import sfz from './sfz.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, home, i18n, learning, live,
-  midifile, playback, policies, practice, scales, sequence, settings, sfz, sound, views };
+export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, help, home, i18n, learning,
+  live, midifile, playback, policies, practice, scales, sequence, settings, sfz, sound, views };
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);

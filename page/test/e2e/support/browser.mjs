@@ -13,7 +13,7 @@ export const outputDir = join(pageRoot, '..', 'test-output');
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
-  '.png': 'image/png', '.webp': 'image/webp', '.wasm': 'application/wasm', '.sf2': 'application/octet-stream',
+  '.png': 'image/png', '.webp': 'image/webp', '.svg': 'image/svg+xml', '.gif': 'image/gif', '.wasm': 'application/wasm', '.sf2': 'application/octet-stream',
 };
 
 /**

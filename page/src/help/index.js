@@ -1,0 +1,4 @@
+// Entry of the help area: the Help & Tips view.
+import { installHelp } from './install.js';
+
+installHelp(window);

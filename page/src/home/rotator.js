@@ -1,0 +1,195 @@
+// The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade, only
+// while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
+import { byId } from '../core/dom.js';
+import { report } from '../core/report.js';
+import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
+
+export const CHANGE_MS = 7000;
+const SWAP_WAIT_MS = 350;
+const CACHE_MAX = 6;
+
+function shown(win, el) {
+  if (!el) return false;
+  const cs = win.getComputedStyle(el);
+  return cs.display !== 'none' && cs.visibility !== 'hidden';
+}
+
+export function createRotator(win, table = PICTURES, random = Math.random) {
+  const pictures = validPictures(table);
+  const queue = createQueue(pictures, random);
+  const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, cache: new Map(), warmToken: 0 };
+
+  const runOk = () => !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
+
+  function preload(url) {
+    if (st.cache.has(url)) return st.cache.get(url);
+    const img = new win.Image();
+    img.decoding = 'async';
+    const done = new Promise((resolve) => {
+      img.onload = () => Promise.resolve(img.decode?.()).catch(() => {}).then(resolve);
+      img.onerror = () => resolve();
+    });
+    img.src = url;
+    st.cache.set(url, done);
+    if (st.cache.size > CACHE_MAX) {
+      const oldest = st.cache.keys().next().value;
+      if (oldest !== url) st.cache.delete(oldest);
+    }
+    return done;
+  }
+
+  function clearCache() {
+    st.cache.clear();
+    st.warmToken += 1;
+  }
+
+  function put(layer, pic) {
+    layer.style.backgroundImage = `url("${pic.u}")`;
+    layer.dataset.bgId = pic.id;
+    layer.dataset.bgGender = pic.g;
+  }
+
+  function bind(card) {
+    st.card = card;
+    let frame = card.querySelector(':scope > .tvQsBgRotWrap');
+    if (!frame) {
+      frame = win.document.createElement('div');
+      frame.className = 'tvQsBgRotWrap';
+      frame.setAttribute('aria-hidden', 'true');
+      for (let i = 0; i < 2; i += 1) {
+        const layer = win.document.createElement('div');
+        layer.className = 'tvQsBgRotLayer';
+        frame.append(layer);
+      }
+      card.prepend(frame);
+    }
+    st.frame = frame;
+    st.layers = [...frame.querySelectorAll('.tvQsBgRotLayer')];
+  }
+
+  function stopLoop() {
+    win.clearTimeout(st.timer);
+    st.timer = 0;
+  }
+
+  async function swap() {
+    const pic = queue.next();
+    if (!pic) return;
+    await Promise.race([preload(pic.u), new Promise((r) => win.setTimeout(r, SWAP_WAIT_MS))]);
+    const hidden = 1 - st.visible;
+    const layer = st.layers[hidden];
+    put(layer, pic);
+    void win.getComputedStyle(layer).opacity; // the fade starts from transparent
+    layer.classList.add('is-visible');
+    st.layers[st.visible].classList.remove('is-visible');
+    st.visible = hidden;
+    const after = queue.peek();
+    if (after) preload(after.u);
+  }
+
+  function loop() {
+    stopLoop();
+    if (!runOk()) return;
+    st.timer = win.setTimeout(async () => {
+      st.timer = 0;
+      if (runOk()) {
+        try {
+          await swap();
+        } catch (error) {
+          report('Home background change', error);
+        }
+      }
+      loop();
+    }, CHANGE_MS);
+  }
+
+  function idle(fn, timeout, fallback) {
+    if (typeof win.requestIdleCallback === 'function') win.requestIdleCallback(fn, { timeout });
+    else win.setTimeout(fn, fallback);
+  }
+
+  function warmUp() {
+    const token = ++st.warmToken;
+    let i = 0;
+    const step = () => {
+      if (token !== st.warmToken || !runOk() || i >= pictures.length) return;
+      preload(pictures[i].u).then(() => {
+        i += 1;
+        if (token === st.warmToken) idle(step, 600, 120);
+      });
+    };
+    idle(step, 800, 200);
+  }
+
+  async function showFirst() {
+    const pic = queue.next();
+    if (!pic) return false;
+    await preload(pic.u);
+    put(st.layers[0], pic);
+    st.layers[0].classList.add('is-visible');
+    st.layers[1]?.classList.remove('is-visible');
+    st.visible = 0;
+    const after = queue.peek();
+    if (after) preload(after.u);
+    return true;
+  }
+
+  async function startIfReady() {
+    const card = byId(win, 'qsTilesCard');
+    if (!card) return;
+    if (card !== st.card || !card.querySelector(':scope > .tvQsBgRotWrap')) bind(card);
+    if (!runOk()) {
+      stopLoop();
+      return;
+    }
+    if (st.started) {
+      if (!st.timer) loop();
+      return;
+    }
+    st.started = true;
+    queue.reset();
+    if (!(await showFirst())) {
+      st.started = false;
+      return;
+    }
+    warmUp();
+    loop();
+  }
+
+  function sync() {
+    if (!byId(win, 'qsTilesCard')) {
+      Object.assign(st, { started: false, card: null, frame: null, layers: [] });
+      stopLoop();
+      clearCache();
+      return;
+    }
+    if (!runOk()) {
+      stopLoop();
+      clearCache();
+      return;
+    }
+    startIfReady().catch((error) => report('Home background start', error));
+  }
+
+  function watch() {
+    new win.MutationObserver(() => {
+      const card = byId(win, 'qsTilesCard');
+      if (card && (card !== st.card || !card.querySelector(':scope > .tvQsBgRotWrap'))) st.started = false;
+      sync();
+    }).observe(win.document.documentElement, { childList: true, subtree: true });
+    const attrs = new win.MutationObserver(() => sync());
+    for (const id of ['viewerHome', 'viewerScales', 'canvasWrap']) {
+      const el = byId(win, id);
+      if (el) attrs.observe(el, { attributes: true, attributeFilter: ['style', 'class'] });
+    }
+    win.document.addEventListener('visibilitychange', sync);
+    win.addEventListener('focus', sync);
+    win.addEventListener('blur', sync);
+  }
+
+  const info = () => ({ total: pictures.length, females: pictures.filter((p) => p.g === 'F').length,
+    males: pictures.filter((p) => p.g === 'M').length, cycleFirstGender: queue.state.start,
+    queueRemaining: Math.max(0, queue.state.queue.length - queue.state.pos), started: st.started });
+
+  return { sync, watch, info, state: st, swap };
+}

@@ -1,0 +1,228 @@
+// Home, the Help & Tips view, the main menu and the Recents and Favourites windows in the bundled page, in
+// headless Chromium; the screenshots are kept with the test output.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { screenshotPath, useBrowser } from './support/browser.mjs';
+import { chunk, name, off, on, smf } from '../midifile/support/smf.mjs';
+
+let server;
+let browser;
+useBrowser((s, b) => {
+  server = s;
+  browser = b;
+});
+
+async function openPage({ width = 1600, height = 1000 } = {}) {
+  const page = await browser.newPage({ viewport: { width, height } });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-tv-booted="1"]');
+  await page.waitForSelector('#busyOverlay[aria-hidden="true"]', { state: 'attached' });
+  await page.waitForFunction(
+    () =>
+      document.getElementById('homeLogoImg')?.complete &&
+      document.getElementById('qsTilesGrid')?.dataset.qsBannerApplied === '1',
+  );
+  return { page, errors };
+}
+
+const fitState = (page) =>
+  page.evaluate(() => ({
+    classes: [...document.getElementById('viewerHome').classList].filter(
+      (c) => c.startsWith('tv-home-fit-') && c !== 'tv-home-fit-ready',
+    ),
+    overflow: (() => {
+      const home = document.getElementById('viewerHome').getBoundingClientRect();
+      const grid = document.getElementById('homeQuickStartPanel').getBoundingClientRect();
+      return grid.bottom > home.bottom + 1 || grid.right > home.right + 1;
+    })(),
+  }));
+
+test('Home: the six tiles, the wordmark of each theme, and a fit that never scrolls at any window size', async () => {
+  const { page, errors } = await openPage();
+  const tiles = await page.$$eval('.qsTile', (bs) =>
+    bs.map((b) => [b.id, b.querySelector('.qsTileLabel').textContent]),
+  );
+  assert.deepEqual(tiles, [
+    ['homeImportMidiBtn', 'MIDI to Fingering'],
+    ['homeAiBackingBtn', 'Jam Generator'],
+    ['homeScalesBtn', 'Practice Scales'],
+    ['homeCarnettoBtnQuick', 'Fingering'],
+    ['homeOpenCarnettoBtn2', 'Vezezo Dori'],
+    ['homeAboutBtn', 'Help & Tips'],
+  ]);
+  assert.equal(await page.textContent('#homeAiBackingBtn + .qsTileInfo .qsDescLead'), 'Need a groove fast?');
+  assert.match(await page.getAttribute('#homeLogoImg', 'src'), /home_wordmark_dark\.svg$/);
+  assert.ok(
+    await page.evaluate(() => document.getElementById('homeLogoImg').naturalWidth > 0),
+    'the wordmark is drawn',
+  );
+  assert.deepEqual(await fitState(page), { classes: ['tv-home-fit-dense'], overflow: false });
+  await page.screenshot({ path: screenshotPath('home-dark') });
+  await page.evaluate(() => document.body.classList.remove('dark'));
+  await page.waitForFunction(
+    () =>
+      /home_wordmark_light\.svg$/.test(document.getElementById('homeLogoImg').src) &&
+      document.getElementById('homeLogoImg').complete,
+  );
+  await page.screenshot({ path: screenshotPath('home-light') });
+  await page.evaluate(() => document.body.classList.add('dark'));
+  for (const [width, height] of [
+    [1100, 720],
+    [820, 640],
+  ]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(() => document.getElementById('viewerHome').classList.contains('tv-home-fit-tight'));
+    const state = await fitState(page);
+    assert.equal(state.classes.includes('tv-home-fit-hide-info'), true, `${width} x ${height}`);
+    assert.equal(await page.evaluate(() => document.getElementById('viewerHome').scrollTop), 0);
+    await page.screenshot({ path: screenshotPath(`home-narrow-${width}x${height}`) });
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Help & Tips: from the Home tile, a guide in the overlay, and Back to Home', async () => {
+  const { page, errors } = await openPage({ width: 1400, height: 900 });
+  await page.evaluate(() =>
+    localStorage.setItem(
+      'tv_piece_grade_best_scores_v2',
+      JSON.stringify({
+        pieces: {
+          a: {
+            label: 'Autumn <Leaves>',
+            scores: { normal: { bestPoints: 120, bestGrade: 7.5, completed: true, updatedAt: 2 } },
+          },
+          b: {
+            label: 'Blue Bossa',
+            scores: { hard: { bestPoints: 120, bestGrade: 9, completed: true, updatedAt: 1 } },
+          },
+        },
+      }),
+    ),
+  );
+  await page.click('#homeAboutBtn');
+  await page.waitForSelector('#viewerHelpTips', { state: 'visible' });
+  assert.equal(await page.isVisible('#viewerHome'), false);
+  const rows = await page.$$eval('#helpBestScoresBody tr', (trs) =>
+    trs.map((tr) => tr.textContent.trim().replace(/\s+/g, ' ')),
+  );
+  assert.deepEqual(rows, ['1Blue BossaHard120', '2Autumn <Leaves>Normal120']);
+  assert.equal(await page.$$eval('.helpTipCard', (cs) => cs.length), 4);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('tvHelpTipsDockMode')), true);
+  await page.screenshot({ path: screenshotPath('help-view') });
+  await page.click('.helpTipCard >> nth=2');
+  await page.waitForSelector('#helpMediaOverlay.isOpen');
+  assert.equal(await page.textContent('#helpMediaTitle'), 'Use the generator');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#helpMediaOverlay:not(.isOpen)', { state: 'attached' });
+  assert.equal(await page.isVisible('#viewerHelpTips'), true);
+  await page.click('#helpTipsBackHome');
+  await page.waitForSelector('#viewerHome', { state: 'visible' });
+  assert.equal(await page.isVisible('#viewerHelpTips'), false);
+  assert.equal(await page.evaluate(() => window.__viewerMode), 'home');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+function songFile() {
+  const melody = [67, 69, 71, 72, 74, 72, 71, 69].flatMap((p) => [on(0, 0, p), off(240, 0, p)]);
+  const file = join(mkdtempSync(join(tmpdir(), 'tv-home-')), 'blue-bossa.mid');
+  writeFileSync(file, smf([chunk([name('Melody'), ...melody])]));
+  return file;
+}
+
+const listText = (page, id) => page.$eval(`#${id}`, (el) => el.textContent.trim());
+
+test('by clicks only: import, star, group, drag in, search, and reopen from the menu; the empty states first', async () => {
+  const { page, errors } = await openPage({ width: 1700, height: 1000 });
+  await page.waitForSelector('#recentTracksDock', { state: 'visible' });
+  assert.equal(await listText(page, 'recentTracksDockList'), 'No recent tracks.');
+  assert.equal(await listText(page, 'favoriteTracksDockList'), 'No favorites.');
+  assert.deepEqual(
+    await page.evaluate(() => [...document.getElementById('dockStack').children].slice(0, 2).map((c) => c.id)),
+    ['recentTracksDock', 'favoriteTracksDock'],
+  );
+  await page.click('#quickStartMenuBtn');
+  await page.hover('#tvMenuRecents');
+  await page.waitForSelector('#tvMenuRecentsSub', { state: 'visible' });
+  assert.equal(await listText(page, 'tvMenuRecentsSub'), 'No recent MIDI');
+  await page.hover('#tvMenuFavorites');
+  await page.waitForSelector('#tvMenuFavoritesSub', { state: 'visible' });
+  assert.equal(await listText(page, 'tvMenuFavoritesSub'), 'No favorites');
+  await page.screenshot({ path: screenshotPath('home-menu-open') });
+  await page.keyboard.press('Escape');
+
+  // Import from the Home tile.
+  await page.click('#homeImportMidiBtn');
+  const chooser = page.waitForEvent('filechooser');
+  await page.click('#homeMidiChoose');
+  await (await chooser).setFiles(songFile());
+  await page.waitForFunction(() => document.querySelectorAll('#homeMidiTrackSelect option').length > 0);
+  await page.click('#homeMidiOk');
+  await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+
+  // Back Home (the sequence in memory is cleared on the way), star the piece in the Recents window.
+  await page.locator('#topHomeBtn, #compactHomeBtn').locator('visible=true').first().click();
+  await page.click('#confirmOk');
+  await page.waitForSelector('#recentTracksDock .tvRecentRow');
+  assert.match(await listText(page, 'recentTracksDockList'), /blue-bossa\.mid/);
+  await page.click('#recentTracksDock .tvFavStar');
+  await page.waitForSelector('#favoriteTracksDock .tvFavRow');
+  assert.equal(await page.getAttribute('#recentTracksDock .tvFavStar', 'title'), 'Remove from favorites');
+
+  // A group, and the piece dragged onto its header.
+  await page.click('#favoriteTracksDockAddGroupBtn');
+  await page.waitForSelector('.tvFavGroupCreateInput');
+  await page.keyboard.type('Bossa');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('.tvFavGroupHeader[data-group-id]');
+  const row = await page.locator('#favoriteTracksDock .tvFavRow').boundingBox();
+  const head = await page.locator('.tvFavGroupHeader').boundingBox();
+  await page.mouse.move(row.x + 60, row.y + row.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(row.x + 70, row.y + row.height / 2 + 10, { steps: 3 });
+  await page.mouse.move(head.x + 60, head.y + head.height / 2, { steps: 8 });
+  await page.mouse.up();
+  await page.waitForFunction(() => document.querySelector('.tvFavGroupWrap .tvFavRow') !== null);
+  const sections = await page.evaluate(() => ({
+    ungrouped: document.querySelector('.tvFavDropZone[data-drop-group=""] .tvFavRow') !== null,
+    inGroup: document.querySelector('.tvFavGroupWrap .tvFavRow')?.textContent,
+  }));
+  assert.deepEqual(sections, { ungrouped: false, inGroup: 'MIDIblue-bossa.mid✎' });
+  assert.equal(await page.evaluate(() => window.__viewerMode), 'home', 'the click that ended the drag loaded nothing');
+
+  // Found by search; a search that matches nothing.
+  await page.fill('#favoriteTracksDockSearch', 'zzz');
+  assert.equal(await listText(page, 'favoriteTracksDockList'), 'No matches.');
+  await page.fill('#favoriteTracksDockSearch', 'BOSSA.M');
+  assert.equal(await page.$$eval('#favoriteTracksDock .tvFavRow', (rs) => rs.length), 1);
+  assert.equal(
+    await page.$('#favoriteTracksDock .tvFavDropZone[data-drop-group=""]'),
+    null,
+    'no ungrouped match: the section is hidden',
+  );
+  await page.screenshot({ path: screenshotPath('home-docked-windows') });
+  await page.focus('#favoriteTracksDockSearch');
+  await page.keyboard.press('Escape');
+
+  // Reopened from the menu's Favorites submenu, under its group.
+  await page.click('#quickStartMenuBtn');
+  await page.hover('#tvMenuFavorites');
+  await page.waitForSelector('#tvMenuFavoritesSub .tvMenuFavoriteItem');
+  assert.deepEqual(await page.$$eval('#tvMenuFavoritesSub > *', (els) => els.map((e) => e.textContent)), [
+    '▾Bossa1',
+    'blue-bossa.mid',
+  ]);
+  await page.screenshot({ path: screenshotPath('home-menu-favorites') });
+  await page.click('#tvMenuFavoritesSub .tvMenuFavoriteItem');
+  await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+  assert.equal(await page.isVisible('#tvMenuFavoritesSub'), false);
+  assert.equal(await page.isVisible('#recentTracksDock'), false, 'the windows go with Home');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
