@@ -11,10 +11,11 @@ import { chunk, name, off, on, smf } from '../midifile/support/smf.mjs';
 
 let server;
 let browser;
+// Importing a piece starts its counted auto-play, which loads the SoundFont: a small one from Debian stands in.
 useBrowser((s, b) => {
   server = s;
   browser = b;
-});
+}, { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': '/usr/share/sounds/sf2/TimGM6mb.sf2' } });
 
 const WIND = { id: 'fake:wind', name: 'Tovalune Test Wind', transport: 'usb' };
 

@@ -69,7 +69,8 @@ export async function launchBrowser() {
   const newPage = browser.newPage.bind(browser);
   browser.newPage = async (...args) => {
     const page = await newPage(...args);
-    page.setDefaultTimeout(0);
+    // A wait that never comes true still ends, after ten minutes, so a broken page fails the run instead of hanging it.
+    page.setDefaultTimeout(600000);
     return page;
   };
   return browser;
@@ -84,11 +85,11 @@ export function screenshotPath(name) {
  * One server of page/dist and one browser for a test file: started before its tests, closed after them. The
  * callback receives both once they run.
  */
-export function useBrowser(ready) {
+export function useBrowser(ready, serveOptions = undefined) {
   let server;
   let browser;
   before(async () => {
-    server = await serveDist();
+    server = await serveDist(undefined, serveOptions);
     browser = await launchBrowser();
     ready(server, browser);
   });
