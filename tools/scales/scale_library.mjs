@@ -126,9 +126,9 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     }
     console.log(Buffer.from(file.bytes).toString('hex').replace(/(..)/g, '$1 ').trim());
   } else {
-    for (const key of Object.keys(KEY_RULES)) {
-      const files = libraryFiles(key);
-      console.log(`${key}: ${files.length} files, ${files.reduce((n, f) => n + f.bytes.length, 0)} bytes`);
+    for (const k of Object.keys(KEY_RULES)) {
+      const files = libraryFiles(k);
+      console.log(`${k}: ${files.length} files, ${files.reduce((n, f) => n + f.bytes.length, 0)} bytes`);
     }
   }
 }

@@ -7,7 +7,7 @@ const SAX_KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 
 /** The stored key is the one shown at start (the markup's selected option would otherwise win over it). */
 export function showStoredKey(win) {
-  let stored = null;
+  let stored;
   try {
     stored = win.localStorage.getItem('tvSaxKey');
   } catch {

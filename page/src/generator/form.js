@@ -28,7 +28,7 @@ function trim(roles, surplus, matches) {
   return left;
 }
 
-export function __buildSongRoles(bars, templateIndex, cfg) {
+export function __buildSongRoles(bars, templateIndex) {
   const segments = __SONG_TEMPLATES[templateIndex].plans[__songTargetBars(bars)];
   const roles = segments.flatMap(({ role, bars: n }) => Array(n).fill(role));
   let surplus = roles.length - bars;
@@ -51,7 +51,7 @@ export function __getSongPlan(cfg) {
     return cached;
   }
   const bars = cfg.lengthBars;
-  const roles = __buildSongRoles(bars, __pickSongTemplateIndex(cfg, __songTargetBars(bars)), cfg);
+  const roles = __buildSongRoles(bars, __pickSongTemplateIndex(cfg, __songTargetBars(bars)));
   const start = roles.indexOf('solo');
   let end = null;
   if (start >= 0) {

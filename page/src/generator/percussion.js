@@ -44,7 +44,7 @@ export function percussionDensity(cfg, classes) {
   return clamp(base * factor * learned, 0.08, 0.72);
 }
 
-function worldPattern(cfg, classes) {
+function worldPattern(cfg) {
   const { family, preset = '', norm = '' } = cfg;
   if (preset === 'Indian_RagaDrone' || norm.includes('raga drone')) return null;
   if (starts(preset, ['Arabic_', 'Oriental_']) || family === 'WORLD_ARABIC') {
@@ -114,7 +114,7 @@ function jazzBar(cfg, ctx, rng, hit) {
 
 function playBar(cfg, classes, ctx, rng, hit) {
   if (classes.world) {
-    const rows = worldPattern(cfg, classes);
+    const rows = worldPattern(cfg);
     if (rows) playRows(rows, ctx, rng, hit);
   } else if (classes.latin) playRows(latinPattern(cfg), ctx, rng, hit);
   else if (classes.reggae) playRows(PERC_PATTERNS.REGGAE, ctx, rng, hit);

@@ -46,7 +46,7 @@ export function newBucket(facts) {
 
 /** Any text gives a store; what cannot be read gives an empty one. */
 export function parseStore(raw) {
-  let value = null;
+  let value;
   try {
     value = JSON.parse(raw);
   } catch { /* an unreadable stored text counts as no best scores */

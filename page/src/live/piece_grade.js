@@ -14,7 +14,7 @@ export function newRun() {
 }
 
 export function createGrade(storage) {
-  let raw = null;
+  let raw;
   try {
     raw = storage?.getItem(BEST_STORE_KEY);
   } catch { /* storage refused (private mode): no best scores */

@@ -104,7 +104,7 @@ export function spawnFx(win, payload) {
   slot.append(pop);
   const box = tileBox(win);
   let layer;
-  let r = null;
+  let r;
   if (box) {
     layer = tileLayer(doc, box);
     r = box.getBoundingClientRect();

@@ -34,7 +34,7 @@ function expression(s, velocity, dur) {
   return clamp(e, 0.3, 1.7);
 }
 
-function glide(pts, { t0, interval, gapPrev, expr, dur, A, B, s }) {
+function glide(pts, { t0, interval, gapPrev, expr, dur, B, s }) {
   const scale = clamp(0.76 + (Math.abs(interval) <= 2 ? 0.1 : 0) + 0.04 * cl(expr - 0.72), 0.62, 0.94);
   pts.on = bendOfCents(interval * scale * 100);
   const g = clamp(0.046 + Math.abs(interval) * 0.008 + Math.max(0, gapPrev) * 0.26 + 0.02 * cl(expr - 0.65), 0.05, 0.14);

@@ -122,7 +122,7 @@ function armEndStop(win, run, delayMs) {
   st.timer = win.setTimeout(check, delayMs);
 }
 
-function song(win) {
+function currentSong(win) {
   if (win.midiData?._virtual) {
     const rebuilt = call(win, 'buildVirtualMidiFromSequence');
     if (rebuilt) setSong(win, rebuilt, 'play');
@@ -142,7 +142,7 @@ export async function previewTrack(win, trackIdxIn) {
     win.__seqTempoDirty = false;
   }
   call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
-  const midi = song(win);
+  const midi = currentSong(win);
   if (!midi) return void status(win, 'Import a MIDI file first.');
   if (!midi.tracks?.[trackIdx]) return void status(win, 'Choisir une piste MIDI.');
   const viewerNotes = effectiveViewerNotes(win, midi, trackIdx);

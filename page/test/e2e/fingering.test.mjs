@@ -94,11 +94,11 @@ async function openChart(dark) {
 // Regions whose mask is (almost) entirely painted on the canvas; throws when a region is half painted.
 function litOnCanvas(page) {
   return page.evaluate(() => {
-    const { maskImgs, regions } = window.__tvFingering;
+    const { maskImgs, regions: shown } = window.__tvFingering;
     const cv = document.getElementById('cv');
     const painted = cv.getContext('2d').getImageData(0, 0, cv.width, cv.height).data;
     const lit = [];
-    for (const r of regions) {
+    for (const r of shown) {
       const [x0, y0, x1, y1] = r.bbox;
       const scratch = document.createElement('canvas');
       scratch.width = x1 - x0 + 1;

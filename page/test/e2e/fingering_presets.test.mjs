@@ -18,7 +18,6 @@ after(async () => {
   await server?.close();
 });
 
-const info = (page) => page.textContent('#fingeringPresetInfo');
 const options = (page) => page.$$eval('#fingeringPresetSelect option', (os) => os.map((o) => o.textContent));
 const until = (page, text) => page.waitForFunction((t) => document.getElementById('fingeringPresetInfo')?.textContent === t, text);
 

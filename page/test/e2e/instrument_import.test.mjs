@@ -99,7 +99,7 @@ test('a marker picture imported end to end: keys detected, picture without red, 
 test('a picture without red marks and a GIF alone leave the chart as it was', async () => {
   const { page } = await fingeringPage();
   const plain = Buffer.from(instrumentFixture({ keys: false }).png);
-  const before = await page.evaluate(() => window.__tvFingering.DATA.regions.length);
+  const regionsBefore = await page.evaluate(() => window.__tvFingering.DATA.regions.length);
   for (const files of [[{ name: 'plain.png', mimeType: 'image/png', buffer: plain }],
     [{ name: 'anim.gif', mimeType: 'image/gif', buffer: Buffer.from('R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==', 'base64') }]]) {
     const ok = await page.evaluate(async (list) => {
@@ -107,7 +107,7 @@ test('a picture without red marks and a GIF alone leave the chart as it was', as
       return window.__tvHandleInstrumentImportFiles(made);
     }, files.map((f) => ({ name: f.name, mimeType: f.mimeType, b64: f.buffer.toString('base64') })));
     assert.equal(ok, true);
-    assert.equal(await page.evaluate(() => window.__tvFingering.DATA.regions.length), before);
+    assert.equal(await page.evaluate(() => window.__tvFingering.DATA.regions.length), regionsBefore);
   }
   await page.close();
 });

@@ -79,14 +79,14 @@ test('a note played through the FluidSynth worklet sounds at its pitch and stop 
     dest.connect(analyser).connect(mute).connect(ctx.destination);
     await window.__sfEnsure(ctx, dest);
     await wait(300);
-    const before = measure(analyser, ctx.sampleRate);
+    const quiet = measure(analyser, ctx.sampleRate);
     const t = ctx.currentTime;
     window.__sfScheduleNoteCh(ctx, dest, t + 0.05, t + 3, 69, 112, 3, null, null);
     await wait(900);
     const during = measure(analyser, ctx.sampleRate);
     window.__sfStopAll();
     await wait(700);
-    return { silentBefore: before, playing: during, stopped: measure(analyser, ctx.sampleRate) };
+    return { silentBefore: quiet, playing: during, stopped: measure(analyser, ctx.sampleRate) };
   }, MEASURE);
   assert.ok(silentBefore.rms < 1e-4, `silent before the note: ${JSON.stringify(silentBefore)}`);
   assert.ok(playing.rms > 0.01, `audible: ${JSON.stringify(playing)}`);

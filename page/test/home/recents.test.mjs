@@ -18,7 +18,7 @@ function recentsPage(t, { host = null, local = new MemoryStorage() } = {}) {
   const page = createPageWindow({ body: SELECT, host, local });
   t.after(() => page.close());
   const statuses = [];
-  page.win.setStatus = (t) => statuses.push(t);
+  page.win.setStatus = (text) => statuses.push(text);
   installRecents(page.win);
   page.domContentLoaded();
   const list = () => JSON.parse(local.getItem(RECENTS_KEY) ?? '[]');
@@ -29,9 +29,11 @@ function recentsPage(t, { host = null, local = new MemoryStorage() } = {}) {
 test('the piece identity: FNV-1a 32-bit with eight hex digits and the byte count', () => {
   assert.equal(hashBuf(new TextEncoder().encode('abc')), 'fnv32:1a47e90b:len:3');
   let small = null;
-  for (let a = 0; a < 256 && !small; a += 1) for (let b = 0; b < 256 && !small; b += 1) {
-    const id = hashBuf(bytes(a, b));
-    if (parseInt(id.slice(6, 14), 16) < 0x10000000) small = id;
+  for (let a = 0; a < 256 && !small; a += 1) {
+    for (let b = 0; b < 256 && !small; b += 1) {
+      const id = hashBuf(bytes(a, b));
+      if (parseInt(id.slice(6, 14), 16) < 0x10000000) small = id;
+    }
   }
   assert.match(small, /^fnv32:0[0-9a-f]{7}:len:2$/);
   assert.match(hashBuf(null), /^hasherr:[0-9a-z]+$/);

@@ -71,7 +71,7 @@ test('the export page of the Import/Export window lists tracks and exports the t
   page.$('ioMidiExportList').dispatchEvent(new page.win.Event('change'));
   assert.equal(page.$('ioMidiExportSummary').textContent, '1 / 2 selected');
   const saved = [];
-  page.win.tvSaveFile = async (n, m, b) => { saved.push(n); return true; };
+  page.win.tvSaveFile = async (n) => { saved.push(n); return true; };
   page.$('ioMidiExportConfirmBtn').click();
   assert.equal(page.$('ioModal').getAttribute('aria-hidden'), 'true');
   for (let i = 0; i < 20; i += 1) await page.settle(20);

@@ -108,7 +108,7 @@ test('key pulse timing: lead, zoom phase and hold follow the note length', async
 });
 
 test('an A-B loop confines the Play-mode strip, wrapping at its ends', async () => {
-  const { loopWindow, snapPlacement, stripNeighbours } = await import('../../src/sequence/layout.js');
+  const { loopWindow, stripNeighbours } = await import('../../src/sequence/layout.js');
   const on = { enabled: true, hasStart: true, hasEnd: true, start: 2.5, end: 4.0 };
   const secs = Array.from({ length: 12 }, (_, i) => i * 0.5);
   const cases = [

@@ -117,7 +117,7 @@ test('preload', async (t) => {
   await t.test('the download starts before the audio context and happens once', async () => {
     const order = [];
     const s = preloadSetup();
-    const fetchBytes = async (url) => {
+    const fetchBytes = async () => {
       order.push('fetch');
       return new ArrayBuffer(4);
     };

@@ -59,7 +59,7 @@ test('chorus entries of a 16-bar verse-chorus song get 4-bar riffs, the second r
   hookStartRules(S, 12, true, false);
   assert.deepEqual([S.hook.startBar, S.hook.endBar, S.chorusUses], [12, 16, 2]);
   assert.equal(S.theme, theme, 'the theme is never replaced');
-  for (const [t, d, n] of S.hook.steps.map((t, i) => [t, S.hook.durs[i], S.hook.notes[i]])) {
+  for (const [t, d, n] of S.hook.steps.map((step, i) => [step, S.hook.durs[i], S.hook.notes[i]])) {
     assert.ok(d >= 30 && n >= S.range.min && n <= S.range.max, `${t} ${d} ${n}`);
   }
 });
