@@ -52,8 +52,8 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   if (c->started) return TRUE;
   c->started = true;
   c->timer = g_timeout_add(kBeforeCloseLimitMs, on_limit, c);
-  webkit_web_view_call_async_javascript_function(c->view, c->body.c_str(), static_cast<gssize>(c->body.size()),
-                                                 nullptr, nullptr, nullptr, nullptr, on_saved, c);
+  webkit_web_view_call_async_javascript_function(c->view, c->body.c_str(), static_cast<gssize>(c->body.size()), nullptr,
+                                                 nullptr, nullptr, nullptr, on_saved, c);
   return TRUE;
 }
 

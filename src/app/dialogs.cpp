@@ -88,8 +88,8 @@ nlohmann::json chosen(GtkFileChooser* chooser, bool multiple) {
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pending = static_cast<Pending*>(data);
-  nlohmann::json answer = response == GTK_RESPONSE_ACCEPT ? chosen(GTK_FILE_CHOOSER(dialog), pending->multiple)
-                                                           : nlohmann::json(nullptr);
+  nlohmann::json answer =
+      response == GTK_RESPONSE_ACCEPT ? chosen(GTK_FILE_CHOOSER(dialog), pending->multiple) : nlohmann::json(nullptr);
   pending->resolver.resolve(to_json_text(answer));
   g_object_unref(pending->native);
   delete pending;
@@ -121,7 +121,8 @@ void run(GtkWindow* parent, GtkFileChooserAction action, const nlohmann::json& o
 }  // namespace
 
 void GtkDialogs::open(const nlohmann::json& options, Resolver resolver) {
-  auto action = flag_option(options, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+  auto action =
+      flag_option(options, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   run(parent_, action, options, std::move(resolver));
 }
 

@@ -22,8 +22,8 @@ void add_script(WebKitUserContentManager* content, std::string_view source, WebK
                 const char* world = nullptr) {
   std::string text(source);
   WebKitUserScript* script =
-      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when, world,
-                                               nullptr, nullptr)
+      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when, world, nullptr,
+                                               nullptr)
             : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
@@ -60,7 +60,8 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 bool is_own_page(const char* uri) {
   std::string_view origin = kPageOrigin;
-  return uri && std::string_view(uri).starts_with(origin) && std::string_view(uri).substr(origin.size()).starts_with("/");
+  return uri && std::string_view(uri).starts_with(origin) &&
+         std::string_view(uri).substr(origin.size()).starts_with("/");
 }
 
 void install_host_channel(WebKitUserContentManager* content, const PageScripts& scripts, HostRouter& router) {
@@ -82,8 +83,8 @@ ScriptSink page_script_sink() {
   return [](std::string script) {
     dispatch([script = std::move(script)] {
       if (!g_view || !is_own_page(webkit_web_view_get_uri(g_view))) return;
-      webkit_web_view_evaluate_javascript(g_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                          nullptr, nullptr, nullptr, nullptr);
+      webkit_web_view_evaluate_javascript(g_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                          nullptr, nullptr, nullptr);
     });
   };
 }

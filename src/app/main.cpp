@@ -1,6 +1,6 @@
 // The program: assembles the host layer, builds the context on its own thread, opens the window and runs the loop.
-#include <gtk/gtk.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +11,8 @@
 #include "app/host_channel.hpp"
 #include "app/window.hpp"
 #include "bridge/command_table.hpp"
-#include "commands/file_commands.hpp"
 #include "bridge/host_router.hpp"
+#include "commands/file_commands.hpp"
 #include "common/log.hpp"
 #include "common/single_instance.hpp"
 #include "context/app_context.hpp"

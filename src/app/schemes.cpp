@@ -39,9 +39,8 @@ void finish_with_gbytes(WebKitURISchemeRequest* request, GBytes* body, const std
 
 void finish_with_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t>&& bytes, const std::string& type) {
   auto* heap = new std::vector<std::uint8_t>(std::move(bytes));
-  GBytes* gbytes = g_bytes_new_with_free_func(heap->data(), heap->size(),
-                                              [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                              heap);
+  GBytes* gbytes = g_bytes_new_with_free_func(
+      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap);
   finish_with_gbytes(request, gbytes, type);
   g_bytes_unref(gbytes);
 }
@@ -118,11 +117,11 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer user) {
     g_mapped_file_unref(mapped);
     GBytes* part = g_bytes_new_from_bytes(whole, range.first, range.last - range.first + 1);
     g_bytes_unref(whole);
-    finish_with_gbytes(request, part, type, 206,
-                       {{"Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
-                                              "/" + total},
-                        {"Accept-Ranges", "bytes"},
-                        {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"}});
+    finish_with_gbytes(
+        request, part, type, 206,
+        {{"Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + total},
+         {"Accept-Ranges", "bytes"},
+         {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"}});
     g_bytes_unref(part);
     return;
   }
@@ -136,8 +135,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer user) {
     if (error) g_error_free(error);
     return;
   }
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), static_cast<gint64>(size));
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), static_cast<gint64>(size));
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");

@@ -16,8 +16,8 @@ WebKitWebContext* create_web_context(const Folders& folders, bool incognito) {
   WebKitWebsiteDataManager* data =
       incognito ? webkit_website_data_manager_new_ephemeral()
                 : webkit_website_data_manager_new(
-                      "base-data-directory", (folders.local_data / "webview" / "data").c_str(),
-                      "base-cache-directory", (folders.local_data / "webview" / "cache").c_str(), nullptr);
+                      "base-data-directory", (folders.local_data / "webview" / "data").c_str(), "base-cache-directory",
+                      (folders.local_data / "webview" / "cache").c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   return context;
@@ -52,14 +52,15 @@ MainWindow create_main_window(const AppContext& context, const Folders& folders,
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   PageScripts scripts = page_scripts(context.config->offer_global_host_object, context.global_api_scripts);
   install_host_channel(content, scripts, router);
   install_test_script(content);
-  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings", settings,
-                                                "user-content-manager", content, "website-policies", policies,
-                                                nullptr));
+  auto* web_view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings", settings,
+                                   "user-content-manager", content, "website-policies", policies, nullptr));
   g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(content);
@@ -84,9 +85,9 @@ MainWindow create_main_window(const AppContext& context, const Folders& folders,
   gtk_window_set_accept_focus(GTK_WINDOW(window), TRUE);
   if (context.default_window_icon) {
     const IconImage& icon = *context.default_window_icon;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                                 static_cast<int>(icon.width * 4), nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                 static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
     gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
     g_object_unref(pixbuf);
   }

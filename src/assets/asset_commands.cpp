@@ -43,8 +43,7 @@ Reply read_asset_text(AppHandle& app, const Args& args) {
   auto content = file_io::read_all(*path, limits::kResourceTextBytes);
   if (!content) return fail("read_to_string failed: " + content.error());
   if (auto bad = text::first_invalid_utf8(*content)) {
-    return fail("read_to_string failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) +
-                ")");
+    return fail("read_to_string failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) + ")");
   }
   return json_string(*content);
 }

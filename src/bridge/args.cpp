@@ -29,8 +29,8 @@ std::string describe_json_value(const nlohmann::json& v) {
 }
 
 Error Args::reject(std::string_view key, std::string_view reason) const {
-  return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " +
-              std::string(reason));
+  return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command_) +
+              "`: " + std::string(reason));
 }
 
 const nlohmann::json* Args::find(std::string_view key) const {
@@ -62,7 +62,8 @@ Result<std::int32_t> Args::i32(std::string_view key) const {
   if (v->is_number_integer()) {
     if (v->is_number_unsigned()) {
       auto u = v->get<std::uint64_t>();
-      if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return static_cast<std::int32_t>(u);
+      if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        return static_cast<std::int32_t>(u);
     } else {
       auto s = v->get<std::int64_t>();
       if (s >= std::numeric_limits<std::int32_t>::min() && s <= std::numeric_limits<std::int32_t>::max()) {

@@ -7,7 +7,11 @@
 namespace tv {
 
 Dispatcher::Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t workers)
-    : rows_(std::move(rows)), app_(app), blocking_(1, "tv-blocking"), files_(1, "tv-files"), spawned_(workers, "tv-worker") {
+    : rows_(std::move(rows)),
+      app_(app),
+      blocking_(1, "tv-blocking"),
+      files_(1, "tv-files"),
+      spawned_(workers, "tv-worker") {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (!by_name_.emplace(rows_[i].name, i).second) {
       log::warn(log::kShellTarget, "command {} is registered twice; the first row is kept", rows_[i].name);
@@ -36,18 +40,10 @@ bool Dispatcher::invoke_handler(Invocation& invocation) {
   const CommandRow* row = find(invocation.command);
   if (!row) return false;
   switch (row->mode) {
-    case RunMode::Inline:
-      run(*row, invocation);
-      break;
-    case RunMode::Blocking:
-      blocking_.post([this, row, call = std::move(invocation)] { run(*row, call); });
-      break;
-    case RunMode::Files:
-      files_.post([this, row, call = std::move(invocation)] { run(*row, call); });
-      break;
-    case RunMode::Spawned:
-      spawned_.post([this, row, call = std::move(invocation)] { run(*row, call); });
-      break;
+    case RunMode::Inline: run(*row, invocation); break;
+    case RunMode::Blocking: blocking_.post([this, row, call = std::move(invocation)] { run(*row, call); }); break;
+    case RunMode::Files: files_.post([this, row, call = std::move(invocation)] { run(*row, call); }); break;
+    case RunMode::Spawned: spawned_.post([this, row, call = std::move(invocation)] { run(*row, call); }); break;
   }
   return true;
 }

@@ -20,7 +20,8 @@ using ScriptSink = std::function<void(std::string script)>;
 struct EventTarget {
   bool any = true;
   std::string label;
-  // {"kind":"Any"}, {"kind":"AnyLabel","label":...} and the labelled kinds Window, Webview, WebviewWindow; "App" is Any.
+  // {"kind":"Any"}, {"kind":"AnyLabel","label":...} and the labelled kinds Window, Webview, WebviewWindow; "App" is
+  // Any.
   static Result<EventTarget> from_json(const nlohmann::json& value);
 };
 

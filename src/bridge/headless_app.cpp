@@ -14,9 +14,7 @@ void HeadlessApp::emit(std::string_view event, std::string payload_json) {
   events_.push_back(std::move(record));
 }
 
-Result<std::string> HeadlessApp::clipboard_text() {
-  return fail("no clipboard without a window");
-}
+Result<std::string> HeadlessApp::clipboard_text() { return fail("no clipboard without a window"); }
 
 std::vector<EmittedEvent> HeadlessApp::events() const {
   std::lock_guard lock(mutex_);
@@ -27,8 +25,9 @@ Answer wait_for_answer(const std::function<void(Invocation&)>& route, std::strin
                        std::chrono::milliseconds limit) {
   auto promise = std::make_shared<std::promise<Answer>>();
   auto future = promise->get_future();
-  Invocation call{command, std::move(payload),
-                  Resolver(command, [promise](bool ok, std::string json) { promise->set_value({ok, std::move(json)}); })};
+  Invocation call{command, std::move(payload), Resolver(command, [promise](bool ok, std::string json) {
+                    promise->set_value({ok, std::move(json)});
+                  })};
   route(call);
   call = Invocation{};
   if (future.wait_for(limit) != std::future_status::ready) {

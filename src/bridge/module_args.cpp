@@ -25,8 +25,8 @@ std::optional<std::uint32_t> u32_of(const nlohmann::json& value) {
 Result<std::uint32_t> u32_arg(std::string_view command, const nlohmann::json& payload, std::string_view key) {
   auto it = payload.is_object() ? payload.find(key) : payload.end();
   std::string where = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
-  if (it == payload.end()) return fail(where + "command " + std::string(command) + " missing required key " +
-                                        std::string(key));
+  if (it == payload.end())
+    return fail(where + "command " + std::string(command) + " missing required key " + std::string(key));
   auto value = u32_of(*it);
   if (!value) return fail(where + "invalid value: " + it->dump() + ", expected u32");
   return *value;

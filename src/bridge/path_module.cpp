@@ -82,9 +82,14 @@ struct PathCommand {
   PathBody body;
 };
 constexpr PathCommand kCommands[] = {
-    {"resolve_directory", resolve_directory}, {"basename", basename}, {"dirname", dirname},
-    {"extname", extname},   {"normalize", normalize}, {"is_absolute", is_absolute},
-    {"join", join},         {"resolve", resolve},
+    {"resolve_directory", resolve_directory},
+    {"basename", basename},
+    {"dirname", dirname},
+    {"extname", extname},
+    {"normalize", normalize},
+    {"is_absolute", is_absolute},
+    {"join", join},
+    {"resolve", resolve},
 };
 
 }  // namespace

@@ -33,7 +33,8 @@ Result<Json> read_object(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   auto value = Json::parse(text.str(), nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return fail("store load failed: " + file.string() + " is not a JSON object");
+  if (value.is_discarded() || !value.is_object())
+    return fail("store load failed: " + file.string() + " is not a JSON object");
   return value;
 }
 
@@ -132,10 +133,10 @@ struct StoreCommand {
   bool changes;
 };
 constexpr StoreCommand kStoreCommands[] = {
-    {"set", op_set, true},         {"get", op_get, false},       {"has", op_has, false},
-    {"delete", op_delete, true},   {"clear", op_clear, true},    {"reset", op_reset, true},
-    {"keys", op_keys, false},      {"values", op_values, false}, {"entries", op_entries, false},
-    {"length", op_length, false},  {"reload", op_reload, false}, {"save", op_save, false},
+    {"set", op_set, true},        {"get", op_get, false},       {"has", op_has, false},
+    {"delete", op_delete, true},  {"clear", op_clear, true},    {"reset", op_reset, true},
+    {"keys", op_keys, false},     {"values", op_values, false}, {"entries", op_entries, false},
+    {"length", op_length, false}, {"reload", op_reload, false}, {"save", op_save, false},
 };
 
 }  // namespace

@@ -11,8 +11,7 @@ namespace tv::commands {
 namespace {
 
 bool kept_in_stem(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }

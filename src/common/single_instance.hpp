@@ -13,7 +13,7 @@ namespace tv::single_instance {
 std::string socket_name(const std::filesystem::path& local_data);
 
 struct Claim {
-  int listen_fd = -1;       // the owner's listening socket; -1 when another program owns the name
+  int listen_fd = -1;  // the owner's listening socket; -1 when another program owns the name
   bool other_runs = false;
 };
 

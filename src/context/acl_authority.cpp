@@ -65,8 +65,7 @@ bool any_grant(const std::map<std::string, std::vector<AclGrant>>& table, std::s
 
 bool scope_has(const std::vector<nlohmann::json>& entries, std::string_view url) {
   for (const auto& e : entries) {
-    if (e.is_object() && e.contains("url") && e["url"].is_string() &&
-        glob_match(e["url"].get<std::string>(), url)) {
+    if (e.is_object() && e.contains("url") && e["url"].is_string() && glob_match(e["url"].get<std::string>(), url)) {
       return true;
     }
   }

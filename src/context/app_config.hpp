@@ -29,7 +29,7 @@ struct WindowConfig {
   bool decorations;
   bool always_on_top;
   bool skip_taskbar;
-  bool incognito;            // false: local storage and IndexedDB survive a restart
+  bool incognito;  // false: local storage and IndexedDB survive a restart
   bool zoom_hotkeys_enabled;
   bool javascript_disabled;
 };

@@ -56,9 +56,9 @@ struct ExtensionType {
   std::string_view type;
 };
 constexpr ExtensionType kByExtension[] = {
-    {".html", "text/html"}, {".htm", "text/html"},          {".css", "text/css"},
-    {".js", "text/javascript"}, {".mjs", "text/javascript"}, {".json", "application/json"},
-    {".svg", "image/svg+xml"}, {".wasm", "application/wasm"}, {".txt", "text/plain"},
+    {".html", "text/html"},     {".htm", "text/html"},         {".css", "text/css"},
+    {".js", "text/javascript"}, {".mjs", "text/javascript"},   {".json", "application/json"},
+    {".svg", "image/svg+xml"},  {".wasm", "application/wasm"}, {".txt", "text/plain"},
 };
 
 bool ends_with(std::string_view s, std::string_view suffix) {

@@ -14,8 +14,8 @@
 namespace tv {
 
 struct AssetEntry {
-  std::string_view key;        // "/index.html"
-  const std::uint8_t* data;    // one complete brotli stream; identical files share one stream
+  std::string_view key;      // "/index.html"
+  const std::uint8_t* data;  // one complete brotli stream; identical files share one stream
   std::size_t size;
 };
 

@@ -16,11 +16,11 @@ const std::vector<HostScriptFile>& host_script_files();
 std::vector<std::string_view> host_scripts();
 
 struct PageScripts {
-  std::vector<std::string_view> bridge;        // the bridge primitives and message function: every page
-  std::vector<std::string_view> global_api;    // the host object (when the configuration offers it)
-  std::vector<std::string_view> plugin_page;   // the dialogs' and the opener's page scripts
-  std::string_view relay;                      // runs in the host's own script world
-  std::string_view before_close;               // body of the async function run before the window closes
+  std::vector<std::string_view> bridge;       // the bridge primitives and message function: every page
+  std::vector<std::string_view> global_api;   // the host object (when the configuration offers it)
+  std::vector<std::string_view> plugin_page;  // the dialogs' and the opener's page scripts
+  std::string_view relay;                     // runs in the host's own script world
+  std::string_view before_close;              // body of the async function run before the window closes
 };
 
 PageScripts page_scripts(bool offer_global_host_object, std::vector<std::string_view> global_api);

@@ -1,11 +1,11 @@
 // Connecting a Bluetooth LE MIDI instrument: opening the device, finding the MIDI characteristic, subscribing to its
 // notifications, storing the link, and turning each notification into note events.
 #include "common/log.hpp"
+#include "common/text.hpp"
 #include "midi_input/ble_gatt.hpp"
 #include "midi_input/ble_packet.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -101,7 +101,8 @@ Result<ConnectionFacts> MidiInput::connect_ble(AppHandle& app, const MidiDevice&
   log::info(kMidiTarget, "BLE-MIDI connect opened id={} ui_name={} runtime_name={} connection_status={}", id, name,
             ble.name().value_or(name), connection_word(ble.connected()));
 
-  auto service = find_gatt_attribute(kMidiService, [&](const auto& uuid) { return ble.services(uuid); }, id, name);
+  auto service = find_gatt_attribute(
+      kMidiService, [&](const auto& uuid) { return ble.services(uuid); }, id, name);
   if (!service.attribute) return gatt_failure(service);
   auto characteristic = find_gatt_attribute(
       kMidiCharacteristic, [&](const auto& uuid) { return ble.characteristics(*service.attribute, uuid); }, id, name);
@@ -144,8 +145,8 @@ Result<ConnectionFacts> MidiInput::store_ble_link(AppHandle& app, const MidiDevi
   }
   log::info(kMidiTarget, "BLE-MIDI connected: id={} name={} service={} characteristic={}", device.id, device.name,
             kMidiServiceUuid, kMidiCharacteristicUuid);
-  EventSink::emit_status(app, {std::string(kStatusConnected), true, device.id, device.name, device.transport,
-                               std::nullopt});
+  EventSink::emit_status(app,
+                         {std::string(kStatusConnected), true, device.id, device.name, device.transport, std::nullopt});
   return ConnectionFacts{true, device.id, device.name, device.transport};
 }
 
@@ -157,14 +158,20 @@ MessageHandler MidiInput::ble_receive_handler(AppHandle& app, const MidiDevice& 
       timestamp_ms = static_cast<std::uint64_t>(*m.timestamp_100ns / kTicksPerMs);
     }
     auto notes = parse_ble_midi_packet(*m.bytes);
-    log::info(kMidiTarget, "BLE-MIDI packet received id={} name={} raw_len={} parsed_events={}", device.id,
-              device.name, m.bytes->size(), notes.size());
+    log::info(kMidiTarget, "BLE-MIDI packet received id={} name={} raw_len={} parsed_events={}", device.id, device.name,
+              m.bytes->size(), notes.size());
     for (const auto& n : notes) {
-      log::info(kMidiTarget, "BLE-MIDI decoded id={} name={} event_type={} note={} velocity={}", device.id,
-                device.name, n.event_type, n.note, n.velocity);
-      MidiInputEvent e{.seq = sink->next_seq(), .note = n.note, .velocity = n.velocity, .timestamp_ms = timestamp_ms,
-                       .native_timestamp_100ns = m.timestamp_100ns, .event_type = std::string(n.event_type),
-                       .device_id = device.id, .device_name = device.name, .transport = device.transport};
+      log::info(kMidiTarget, "BLE-MIDI decoded id={} name={} event_type={} note={} velocity={}", device.id, device.name,
+                n.event_type, n.note, n.velocity);
+      MidiInputEvent e{.seq = sink->next_seq(),
+                       .note = n.note,
+                       .velocity = n.velocity,
+                       .timestamp_ms = timestamp_ms,
+                       .native_timestamp_100ns = m.timestamp_100ns,
+                       .event_type = std::string(n.event_type),
+                       .device_id = device.id,
+                       .device_name = device.name,
+                       .transport = device.transport};
       sink->emit_input_event(*app, e);
     }
   };

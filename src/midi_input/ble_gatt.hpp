@@ -16,8 +16,8 @@ inline constexpr std::string_view kMidiCharacteristicUuid = "7772E5DB-3868-4112-
 // What is looked for, and the words its log records and its not-found text use.
 struct GattTarget {
   std::string_view uuid;
-  std::string_view kind;        // "service" or "characteristic"
-  std::string_view plural;      // "services" or "characteristics"
+  std::string_view kind;    // "service" or "characteristic"
+  std::string_view plural;  // "services" or "characteristics"
   bool with_props = false;
 };
 inline constexpr GattTarget kMidiService{kMidiServiceUuid, "service", "services", false};

@@ -14,8 +14,8 @@ struct DataCount {
   std::optional<std::size_t> count;
 };
 constexpr DataCount kDataCounts[] = {
-    {0x80, 0xBF, 2}, {0xC0, 0xDF, 1}, {0xE0, 0xEF, 2}, {0xF0, 0xF0, std::nullopt}, {0xF1, 0xF1, 1},
-    {0xF2, 0xF2, 2}, {0xF3, 0xF3, 1}, {0xF4, 0xF7, std::nullopt},
+    {0x80, 0xBF, 2}, {0xC0, 0xDF, 1}, {0xE0, 0xEF, 2}, {0xF0, 0xF0, std::nullopt},
+    {0xF1, 0xF1, 1}, {0xF2, 0xF2, 2}, {0xF3, 0xF3, 1}, {0xF4, 0xF7, std::nullopt},
 };
 
 std::optional<std::size_t> data_count(std::uint8_t status) {
@@ -40,7 +40,7 @@ std::vector<BleNote> parse_ble_midi_packet(std::span<const std::uint8_t> packet)
   std::size_t p = 1;
   std::uint8_t running = kNoStatus;
   while (p < n) {
-    if (packet[p++] < 0x80) continue;  // not a timestamp byte
+    if (packet[p++] < 0x80) continue;        // not a timestamp byte
     while (p < n && packet[p] >= 0xF8) ++p;  // real-time bytes
     if (p >= n) break;
     std::uint8_t s = packet[p];

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/log.hpp"
+#include "common/text.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -75,8 +75,8 @@ Result<std::vector<MidiDevice>> scan_ble_midi(Platform& platform) {
       log::info(kMidiTarget, "BLE scan candidate rejected id={} name={} reason=name-heuristic-no-midi-hint", id, name);
       continue;
     }
-    accepted.push_back({std::string(kBlePrefix) + id, name, MidiTransport::Bluetooth,
-                        std::string(kUnpairedHeuristicSource)});
+    accepted.push_back(
+        {std::string(kBlePrefix) + id, name, MidiTransport::Bluetooth, std::string(kUnpairedHeuristicSource)});
     log::info(kMidiTarget, "BLE scan candidate accepted id={} name={} transport_source={}", id, name,
               kUnpairedHeuristicSource);
   }
@@ -89,12 +89,12 @@ Status MidiInput::start_ble_scan_if_due(AppHandle& app) {
     std::uint64_t now = platform_->wall_ms();
     bool ble_connected = s.connected_transport == MidiTransport::Bluetooth && s.connected_id &&
                          has_ble_prefix(*s.connected_id) && s.connection.open();
-    std::string_view skip = ble_connected        ? "ble-connected"
-                            : s.scan_in_progress ? "already-in-progress"
-                            : (s.last_ble_scan_ms != 0 && (now > s.last_ble_scan_ms ? now - s.last_ble_scan_ms : 0) <
-                                                              kScanCooldownMs)
-                                ? "cooldown"
-                                : "";
+    std::string_view skip =
+        ble_connected        ? "ble-connected"
+        : s.scan_in_progress ? "already-in-progress"
+        : (s.last_ble_scan_ms != 0 && (now > s.last_ble_scan_ms ? now - s.last_ble_scan_ms : 0) < kScanCooldownMs)
+            ? "cooldown"
+            : "";
     if (!skip.empty()) {
       log::info(kMidiTarget, "BLE background scan skipped source={} reason={}", kScanSource, skip);
       return false;
@@ -108,8 +108,7 @@ Status MidiInput::start_ble_scan_if_due(AppHandle& app) {
   auto started = platform_->spawn([this, &app] { ble_background_scan(app, std::string(kScanSource)); });
   if (!started) {
     // Nothing else would end the scan's in-progress state, and no scan would ever run again.
-    log::warn(kMidiTarget, "BLE background scan thread failed to start source={} err={}", kScanSource,
-              started.error());
+    log::warn(kMidiTarget, "BLE background scan thread failed to start source={} err={}", kScanSource, started.error());
     (void)runtime_.with([](RuntimeState& s) { s.scan_in_progress = false; });
   }
   return ok_status();
@@ -134,9 +133,8 @@ void MidiInput::ble_background_scan(AppHandle& app, const std::string& source) {
   auto merged = merge_device_lists(native ? *native : std::vector<MidiDevice>{}, result);
   std::size_t preserved = 0;
   for (const auto& d : merged) preserved += has_ble_prefix(d.id) ? 0 : 1;
-  log::info(kMidiTarget,
-            "BLE background scan done source={} device_count={} ble_count={} native_preserved_count={}", source,
-            merged.size(), result.size(), preserved);
+  log::info(kMidiTarget, "BLE background scan done source={} device_count={} ble_count={} native_preserved_count={}",
+            source, merged.size(), result.size(), preserved);
   (void)apply_device_list(app, merged, source, generation);
   commit_ble_scan_result(result);
 }

@@ -1,9 +1,9 @@
 // Connecting an input by device id: resolution, the native road with the legacy road after it, and the receive
 // handler that turns note messages into events.
 #include "common/log.hpp"
+#include "common/text.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -49,9 +49,15 @@ MessageHandler MidiInput::note_handler(AppHandle& app, const MidiDevice& device,
     if (!m.bytes) return;
     auto note = classify_message(*m.bytes);
     if (!note) return;
-    MidiInputEvent e{.seq = sink->next_seq(), .note = note->note, .velocity = note->velocity, .timestamp_ms = 0,
-                     .native_timestamp_100ns = std::nullopt, .event_type = std::string(note->event_type),
-                     .device_id = device.id, .device_name = device.name, .transport = device.transport};
+    MidiInputEvent e{.seq = sink->next_seq(),
+                     .note = note->note,
+                     .velocity = note->velocity,
+                     .timestamp_ms = 0,
+                     .native_timestamp_100ns = std::nullopt,
+                     .event_type = std::string(note->event_type),
+                     .device_id = device.id,
+                     .device_name = device.name,
+                     .transport = device.transport};
     if (native_clock && m.timestamp_100ns) {
       std::int64_t ticks = *m.timestamp_100ns;
       e.native_timestamp_100ns = ticks;
@@ -122,8 +128,7 @@ Result<ConnectionFacts> MidiInput::connect_native(AppHandle& app, const MidiDevi
     auto stored = store_connection(app, device, ConnectionKind::Native, std::move(*port));
     if (stored) return stored;
   }
-  log::warn(kMidiTarget, "WinRT MIDI connect failed for id={} name={}, retrying through WinMM", device.id,
-            device.name);
+  log::warn(kMidiTarget, "WinRT MIDI connect failed for id={} name={}, retrying through WinMM", device.id, device.name);
   return connect_legacy_port(app, device);
 }
 
@@ -139,8 +144,8 @@ Result<ConnectionFacts> MidiInput::connect_legacy_port(AppHandle& app, const Mid
     return fail(message);
   }
   MidiDevice context{device.id, name, device.transport, device.transport_source};
-  auto opened = platform_->open_legacy(index, names[index].value_or("Unknown MIDI Input"),
-                                       note_handler(app, context, false));
+  auto opened =
+      platform_->open_legacy(index, names[index].value_or("Unknown MIDI Input"), note_handler(app, context, false));
   if (auto* failure = std::get_if<LegacyOpenFailure>(&opened)) {
     std::string message = "MIDI connect failed: " + std::string(legacy_failure_text(*failure));
     emit_error(app, device.id, name, device.transport, message);
@@ -163,8 +168,8 @@ Result<ConnectionFacts> MidiInput::store_connection(AppHandle& app, const MidiDe
     close_quietly(unstored);
     return fail(stored.error());
   }
-  EventSink::emit_status(app, {std::string(kStatusConnected), true, device.id, device.name, device.transport,
-                               std::nullopt});
+  EventSink::emit_status(app,
+                         {std::string(kStatusConnected), true, device.id, device.name, device.transport, std::nullopt});
   return ConnectionFacts{true, device.id, device.name, device.transport};
 }
 

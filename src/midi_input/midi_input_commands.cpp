@@ -84,7 +84,8 @@ std::vector<CommandRow> instrument_command_rows(Input input) {
 }  // namespace midi_input
 
 std::vector<CommandRow> midi_input_command_rows() {
-  return midi_input::instrument_command_rows([]() -> midi_input::MidiInput& { return midi_input::process_midi_input(); });
+  return midi_input::instrument_command_rows(
+      []() -> midi_input::MidiInput& { return midi_input::process_midi_input(); });
 }
 
 }  // namespace tv

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "common/log.hpp"
+#include "common/text.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "common/text.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -19,8 +19,10 @@ struct OverrideWord {
   MidiTransport transport;
 };
 constexpr OverrideWord kOverrideWords[] = {
-    {"usb", MidiTransport::Usb},           {"ble", MidiTransport::Bluetooth},
-    {"ble-midi", MidiTransport::Bluetooth}, {"bluetooth", MidiTransport::Bluetooth},
+    {"usb", MidiTransport::Usb},
+    {"ble", MidiTransport::Bluetooth},
+    {"ble-midi", MidiTransport::Bluetooth},
+    {"bluetooth", MidiTransport::Bluetooth},
     {"bluetoothle", MidiTransport::Bluetooth},
 };
 
@@ -54,8 +56,8 @@ Result<ConnectionFacts> MidiInput::disconnect(AppHandle& app) {
   if (!former) return fail(former.error());
   close_quietly(taken);
   const ConnectionFacts& f = *former;
-  EventSink::emit_status(app, {std::string(kStatusNoDevice), false, f.device_id, f.device_name, f.transport,
-                               std::nullopt});
+  EventSink::emit_status(app,
+                         {std::string(kStatusNoDevice), false, f.device_id, f.device_name, f.transport, std::nullopt});
   return f;
 }
 

@@ -65,7 +65,7 @@ inline constexpr std::string_view kStatusDisconnected = "Disconnected";
 inline constexpr std::string_view kStatusError = "Error";
 
 // Declared order, straight to JSON text.
-std::string device_list_json(const std::vector<MidiDevice>& devices);      // the array reply
+std::string device_list_json(const std::vector<MidiDevice>& devices);          // the array reply
 std::string device_list_payload_json(const std::vector<MidiDevice>& devices);  // {"devices":[...]}
 std::string input_event_json(const MidiInputEvent& event);
 std::string status_payload_json(const MidiStatusPayload& status);

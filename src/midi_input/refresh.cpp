@@ -1,8 +1,8 @@
 // Building the device list from both enumerations and the known Bluetooth LE devices, and making it current.
 #include "common/log.hpp"
+#include "common/text.hpp"
 #include "midi_input/device_rules.hpp"
 #include "midi_input/runtime.hpp"
-#include "common/text.hpp"
 #include "midi_input/text.hpp"
 
 namespace tv::midi_input {
@@ -137,8 +137,8 @@ Result<std::vector<MidiDevice>> MidiInput::refresh(AppHandle& app, std::string_v
   auto native = native_list(records);
   auto legacy = legacy_list(records);
   auto merged = merge_device_lists(native, legacy);
-  records.add("MIDI enumeration summary native_count={} legacy_count={} merged_count={}", native.size(),
-              legacy.size(), merged.size());
+  records.add("MIDI enumeration summary native_count={} legacy_count={} merged_count={}", native.size(), legacy.size(),
+              merged.size());
   auto final_list = merge_device_lists(std::move(merged), ble_candidates());
   records.add("MIDI refresh done source={} include_ble={} device_count={}", source, false, final_list.size());
   bool changed = true;
@@ -171,13 +171,16 @@ Status MidiInput::apply_device_list(AppHandle& app, const std::vector<MidiDevice
       }
       return o;
     }
-    log::info(kMidiTarget, "MIDI device removed, forcing disconnect: id={} name={} via {}",
-              debug_form(s.connected_id), debug_form(s.connected_name), source);
+    log::info(kMidiTarget, "MIDI device removed, forcing disconnect: id={} name={} via {}", debug_form(s.connected_id),
+              debug_form(s.connected_name), source);
     o.forced = true;
     o.taken = std::exchange(s.connection, MidiConnection{});
-    o.disconnected = {std::string(kStatusDisconnected), false, std::exchange(s.connected_id, std::nullopt),
+    o.disconnected = {std::string(kStatusDisconnected),
+                      false,
+                      std::exchange(s.connected_id, std::nullopt),
                       std::exchange(s.connected_name, std::nullopt),
-                      std::exchange(s.connected_transport, MidiTransport::Unknown), std::nullopt};
+                      std::exchange(s.connected_transport, MidiTransport::Unknown),
+                      std::nullopt};
     return o;
   });
   if (!decided) return fail(decided.error());

@@ -14,10 +14,8 @@ struct WatchSource {
   std::string_view source;
 };
 constexpr WatchSource kWatchSources[] = {
-    {WatchEvent::Added, "watcher-added"},
-    {WatchEvent::Removed, "watcher-removed"},
-    {WatchEvent::Updated, "watcher-updated"},
-    {WatchEvent::EnumerationCompleted, "watcher-enumeration-complete"},
+    {WatchEvent::Added, "watcher-added"},     {WatchEvent::Removed, "watcher-removed"},
+    {WatchEvent::Updated, "watcher-updated"}, {WatchEvent::EnumerationCompleted, "watcher-enumeration-complete"},
     {WatchEvent::Stopped, "watcher-stopped"},
 };
 

@@ -23,7 +23,10 @@ TEST(SanitizeAssetPath, NormalisesOrRefusesBeforeAnyDiskAccess) {
       {"doubled slashes", "assets//Reedmoor///a.sfz", "assets/Reedmoor/a.sfz", ""},
       {"many leading slashes", "///assets/x", "assets/x", ""},
       {"inner dot and trailing slash stay", "assets/./Lowbraid/", "assets/./Lowbraid/", ""},
-      {"unicode white space around", "\xe2\x80\x83" "assets/x\xc2\xa0", "assets/x", ""},
+      {"unicode white space around",
+       "\xe2\x80\x83"
+       "assets/x\xc2\xa0",
+       "assets/x", ""},
       {"a single dot", ".", ".", ""},
       {"empty", "", "", "empty path"},
       {"spaces", "   ", "", "empty path"},
@@ -52,9 +55,9 @@ TEST(SanitizeAssetPath, NormalisesOrRefusesBeforeAnyDiskAccess) {
 
 TEST(SfzExtension, IsThreeLettersSfzInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"a.sfz", true},  {"Kit.SFZ", true},    {"x.Sfz", true},   {".sfz", false},  {"a.sfzz", false},
-      {"a.sf", false},  {"a.sfz.bak", false}, {"sfz", false},    {"..sfz", true},  {"a.", false},
-      {"a.s\xc3\xbf", false},
+      {"a.sfz", true},   {"Kit.SFZ", true}, {"x.Sfz", true},        {".sfz", false},
+      {"a.sfzz", false}, {"a.sf", false},   {"a.sfz.bak", false},   {"sfz", false},
+      {"..sfz", true},   {"a.", false},     {"a.s\xc3\xbf", false},
   };
   for (const auto& [name, listed] : cases) {
     SCOPED_TRACE(name);
@@ -65,7 +68,9 @@ TEST(SfzExtension, IsThreeLettersSfzInAnyCase) {
 class Roots : public ::testing::Test {
  protected:
   std::filesystem::path root = tv::testing::make_temp_folder();
-  tv::Folders folders{.local_data = root / "local", .app_data = root / "local", .resource = root / "program",
+  tv::Folders folders{.local_data = root / "local",
+                      .app_data = root / "local",
+                      .resource = root / "program",
                       .build_root = root / "source" / "resources"};
   ~Roots() override { std::filesystem::remove_all(root); }
 };

@@ -86,8 +86,12 @@ TEST_F(DispatcherTest, NamesMatchExactlyAndUnknownNamesRunNoBody) {
     bool found;
   };
   const Case cases[] = {
-      {"tv_read_text_file", true},   {"TV_READ_TEXT_FILE", false}, {"tv_read_text_file ", false},
-      {"read_text_file", false},     {"tv_read_text_fil", false},  {"", false},
+      {"tv_read_text_file", true},
+      {"TV_READ_TEXT_FILE", false},
+      {"tv_read_text_file ", false},
+      {"read_text_file", false},
+      {"tv_read_text_fil", false},
+      {"", false},
       {"tv_re", false},
   };
   for (const auto& c : cases) {
@@ -111,18 +115,28 @@ TEST_F(DispatcherTest, ArgumentsOfTheWrongTypeAreRejectedBeforeTheBody) {
   };
   const Case cases[] = {
       {"fractional offset", "set_midi_device_latency_profile", {{"deviceId", "d"}, {"offsetMs", 12.5}}, "offsetMs"},
-      {"offset beyond i32", "set_midi_device_latency_profile", {{"deviceId", "d"}, {"offsetMs", 3000000000LL}},
+      {"offset beyond i32",
+       "set_midi_device_latency_profile",
+       {{"deviceId", "d"}, {"offsetMs", 3000000000LL}},
        "offsetMs"},
-      {"offset below i32", "set_midi_device_latency_profile", {{"deviceId", "d"}, {"offsetMs", -2147483649LL}},
+      {"offset below i32",
+       "set_midi_device_latency_profile",
+       {{"deviceId", "d"}, {"offsetMs", -2147483649LL}},
        "offsetMs"},
       {"offset as text", "set_midi_device_latency_profile", {{"deviceId", "d"}, {"offsetMs", "5"}}, "offsetMs"},
       {"missing device", "set_midi_device_latency_profile", {{"offsetMs", 5}}, "deviceId"},
-      {"override a number", "set_midi_device_latency_profile",
-       {{"deviceId", "d"}, {"offsetMs", 5}, {"transportOverride", 1}}, "transportOverride"},
-      {"i32 limits and snake_case extras", "set_midi_device_latency_profile",
-       {{"deviceId", "d"}, {"device_id", 7}, {"offsetMs", -2147483648LL}, {"offset_ms", "x"}}, nullptr},
-      {"null override", "set_midi_device_latency_profile",
-       {{"deviceId", "d"}, {"offsetMs", 2147483647}, {"transportOverride", nullptr}}, nullptr},
+      {"override a number",
+       "set_midi_device_latency_profile",
+       {{"deviceId", "d"}, {"offsetMs", 5}, {"transportOverride", 1}},
+       "transportOverride"},
+      {"i32 limits and snake_case extras",
+       "set_midi_device_latency_profile",
+       {{"deviceId", "d"}, {"device_id", 7}, {"offsetMs", -2147483648LL}, {"offset_ms", "x"}},
+       nullptr},
+      {"null override",
+       "set_midi_device_latency_profile",
+       {{"deviceId", "d"}, {"offsetMs", 2147483647}, {"transportOverride", nullptr}},
+       nullptr},
       {"byte 256", "tv_write_bytes_file", {{"filePath", "/x"}, {"bytes", {1, 256}}}, "bytes"},
       {"byte -1", "tv_write_bytes_file", {{"filePath", "/x"}, {"bytes", {-1}}}, "bytes"},
       {"byte 1.5", "tv_write_bytes_file", {{"filePath", "/x"}, {"bytes", {1.5}}}, "bytes"},
@@ -175,11 +189,11 @@ TEST_F(DispatcherTest, SpawnedCallsRunTogetherAndAnswerAsTheyFinish) {
   std::vector<int> finished;
   std::vector<Invocation> calls;
   for (int ms : {300, 150, 10}) {
-    calls.push_back(Invocation{"tv_analyze_midi_folder", {{"sleepMs", ms}},
-                               Resolver("tv_analyze_midi_folder", [&, ms](bool ok, std::string) {
-                                 std::lock_guard lock(m);
-                                 if (ok) finished.push_back(ms);
-                               })});
+    calls.push_back(Invocation{
+        "tv_analyze_midi_folder", {{"sleepMs", ms}}, Resolver("tv_analyze_midi_folder", [&, ms](bool ok, std::string) {
+          std::lock_guard lock(m);
+          if (ok) finished.push_back(ms);
+        })});
     ASSERT_TRUE(dispatcher.invoke_handler(calls.back()));
   }
   calls.clear();

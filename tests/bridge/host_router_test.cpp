@@ -28,16 +28,18 @@ class HostRouterTest : public ::testing::Test {
                         if (!name) return fail(name.error());
                         return json_string("Hello, " + *name);
                       }}},
-                    app, authority,
+                    app,
+                    authority,
                     HostServices{.dialogs = nullptr,
                                  .launch = [this](const std::string& uri) -> Status {
                                    launched.push_back(uri);
                                    return ok_status();
                                  },
-                                 .page = [this](std::string s) {
-                                   std::lock_guard lock(mutex);
-                                   scripts.push_back(std::move(s));
-                                 }}};
+                                 .page =
+                                     [this](std::string s) {
+                                       std::lock_guard lock(mutex);
+                                       scripts.push_back(std::move(s));
+                                     }}};
 
   void TearDown() override { std::filesystem::remove_all(root); }
 
@@ -105,9 +107,9 @@ TEST_F(HostRouterTest, FrameworkCommandsPassThePermissionTableFirst) {
   EXPECT_EQ(error("plugin:window|title", json::object()), "command plugin:window|title is not available in this host");
   EXPECT_EQ(error("plugin:dialog|save", {{"options", json::object()}}), "dialogs are unavailable without a window");
   EXPECT_EQ(ok("plugin:app|identifier", json::object()), "com.tovalune.app");
-  Answer refused = wait_for_answer(
-      [&](Invocation& c) { router.route(c, Caller{.local = false, .url = "https://example.com/"}); },
-      "plugin:event|listen", {{"event", "x"}, {"handler", 1}}, std::chrono::seconds(5));
+  Answer refused =
+      wait_for_answer([&](Invocation& c) { router.route(c, Caller{.local = false, .url = "https://example.com/"}); },
+                      "plugin:event|listen", {{"event", "x"}, {"handler", 1}}, std::chrono::seconds(5));
   EXPECT_FALSE(refused.ok);
 }
 
@@ -128,8 +130,8 @@ TEST_F(HostRouterTest, EventsReachMatchingListenersUntilUnlistened) {
             std::string::npos);
   app.emit("tv-midi-input", R"({"seq":1})");  // the headless app keeps it; the router's hub is the page's
   router.events().emit("tv-midi-input", R"({"seq":1})");
-  ok("plugin:event|emit_to", {{"target", {{"kind", "AnyLabel"}, {"label", "other"}}},
-                              {"event", "tv-midi-input"}, {"payload", {{"seq", 2}}}});
+  ok("plugin:event|emit_to",
+     {{"target", {{"kind", "AnyLabel"}, {"label", "other"}}}, {"event", "tv-midi-input"}, {"payload", {{"seq", 2}}}});
   ok("plugin:event|unlisten", {{"event", "tv-midi-input"}, {"eventId", any}});
   router.events().emit("tv-midi-input", "3");
   ASSERT_EQ(scripts.size(), 3u);
@@ -151,7 +153,8 @@ TEST_F(HostRouterTest, PathCommands) {
     json expected;
   };
   const Case cases[] = {
-      {"plugin:path|resolve_directory", {{"directory", 11}, {"path", "assets/soundfonts/FluidR3_GM.sf2"}},
+      {"plugin:path|resolve_directory",
+       {{"directory", 11}, {"path", "assets/soundfonts/FluidR3_GM.sf2"}},
        (folders.resource / "assets/soundfonts/FluidR3_GM.sf2").string()},
       {"plugin:path|resolve_directory", {{"directory", 15}}, folders.local_data.string()},
       {"plugin:path|resolve_directory", {{"directory", 17}}, (folders.local_data / "logs").string()},
@@ -197,8 +200,9 @@ TEST_F(HostRouterTest, StoreKeepsItsFileAndAnnouncesChanges) {
   auto events = app.events();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0].event, "store://change");
-  EXPECT_EQ(json::parse(events[0].payload_json),
-            (json{{"path", "settings.json"}, {"resourceId", rid}, {"key", "volume"}, {"value", 0.5}, {"exists", true}}));
+  EXPECT_EQ(
+      json::parse(events[0].payload_json),
+      (json{{"path", "settings.json"}, {"resourceId", rid}, {"key", "volume"}, {"value", 0.5}, {"exists", true}}));
   EXPECT_EQ(json::parse(events[1].payload_json)["exists"], false);
 }
 
@@ -224,7 +228,8 @@ TEST_F(HostRouterTest, LogRecordsTheFiveLevels) {
       },
       &seen);
   log::set_max_level(log::Level::Trace);
-  for (int level = 1; level <= 5; ++level) ok("plugin:log|log", {{"level", level}, {"message", "m"}, {"location", "x"}});
+  for (int level = 1; level <= 5; ++level)
+    ok("plugin:log|log", {{"level", level}, {"message", "m"}, {"location", "x"}});
   EXPECT_FALSE(router.call_and_wait("plugin:log|log", {{"level", 6}, {"message", "m"}}).ok);
   log::set_hook(nullptr, nullptr);
   log::set_max_level(log::Level::Info);

@@ -147,10 +147,10 @@ TEST_F(ReplacingWrite, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
 
   EXPECT_EQ(tv::file_io::remove_stale_temporaries(root), 1u);
   ::close(held);
-  EXPECT_EQ(names_in(root), (std::vector<std::string>{".tovalune-0000000000000001.tmp",
-                                                      ".tovalune-0000000000000003.tmp.bak",
-                                                      ".tovalune-0000000000000004.tmp", ".tovalune-x.tmp", "doc.json",
-                                                      "tovalune-0000000000000002.tmp"}));
+  EXPECT_EQ(names_in(root),
+            (std::vector<std::string>{".tovalune-0000000000000001.tmp", ".tovalune-0000000000000003.tmp.bak",
+                                      ".tovalune-0000000000000004.tmp", ".tovalune-x.tmp", "doc.json",
+                                      "tovalune-0000000000000002.tmp"}));
 }
 
 // Replacing a device, pipe or socket by a regular file would break what uses it (as root: /dev/null).

@@ -75,19 +75,26 @@ TEST_F(HostileFiles, SpecialFilesAreRefusedWithoutWaitingAndKept) {
   const Refusal cases[] = {
       {"read a pipe", "tv_read_text_file", {{"filePath", at("pipe")}}, "read failed: " + pipe},
       {"read a link to a pipe", "tv_read_text_file", {{"filePath", at("link-to-pipe")}}, "read failed: " + pipe},
-      {"read a device", "tv_read_text_file", {{"filePath", "/dev/zero"}},
+      {"read a device",
+       "tv_read_text_file",
+       {{"filePath", "/dev/zero"}},
        "read failed: not a regular file: a character device"},
-      {"read a socket", "tv_read_text_file", {{"filePath", at("socket")}},
-       "read failed: not a regular file: a socket"},
+      {"read a socket", "tv_read_text_file", {{"filePath", at("socket")}}, "read failed: not a regular file: a socket"},
       {"user data is a pipe", "tv_user_data_read_default", json::object(), "read failed: " + pipe},
       {"cache entry is a pipe", "tv_midi_cache_read_b64", {{"key", "piped"}}, "read failed: " + pipe},
       {"write a pipe", "tv_write_text_file", {{"filePath", at("pipe")}, {"content", "x"}}, "write failed: " + pipe},
-      {"write through a link to a pipe", "tv_write_bytes_file", {{"filePath", at("link-to-pipe")}, {"bytes", {1}}},
+      {"write through a link to a pipe",
+       "tv_write_bytes_file",
+       {{"filePath", at("link-to-pipe")}, {"bytes", {1}}},
        "write failed: " + pipe},
-      {"write a socket", "tv_write_text_file", {{"filePath", at("socket")}, {"content", "x"}},
+      {"write a socket",
+       "tv_write_text_file",
+       {{"filePath", at("socket")}, {"content", "x"}},
        "write failed: not a regular file: a socket"},
       {"write user data over a pipe", "tv_user_data_write_default", {{"content", "{}"}}, "write failed: " + pipe},
-      {"put a cache entry over a pipe", "tv_midi_cache_put_b64", {{"key", "piped"}, {"b64", "TWFu"}},
+      {"put a cache entry over a pipe",
+       "tv_midi_cache_put_b64",
+       {{"key", "piped"}, {"b64", "TWFu"}},
        "write failed: " + pipe},
   };
   for (const auto& c : cases) {
@@ -125,15 +132,25 @@ TEST_F(HostileFiles, PathsWithANulOrBeyondTheSystemLimitAreRefused) {
   const std::string too_long = "a path may not be longer than 4096 bytes";
   put_file(at("victim"), "keep");
   const Refusal cases[] = {
-      {"write text", "tv_write_text_file", {{"filePath", nul_path}, {"content", "x"}},
+      {"write text",
+       "tv_write_text_file",
+       {{"filePath", nul_path}, {"content", "x"}},
        "invalid args `filePath` for command `tv_write_text_file`: " + nul},
-      {"write bytes", "tv_write_bytes_file", {{"filePath", nul_path}, {"bytes", {1}}},
+      {"write bytes",
+       "tv_write_bytes_file",
+       {{"filePath", nul_path}, {"bytes", {1}}},
        "invalid args `filePath` for command `tv_write_bytes_file`: " + nul},
-      {"read text", "tv_read_text_file", {{"filePath", nul_path}},
+      {"read text",
+       "tv_read_text_file",
+       {{"filePath", nul_path}},
        "invalid args `filePath` for command `tv_read_text_file`: " + nul},
-      {"long write", "tv_write_text_file", {{"filePath", long_path}, {"content", "x"}},
+      {"long write",
+       "tv_write_text_file",
+       {{"filePath", long_path}, {"content", "x"}},
        "invalid args `filePath` for command `tv_write_text_file`: " + too_long},
-      {"long read", "tv_read_text_file", {{"filePath", long_path}},
+      {"long read",
+       "tv_read_text_file",
+       {{"filePath", long_path}},
        "invalid args `filePath` for command `tv_read_text_file`: " + too_long},
   };
   for (const auto& c : cases) {
@@ -179,7 +196,8 @@ TEST(FileCommandRows, RunOnTheirOwnWorkerInOrder) {
   std::promise<void> all_answered;
   std::vector<tv::Invocation> calls;
   for (int i = 0; i < 5; ++i) {
-    calls.push_back(tv::Invocation{"tv_user_data_write_default", {{"content", std::to_string(i)}},
+    calls.push_back(tv::Invocation{"tv_user_data_write_default",
+                                   {{"content", std::to_string(i)}},
                                    tv::Resolver("tv_user_data_write_default", [&, i](bool ok, std::string) {
                                      std::lock_guard lock(mutex);
                                      EXPECT_NE(std::this_thread::get_id(), caller);

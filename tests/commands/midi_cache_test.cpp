@@ -42,7 +42,9 @@ class MidiCache : public ::testing::Test {
  protected:
   TempApp app;
   std::filesystem::path folder() const { return app.folders().local_data / "tovalune-cache"; }
-  tv::Reply put(const std::string& key, const std::string& b64) { return app.run("tv_midi_cache_put_b64", {{"key", key}, {"b64", b64}}); }
+  tv::Reply put(const std::string& key, const std::string& b64) {
+    return app.run("tv_midi_cache_put_b64", {{"key", key}, {"b64", b64}});
+  }
   tv::Reply path(const std::string& key) { return app.run("tv_midi_cache_path", {{"key", key}}); }
   tv::Reply read(const std::string& key) { return app.run("tv_midi_cache_read_b64", {{"key", key}}); }
 };

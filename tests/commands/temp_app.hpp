@@ -34,9 +34,12 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
   std::map<std::string, std::string> entries;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
     const auto rel = e.path().lexically_relative(root).string();
-    if (e.is_symlink()) entries[rel] = "link:" + std::filesystem::read_symlink(e.path()).string();
-    else if (e.is_directory()) entries[rel] = "folder";
-    else entries[rel] = "file:" + file_content(e.path());
+    if (e.is_symlink())
+      entries[rel] = "link:" + std::filesystem::read_symlink(e.path()).string();
+    else if (e.is_directory())
+      entries[rel] = "folder";
+    else
+      entries[rel] = "file:" + file_content(e.path());
   }
   return entries;
 }

@@ -33,8 +33,7 @@ TEST_F(FileCommands, WritesCreateMissingFoldersAndAnswerThePathUnchanged) {
   const WriteCase cases[] = {
       {"text", "tv_write_text_file", "héllo\r\n", "content", "h\xc3\xa9llo\r\n"},
       {"empty text", "tv_write_text_file", "", "content", ""},
-      {"bytes", "tv_write_bytes_file", json::array({77, 84, 104, 100, 0, 255}), "bytes",
-       std::string("MThd\0\xff", 6)},
+      {"bytes", "tv_write_bytes_file", json::array({77, 84, 104, 100, 0, 255}), "bytes", std::string("MThd\0\xff", 6)},
       {"no bytes", "tv_write_bytes_file", json::array(), "bytes", ""},
   };
   for (const auto& c : cases) {
@@ -79,13 +78,25 @@ TEST_F(FileCommands, RefusedWritesChangeNothingOnDisk) {
   put_file(at("folder/inside.txt"), "keep");
   put_file(at("plain.txt"), "keep");
   const RefusedWrite cases[] = {
-      {"a folder where the file should be", "tv_write_text_file", at("folder"), {{"content", "x"}},
+      {"a folder where the file should be",
+       "tv_write_text_file",
+       at("folder"),
+       {{"content", "x"}},
        "write failed: Is a directory"},
-      {"a file where a parent folder should be", "tv_write_text_file", at("plain.txt/x.txt"), {{"content", "x"}},
+      {"a file where a parent folder should be",
+       "tv_write_text_file",
+       at("plain.txt/x.txt"),
+       {{"content", "x"}},
        "create_dir_all failed: Not a directory"},
-      {"a byte above 255", "tv_write_bytes_file", at("new.bin"), {{"bytes", {1, 256}}},
+      {"a byte above 255",
+       "tv_write_bytes_file",
+       at("new.bin"),
+       {{"bytes", {1, 256}}},
        "invalid args `bytes` for command `tv_write_bytes_file`: invalid value: integer `256`, expected u8"},
-      {"a negative byte", "tv_write_bytes_file", at("new.bin"), {{"bytes", {-1}}},
+      {"a negative byte",
+       "tv_write_bytes_file",
+       at("new.bin"),
+       {{"bytes", {-1}}},
        "invalid args `bytes` for command `tv_write_bytes_file`: invalid value: integer `-1`, expected u8"},
       {"content missing", "tv_write_text_file", at("new.txt"), json::object(),
        "invalid args `content` for command `tv_write_text_file`: command tv_write_text_file missing required key "

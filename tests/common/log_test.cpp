@@ -16,9 +16,9 @@ TEST(Log, InfoLevelWritesInfoAndAboveToTheLogFile) {
   fs::remove_all(dir);
   tv::log::init(dir, "Tovalune", tv::log::Level::Info);
   std::vector<std::string> seen;
-  tv::log::set_hook([](tv::log::Level, std::string_view, std::string_view m, void* u) {
-    static_cast<std::vector<std::string>*>(u)->emplace_back(m);
-  }, &seen);
+  tv::log::set_hook([](tv::log::Level, std::string_view, std::string_view m,
+                       void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(m); },
+                    &seen);
   tv::log::debug(tv::log::kMidiTarget, "debug record {}", 1);
   tv::log::write(tv::log::Level::Trace, tv::log::kMidiTarget, "trace record");
   tv::log::info(tv::log::kMidiTarget, "MIDI refresh begin source={} include_ble={}", "startup", false);

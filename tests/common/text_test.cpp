@@ -50,7 +50,10 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceAtBothEnds) {
       {"all white space", " \xe2\x80\x83 ", ""},
       {"zero-width space is not white space", "\xe2\x80\x8bx", "\xe2\x80\x8bx"},
       {"a letter ending in a white-space-like byte", "x\xc4\xa0", "x\xc4\xa0"},
-      {"no-break space and ideographic space before, line separator after", "\xc2\xa0\xe3\x80\x80" "abc" "\xe2\x80\xa8",
+      {"no-break space and ideographic space before, line separator after",
+       "\xc2\xa0\xe3\x80\x80"
+       "abc"
+       "\xe2\x80\xa8",
        "abc"},
   };
   for (const auto& c : cases) {

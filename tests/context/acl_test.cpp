@@ -32,10 +32,9 @@ std::set<std::string> expanded_keys(std::string_view reference) {
 }
 
 TEST(AclManifests, HoldTheFourteenModulesInKeyOrder) {
-  EXPECT_EQ(keys_of(manifests()),
-            (std::vector<std::string>{"core", "core:app", "core:event", "core:image", "core:menu", "core:path",
-                                      "core:resources", "core:tray", "core:webview", "core:window", "dialog", "log",
-                                      "opener", "store"}));
+  EXPECT_EQ(keys_of(manifests()), (std::vector<std::string>{"core", "core:app", "core:event", "core:image", "core:menu",
+                                                            "core:path", "core:resources", "core:tray", "core:webview",
+                                                            "core:window", "dialog", "log", "opener", "store"}));
 }
 
 TEST(AclManifests, EachModuleHasAnAllowAndADenyPerCommandAndItsDefaultSet) {
@@ -44,11 +43,11 @@ TEST(AclManifests, EachModuleHasAnAllowAndADenyPerCommandAndItsDefaultSet) {
     std::size_t permissions;
     std::size_t default_members;
   };
-  const Case cases[] = {{"core", 0, 9},          {"core:app", 28, 7},      {"core:event", 8, 4},
-                        {"core:image", 10, 5},   {"core:menu", 44, 22},    {"core:path", 16, 8},
-                        {"core:resources", 2, 1}, {"core:tray", 22, 11},   {"core:webview", 36, 4},
-                        {"core:window", 152, 26}, {"dialog", 10, 5},       {"log", 2, 1},
-                        {"opener", 7, 3},        {"store", 28, 14}};
+  const Case cases[] = {{"core", 0, 9},           {"core:app", 28, 7},   {"core:event", 8, 4},
+                        {"core:image", 10, 5},    {"core:menu", 44, 22}, {"core:path", 16, 8},
+                        {"core:resources", 2, 1}, {"core:tray", 22, 11}, {"core:webview", 36, 4},
+                        {"core:window", 152, 26}, {"dialog", 10, 5},     {"log", 2, 1},
+                        {"opener", 7, 3},         {"store", 28, 14}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     const AclManifest& m = manifests().at(c.key);
@@ -168,17 +167,28 @@ TEST(AclAuthority, AdmitsByCommandOriginAndLabel) {
     bool admitted;
   };
   const Case cases[] = {
-      {"plugin:dialog|save", &page, true},          {"plugin:dialog|open", &page, true},
-      {"plugin:dialog|message", &page, false},      {"plugin:dialog|ask", &page, false},
-      {"plugin:dialog|confirm", &page, false},      {"plugin:window|title", &page, true},
-      {"plugin:window|set_title", &page, false},    {"plugin:window|close", &page, false},
-      {"plugin:app|version", &page, true},          {"plugin:app|app_hide", &page, false},
-      {"plugin:opener|open_path", &page, false},    {"plugin:event|listen", &dev, true},
-      {"plugin:event|listen", &vite, true},         {"plugin:event|listen", &loopback, true},
-      {"plugin:event|listen", &foreign, false},     {"plugin:event|listen", &tls_localhost, false},
-      {"plugin:event|listen", &tricky, false},      {"plugin:event|listen", &other_labels, false},
-      {"plugin:event|listen", &main_webview, true}, {"tv_read_asset_text", &foreign, true},
-      {"list_midi_input_devices", &other_labels, true}, {"plugin:nothing|here", &page, false},
+      {"plugin:dialog|save", &page, true},
+      {"plugin:dialog|open", &page, true},
+      {"plugin:dialog|message", &page, false},
+      {"plugin:dialog|ask", &page, false},
+      {"plugin:dialog|confirm", &page, false},
+      {"plugin:window|title", &page, true},
+      {"plugin:window|set_title", &page, false},
+      {"plugin:window|close", &page, false},
+      {"plugin:app|version", &page, true},
+      {"plugin:app|app_hide", &page, false},
+      {"plugin:opener|open_path", &page, false},
+      {"plugin:event|listen", &dev, true},
+      {"plugin:event|listen", &vite, true},
+      {"plugin:event|listen", &loopback, true},
+      {"plugin:event|listen", &foreign, false},
+      {"plugin:event|listen", &tls_localhost, false},
+      {"plugin:event|listen", &tricky, false},
+      {"plugin:event|listen", &other_labels, false},
+      {"plugin:event|listen", &main_webview, true},
+      {"tv_read_asset_text", &foreign, true},
+      {"list_midi_input_devices", &other_labels, true},
+      {"plugin:nothing|here", &page, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " from " + c.caller->url);
@@ -196,9 +206,10 @@ TEST(AclAuthority, OpenerScopeAdmitsMailTelephoneAndWebLinksOnly) {
     const char* url;
     bool allowed;
   };
-  const Case cases[] = {{"mailto:a@b.c", true},         {"tel:+331234", true},   {"http://example.com/a b", true},
-                        {"https://example.com/?q=1", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-                        {"ftp://example.com", false},   {"httpx://example.com", false}};
+  const Case cases[] = {{"mailto:a@b.c", true},           {"tel:+331234", true},
+                        {"http://example.com/a b", true}, {"https://example.com/?q=1", true},
+                        {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
+                        {"ftp://example.com", false},     {"httpx://example.com", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(authority.url_in_global_scope("opener", c.url), c.allowed);
@@ -212,9 +223,9 @@ TEST(AclAuthority, GlobPatterns) {
     const char* text;
     bool match;
   };
-  const Case cases[] = {{"main", "main", true},     {"main", "main2", false}, {"ma*", "main", true},
-                        {"m?in", "main", true},     {"m?in", "min", false},   {"[a-m]ain", "main", true},
-                        {"[!a-m]ain", "main", false}, {"*", "", true},        {"a*b*c", "axxbyyc", true},
+  const Case cases[] = {{"main", "main", true},       {"main", "main2", false}, {"ma*", "main", true},
+                        {"m?in", "main", true},       {"m?in", "min", false},   {"[a-m]ain", "main", true},
+                        {"[!a-m]ain", "main", false}, {"*", "", true},          {"a*b*c", "axxbyyc", true},
                         {"a*b*c", "axxbyy", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.text);

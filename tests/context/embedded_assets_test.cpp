@@ -38,22 +38,21 @@ TEST_P(PageRequest, AnswersTheExpectedEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     FallbackChain, PageRequest,
-    ::testing::Values(
-        RequestCase{"BareOrigin", "", "/index.html", "text/html"},
-        RequestCase{"Root", "/", "/index.html", "text/html"},
-        RequestCase{"UnknownPath", "/no/such/page", "/index.html", "text/html"},
-        RequestCase{"OtherLetterCaseFallsBackToPage", "/INDEX.HTML", "/index.html", "text/html"},
-        RequestCase{"PercentEscapedBlanks", "/html_embedded_images/html_img_003%20-%20Copie.png",
-                    "/html_embedded_images/html_img_003 - Copie.png", "image/png"},
-        RequestCase{"HtmlSuffix", "/about", "/about.html", "text/html"},
-        RequestCase{"FolderIndexWithTrailingSlash", "/help/", "/help/index.html", "text/html"},
-        RequestCase{"StyleSheet", "/assets/site.css", "/assets/site.css", "text/css"},
-        RequestCase{"Json", "/html_embedded_images/_manifest.json", "/html_embedded_images/_manifest.json",
-                    "application/json"},
-        RequestCase{"WebpByLeadingBytes", "/html_embedded_images/backdrop.webp",
-                    "/html_embedded_images/backdrop.webp", "image/webp"},
-        RequestCase{"UnknownKindIsOctetStream", "/html_embedded_images/blob.bin", "/html_embedded_images/blob.bin",
-                    "application/octet-stream"}),
+    ::testing::Values(RequestCase{"BareOrigin", "", "/index.html", "text/html"},
+                      RequestCase{"Root", "/", "/index.html", "text/html"},
+                      RequestCase{"UnknownPath", "/no/such/page", "/index.html", "text/html"},
+                      RequestCase{"OtherLetterCaseFallsBackToPage", "/INDEX.HTML", "/index.html", "text/html"},
+                      RequestCase{"PercentEscapedBlanks", "/html_embedded_images/html_img_003%20-%20Copie.png",
+                                  "/html_embedded_images/html_img_003 - Copie.png", "image/png"},
+                      RequestCase{"HtmlSuffix", "/about", "/about.html", "text/html"},
+                      RequestCase{"FolderIndexWithTrailingSlash", "/help/", "/help/index.html", "text/html"},
+                      RequestCase{"StyleSheet", "/assets/site.css", "/assets/site.css", "text/css"},
+                      RequestCase{"Json", "/html_embedded_images/_manifest.json",
+                                  "/html_embedded_images/_manifest.json", "application/json"},
+                      RequestCase{"WebpByLeadingBytes", "/html_embedded_images/backdrop.webp",
+                                  "/html_embedded_images/backdrop.webp", "image/webp"},
+                      RequestCase{"UnknownKindIsOctetStream", "/html_embedded_images/blob.bin",
+                                  "/html_embedded_images/blob.bin", "application/octet-stream"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmbeddedTable, OnlyExactKeysFindTheirEntry) {

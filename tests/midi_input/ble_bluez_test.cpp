@@ -60,7 +60,8 @@ class BluezMock : public ::testing::Test {
     daemon_pid_ = std::atoi(started.c_str() + cut + 1);
     setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
     mock_pid_ = std::atoi(run_text("/usr/bin/python3 -m dbusmock --template bluez5 --system >/dev/null 2>&1 & "
-                                   "echo $!").c_str());
+                                   "echo $!")
+                              .c_str());
     GError* error = nullptr;
     bus_ = g_dbus_connection_new_for_address_sync(
         address_.c_str(),
@@ -80,10 +81,9 @@ class BluezMock : public ::testing::Test {
 
   bool wait_for_bluez() {
     for (int i = 0; i < 100; ++i) {
-      GVariant* r = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner",
-                                                g_variant_new("(s)", "org.bluez"), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                1000, nullptr, nullptr);
+      GVariant* r = g_dbus_connection_call_sync(
+          bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+          g_variant_new("(s)", "org.bluez"), nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
       bool owned = false;
       if (r) {
         g_variant_get(r, "(b)", &owned);
@@ -110,11 +110,13 @@ class BluezMock : public ::testing::Test {
     std::string service = std::string(kDevicePath) + "/service000c";
     add_object(bus_, service.c_str(), "org.bluez.GattService1",
                g_variant_new_parsed("{'UUID': <'03b80e5a-ede8-4b33-a751-6ce34ec4c700'>, 'Device': <%o>,"
-                                    " 'Primary': <true>}", kDevicePath),
+                                    " 'Primary': <true>}",
+                                    kDevicePath),
                "@a(ssss) []");
     add_object(bus_, kCharPath, "org.bluez.GattCharacteristic1",
                g_variant_new_parsed("{'UUID': <'7772e5db-3868-4112-a1a9-f2669d106bf3'>, 'Service': <%o>,"
-                                    " 'Flags': <['read', 'write-without-response', 'notify']>}", service.c_str()),
+                                    " 'Flags': <['read', 'write-without-response', 'notify']>}",
+                                    service.c_str()),
                "[('StartNotify', '', '', ''), ('StopNotify', '', '', '')]");
   }
 

@@ -15,9 +15,15 @@ const std::string kId = "ble-midi::BluetoothLE#BluetoothLE00:1a:7d:da:71:13-e8:2
 const std::string kRaw = "BluetoothLE#BluetoothLE00:1a:7d:da:71:13-e8:2a:44:10:0b:5c";
 
 FakePlatform::BleScript wind(std::string raw = kRaw) {
-  return {.raw_id = std::move(raw), .address = 0xe82a44100b5cULL, .opens_by_id = true, .name = "Wind MIDI",
-          .services = {kBattery, kService}, .characteristics = {kCharacteristic}, .filtered_finds = true,
-          .query_error = std::nullopt, .subscribe = GattStatus::Success};
+  return {.raw_id = std::move(raw),
+          .address = 0xe82a44100b5cULL,
+          .opens_by_id = true,
+          .name = "Wind MIDI",
+          .services = {kBattery, kService},
+          .characteristics = {kCharacteristic},
+          .filtered_finds = true,
+          .query_error = std::nullopt,
+          .subscribe = GattStatus::Success};
 }
 
 class BleConnectTest : public MidiFixture {
@@ -102,8 +108,7 @@ TEST_F(BleConnectTest, FailuresAnswerTheirTextAndKeepNoConnection) {
       {"no MIDI characteristic", [](auto& d) { d.characteristics = {}; }, kId,
        "BLE-MIDI characteristic not found for BLE MIDI Device e8:2a:44:10:0b:5c (filtered_count=0)", true},
       {"notify refused", [](auto& d) { d.subscribe = GattStatus::AccessDenied; }, kId,
-       "BLE-MIDI notify subscription failed for BLE MIDI Device e8:2a:44:10:0b:5c (GattCommunicationStatus(3))",
-       true},
+       "BLE-MIDI notify subscription failed for BLE MIDI Device e8:2a:44:10:0b:5c (GattCommunicationStatus(3))", true},
       {"subscription call fails", [](auto& d) { d.subscribe = fail("org.bluez.Error.Failed"); }, kId,
        "org.bluez.Error.Failed", false},
       {"query fails", [](auto& d) { d.query_error = "org.bluez.Error.NotConnected"; }, kId,
@@ -143,7 +148,7 @@ TEST_F(BleConnectTest, OpensByTheAddressWhenTheIdFails) {
   fake->add_ble_device(script);
   ASSERT_TRUE(connect("BLE-MIDI::BLEMIDI-E8:2A:44:10:0B:5C"));
   EXPECT_EQ(fake->ble_opens(), (std::vector<std::string>{"id:BLE-MIDI::BLEMIDI-E8:2A:44:10:0B:5C",
-                                                          "address:" + std::to_string(0xe82a44100b5cULL)}));
+                                                         "address:" + std::to_string(0xe82a44100b5cULL)}));
   EXPECT_TRUE(logs.has(
       "BLE-MIDI open resolved via=address raw_device_id=BLE-MIDI::BLEMIDI-E8:2A:44:10:0B:5C address=e82a44100b5c"));
 }
@@ -154,7 +159,8 @@ TEST_F(BleConnectTest, NotificationsBecomeNumberedNoteEvents) {
   fake->set_wall_ms(1'700'000'123'456);
   EXPECT_EQ(fake->inject_ble({0x80}), 1);
   EXPECT_TRUE(notes().empty());
-  EXPECT_TRUE(logs.has("BLE-MIDI packet received id=" + kId + " name=BLE MIDI Device e8:2a:44:10:0b:5c raw_len=1 "
+  EXPECT_TRUE(logs.has("BLE-MIDI packet received id=" + kId +
+                       " name=BLE MIDI Device e8:2a:44:10:0b:5c raw_len=1 "
                        "parsed_events=0"));
   fake->inject_ble({0x80, 0x80, 0x90, 60, 100, 0x81, 62, 90, 0x82, 0x80, 60, 0}, 133'000'000'000'000'000);
   fake->inject_ble({0x80, 0x80, 0x90, 64, 100}, 5000);

@@ -32,10 +32,10 @@ TEST_F(BleScanTest, KeepsEndpointsWhoseNameHintsAtMidi) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"Wind MIDI 2", true, "Wind MIDI 2"},     {"Carry On Reed", true, "Carry On Reed"},
-      {"carry-on sax", true, "carry-on sax"},   {"DWI Pad", true, "DWI Pad"},
-      {"  Midi  ", true, "  Midi  "},           {std::nullopt, true, "BLE MIDI Device"},
-      {"   ", true, "BLE MIDI Device"},         {"Heart Rate Belt", false, "Heart Rate Belt"},
+      {"Wind MIDI 2", true, "Wind MIDI 2"},   {"Carry On Reed", true, "Carry On Reed"},
+      {"carry-on sax", true, "carry-on sax"}, {"DWI Pad", true, "DWI Pad"},
+      {"  Midi  ", true, "  Midi  "},         {std::nullopt, true, "BLE MIDI Device"},
+      {"   ", true, "BLE MIDI Device"},       {"Heart Rate Belt", false, "Heart Rate Belt"},
       {"M I D I", false, "M I D I"},
   };
   std::vector<BleEndpoint> endpoints;
@@ -149,8 +149,8 @@ TEST_F(BackgroundScanTest, StartsOnceThenSkipsWhileRunningAndDuringTheCooldown) 
   run_held();
   EXPECT_FALSE(state().scan_in_progress);
   EXPECT_EQ(ids(state().ble_cache), (std::vector<std::string>{"ble-midi::aa"}));
-  EXPECT_TRUE(logs.has(
-      "BLE background scan done source=list-command-bg device_count=2 ble_count=1 native_preserved_count=1"));
+  EXPECT_TRUE(
+      logs.has("BLE background scan done source=list-command-bg device_count=2 ble_count=1 native_preserved_count=1"));
   fake->set_wall_ms(1'014'999);
   EXPECT_EQ(ids(list()), (std::vector<std::string>{"usb-1", "ble-midi::aa"}));
   EXPECT_TRUE(skipped("cooldown"));
@@ -188,8 +188,8 @@ TEST_F(BackgroundScanTest, AFailedEnumerationEmptiesTheCacheAndTheNextScanCanRun
   fake->set_wall_ms(fake->wall_ms() + 15'000);
   list();
   run_held();
-  EXPECT_TRUE(logs.has(
-      "BLE background scan BLE enumeration failed source=list-command-bg err=org.bluez.Error.NotReady"));
+  EXPECT_TRUE(
+      logs.has("BLE background scan BLE enumeration failed source=list-command-bg err=org.bluez.Error.NotReady"));
   EXPECT_TRUE(state().ble_cache.empty());
   EXPECT_EQ(ids(state().devices), (std::vector<std::string>{"usb-1"}));
   EXPECT_FALSE(state().scan_in_progress);

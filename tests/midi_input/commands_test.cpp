@@ -27,11 +27,10 @@ TEST_F(Commands, TheTenInstrumentCommandsMayBlock) {
     names.emplace_back(row.name);
     EXPECT_EQ(row.mode, RunMode::Blocking) << row.name;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "list_midi_input_devices", "connect_midi_input", "disconnect_midi_input",
-                       "get_connected_midi_input", "set_midi_device_latency_profile", "tv_midi_list_inputs",
-                       "tv_midi_connect_input", "tv_midi_disconnect_input", "tv_midi_connection_status",
-                       "tv_midi_last_event"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"list_midi_input_devices", "connect_midi_input", "disconnect_midi_input",
+                                             "get_connected_midi_input", "set_midi_device_latency_profile",
+                                             "tv_midi_list_inputs", "tv_midi_connect_input", "tv_midi_disconnect_input",
+                                             "tv_midi_connection_status", "tv_midi_last_event"}));
   std::vector<std::string> registered;
   for (const auto& row : tv::midi_input_command_rows()) registered.emplace_back(row.name);
   EXPECT_EQ(registered, names);
@@ -45,23 +44,31 @@ TEST_F(Commands, RepliesAreTheRecordsJson) {
     const char* reply;
   } cases[] = {
       {"tv_midi_last_event", {}, R"({"event":null})"},
-      {"list_midi_input_devices", {},
+      {"list_midi_input_devices",
+       {},
        R"([{"id":"seq:1","name":"Sax","transport":"usb","transport_source":"property:udev:ID_BUS"},)"
        R"({"id":"seq:2","name":"Pad","transport":"unknown","transport_source":"heuristic:none"}])"},
       {"tv_midi_list_inputs", {}, R"(["Sax","Pad"])"},
-      {"connect_midi_input", {{"deviceId", "seq:1"}, {"device_id", "ignored"}},
+      {"connect_midi_input",
+       {{"deviceId", "seq:1"}, {"device_id", "ignored"}},
        R"({"connected":true,"device_id":"seq:1","device_name":"Sax","ok":true,"transport":"usb"})"},
-      {"get_connected_midi_input", {},
+      {"get_connected_midi_input",
+       {},
        R"({"connected":true,"device_id":"seq:1","device_name":"Sax","status":"Connected","transport":"usb"})"},
-      {"tv_midi_connection_status", {},
+      {"tv_midi_connection_status",
+       {},
        R"({"connected":true,"device_id":"seq:1","device_name":"Sax","status":"Connected","transport":"usb"})"},
-      {"set_midi_device_latency_profile", {{"deviceId", "seq:1"}, {"offsetMs", 12}, {"transportOverride", nullptr}},
+      {"set_midi_device_latency_profile",
+       {{"deviceId", "seq:1"}, {"offsetMs", 12}, {"transportOverride", nullptr}},
        R"({"ok":true,"profile":{"device_id":"seq:1","transport":"usb","user_offset_ms":12}})"},
-      {"tv_midi_disconnect_input", {},
+      {"tv_midi_disconnect_input",
+       {},
        R"({"connected":false,"device_id":"seq:1","device_name":"Sax","ok":true,"transport":"usb"})"},
-      {"disconnect_midi_input", {},
+      {"disconnect_midi_input",
+       {},
        R"({"connected":false,"device_id":null,"device_name":null,"ok":true,"transport":"unknown"})"},
-      {"tv_midi_connect_input", {{"inputName", "pad"}},
+      {"tv_midi_connect_input",
+       {{"inputName", "pad"}},
        R"({"connected":true,"device_id":"seq:2","device_name":"Pad","ok":true,"transport":"unknown"})"},
   };
   for (const auto& c : cases) {
@@ -84,7 +91,8 @@ TEST_F(Commands, BadArgumentsAreRefusedBeforeAnythingRuns) {
       {"set_midi_device_latency_profile", {{"offsetMs", 1}}, "deviceId"},
       {"set_midi_device_latency_profile", {{"deviceId", "a"}, {"offsetMs", 1.5}}, "offsetMs"},
       {"set_midi_device_latency_profile", {{"deviceId", "a"}, {"offsetMs", 3000000000LL}}, "offsetMs"},
-      {"set_midi_device_latency_profile", {{"deviceId", "a"}, {"offsetMs", 1}, {"transportOverride", 1}},
+      {"set_midi_device_latency_profile",
+       {{"deviceId", "a"}, {"offsetMs", 1}, {"transportOverride", 1}},
        "transportOverride"},
   };
   for (const auto& c : cases) {

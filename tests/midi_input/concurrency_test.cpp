@@ -30,8 +30,10 @@ TEST_F(Concurrency, EverythingAtOnce) {
   std::vector<std::thread> threads;
   threads.emplace_back([&] {  // devices come and go
     for (int i = 0; i < kRounds; ++i) {
-      if (i % 3 == 0) list_native({});
-      else list_native({native("seq:1", "Sax")});
+      if (i % 3 == 0)
+        list_native({});
+      else
+        list_native({native("seq:1", "Sax")});
       input.poll_once(app);
       fake->fire(WatchEvent::Updated);
     }

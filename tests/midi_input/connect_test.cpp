@@ -36,8 +36,9 @@ TEST_F(Connect, ResolvesIgnoringAsciiCaseAndAnswersTheListedDevice) {
   EXPECT_EQ(fake->opened().back().road, "native");
   EXPECT_EQ(app.names().back(), "midi-input-connected");
   EXPECT_EQ(app.events().back().json()["device_id"], "seq:20:0:YDS");
-  EXPECT_TRUE(logs.has("MIDI connect requested: id=seq:20:0:YDS name=YDS-120 transport=usb "
-                       "source=property:udev:ID_BUS"));
+  EXPECT_TRUE(
+      logs.has("MIDI connect requested: id=seq:20:0:YDS name=YDS-120 transport=usb "
+               "source=property:udev:ID_BUS"));
   EXPECT_TRUE(logs.has("MIDI refresh begin source=connect-command include_ble=false"));
 }
 
@@ -55,7 +56,8 @@ TEST_F(Connect, UnknownIdIsAnErrorStatusAndLeavesNoConnection) {
     EXPECT_EQ(events.back().event, "midi-input-error");
     EXPECT_EQ(events.back().payload, std::string(R"({"status":"Error","connected":false,"device_id":")") + key +
                                          R"(","device_name":null,"transport":"unknown","error":"MIDI input not found )"
-                                         R"(for device id: )" + key + R"("})");
+                                         R"(for device id: )" +
+                                         key + R"("})");
     EXPECT_TRUE(logs.has(std::string("MIDI connect resolve failed in runtime/cache for id=") + key));
   }
   EXPECT_EQ(fake->open_ports(), 0);
@@ -166,16 +168,18 @@ TEST_F(Connect, BluetoothIdsSkipTheRefreshAndReachTheBluetoothRoad) {
   auto cached = input.connect_device(app, "  ble-midi::abc  ");
   EXPECT_TRUE(logs.has("BLE-MIDI connect path uses cached device list only id=ble-midi::abc"));
   EXPECT_TRUE(logs.starting("MIDI refresh begin").empty());
-  EXPECT_TRUE(logs.has("MIDI connect requested: id=ble-midi::ABC name=Cached transport=bluetooth "
-                       "source=ble-midi:unpaired-aep-name-heuristic"));
+  EXPECT_TRUE(
+      logs.has("MIDI connect requested: id=ble-midi::ABC name=Cached transport=bluetooth "
+               "source=ble-midi:unpaired-aep-name-heuristic"));
   EXPECT_EQ(cached.error(), "Unable to open BLE MIDI device ABC");
   EXPECT_EQ(logs.starting("BLE-MIDI connect failed for id=ble-midi::ABC name=Cached err=").size(), 1u);
 
   logs.clear();
   auto provisional = input.connect_device(app, "BLE-MIDI::dev-C0:E8:62:0A:11:3F");
   EXPECT_EQ(logs.starting("MIDI refresh begin source=connect-command").size(), 1u);
-  EXPECT_TRUE(logs.has("MIDI connect using provisional BLE device id=BLE-MIDI::dev-C0:E8:62:0A:11:3F "
-                       "name=BLE MIDI Device c0:e8:62:0a:11:3f source=ble-midi:direct-connect-fallback"));
+  EXPECT_TRUE(
+      logs.has("MIDI connect using provisional BLE device id=BLE-MIDI::dev-C0:E8:62:0A:11:3F "
+               "name=BLE MIDI Device c0:e8:62:0a:11:3f source=ble-midi:direct-connect-fallback"));
   EXPECT_FALSE(provisional.ok());
   EXPECT_EQ(fake->open_ports(), 0);
 }

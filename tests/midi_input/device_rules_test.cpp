@@ -41,23 +41,21 @@ TEST(NativeTransport, PropertiesDecideInKeyOrderElseTheTextRule) {
     std::string source;
   } cases[] = {
       {"bus_usb", std::vector<DeviceProperty>{{"udev:ID_BUS", "usb"}}, "x", T::Usb, "property:udev:ID_BUS"},
-      {"path_after_missing_bus",
-       std::vector<DeviceProperty>{{"sysfs:device_path", "/sys/devices/pci0000:00/usb1/1-2"}}, "x", T::Usb,
-       "property:sysfs:device_path"},
+      {"path_after_missing_bus", std::vector<DeviceProperty>{{"sysfs:device_path", "/sys/devices/pci0000:00/usb1/1-2"}},
+       "x", T::Usb, "property:sysfs:device_path"},
       {"ble_before_usb", std::vector<DeviceProperty>{{"udev:ID_BUS", "usb cable"}}, "x", T::Bluetooth,
        "property:udev:ID_BUS"},
       {"guid_decides_nothing",
-       std::vector<DeviceProperty>{{"udev:ID_BUS", guid}, {"sysfs:device_path", "/bluetooth/hci0"}}, "x",
-       T::Bluetooth, "property:sysfs:device_path"},
+       std::vector<DeviceProperty>{{"udev:ID_BUS", guid}, {"sysfs:device_path", "/bluetooth/hci0"}}, "x", T::Bluetooth,
+       "property:sysfs:device_path"},
       {"unreadable_value_moves_on",
        std::vector<DeviceProperty>{{"udev:ID_BUS", std::nullopt}, {"sysfs:device_path", "usb"}}, "x", T::Usb,
        "property:sysfs:device_path"},
       {"failed_test_falls_to_text_rule",
-       std::vector<DeviceProperty>{{"udev:ID_BUS", "usb", true}, {"sysfs:device_path", "usb"}}, "USB#VID_1",
-       T::Usb, "heuristic:id-name"},
+       std::vector<DeviceProperty>{{"udev:ID_BUS", "usb", true}, {"sysfs:device_path", "usb"}}, "USB#VID_1", T::Usb,
+       "heuristic:id-name"},
       {"no_property_map", std::nullopt, "USB#VID_1", T::Usb, "heuristic:id-name"},
-      {"unknown_key_ignored", std::vector<DeviceProperty>{{"other", "usb"}}, "plain", T::Unknown,
-       "heuristic:none"},
+      {"unknown_key_ignored", std::vector<DeviceProperty>{{"other", "usb"}}, "plain", T::Unknown, "heuristic:none"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,8 +72,8 @@ std::vector<std::string> ids(const std::vector<MidiDevice>& list) {
 }
 
 TEST(MergeDeviceLists, DropsExtraEntriesThatRepeatAnIdOrANameOnTheSameTransport) {
-  std::vector<MidiDevice> base = {{"seq:1", "YDS", T::Usb, "a"}, {"dup", "dup", T::Unknown, {}},
-                                  {"dup", "dup", T::Unknown, {}}};
+  std::vector<MidiDevice> base = {
+      {"seq:1", "YDS", T::Usb, "a"}, {"dup", "dup", T::Unknown, {}}, {"dup", "dup", T::Unknown, {}}};
   std::vector<MidiDevice> extra = {
       {"YDS", "YDS", T::Unknown, "legacy"},  // same name, other transport: kept
       {"yds2", "yds", T::Usb, "legacy"},     // same name ignoring case, same transport: dropped
@@ -126,7 +124,9 @@ TEST(ListSignature, CountsIdNameTransportAndOrderButNotTheSource) {
   EXPECT_EQ(list_signature(a), list_signature(same_but_source));
   EXPECT_NE(list_signature(a), list_signature(swapped));
   EXPECT_NE(list_signature(a), list_signature(recased));
-  EXPECT_EQ(list_signature(a), "1\x1FSax\x1Fusb\x1E" "2\x1FPad\x1Funknown");
+  EXPECT_EQ(list_signature(a),
+            "1\x1FSax\x1Fusb\x1E"
+            "2\x1FPad\x1Funknown");
   EXPECT_EQ(list_signature({}), "");
 }
 

@@ -102,13 +102,15 @@ TEST_F(FedInstrument, PlaysTheFeedThroughTheConnectedPortAtItsTimes) {
   EXPECT_EQ(connect_reply_json(*reply), R"({"connected":true,"device_id":"fake:wind","device_name":"Bench Wind",)"
                                         R"("ok":true,"transport":"usb"})");
 
-  auto past = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::system_clock::now().time_since_epoch()).count() - 1000;
+  auto past = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count() -
+              1000;
   auto due = past + 1000 + 150;
   {
-    std::ofstream feed(fifo);  // the reader also unblocks here and plays what follows
+    std::ofstream feed(fifo);       // the reader also unblocks here and plays what follows
     std::filesystem::remove(fifo);  // read once: after this writer the reader ends
-    feed << "now 90 3c 64\n# comment\nnow 90 zz\n\n" << "at " << past << " 80 3c 00\n"
+    feed << "now 90 3c 64\n# comment\nnow 90 zz\n\n"
+         << "at " << past << " 80 3c 00\n"
          << "at " << due << " 90 3e 50\n";
   }
   auto notes = notes_after(3);

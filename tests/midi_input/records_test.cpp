@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "midi_input/records.hpp"
 #include "common/text.hpp"
+#include "midi_input/records.hpp"
 #include "midi_input/text.hpp"
 
 namespace tv::midi_input {
 namespace {
 
 MidiInputEvent sample_event() {
-  return {.seq = 7, .note = 60, .velocity = 100, .timestamp_ms = 1234, .native_timestamp_100ns = -5,
-          .event_type = "note_on", .device_id = "dev\"1", .device_name = "Sax é", .transport = MidiTransport::Usb};
+  return {.seq = 7,
+          .note = 60,
+          .velocity = 100,
+          .timestamp_ms = 1234,
+          .native_timestamp_100ns = -5,
+          .event_type = "note_on",
+          .device_id = "dev\"1",
+          .device_name = "Sax é",
+          .transport = MidiTransport::Usb};
 }
 
 struct JsonCase {
@@ -34,8 +41,7 @@ MidiInputEvent without_optionals() {
 INSTANTIATE_TEST_SUITE_P(
     Tables, RecordJson,
     ::testing::Values(
-        JsonCase{"device_with_source",
-                 device_list_json({{"id1", "Sax", MidiTransport::Usb, "property:udev:ID_BUS"}}),
+        JsonCase{"device_with_source", device_list_json({{"id1", "Sax", MidiTransport::Usb, "property:udev:ID_BUS"}}),
                  R"([{"id":"id1","name":"Sax","transport":"usb","transport_source":"property:udev:ID_BUS"}])"},
         JsonCase{"device_without_source_omits_it", device_list_json({{"b", "a", MidiTransport::Unknown, {}}}),
                  R"([{"id":"b","name":"a","transport":"unknown"}])"},

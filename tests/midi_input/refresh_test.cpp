@@ -96,8 +96,9 @@ TEST_F(Refresh, NativeEnumerationFailureKeepsLegacyPorts) {
   fake->script_native({fail("Sequencer unavailable (ALSA error -2)")});
   list_legacy({"USB MIDI Cable"});
   ASSERT_TRUE(input.refresh(app, "startup").ok());
-  EXPECT_TRUE(logs.has("Native MIDI enumeration failed, listing legacy WinMM ports only: "
-                       "Sequencer unavailable (ALSA error -2)"));
+  EXPECT_TRUE(
+      logs.has("Native MIDI enumeration failed, listing legacy WinMM ports only: "
+               "Sequencer unavailable (ALSA error -2)"));
   ASSERT_EQ(devices().size(), 1u);
   EXPECT_EQ(devices()[0].transport, T::Usb);
 }
@@ -155,8 +156,8 @@ TEST_F(Refresh, UnpluggedDeviceForcesDisconnectWithItsLogLineAndEventOrder) {
   EXPECT_TRUE(logs.has(
       R"(MIDI device removed, forcing disconnect: id=Some("seq:20:0:YDS") name=Some("YDS \"120\"") via poll)"));
   EXPECT_EQ(fake->open_ports(), 0);
-  EXPECT_EQ(app.names(), (std::vector<std::string>{"midi-input-devices-updated", "tv-midi-status",
-                                                   "midi-input-disconnected"}));
+  EXPECT_EQ(app.names(),
+            (std::vector<std::string>{"midi-input-devices-updated", "tv-midi-status", "midi-input-disconnected"}));
   EXPECT_EQ(app.events()[1].payload,
             R"({"status":"Disconnected","connected":false,"device_id":"seq:20:0:YDS","device_name":"YDS \"120\"",)"
             R"("transport":"usb","error":null})");

@@ -24,7 +24,8 @@ TEST_F(Runtime, WatcherFailureIsOneWarningAndPollingCarriesOn) {
   ASSERT_TRUE(input.init(app).ok());
   auto warnings = logs.starting("Windows MIDI native watcher unavailable");
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "Windows MIDI native watcher unavailable, keeping polling fallback: no sequencer (ALSA error -2)");
+  EXPECT_EQ(warnings[0],
+            "Windows MIDI native watcher unavailable, keeping polling fallback: no sequencer (ALSA error -2)");
   EXPECT_EQ(fake->take_held().size(), 1u);
   EXPECT_EQ(logs.starting("MIDI refresh begin source=startup").size(), 1u);
 }
@@ -40,10 +41,8 @@ TEST_F(Runtime, ThreadThatCannotStartIsReportedAndInitStillSucceeds) {
 TEST_F(Runtime, WatcherEventsRefreshWithTheirSourceWords) {
   ASSERT_TRUE(input.init(app).ok());
   const std::pair<WatchEvent, const char*> cases[] = {
-      {WatchEvent::Added, "watcher-added"},
-      {WatchEvent::Removed, "watcher-removed"},
-      {WatchEvent::Updated, "watcher-updated"},
-      {WatchEvent::EnumerationCompleted, "watcher-enumeration-complete"},
+      {WatchEvent::Added, "watcher-added"},     {WatchEvent::Removed, "watcher-removed"},
+      {WatchEvent::Updated, "watcher-updated"}, {WatchEvent::EnumerationCompleted, "watcher-enumeration-complete"},
       {WatchEvent::Stopped, "watcher-stopped"},
   };
   for (auto [event, word] : cases) {

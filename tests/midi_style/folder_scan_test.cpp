@@ -96,7 +96,8 @@ TEST_F(ScanFolder, StaysOnTheFileSystemItStartedOn) {
   file("a.mid");
   fs::create_symlink("/proc/self", root_ / "proc");
   fs::create_symlink("/usr/share", root_ / "share");  // on this machine: the same file system as /tmp or not
-  struct stat tmp {}, share {};
+  struct stat tmp {
+  }, share{};
   ASSERT_EQ(::stat(root_.c_str(), &tmp), 0);
   ASSERT_EQ(::stat("/usr/share", &share), 0);
   auto listed = scanned_relative();
@@ -143,14 +144,10 @@ TEST(MidiRelPath, RelativeToTheFolderWithForwardSlashes) {
     const char* rel;
   };
   for (const Case& c : {Case{"/lib", "/lib/Jazz/Take 1.MID", "Jazz/Take 1.MID"},
-                        Case{"/lib/", "/lib/Jazz/x.mid", "Jazz/x.mid"},
-                        Case{"/lib", "/lib//Jazz/x.mid", "Jazz/x.mid"},
-                        Case{"lib", "lib/x.mid", "x.mid"},
-                        Case{"/lib", "/other/x.mid", "/other/x.mid"},
-                        Case{"/lib", "/library/x.mid", "/library/x.mid"},
-                        Case{"/lib", "/lib/a\\b.mid", "a/b.mid"},
-                        Case{"/l\\ib", "/x\\y.mid", "/x/y.mid"},
-                        Case{"/lib", "/lib/\xFF.mid", ""}}) {
+                        Case{"/lib/", "/lib/Jazz/x.mid", "Jazz/x.mid"}, Case{"/lib", "/lib//Jazz/x.mid", "Jazz/x.mid"},
+                        Case{"lib", "lib/x.mid", "x.mid"}, Case{"/lib", "/other/x.mid", "/other/x.mid"},
+                        Case{"/lib", "/library/x.mid", "/library/x.mid"}, Case{"/lib", "/lib/a\\b.mid", "a/b.mid"},
+                        Case{"/l\\ib", "/x\\y.mid", "/x/y.mid"}, Case{"/lib", "/lib/\xFF.mid", ""}}) {
     EXPECT_EQ(midi_rel_path(c.folder, c.file), c.rel) << c.folder << " " << c.file;
   }
 }

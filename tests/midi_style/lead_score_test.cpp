@@ -141,11 +141,10 @@ TEST(LeadRules, AFullLeadTrackWithEveryReasonInOrder) {
   s.strong_beat_triad_ratio = 0.5;
   s.phrase_end_tonic_or_triad_ratio = 0.5;
   LeadScore score = lead_rules(t, s);
-  EXPECT_EQ(score.reasons,
-            (std::vector<std::string>{"lead/solo/melody name", "melodic instrument hint", "monophony 0.97",
-                                      "very monophonic", "melody register", "lead-like density",
-                                      "usable lead note length", "phrase size ok", "rest ratio 0.33",
-                                      "pitch bend present", "program 66 bias +12"}));
+  EXPECT_EQ(score.reasons, (std::vector<std::string>{"lead/solo/melody name", "melodic instrument hint",
+                                                     "monophony 0.97", "very monophonic", "melody register",
+                                                     "lead-like density", "usable lead note length", "phrase size ok",
+                                                     "rest ratio 0.33", "pitch bend present", "program 66 bias +12"}));
   double rest = (1 - (1.0 / 3 - 0.18) / 0.22) * 10;
   EXPECT_NEAR(score.score, 35 + 15 + 12 + 0.47 * 70 + 6 + 12 + 12 + 5 + 16.2 + 4 + rest + 2 + 6 + 12 + 9 + 6, 1e-9);
 }
@@ -188,8 +187,9 @@ TEST(LeadRules, ProgramBiasTableAndLatestProgram) {
     int program;
     int bias;
   };
-  for (Case c : {Case{0, 0}, {31, 0}, {32, -18}, {39, -18}, {40, 6}, {55, 6}, {56, 8}, {63, 8}, {64, 12}, {71, 12},
-                 {72, 4}, {79, 4}, {80, 0}, {87, 0}, {88, -10}, {95, -10}, {96, -6}, {103, -6}, {104, 0}, {127, 0}}) {
+  for (Case c :
+       {Case{0, 0}, {31, 0}, {32, -18}, {39, -18}, {40, 6},   {55, 6},   {56, 8},  {63, 8},   {64, 12}, {71, 12},
+        {72, 4},    {79, 4}, {80, 0},   {87, 0},   {88, -10}, {95, -10}, {96, -6}, {103, -6}, {104, 0}, {127, 0}}) {
     EXPECT_EQ(lead_program_bias(static_cast<std::uint8_t>(c.program)), c.bias) << c.program;
   }
   MidiAnalysisTrack t = quiet_track();

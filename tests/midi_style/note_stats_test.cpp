@@ -1,6 +1,6 @@
+#include "midi_style/analysis/note_stats.hpp"
 #include "midi_style/analysis/key_inference.hpp"
 #include "midi_style/analysis/melodic_stats.hpp"
-#include "midi_style/analysis/note_stats.hpp"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +178,14 @@ TEST(MelodicStats, LeapResolution) {
     std::vector<int> intervals;
     double resolved;
   };
-  for (const Case& c : std::vector<Case>{{{7, -2}, 1}, {{7, 0}, 0}, {{7, 2}, 0}, {{7, -4}, 0}, {{-7, 3}, 1},
-                                         {{7}, 0}, {{5, -3, -6, 1}, 1}, {{0, 9, -1, 4}, 1}}) {
+  for (const Case& c : std::vector<Case>{{{7, -2}, 1},
+                                         {{7, 0}, 0},
+                                         {{7, 2}, 0},
+                                         {{7, -4}, 0},
+                                         {{-7, 3}, 1},
+                                         {{7}, 0},
+                                         {{5, -3, -6, 1}, 1},
+                                         {{0, 9, -1, 4}, 1}}) {
     MidiLeadStats s;
     fill_step_leap(c.intervals, s);
     EXPECT_DOUBLE_EQ(s.contrary_resolution_after_leap_ratio, c.resolved) << ::testing::PrintToString(c.intervals);
@@ -208,12 +214,13 @@ TEST(KeyInference, ProfilesPickTonicAndMode) {
     int tonic;
     bool minor;
   };
-  for (const Case& c : std::vector<Case>{{"C major scale with its tonic twice", {0, 0, 2, 4, 5, 7, 9, 11}, 0, false},
-                                         {"even C major scale: the relative minor sums higher", {0, 2, 4, 5, 7, 9, 11}, 9, true},
-                                         {"A minor triad", {9, 0, 4}, 9, true},
-                                         {"lone G", {7}, 7, false},
-                                         {"nothing: lowest tonic, major", {}, 0, false},
-                                         {"D minor scale", {2, 4, 5, 7, 9, 10, 0, 2, 5, 9}, 2, true}}) {
+  for (const Case& c :
+       std::vector<Case>{{"C major scale with its tonic twice", {0, 0, 2, 4, 5, 7, 9, 11}, 0, false},
+                         {"even C major scale: the relative minor sums higher", {0, 2, 4, 5, 7, 9, 11}, 9, true},
+                         {"A minor triad", {9, 0, 4}, 9, true},
+                         {"lone G", {7}, 7, false},
+                         {"nothing: lowest tonic, major", {}, 0, false},
+                         {"D minor scale", {2, 4, 5, 7, 9, 10, 0, 2, 5, 9}, 2, true}}) {
     SCOPED_TRACE(c.name);
     std::vector<MidiAnalysisNote> notes;
     for (int pc : c.pcs) notes.push_back(n(0, 100, static_cast<std::uint8_t>(60 + pc)));

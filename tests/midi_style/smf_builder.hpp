@@ -51,7 +51,9 @@ class TrackBuilder {
     bytes.insert(bytes.end(), data.begin(), data.end());
     return *this;
   }
-  TrackBuilder& name(std::uint32_t delta, const std::string& text) { return meta(delta, 0x03, {text.begin(), text.end()}); }
+  TrackBuilder& name(std::uint32_t delta, const std::string& text) {
+    return meta(delta, 0x03, {text.begin(), text.end()});
+  }
   TrackBuilder& instrument(std::uint32_t delta, const std::string& text) {
     return meta(delta, 0x04, {text.begin(), text.end()});
   }

@@ -30,8 +30,8 @@ std::vector<std::string> events_of(const ByteVec& bytes, std::string& fault) {
       if (step == smf::TrackReader::Step::Fault) fault = reader.fault();
       if (step != smf::TrackReader::Step::Event) break;
       int second = e.kind == smf::Kind::PitchBend ? e.bend
-                   : e.kind >= smf::Kind::Meta   ? static_cast<int>(e.data.size())
-                                                 : e.data2;
+                   : e.kind >= smf::Kind::Meta    ? static_cast<int>(e.data.size())
+                                                  : e.data2;
       out.push_back(std::to_string(t) + ":" + std::to_string(static_cast<int>(e.kind)) + "," +
                     std::to_string(e.channel) + "," + std::to_string(e.data1) + "," + std::to_string(second) + "," +
                     std::to_string(e.delta));
@@ -81,7 +81,12 @@ ByteVec sysex_and_escape() {
 }
 ByteVec all_channel_kinds() {
   SmfBuilder b(1);
-  b.track().off(0, 3, 60, 10).key_pressure(0, 3, 61, 11).cc(0, 3, 7, 100).program(0, 3, 65).channel_pressure(0, 3, 50)
+  b.track()
+      .off(0, 3, 60, 10)
+      .key_pressure(0, 3, 61, 11)
+      .cc(0, 3, 7, 100)
+      .program(0, 3, 65)
+      .channel_pressure(0, 3, 50)
       .bend(0, 3, 16383);
   return b.bytes();
 }
@@ -117,8 +122,38 @@ ByteVec riff_with_other_chunk_first() {
   SmfBuilder b(0);
   b.track().on(0, 0, 60);
   ByteVec smf = b.bytes();
-  ByteVec out{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0,
-              'd', 'a', 't', 'a', static_cast<std::uint8_t>(smf.size()), 0, 0, 0};
+  ByteVec out{'R',
+              'I',
+              'F',
+              'F',
+              0,
+              0,
+              0,
+              0,
+              'R',
+              'M',
+              'I',
+              'D',
+              'L',
+              'I',
+              'S',
+              'T',
+              3,
+              0,
+              0,
+              0,
+              'a',
+              'b',
+              'c',
+              0,
+              'd',
+              'a',
+              't',
+              'a',
+              static_cast<std::uint8_t>(smf.size()),
+              0,
+              0,
+              0};
   out.insert(out.end(), smf.begin(), smf.end());
   std::uint32_t size = static_cast<std::uint32_t>(out.size() - 8);
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
@@ -134,23 +169,30 @@ ByteVec longer_header() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmfReads,
     testing::Values(
-        ReadCase{"running_status", with_running_status, {"0:1,2,60,90,0", "0:1,2,62,91,10", "0:1,2,60,0,10", "0:7,0,47,0,0"}},
-        ReadCase{"running_status_across_meta", running_status_across_meta,
+        ReadCase{"running_status",
+                 with_running_status,
+                 {"0:1,2,60,90,0", "0:1,2,62,91,10", "0:1,2,60,0,10", "0:7,0,47,0,0"}},
+        ReadCase{"running_status_across_meta",
+                 running_status_across_meta,
                  {"0:1,1,60,100,0", "0:7,0,1,1,5", "0:1,1,60,0,5", "0:7,0,47,0,0"}},
         ReadCase{"meta_with_two_byte_length", long_meta, {"0:7,0,1,300,0", "0:7,0,47,0,0"}},
         ReadCase{"largest_delta_time", four_byte_delta, {"0:1,0,60,100,268435455", "0:7,0,47,0,0"}},
-        ReadCase{"sysex_and_escape", sysex_and_escape, {"0:8,0,0,3,0", "0:9,0,0,1,1", "0:1,0,60,100,1", "0:7,0,47,0,0"}},
-        ReadCase{"every_channel_kind", all_channel_kinds,
+        ReadCase{
+            "sysex_and_escape", sysex_and_escape, {"0:8,0,0,3,0", "0:9,0,0,1,1", "0:1,0,60,100,1", "0:7,0,47,0,0"}},
+        ReadCase{"every_channel_kind",
+                 all_channel_kinds,
                  {"0:0,3,60,10,0", "0:2,3,61,11,0", "0:3,3,7,100,0", "0:4,3,65,0,0", "0:5,3,50,0,0",
                   "0:6,3,127,16383,0", "0:7,0,47,0,0"}},
-        ReadCase{"unknown_chunk_skipped", unknown_chunk_between_tracks,
+        ReadCase{"unknown_chunk_skipped",
+                 unknown_chunk_between_tracks,
                  {"0:1,0,60,100,0", "0:7,0,47,0,0", "1:1,1,61,100,0", "1:7,0,47,0,0"}},
         ReadCase{"format_2", format2, {"0:1,0,60,100,0", "0:7,0,47,0,0", "1:1,0,61,100,0", "1:7,0,47,0,0"}},
         ReadCase{"missing_end_of_track", no_end_of_track, {"0:1,0,60,100,0"}},
         ReadCase{"events_after_end_of_track_ignored", events_after_end, {"0:1,0,60,100,0", "0:7,0,47,0,0"}},
         ReadCase{"riff_rmid", riff_wrapped, {"0:1,0,60,100,0", "0:7,0,47,0,0"}},
         ReadCase{"riff_rmid_with_list_chunk", riff_with_other_chunk_first, {"0:1,0,60,100,0", "0:7,0,47,0,0"}},
-        ReadCase{"header_longer_than_6", longer_header,
+        ReadCase{"header_longer_than_6",
+                 longer_header,
                  {"0:1,2,60,90,0", "0:1,2,62,91,10", "0:1,2,60,0,10", "0:7,0,47,0,0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -188,10 +230,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FaultCase{"empty", [] { return ByteVec{}; }, "no MThd header"},
         FaultCase{"not_midi", [] { return ByteVec{'G', 'I', 'F', '8', '9', 'a'}; }, "no MThd header"},
-        FaultCase{"header_length_below_6", [] { return patched(simple(), 4, {0, 0, 0, 5}); }, "below 6"},
-        FaultCase{"header_length_past_end", [] { return patched(simple(), 4, {0x7F, 0, 0, 0}); }, "header chunk length"},
+        FaultCase{"header_length_below_6",
+                  [] {
+                    return patched(simple(), 4, {0, 0, 0, 5});
+                  },
+                  "below 6"},
+        FaultCase{"header_length_past_end",
+                  [] {
+                    return patched(simple(), 4, {0x7F, 0, 0, 0});
+                  },
+                  "header chunk length"},
         FaultCase{"header_cut_short", [] { return ByteVec{'M', 'T', 'h', 'd', 0, 0}; }, "header chunk truncated"},
-        FaultCase{"format_3", [] { return patched(simple(), 8, {0, 3}); }, "unsupported format 3"},
+        FaultCase{"format_3",
+                  [] {
+                    return patched(simple(), 8, {0, 3});
+                  },
+                  "unsupported format 3"},
         FaultCase{"fewer_tracks_than_announced",
                   [] {
                     SmfBuilder b(1);
@@ -199,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return b.announce_tracks(2).bytes();
                   },
                   "file ends after 1 of 2 tracks"},
-        FaultCase{"track_length_past_end", [] { return patched(simple(), 18, {0xFF, 0xFF, 0xFF, 0xFF}); },
+        FaultCase{"track_length_past_end",
+                  [] {
+                    return patched(simple(), 18, {0xFF, 0xFF, 0xFF, 0xFF});
+                  },
                   "runs past the end of the file"},
         FaultCase{"track_cut_short",
                   [] {
@@ -208,32 +265,60 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                   },
                   "runs past the end of the file"},
-        FaultCase{"data_byte_without_running_status", [] { return one_track([](auto& t) { t.running(0, {60, 100}); }); },
+        FaultCase{"data_byte_without_running_status",
+                  [] { return one_track([](auto& t) {
+                         t.running(0, {60, 100});
+                       }); },
                   "data byte without running status"},
         FaultCase{"channel_message_cut_by_chunk_end",
-                  [] { return one_track([](auto& t) { t.raw({0x00, 0x90, 60}).no_end(); }); },
+                  [] { return one_track([](auto& t) {
+                         t.raw({0x00, 0x90, 60}).no_end();
+                       }); },
                   "channel message runs past the end of the chunk"},
-        FaultCase{"meta_length_past_chunk", [] { return one_track([](auto& t) { t.raw({0x00, 0xFF, 0x01, 0x40, 'a'}); }); },
+        FaultCase{"meta_length_past_chunk",
+                  [] { return one_track([](auto& t) {
+                         t.raw({0x00, 0xFF, 0x01, 0x40, 'a'});
+                       }); },
                   "event length runs past the end of the chunk"},
         FaultCase{"meta_length_of_five_bytes",
-                  [] { return one_track([](auto& t) { t.raw({0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00}); }); },
+                  [] { return one_track([](auto& t) {
+                         t.raw({0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00});
+                       }); },
                   "bad or truncated length"},
-        FaultCase{"delta_of_five_bytes", [] { return one_track([](auto& t) { t.raw({0x81, 0x80, 0x80, 0x80, 0x00, 0x90}); }); },
+        FaultCase{"delta_of_five_bytes",
+                  [] { return one_track([](auto& t) {
+                         t.raw({0x81, 0x80, 0x80, 0x80, 0x00, 0x90});
+                       }); },
                   "bad or truncated delta time"},
         FaultCase{"delta_at_chunk_end", [] { return one_track([](auto& t) { t.raw({0x81}).no_end(); }); },
                   "bad or truncated delta time"},
-        FaultCase{"data_byte_above_127", [] { return one_track([](auto& t) { t.raw({0x00, 0x90, 0x80, 0x40}); }); },
+        FaultCase{"data_byte_above_127", [] { return one_track([](auto& t) {
+                                                t.raw({0x00, 0x90, 0x80, 0x40});
+                                              }); },
                   "data byte above 127"},
-        FaultCase{"system_realtime_status", [] { return one_track([](auto& t) { t.raw({0x00, 0xF8}); }); },
+        FaultCase{"system_realtime_status", [] { return one_track([](auto& t) {
+                                                   t.raw({0x00, 0xF8});
+                                                 }); },
                   "unexpected system status byte"},
-        FaultCase{"meta_without_type", [] { return one_track([](auto& t) { t.raw({0x00, 0xFF}).no_end(); }); },
+        FaultCase{"meta_without_type", [] { return one_track([](auto& t) {
+                                              t.raw({0x00, 0xFF}).no_end();
+                                            }); },
                   "meta event without a type"},
         FaultCase{"riff_not_rmid",
-                  [] { return patched(SmfBuilder::riff(simple()), 8, {'W', 'A', 'V', 'E'}); }, "not of type RMID"},
+                  [] {
+                    return patched(SmfBuilder::riff(simple()), 8, {'W', 'A', 'V', 'E'});
+                  },
+                  "not of type RMID"},
         FaultCase{"riff_without_data_chunk",
-                  [] { return patched(SmfBuilder::riff(simple()), 12, {'j', 'u', 'n', 'k'}); }, "no data chunk"},
+                  [] {
+                    return patched(SmfBuilder::riff(simple()), 12, {'j', 'u', 'n', 'k'});
+                  },
+                  "no data chunk"},
         FaultCase{"riff_data_length_past_end",
-                  [] { return patched(SmfBuilder::riff(simple()), 16, {0xF0, 0xFF, 0xFF, 0x7F}); }, "runs past the end"},
+                  [] {
+                    return patched(SmfBuilder::riff(simple()), 16, {0xF0, 0xFF, 0xFF, 0x7F});
+                  },
+                  "runs past the end"},
         FaultCase{"riff_too_short", [] { return ByteVec{'R', 'I', 'F', 'F', 4, 0, 0, 0}; }, "RIFF header truncated"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -122,8 +122,8 @@ TEST(CountOrders, RoleAndProgramCounts) {
 TEST(PathOrder, ComparesPartByPart) {
   std::vector<std::string> paths{"/m/b.mid", "/m/b/c.mid", "/m/a.mid", "/m/B.mid", "/m/a-b.mid", "/m/a/x.mid"};
   sort_paths_small(paths);
-  EXPECT_EQ(paths, (std::vector<std::string>{"/m/B.mid", "/m/a/x.mid", "/m/a-b.mid", "/m/a.mid", "/m/b/c.mid",
-                                             "/m/b.mid"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"/m/B.mid", "/m/a/x.mid", "/m/a-b.mid", "/m/a.mid", "/m/b/c.mid", "/m/b.mid"}));
 }
 
 TEST(DoubleOrders, NaNScoresNeitherBreakNorReorderTheNumbers) {

@@ -52,32 +52,46 @@ TEST_P(NotePairing, GivesTheseNotes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NotePairing,
     testing::Values(
-        NoteCase{"note_on_velocity_0_ends_a_note", [](auto& t) { t.on(0, 0, 60, 90).on(480, 0, 60, 0); }, {"0+480:60/90@0"}},
+        NoteCase{
+            "note_on_velocity_0_ends_a_note", [](auto& t) { t.on(0, 0, 60, 90).on(480, 0, 60, 0); }, {"0+480:60/90@0"}},
         NoteCase{"stacked_notes_close_last_in_first_out",
                  [](auto& t) { t.on(0, 0, 60, 1).on(10, 0, 60, 2).off(10, 0, 60).off(10, 0, 60); },
                  {"0+30:60/1@0", "10+10:60/2@0"}},
         NoteCase{"on_and_off_at_one_tick_give_nothing", [](auto& t) { t.on(5, 0, 60).off(0, 0, 60); }, {}},
         NoteCase{"open_notes_close_at_the_track_end",
-                 [](auto& t) { t.on(900, 0, 60).on(60, 0, 62).cc(0, 0, 7, 100); }, {"900+60:60/100@0", "960+1:62/100@0"}},
-        NoteCase{"end_of_track_delta_counts",
-                 [](auto& t) { t.on(0, 0, 60).end(100); }, {"0+100:60/100@0"}},
-        NoteCase{"stray_note_off_changes_nothing", [](auto& t) { t.off(0, 0, 61).on(0, 0, 60).off(10, 0, 60); },
+                 [](auto& t) { t.on(900, 0, 60).on(60, 0, 62).cc(0, 0, 7, 100); },
+                 {"900+60:60/100@0", "960+1:62/100@0"}},
+        NoteCase{"end_of_track_delta_counts", [](auto& t) { t.on(0, 0, 60).end(100); }, {"0+100:60/100@0"}},
+        NoteCase{"stray_note_off_changes_nothing",
+                 [](auto& t) { t.off(0, 0, 61).on(0, 0, 60).off(10, 0, 60); },
                  {"0+10:60/100@0"}},
         NoteCase{"channels_pair_separately",
-                 [](auto& t) { t.on(0, 0, 60).on(0, 1, 60).off(10, 1, 60).off(10, 0, 60); }, {"0+20:60/100@0", "0+10:60/100@1"}},
+                 [](auto& t) { t.on(0, 0, 60).on(0, 1, 60).off(10, 1, 60).off(10, 0, 60); },
+                 {"0+20:60/100@0", "0+10:60/100@1"}},
         NoteCase{"sorted_by_start_then_pitch",
                  [](auto& t) { t.on(0, 0, 64).on(0, 0, 60).off(10, 0, 60).off(0, 0, 64).on(0, 0, 50).off(5, 0, 50); },
                  {"0+10:60/100@0", "0+10:64/100@0", "10+5:50/100@0"}},
-        NoteCase{"running_status_note_offs", [](auto& t) { t.on(0, 0, 60).running(0, {64, 80}).running(10, {60, 0}).running(0, {64, 0}); },
+        NoteCase{"running_status_note_offs",
+                 [](auto& t) {
+                   t.on(0, 0, 60).running(0, {64, 80}).running(10, {60, 0}).running(0, {64, 0});
+                 },
                  {"0+10:60/100@0", "0+10:64/80@0"}},
-        NoteCase{"events_after_a_note_are_ignored_by_meta", [](auto& t) { t.on(0, 0, 60).meta(7, 0x7F, {1}).off(3, 0, 60); },
+        NoteCase{"events_after_a_note_are_ignored_by_meta",
+                 [](auto& t) { t.on(0, 0, 60).meta(7, 0x7F, {1}).off(3, 0, 60); },
                  {"0+10:60/100@0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrackEvents, KeepsEveryChannelEventWithItsTick) {
   SmfBuilder b(1);
-  b.track().program(0, 2, 65).cc(10, 2, 7, 90).bend(10, 2, 0).bend(0, 2, 8192).bend(0, 2, 16383)
-      .channel_pressure(5, 2, 40).key_pressure(5, 2, 60, 30).program(5, 2, 66);
+  b.track()
+      .program(0, 2, 65)
+      .cc(10, 2, 7, 90)
+      .bend(10, 2, 0)
+      .bend(0, 2, 8192)
+      .bend(0, 2, 16383)
+      .channel_pressure(5, 2, 40)
+      .key_pressure(5, 2, 60, 30)
+      .program(5, 2, 66);
   MidiAnalysisTrack t = extract(b).tracks.at(0);
   ASSERT_EQ(t.pitch_bends.size(), 3u);
   EXPECT_EQ(t.pitch_bends[0].bend, -8192);
@@ -168,15 +182,21 @@ TEST_P(ChannelSplits, NameAndOrderTheParts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChannelSplits,
     testing::Values(
-        SplitCase{"format0_named",
-                  0,
-                  [](auto& b) { b.track().name(0, "Band").instrument(0, "GM").on(0, 9, 36).on(0, 0, 60).off(10, 0, 60); },
-                  {"band gm  [ch0]|1|1|GM", "band gm  [ch9 drums]|512|1|GM"}},
-        SplitCase{"format0_unnamed_single_channel", 0, [](auto& b) { b.track().on(0, 3, 60); }, {"format0 [ch3]|8|1|<none>"}},
+        SplitCase{
+            "format0_named",
+            0,
+            [](auto& b) { b.track().name(0, "Band").instrument(0, "GM").on(0, 9, 36).on(0, 0, 60).off(10, 0, 60); },
+            {"band gm  [ch0]|1|1|GM", "band gm  [ch9 drums]|512|1|GM"}},
+        SplitCase{
+            "format0_unnamed_single_channel", 0, [](auto& b) { b.track().on(0, 3, 60); }, {"format0 [ch3]|8|1|<none>"}},
         SplitCase{"format0_only_meta", 0, [](auto& b) { b.track().tempo(0, 500000); }, {}},
-        SplitCase{"format0_channel_only_in_stray_note_off", 0, [](auto& b) { b.track().off(0, 5, 60).on(0, 1, 60); },
+        SplitCase{"format0_channel_only_in_stray_note_off",
+                  0,
+                  [](auto& b) { b.track().off(0, 5, 60).on(0, 1, 60); },
                   {"format0 [ch1]|2|1|<none>"}},
-        SplitCase{"format0_program_only_channel", 0, [](auto& b) { b.track().program(0, 4, 10).on(0, 1, 60); },
+        SplitCase{"format0_program_only_channel",
+                  0,
+                  [](auto& b) { b.track().program(0, 4, 10).on(0, 1, 60); },
                   {"format0 [ch1]|2|1|<none>", "format0 [ch4]|16|0|<none>"}},
         SplitCase{"format1_named_multi_channel",
                   1,
@@ -186,15 +206,26 @@ INSTANTIATE_TEST_SUITE_P(
                     b.track().on(0, 5, 50);
                   },
                   {"<none>|0|0|<none>", "Keys ch3|4|1|<none>", "Keys ch4|8|1|<none>", "<none>|32|1|<none>"}},
-        SplitCase{"format1_unnamed_multi_channel", 1, [](auto& b) { b.track().on(0, 3, 60).on(0, 2, 64); },
+        SplitCase{"format1_unnamed_multi_channel",
+                  1,
+                  [](auto& b) { b.track().on(0, 3, 60).on(0, 2, 64); },
                   {"ch3|4|1|<none>", "ch4|8|1|<none>"}},
-        SplitCase{"format1_blank_name", 1, [](auto& b) { b.track().name(0, "   ").on(0, 0, 60).on(0, 1, 64); },
+        SplitCase{"format1_blank_name",
+                  1,
+                  [](auto& b) { b.track().name(0, "   ").on(0, 0, 60).on(0, 1, 64); },
                   {"ch1|1|1|<none>", "ch2|2|1|<none>"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChannelSplits, PartsKeepTheirChannelsEntries) {
   SmfBuilder b(1);
-  b.track().name(0, "Mix").program(0, 1, 33).program(0, 2, 48).cc(0, 1, 7, 100).bend(0, 2, 0).on(0, 1, 40).on(0, 2, 70)
+  b.track()
+      .name(0, "Mix")
+      .program(0, 1, 33)
+      .program(0, 2, 48)
+      .cc(0, 1, 7, 100)
+      .bend(0, 2, 0)
+      .on(0, 1, 40)
+      .on(0, 2, 70)
       .off(10, 1, 40);
   auto f = extract(b);
   ASSERT_EQ(f.tracks.size(), 2u);

@@ -53,10 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{"perc_label_passed_over", {line(20, 36, 0, "Percussion")}, std::nullopt, std::nullopt},
                     PickCase{"equal_scores_keep_the_first", {line(20, 36), line(20, 36)}, 0, 0},
                     PickCase{"lower_line_wins_bass", {line(20, 60), line(20, 33)}, 1, 0},
-                    PickCase{"bass_name_wins_over_a_lower_line", {line(20, 30), line(20, 50, 1, "Fretless Bass")}, 1, 0},
+                    PickCase{
+                        "bass_name_wins_over_a_lower_line", {line(20, 30), line(20, 50, 1, "Fretless Bass")}, 1, 0},
                     PickCase{"chords_beat_a_line", {line(40, 60), chords(40, 60)}, 0, 1},
                     PickCase{"only_drums_and_a_short_melody",
-                             {line(40, 38, 9, "Drums"), line(9, 72, 1, "Melody")}, std::nullopt, std::nullopt},
+                             {line(40, 38, 9, "Drums"), line(9, 72, 1, "Melody")},
+                             std::nullopt,
+                             std::nullopt},
                     PickCase{"empty_file", {}, std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -72,7 +75,7 @@ MidiLeadStats stats(double avg, int lo, int hi, double mono, double density) {
 
 TEST(BassPickScore, TermsAndTheirBounds) {
   EXPECT_DOUBLE_EQ(bass_pick_score(stats(40, 30, 50, 1, 4), "my bass "), 20 * 1.6 + 55 + 30 + 8 + 8 + 4);
-  EXPECT_DOUBLE_EQ(bass_pick_score(stats(65, 60, 78, 0.75, 0.4), ""), 4);     // 65 gets no low-average bonus
+  EXPECT_DOUBLE_EQ(bass_pick_score(stats(65, 60, 78, 0.75, 0.4), ""), 4);    // 65 gets no low-average bonus
   EXPECT_DOUBLE_EQ(bass_pick_score(stats(64.9, 60, 79, 0.75, 10), ""), 16);  // top note 79 gets no bonus
   EXPECT_DOUBLE_EQ(bass_pick_score(stats(70, 60, 90, 0, 11), ""), -40);
 }

@@ -1,5 +1,5 @@
-#include "midi_style/analysis/role_rules.hpp"
 #include "midi_style/analysis/track_roles.hpp"
+#include "midi_style/analysis/role_rules.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@ namespace {
 
 using namespace tv::midi_style;
 
-const std::vector<std::string> kScoredRoles{"drums",   "bass",  "chords_comp",    "pad",        "piano_keys",
-                                            "guitar",  "strings", "brass", "synth_arpeggio", "choir_voice"};
+const std::vector<std::string> kScoredRoles{"drums",   "bass",  "chords_comp",    "pad",        "piano_keys", "guitar",
+                                            "strings", "brass", "synth_arpeggio", "choir_voice"};
 
 MidiRoleScore find(const std::vector<MidiRoleScore>& scores, const std::string& role) {
   return *std::find_if(scores.begin(), scores.end(), [&](const MidiRoleScore& s) { return s.role == role; });
@@ -96,8 +96,8 @@ TEST(RoleScores, DrumChannelOutweighsEveryOtherRole) {
   st.monophony_ratio = 1;
   st.avg_note_beats = 1;
   st.density_notes_per_bar = 1;
-  RoleFeatures f{.stats = st, .label = "fingered bass ", .program = 33, .drum_channel = true, .lead_offset = 30,
-                 .activity = 0.9};
+  RoleFeatures f{
+      .stats = st, .label = "fingered bass ", .program = 33, .drum_channel = true, .lead_offset = 30, .activity = 0.9};
   MidiTrackRole record;
   choose_role(f, score_roles(f), record);
   EXPECT_EQ(record.role, "drums");
@@ -133,14 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RoleDecision,
     testing::Values(
         DecisionCase{"exactly_22_is_not_weak", {0, 22}, "bass", "from bass", 0.75 * 22 / 95 + 0.25 * 22 / 24.0},
-        DecisionCase{"below_22_is_weak", {0, 21.94}, "other", "weak role evidence 21.9", 0.5 * 21.94 / 70 + 0.2 * 21.94 / 20},
+        DecisionCase{
+            "below_22_is_weak", {0, 21.94}, "other", "weak role evidence 21.9", 0.5 * 21.94 / 70 + 0.2 * 21.94 / 20},
         DecisionCase{"exactly_58_skips_the_gap_test", {0, 58, 57}, "bass", "from bass", 0.75 * 58 / 95 + 0.25 / 24},
         DecisionCase{"gap_of_exactly_4_is_clear", {0, 57, 53}, "bass", "from bass", 0.75 * 57 / 95 + 0.25 * 4 / 24},
-        DecisionCase{"gap_below_4_is_ambiguous", {0, 57, 53.5}, "other", "ambiguous role gap 3.5",
+        DecisionCase{"gap_below_4_is_ambiguous",
+                     {0, 57, 53.5},
+                     "other",
+                     "ambiguous role gap 3.5",
                      0.5 * 57 / 70 + 0.2 * 3.5 / 20},
-        DecisionCase{"tie_goes_to_the_canonical_order", {0, 0, 0, 0, 0, 0, 30, 30}, "other", "ambiguous role gap 0.0",
+        DecisionCase{"tie_goes_to_the_canonical_order",
+                     {0, 0, 0, 0, 0, 0, 30, 30},
+                     "other",
+                     "ambiguous role gap 0.0",
                      0.5 * 30 / 70},
-        DecisionCase{"later_role_wins_when_higher", {0, 0, 0, 0, 0, 0, 0, 0, 0, 80}, "choir_voice", "from choir_voice",
+        DecisionCase{"later_role_wins_when_higher",
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 80},
+                     "choir_voice",
+                     "from choir_voice",
                      0.75 * 80 / 95 + 0.25 * 80 / 24 > 1 ? 1 : 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,10 +168,14 @@ class DoubledLine : public testing::TestWithParam<DoubledCase> {};
 TEST_P(DoubledLine, OnlyForUnprogrammedMonophonicLinesNearTheLead) {
   MidiLeadStats st;
   st.monophony_ratio = 0.95;
-  RoleFeatures f{.stats = st, .label = GetParam().label, .program = GetParam().program,
-                 .drum_channel = GetParam().drums, .lead_offset = GetParam().offset};
+  RoleFeatures f{.stats = st,
+                 .label = GetParam().label,
+                 .program = GetParam().program,
+                 .drum_channel = GetParam().drums,
+                 .lead_offset = GetParam().offset};
   std::vector<MidiRoleScore> scores;
-  for (const auto& r : kScoredRoles) scores.push_back({r, r == (GetParam().drums ? "drums" : "brass") ? 84.0 : 54.0, {}});
+  for (const auto& r : kScoredRoles)
+    scores.push_back({r, r == (GetParam().drums ? "drums" : "brass") ? 84.0 : 54.0, {}});
   MidiTrackRole record;
   choose_role(f, scores, record);
   bool doubled = !record.reasons.empty() && record.reasons.back() == "close doubled line near lead";
@@ -173,16 +187,15 @@ TEST_P(DoubledLine, OnlyForUnprogrammedMonophonicLinesNearTheLead) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DoubledLine,
-    testing::Values(DoubledCase{"near_lead", std::nullopt, "", false, 2.9, true},
-                    DoubledCase{"below_the_lead", std::nullopt, "", false, -2.9, true},
-                    DoubledCase{"three_away", std::nullopt, "", false, 3, false},
-                    DoubledCase{"with_a_program", 56, "", false, 1, false},
-                    DoubledCase{"named_lead", std::nullopt, "lead synth 2 ", false, 1, false},
-                    DoubledCase{"drums", std::nullopt, "", true, 1, false},
-                    DoubledCase{"no_lead", std::nullopt, "", false, std::nullopt, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DoubledLine,
+                         testing::Values(DoubledCase{"near_lead", std::nullopt, "", false, 2.9, true},
+                                         DoubledCase{"below_the_lead", std::nullopt, "", false, -2.9, true},
+                                         DoubledCase{"three_away", std::nullopt, "", false, 3, false},
+                                         DoubledCase{"with_a_program", 56, "", false, 1, false},
+                                         DoubledCase{"named_lead", std::nullopt, "lead synth 2 ", false, 1, false},
+                                         DoubledCase{"drums", std::nullopt, "", true, 1, false},
+                                         DoubledCase{"no_lead", std::nullopt, "", false, std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 MidiAnalysisTrack notes_track(int count, std::uint8_t pitch, std::uint8_t channel) {
   MidiAnalysisTrack t;
@@ -241,12 +254,21 @@ TEST(ClassifyTrackRole, ChordRatioMarksChordalTracks) {
 }
 
 TEST(InstrumentationLog, HeaderAndOneLinePerTrack) {
-  MidiTrackRole lead{.name = "lead alto sax ", .reasons = {"chosen lead track", "program 66"}, .role = "lead",
-                     .track_index = 3, .score = -12.34, .confidence = 0.5, .program = 65};
-  MidiTrackRole drums{.name = "Track 1", .reasons = {}, .role = "drums", .track_index = 0, .score = 150,
-                      .confidence = 1};
-  MidiTrackRole bass1{.name = "b", .reasons = {"bass name", "low top note"}, .role = "bass", .track_index = 1,
-                      .score = 99.95, .confidence = 0.876};
+  MidiTrackRole lead{.name = "lead alto sax ",
+                     .reasons = {"chosen lead track", "program 66"},
+                     .role = "lead",
+                     .track_index = 3,
+                     .score = -12.34,
+                     .confidence = 0.5,
+                     .program = 65};
+  MidiTrackRole drums{
+      .name = "Track 1", .reasons = {}, .role = "drums", .track_index = 0, .score = 150, .confidence = 1};
+  MidiTrackRole bass1{.name = "b",
+                      .reasons = {"bass name", "low top note"},
+                      .role = "bass",
+                      .track_index = 1,
+                      .score = 99.95,
+                      .confidence = 0.876};
   MidiTrackRole bass2 = bass1;
   bass2.track_index = 2;
   auto lines = instrumentation_lines("Jazz/Take 1.MID", {lead, drums, bass1, bass2});

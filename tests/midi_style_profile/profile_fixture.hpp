@@ -44,8 +44,8 @@ class ProfileFolder : public ::testing::Test {
   void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
     fs::path path = root_ / rel;
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
   MidiFolderAnalysis analyze(const LeadOverrides& overrides = {}) {

@@ -45,9 +45,17 @@ TEST(ProfileIdentity, LabelIsTheLastComponentUnderWindowsRules) {
     const char* path;
     const char* label;
   } cases[] = {
-      {"C:\\Music\\Jazz\\", "Jazz"}, {"C:\\", "midi_folder"}, {"C:", "midi_folder"},  {"", "midi_folder"},
-      {"/", "midi_folder"},          {"/a/b/..", "midi_folder"}, {"/a/b/.", "b"},    {"a/b//", "b"},
-      {"music", "music"},            {"\\\\server\\share", "midi_folder"}, {"\\\\server\\share\\x", "x"},
+      {"C:\\Music\\Jazz\\", "Jazz"},
+      {"C:\\", "midi_folder"},
+      {"C:", "midi_folder"},
+      {"", "midi_folder"},
+      {"/", "midi_folder"},
+      {"/a/b/..", "midi_folder"},
+      {"/a/b/.", "b"},
+      {"a/b//", "b"},
+      {"music", "music"},
+      {"\\\\server\\share", "midi_folder"},
+      {"\\\\server\\share\\x", "x"},
       {"/home/me/Sax Tunes", "Sax Tunes"},
   };
   for (const Case& c : cases) EXPECT_EQ(folder_label(c.path), c.label) << c.path;
@@ -194,8 +202,7 @@ TEST(Arrangement, CountTermsAndSpread) {
 
 TEST(Arrangement, MajorityRolesFallBackToTheMostFrequent) {
   EXPECT_EQ(majority_roles({}, 4, {"drums", "lead"}), (std::vector<std::string>{"drums", "lead"}));
-  EXPECT_EQ(majority_roles({{"lead", 1}, {"bass", 1}, {"pad", 1}}, 4, {}),
-            (std::vector<std::string>{"bass", "pad"}));
+  EXPECT_EQ(majority_roles({{"lead", 1}, {"bass", 1}, {"pad", 1}}, 4, {}), (std::vector<std::string>{"bass", "pad"}));
   EXPECT_EQ(majority_roles({{"lead", 3}, {"bass", 2}, {"drums", 1}}, 4, {}),
             (std::vector<std::string>{"bass", "lead"}));
 }
@@ -273,7 +280,10 @@ TEST(ConsoleLines, ConfidenceWordsAndItemTexts) {
   struct Case {
     double c;
     const char* word;
-  } cases[] = {{0.78, "high"}, {0.55, "medium"}, {0.3, "low"}, {0.2999, "very_low"},
+  } cases[] = {{0.78, "high"},
+               {0.55, "medium"},
+               {0.3, "low"},
+               {0.2999, "very_low"},
                {std::numeric_limits<double>::quiet_NaN(), "very_low"}};
   for (const Case& c : cases) EXPECT_STREQ(confidence_word(c.c), c.word) << c.c;
   MidiStyleProfileV1 p;
@@ -281,8 +291,9 @@ TEST(ConsoleLines, ConfidenceWordsAndItemTexts) {
   p.instrumentation_v1.top_role_sets = {{{"drums", "bass"}, 3, 0.456, 0.634}, {{"lead"}, 1, 1, 0.2}};
   auto lines = learned_style_lines(p);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "[tv-midi-style][instrumentation] learned top role sets for 'Jazz' => drums+bass (46% | "
-                      "conf=0.63 medium), lead (100% | conf=0.20 very_low)");
+  EXPECT_EQ(lines[0],
+            "[tv-midi-style][instrumentation] learned top role sets for 'Jazz' => drums+bass (46% | "
+            "conf=0.63 medium), lead (100% | conf=0.20 very_low)");
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST(RealFolder, AnalysedThroughTheCommandRunner) {
   ASSERT_TRUE(fs::exists(runner)) << runner << " is built with the program";
   fs::create_directories(data);
   std::string args = std::string(R"({"folderPath":")") + kRealMidiFolder + R"("})";
-  RunnerOutput r = run_runner("XDG_DATA_HOME='" + data.string() + "' '" + runner.string() + "' tv_analyze_midi_folder '" + args +
-              "' 2>'" + (data / "lines.txt").string() + "'");
+  RunnerOutput r = run_runner("XDG_DATA_HOME='" + data.string() + "' '" + runner.string() +
+                              "' tv_analyze_midi_folder '" + args + "' 2>'" + (data / "lines.txt").string() + "'");
   std::string lines;
   if (std::FILE* f = std::fopen((data / "lines.txt").c_str(), "rb")) {
     char buffer[4096];

@@ -160,9 +160,11 @@ TEST_F(StyleCacheFile, LoadAnswersTheDefaultRecordForAbsentOrUnreadableFiles) {
 TEST_F(StyleCacheFile, AnUnreadableFileIsSetAsideBeforeTheNewCacheIsWritten) {
   style_test::write_file(file(), "{\"version\": broken");
   std::vector<std::string> warnings;
-  tv::log::set_hook([](tv::log::Level level, std::string_view, std::string_view message, void* user) {
-    if (level == tv::log::Level::Warn) static_cast<std::vector<std::string>*>(user)->emplace_back(message);
-  }, &warnings);
+  tv::log::set_hook(
+      [](tv::log::Level level, std::string_view, std::string_view message, void* user) {
+        if (level == tv::log::Level::Warn) static_cast<std::vector<std::string>*>(user)->emplace_back(message);
+      },
+      &warnings);
   auto saved = store_style_profile(folders(), sample_profile("/new"));
   tv::log::set_hook(nullptr, nullptr);
   ASSERT_TRUE(saved.ok()) << saved.error();
@@ -210,9 +212,9 @@ TEST_F(StyleCacheFile, FolderThatCannotBeMadeFailsPathSaveAndReset) {
   style_test::write_file(folders().app_data / "midi_style_cache", "a file where the folder belongs");
   const std::string prefix = "cache dir create failed: ";
   const std::string suffix = " (" + (folders().app_data / "midi_style_cache").string() + ")";
-  for (const auto& error : {style_cache_path(folders()).error(), save_style_cache(folders(), {}).error(),
-                            store_style_profile(folders(), sample_profile("/m")).error(),
-                            reset_style_cache(folders()).error()}) {
+  for (const auto& error :
+       {style_cache_path(folders()).error(), save_style_cache(folders(), {}).error(),
+        store_style_profile(folders(), sample_profile("/m")).error(), reset_style_cache(folders()).error()}) {
     EXPECT_TRUE(error.starts_with(prefix)) << error;
     EXPECT_TRUE(error.ends_with(suffix)) << error;
   }
@@ -264,7 +266,8 @@ TEST_F(StyleCacheFile, ConcurrentAnalysesKeepEveryProfileAndTheFileStaysReadable
   std::vector<std::thread> writers;
   for (int t = 0; t < 8; ++t) {
     writers.emplace_back([&, t] {
-      for (int i = 0; i < 3; ++i) ASSERT_TRUE(store_style_profile(folders(), sample_profile(numbered(t * 3 + i, t * 3 + i + 1)[0])).ok());
+      for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store_style_profile(folders(), sample_profile(numbered(t * 3 + i, t * 3 + i + 1)[0])).ok());
     });
   }
   for (auto& w : writers) w.join();
@@ -272,8 +275,10 @@ TEST_F(StyleCacheFile, ConcurrentAnalysesKeepEveryProfileAndTheFileStaysReadable
   reader.join();
   EXPECT_EQ(unreadable, 0);
   auto stored = folders_of(load_style_cache(folders()));
-  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()),
-            [] { auto all = numbered(0, 24); return std::set<std::string>(all.begin(), all.end()); }());
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), [] {
+    auto all = numbered(0, 24);
+    return std::set<std::string>(all.begin(), all.end());
+  }());
 }
 
 TEST_F(StyleCacheFile, AnalysesAndResetsAtOnceNeverMixTheFile) {

@@ -94,31 +94,44 @@ TEST_F(StyleCommands, AnalyzeRefusesBadArgumentsBeforeTouchingTheDisk) {
   style_test::write_file(file_path, "MThd");
   const std::string overrides = "invalid args `overrides` for command `tv_analyze_midi_folder`: ";
   const AnalyzeCase cases[] = {
-      {"folderPath missing", {{"overrides", nullptr}},
+      {"folderPath missing",
+       {{"overrides", nullptr}},
        "invalid args `folderPath` for command `tv_analyze_midi_folder`: command tv_analyze_midi_folder missing "
        "required key folderPath"},
-      {"folderPath null", {{"folderPath", nullptr}},
+      {"folderPath null",
+       {{"folderPath", nullptr}},
        "invalid args `folderPath` for command `tv_analyze_midi_folder`: invalid type: null, expected a string"},
-      {"folderPath missing, bad overrides", {{"overrides", -1}},
+      {"folderPath missing, bad overrides",
+       {{"overrides", -1}},
        "invalid args `folderPath` for command `tv_analyze_midi_folder`: command tv_analyze_midi_folder missing "
        "required key folderPath"},
-      {"override -1", {{"folderPath", folder}, {"overrides", {{"a.mid", -1}}}},
+      {"override -1",
+       {{"folderPath", folder}, {"overrides", {{"a.mid", -1}}}},
        overrides + "invalid value: integer `-1`, expected u64"},
-      {"override 1.5", {{"folderPath", folder}, {"overrides", {{"a.mid", 1.5}}}},
+      {"override 1.5",
+       {{"folderPath", folder}, {"overrides", {{"a.mid", 1.5}}}},
        overrides + "invalid type: floating point `1.5`, expected u64"},
-      {"override 5.0", {{"folderPath", folder}, {"overrides", {{"a.mid", 5.0}}}},
+      {"override 5.0",
+       {{"folderPath", folder}, {"overrides", {{"a.mid", 5.0}}}},
        overrides + "invalid type: floating point `5.0`, expected u64"},
-      {"override text", {{"folderPath", folder}, {"overrides", {{"a.mid", "2"}}}},
+      {"override text",
+       {{"folderPath", folder}, {"overrides", {{"a.mid", "2"}}}},
        overrides + "invalid type: string \"2\", expected u64"},
-      {"override null", {{"folderPath", folder}, {"overrides", {{"a.mid", nullptr}}}},
+      {"override null",
+       {{"folderPath", folder}, {"overrides", {{"a.mid", nullptr}}}},
        overrides + "invalid type: null, expected u64"},
-      {"overrides array", {{"folderPath", folder}, {"overrides", {1, 2}}}, overrides + "invalid type: sequence, expected a map"},
-      {"overrides before folder check", {{"folderPath", "/no/such/folder"}, {"overrides", {{"a.mid", -1}}}},
+      {"overrides array",
+       {{"folderPath", folder}, {"overrides", {1, 2}}},
+       overrides + "invalid type: sequence, expected a map"},
+      {"overrides before folder check",
+       {{"folderPath", "/no/such/folder"}, {"overrides", {{"a.mid", -1}}}},
        overrides + "invalid value: integer `-1`, expected u64"},
       {"empty folder text", {{"folderPath", ""}}, "Folder not found: "},
-      {"folder with a NUL", {{"folderPath", folder + std::string(1, '\0') + "x"}},
+      {"folder with a NUL",
+       {{"folderPath", folder + std::string(1, '\0') + "x"}},
        "invalid args `folderPath` for command `tv_analyze_midi_folder`: a path may not hold a NUL character"},
-      {"folder beyond the path limit", {{"folderPath", folder + "/" + std::string(5000, 'f')}},
+      {"folder beyond the path limit",
+       {{"folderPath", folder + "/" + std::string(5000, 'f')}},
        "invalid args `folderPath` for command `tv_analyze_midi_folder`: a path may not be longer than 4096 bytes"},
       {"missing folder", {{"folderPath", "/no/such/folder"}}, "Folder not found: /no/such/folder"},
       {"a file", {{"folderPath", file_path}}, "Folder not found: " + file_path},
@@ -225,6 +238,7 @@ TEST_F(StyleCommands, ListingRefusesWhatIsNotAFolder) {
   }
   auto reply = invoke("tv_list_midi_folder_files", nlohmann::json::object());
   ASSERT_FALSE(reply.ok());
-  EXPECT_EQ(reply.error(), "invalid args `folderPath` for command `tv_list_midi_folder_files`: "
-                           "command tv_list_midi_folder_files missing required key folderPath");
+  EXPECT_EQ(reply.error(),
+            "invalid args `folderPath` for command `tv_list_midi_folder_files`: "
+            "command tv_list_midi_folder_files missing required key folderPath");
 }

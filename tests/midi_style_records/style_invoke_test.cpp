@@ -32,8 +32,8 @@ class StyleInvoke : public style_test::ScratchFolder {
 
   // Arguments are passed inside single quotes: the cases here hold none.
   FILE* start(const std::string& command, const std::string& args = "{}") const {
-    std::string line = "XDG_DATA_HOME='" + root_.string() + "' '" + runner_.string() + "' " + command + " '" + args +
-                       "' 2>/dev/null";
+    std::string line =
+        "XDG_DATA_HOME='" + root_.string() + "' '" + runner_.string() + "' " + command + " '" + args + "' 2>/dev/null";
     return ::popen(line.c_str(), "r");
   }
 
@@ -120,7 +120,8 @@ TEST_F(StyleInvoke, EightAnalysesStartedTogetherKeepEightProfiles) {
     std::set<std::string> stored;
     const fs::path data = root_ / "com.tovalune.app";
     for (const auto& profile :
-         load_style_cache(tv::Folders{.local_data = data, .app_data = data, .resource = {}, .build_root = {}}).profiles) {
+         load_style_cache(tv::Folders{.local_data = data, .app_data = data, .resource = {}, .build_root = {}})
+             .profiles) {
       stored.insert(profile.source_folder);
     }
     EXPECT_EQ(stored, std::set<std::string>(folders.begin(), folders.end()));

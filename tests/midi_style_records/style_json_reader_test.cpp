@@ -94,11 +94,16 @@ TEST(StyleJsonReader, ProfileFields) {
       {"short_ratio boolean", reads<MidiStyleProfileV1>, with("short_ratio", true), false},
       {"short_ratio 1e400", reads<MidiStyleProfileV1>, with_raw("short_ratio", "1e400"), false},
       {"label twice", reads<MidiStyleProfileV1>, with_leading_member(R"("label":"x")"), false},
-      {"label twice, same text", reads<MidiStyleProfileV1>, with_leading_member(R"("label":"Jazz\tballads é")"),
-       false},
+      {"label twice, same text", reads<MidiStyleProfileV1>, with_leading_member(R"("label":"Jazz\tballads é")"), false},
       {"Label is another key", reads<MidiStyleProfileV1>, with_leading_member(R"("Label":"x")"), true},
       {"only Label", reads<MidiStyleProfileV1>,
-       [] { Ordered p = base_profile(); p.erase("label"); p["Label"] = "x"; return p.dump(); }(), false},
+       [] {
+         Ordered p = base_profile();
+         p.erase("label");
+         p["Label"] = "x";
+         return p.dump();
+       }(),
+       false},
       {"unknown key skipped, twice", reads<MidiStyleProfileV1>,
        with_leading_member(R"("zz":[1,{"a":[null,{}]}],"zz":{"b":true})"), true},
       {"unknown key malformed", reads<MidiStyleProfileV1>, with_leading_member(R"("zz":[1,})"), false},
@@ -107,8 +112,8 @@ TEST(StyleJsonReader, ProfileFields) {
       {"hints null", reads<MidiStyleProfileV1>, with("hints", nullptr), false},
       {"quartiles 3", reads<MidiStyleProfileV1>, with("density_quartiles_notes_per_bar", {1, 2, 3}), false},
       {"quartiles 5", reads<MidiStyleProfileV1>, with("density_quartiles_notes_per_bar", {1, 2, 3, 4, 5}), false},
-      {"quartiles with null", reads<MidiStyleProfileV1>,
-       with("density_quartiles_notes_per_bar", {1, 2, nullptr, 4}), false},
+      {"quartiles with null", reads<MidiStyleProfileV1>, with("density_quartiles_notes_per_bar", {1, 2, nullptr, 4}),
+       false},
       {"four sub-records absent", reads<MidiStyleProfileV1>,
        without({"accomp_v1", "instrumentation_v1", "arrangement_mix_v1", "perf_v1"}), true},
       {"accomp_v1 null", reads<MidiStyleProfileV1>, with("accomp_v1", nullptr), false},
@@ -124,7 +129,8 @@ TEST(StyleJsonReader, ProfileFields) {
 }
 
 TEST(StyleJsonReader, AbsentSubRecordsTakeTheirDefaults) {
-  auto read = read_json<MidiStyleProfileV1>(without({"accomp_v1", "instrumentation_v1", "arrangement_mix_v1", "perf_v1"}));
+  auto read =
+      read_json<MidiStyleProfileV1>(without({"accomp_v1", "instrumentation_v1", "arrangement_mix_v1", "perf_v1"}));
   ASSERT_TRUE(read.ok()) << read.error();
   MidiStyleProfileV1 expected = style_test::sample_profile("/m");
   expected.accomp_v1 = {};
@@ -150,9 +156,11 @@ TEST(StyleJsonReader, HintsAndIntervalPatterns) {
       {"ngram count -1", reads<IntervalNGramItem>, R"({"n":3,"pattern":"","count":-1,"weight":1})", false},
       {"ngram without weight", reads<IntervalNGramItem>, R"({"n":3,"pattern":"","count":4})", false},
       {"ngram array of 3", reads<IntervalNGramItem>, R"([3,"",4])", false},
-      {"accomp object without histogram", reads<AccompanimentHintsV1>, R"({"drum_density_notes_per_bar":1,)"
+      {"accomp object without histogram", reads<AccompanimentHintsV1>,
+       R"({"drum_density_notes_per_bar":1,)"
        R"("bass_density_notes_per_bar":2,"bass_avg_pitch":3,"chords_density_notes_per_bar":4,)"
-       R"("chords_monophony_ratio":5})", true},
+       R"("chords_monophony_ratio":5})",
+       true},
       {"accomp array of 6", reads<AccompanimentHintsV1>, "[[],1,2,3,4,5]", true},
       {"accomp array of 5", reads<AccompanimentHintsV1>, "[1,2,3,4,5]", false},
   });
@@ -170,7 +178,10 @@ std::string as_array(const R& record, std::optional<int> extra = std::nullopt) {
 
 TEST(StyleJsonReader, PerformanceRecords) {
   const std::string zeros16 = "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]";
-  const std::string aftertouch13 = "[0.5,1,2,0.1,0.2,64," "0,127," + zeros16 + "," + zeros16 + ",1,2,3]";
+  const std::string aftertouch13 =
+      "[0.5,1,2,0.1,0.2,64,"
+      "0,127," +
+      zeros16 + "," + zeros16 + ",1,2,3]";
   const std::string bend = R"({"present_ratio":0,"files_present":0,"events_total":0,"events_per_bar_p50":0,)"
                            R"("events_per_bar_p90":0,"bend_mean":0,"abs_mean":0,"abs_p50":0,"abs_p90":0,)";
   const std::string cc = R"({"present_ratio":0,"files_present":0,"events_total":0,"events_per_bar_p50":0,)"
@@ -202,20 +213,21 @@ TEST(StyleJsonReader, PerformanceRecords) {
       {"aftertouch array of 13", reads<PerfAftertouchProfileV1>, aftertouch13, true},
       {"aftertouch array of 12", reads<PerfAftertouchProfileV1>, "[0.5,1,2,0.1,0.2,64,0,127," + zeros16 + ",1,2,3]",
        false},
-      {"aftertouch array of 14", reads<PerfAftertouchProfileV1>, aftertouch13.substr(0, aftertouch13.size() - 1) + ",4]",
-       false},
+      {"aftertouch array of 14", reads<PerfAftertouchProfileV1>,
+       aftertouch13.substr(0, aftertouch13.size() - 1) + ",4]", false},
       {"aftertouch without histograms", reads<PerfAftertouchProfileV1>, cc.substr(0, cc.size() - 1) + "}", true},
       {"aftertouch histogram of 15", reads<PerfAftertouchProfileV1>,
        cc + R"("value_hist16":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
       {"aftertouch histogram of 17", reads<PerfAftertouchProfileV1>,
        cc + R"("value_hist16":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
-      {"value_min 255", reads<PerfAftertouchProfileV1>, R"({"value_min":255,)" + cc.substr(cc.find("\"value_max")) +
-       R"("present_ratio":0,"files_present":0,"events_total":0,"events_per_bar_p50":0,"events_per_bar_p90":0,)"
-       R"("value_mean":0})", true},
+      {"value_min 255", reads<PerfAftertouchProfileV1>,
+       R"({"value_min":255,)" + cc.substr(cc.find("\"value_max")) +
+           R"("present_ratio":0,"files_present":0,"events_total":0,"events_per_bar_p50":0,"events_per_bar_p90":0,)"
+           R"("value_mean":0})",
+       true},
       {"cc 255", reads<PerfCcProfileV1>, R"({"cc":255,)" + cc.substr(1, cc.size() - 2) + "}", true},
       {"cc 256", reads<PerfCcProfileV1>, R"({"cc":256,)" + cc.substr(1, cc.size() - 2) + "}", false},
-      {"cc value_max 256", reads<PerfCcProfileV1>,
-       R"({"cc":1,)" + without_value_max + R"("value_max":256})", false},
+      {"cc value_max 256", reads<PerfCcProfileV1>, R"({"cc":1,)" + without_value_max + R"("value_max":256})", false},
       {"cc pos_hist16 of 15", reads<PerfCcProfileV1>,
        R"({"cc":1,)" + cc.substr(1) + R"("pos_hist16":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
       {"bend -8192..8191", reads<PerfPitchBendProfileV1>, bend + R"("bend_min":-8192,"bend_max":8191})", true},
@@ -304,7 +316,8 @@ std::string nested_arrays(int levels) { return std::string(levels, '[') + std::s
 TEST(StyleJsonReader, CacheDocument) {
   const std::string profile = write_json(style_test::sample_profile("/m"), JsonForm::Compact);
   const std::string cache = R"({"version":"tv-midi-style-cache-v1","updated_at_utc":"1","latest_profile_id":"a",)"
-                            R"("profiles":[)" + profile + "]}";
+                            R"("profiles":[)" +
+                            profile + "]}";
   check_cases({
       {"cache", reads<MidiStyleCacheFile>, cache, true},
       {"other version", reads<MidiStyleCacheFile>, R"({"version":"v0","updated_at_utc":"1","profiles":[]})", true},

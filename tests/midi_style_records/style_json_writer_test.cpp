@@ -80,7 +80,11 @@ TEST(StyleJsonWriter, TextsEscapeOnlyQuotesBackslashesAndControlCharacters) {
       {"nul", std::string("a\0b", 3), R"("a\u0000b")"},
       {"slash and delete stay", "a/b\x7f", "\"a/b\x7f\""},
       {"non-ASCII stays", "é€𝄞", "\"é€𝄞\""},
-      {"stray byte", "a\xff" "b", "\"a\xEF\xBF\xBD" "b\""},
+      {"stray byte",
+       "a\xff"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\""},
       {"cut sequence", "\xe2\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"surrogate", "\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
   };
@@ -213,25 +217,44 @@ TEST(StyleJsonWriter, FolderAnswerWritesAbsentValuesAsNullAndCandidatesWithoutTh
   MidiFileLeadReport failed;
   failed.rel_path = "bad.mid";
   failed.parse_error = "MIDI parse error: invalid midi: no header";
-  MidiLeadCandidate candidate{.track_index = 2, .score = 12.5, .confidence = 0.5, .note_count = 40,
-                              .monophony_ratio = 1.0, .avg_pitch = 67.25, .avg_dur_beats = 0.5,
-                              .density_notes_per_bar = 8.0, .name = "Track 3",
-                              .reasons = {"melodic instrument hint"}, .stats = {}};
+  MidiLeadCandidate candidate{.track_index = 2,
+                              .score = 12.5,
+                              .confidence = 0.5,
+                              .note_count = 40,
+                              .monophony_ratio = 1.0,
+                              .avg_pitch = 67.25,
+                              .avg_dur_beats = 0.5,
+                              .density_notes_per_bar = 8.0,
+                              .name = "Track 3",
+                              .reasons = {"melodic instrument hint"},
+                              .stats = {}};
   candidate.stats.note_count = 40;
-  MidiFileLeadReport chosen{.rel_path = "sub/good.MID", .ok = true, .parse_error = std::nullopt, .track_count = 3,
-                            .chosen_track_index = 2, .chosen_score = 12.5, .chosen_confidence = 0.5,
-                            .needs_manual_validation = true, .chosen_stats = candidate.stats,
+  MidiFileLeadReport chosen{.rel_path = "sub/good.MID",
+                            .ok = true,
+                            .parse_error = std::nullopt,
+                            .track_count = 3,
+                            .chosen_track_index = 2,
+                            .chosen_score = 12.5,
+                            .chosen_confidence = 0.5,
+                            .needs_manual_validation = true,
+                            .chosen_stats = candidate.stats,
                             .candidates = {candidate}};
-  MidiFolderAnalysis answer{.folder_path = "/m", .scanned_files = 2, .midi_files = 2, .analyzed_files = 1,
-                            .needs_manual_validation_count = 1, .files = {failed, chosen},
-                            .profile = style_test::sample_profile("/m"), .cache_path = "/data/cache.json",
+  MidiFolderAnalysis answer{.folder_path = "/m",
+                            .scanned_files = 2,
+                            .midi_files = 2,
+                            .analyzed_files = 1,
+                            .needs_manual_validation_count = 1,
+                            .files = {failed, chosen},
+                            .profile = style_test::sample_profile("/m"),
+                            .cache_path = "/data/cache.json",
                             .cache_error = std::nullopt};
   const std::string text = write_json(answer, JsonForm::Compact);
 
   EXPECT_EQ(top_level_keys(text), (std::vector<std::string>{"folder_path", "scanned_files", "midi_files",
-                                                            "analyzed_files", "needs_manual_validation_count",
-                                                            "files", "profile", "cache_path", "cache_error"}));
-  EXPECT_TRUE(text.ends_with(R"(,"cache_path":"/data/cache.json","cache_error":null})")) << text.substr(text.size() - 80);
+                                                            "analyzed_files", "needs_manual_validation_count", "files",
+                                                            "profile", "cache_path", "cache_error"}));
+  EXPECT_TRUE(text.ends_with(R"(,"cache_path":"/data/cache.json","cache_error":null})"))
+      << text.substr(text.size() - 80);
   EXPECT_NE(text.find(R"({"rel_path":"bad.mid","ok":false,"parse_error":"MIDI parse error: invalid midi: no header",)"
                       R"("track_count":0,"chosen_track_index":null,"chosen_score":null,"chosen_confidence":null,)"
                       R"("needs_manual_validation":false,"chosen_stats":null,"candidates":[]})"),

@@ -12,12 +12,15 @@
   };
   const info = () => $('fingeringPresetInfo')?.textContent;
   const options = () => [...$('fingeringPresetSelect').options].map((o) => o.textContent);
-  await until('the page', () => $('busyOverlay')?.getAttribute('aria-hidden') === 'true' && window.__tvFingering?.imagesSettled());
+  await until(
+    'the page',
+    () => $('busyOverlay')?.getAttribute('aria-hidden') === 'true' && window.__tvFingering?.imagesSettled(),
+  );
   window.showCarnettoFromHome();
   if (window.tvMode === 'save') {
     await tvStep('saved', async () => {
       await until('the presets card', () => info()?.startsWith('Built-in preset selected'));
-      window.__tvApplyCarnettoJsonObject({ E4: [2, 3], 'Bb3': [8] }, 'my keys');
+      window.__tvApplyCarnettoJsonObject({ E4: [2, 3], Bb3: [8] }, 'my keys');
       $('fingeringPresetSaveBtn').click();
       await until('the name dialog', () => $('textInputModal').style.display !== 'none');
       $('textInputField').value = 'Window preset';
@@ -25,7 +28,10 @@
       await until('the saved preset', () => info() === 'Preset saved: Window preset');
       $('fingeringPresetSetDefaultBtn').click();
       await until('the start-up choice', () => info() === 'Will use at startup: Window preset');
-      return { options: options(), startup: localStorage.getItem('tv_fingering_default_preset_id_v1')?.startsWith('preset_') };
+      return {
+        options: options(),
+        startup: localStorage.getItem('tv_fingering_default_preset_id_v1')?.startsWith('preset_'),
+      };
     });
     await window.tvPersistUserDataNow?.();
   } else {

@@ -24,31 +24,50 @@ const setSeed = (seed) => {
   $('busyOverlay')?.remove();
   await tvStep('opened', async () => {
     window.tvOpenAiBacking('home');
-    $('aiStyleInput').addEventListener('mousedown', () => { window.tvPromptClicked = true; }, { once: true });
+    $('aiStyleInput').addEventListener(
+      'mousedown',
+      () => {
+        window.tvPromptClicked = true;
+      },
+      { once: true },
+    );
     setSeed('42');
     $('aiAdvancedBack').click();
     $('aiStyleInput').value = '';
     return centre($('aiStyleInput'));
   });
   // The shell's click reaching the field proves that the window has the X focus the typed keys go to.
-  await tvStep('focused', async () => wait(() => window.tvPromptClicked === true && document.hasFocus()
-    && document.activeElement === $('aiStyleInput')));
+  await tvStep('focused', async () =>
+    wait(() => window.tvPromptClicked === true && document.hasFocus() && document.activeElement === $('aiStyleInput')),
+  );
   await tvStep('typed', async () => {
-    if (!(await wait(() => $('aiStyleInput').value.endsWith('solo')))) throw new Error(`typed so far: "${$('aiStyleInput').value}"`);
+    if (!(await wait(() => $('aiStyleInput').value.endsWith('solo')))) {
+      throw new Error(`typed so far: "${$('aiStyleInput').value}"`);
+    }
     return $('aiStyleInput').value;
   });
   await tvStep('generated', async () => {
     if (!(await wait(() => window.lastGeneratedAiMidi && window.lastSeqItems?.length > 0))) throw new Error('no song');
-    return { prompt: window.lastGeneratedAiMidi.cfg.prompt, seed: window.lastGeneratedAiMidi.cfg.seed,
-      file: window.lastGeneratedAiMidi.filename, label: $('midiLoadBtn').textContent, tiles: window.lastSeqItems.length,
-      tracks: window.midiData.tracks.map((t) => t.name), dialog: shown('aiMidiModal'),
-      recents: recents().map((e) => [e.source, e.name]) };
+    return {
+      prompt: window.lastGeneratedAiMidi.cfg.prompt,
+      seed: window.lastGeneratedAiMidi.cfg.seed,
+      file: window.lastGeneratedAiMidi.filename,
+      label: $('midiLoadBtn').textContent,
+      tiles: window.lastSeqItems.length,
+      tracks: window.midiData.tracks.map((t) => t.name),
+      dialog: shown('aiMidiModal'),
+      recents: recents().map((e) => [e.source, e.name]),
+    };
   });
   await tvStep('played', async () => {
     $('midiPreviewBtn').click();
     if (!(await wait(() => window.getCurrentPlayheadSec() > 0.5))) throw new Error('the playhead does not move');
     await new Promise((resolve) => setTimeout(resolve, 300));
-    return { playing: window.midiPreviewState.ctx?.state, at: window.getCurrentPlayheadSec(), label: $('midiSeekLabel').textContent };
+    return {
+      playing: window.midiPreviewState.ctx?.state,
+      at: window.getCurrentPlayheadSec(),
+      label: $('midiSeekLabel').textContent,
+    };
   });
   await new Promise((resolve) => setTimeout(resolve, 400));
   tvReport('screenshot', 'playing');
@@ -61,7 +80,9 @@ const setSeed = (seed) => {
     if (!(await wait(() => shown('aiMidiModal')))) throw new Error('the dialog did not reopen');
     setSeed('42');
     $('aiMidiGenerate').click();
-    if (!(await wait(() => window.lastGeneratedAiMidi.filename !== first && window.lastSeqItems?.length > 0))) throw new Error('no second song');
+    if (!(await wait(() => window.lastGeneratedAiMidi.filename !== first && window.lastSeqItems?.length > 0))) {
+      throw new Error('no second song');
+    }
     return { first, second: window.lastGeneratedAiMidi.filename, recents: recents().map((e) => [e.source, e.name]) };
   });
   tvDone();

@@ -24,7 +24,10 @@ const fbOpen = () => $('aiFbModal')?.getAttribute('aria-hidden') === 'false' && 
     await new Promise((resolve) => setTimeout(resolve, 1000));
     $('midiPreviewBtn').click();
     if (!(await wait(() => fbOpen()))) throw new Error('the feedback window did not open');
-    return { thumbs: document.querySelectorAll('#aiFbGrid button').length, active: document.querySelectorAll('#aiFbGrid .is-active').length };
+    return {
+      thumbs: document.querySelectorAll('#aiFbGrid button').length,
+      active: document.querySelectorAll('#aiFbGrid .is-active').length,
+    };
   });
   tvReport('screenshot', 'feedback');
   await new Promise((resolve) => setTimeout(resolve, 1500));
@@ -34,8 +37,12 @@ const fbOpen = () => $('aiFbModal')?.getAttribute('aria-hidden') === 'false' && 
     const store = JSON.parse(localStorage.getItem('tv_ai_learn_v1'));
     const key = window.lastGeneratedAiMidi.cfg.__tvLearnKey;
     const next = window.tvAiLearn_applyCfg({ ...window.lastGeneratedAiMidi.cfg });
-    return { effect: $('aiFbEffect').textContent, n: store.styles[key].n, drums: store.global.seeds.drums,
-      learned: next.__tvLearn.drums_pattern };
+    return {
+      effect: $('aiFbEffect').textContent,
+      n: store.styles[key].n,
+      drums: store.global.seeds.drums,
+      learned: next.__tvLearn.drums_pattern,
+    };
   });
   tvDone();
 })();

@@ -7,7 +7,8 @@ const wait = async (test, tries = 400) => {
   return test();
 };
 const recents = () => JSON.parse(localStorage.getItem('tv_menu_recents_midi_v2_clean') ?? '[]');
-const entryFacts = (e) => e && { source: e.source, name: e.name, relPath: e.relPath, len: e.len, b64: e.b64, hash: e.hash };
+const entryFacts = (e) =>
+  e && { source: e.source, name: e.name, relPath: e.relPath, len: e.len, b64: e.b64, hash: e.hash };
 
 (async () => {
   await wait(() => window.__tvInitialRestorePromise);
@@ -21,17 +22,25 @@ const entryFacts = (e) => e && { source: e.source, name: e.name, relPath: e.relP
       document.getElementById('scalePracticeApply').click();
       await wait(() => recents()[0]?.relPath === 'Major Scales/Major/C Major.mid');
       await wait(() => document.getElementById('noteSequence').value !== '');
-      return { entry: entryFacts(recents()[0]), speed: document.getElementById('midiSpeed').value,
-        cache: await tvHostInvoke('tv_midi_cache_path', { key: recents()[0].hash }) };
+      return {
+        entry: entryFacts(recents()[0]),
+        speed: document.getElementById('midiSpeed').value,
+        cache: await tvHostInvoke('tv_midi_cache_path', { key: recents()[0].hash }),
+      };
     });
   } else {
     await tvStep('reopened', async () => {
       const entry = recents()[0];
       window.showViewerHome();
       await window.__tvLoadRecentUnified(entry);
-      return { entry: entryFacts(entry), source: window.__tvCurrentMidiSource, path: window.__tvLastLoadedScalePath,
-        notes: document.getElementById('noteSequence').value.split(' ').length, label: document.getElementById('midiLoadBtn').textContent,
-        after: entryFacts(recents()[0]) };
+      return {
+        entry: entryFacts(entry),
+        source: window.__tvCurrentMidiSource,
+        path: window.__tvLastLoadedScalePath,
+        notes: document.getElementById('noteSequence').value.split(' ').length,
+        label: document.getElementById('midiLoadBtn').textContent,
+        after: entryFacts(recents()[0]),
+      };
     });
   }
   tvDone();

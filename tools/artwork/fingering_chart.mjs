@@ -25,8 +25,10 @@ function maskRgba({ w, h, mask }) {
 function tableSource(keys) {
   const rows = KEY_REGIONS.map((r, i) => {
     const [cx, cy] = keys[i].centroid;
-    return `  { idx: ${r.idx}, bbox: [${r.bbox.join(', ')}], centroid: [${cx}, ${cy}], area: ${keys[i].area}, ` +
-      `maskDataUrl: 'html_embedded_images/${maskFileName(r.idx)}' },`;
+    return (
+      `  { idx: ${r.idx}, bbox: [${r.bbox.join(', ')}], centroid: [${cx}, ${cy}], area: ${keys[i].area}, ` +
+      `maskDataUrl: 'html_embedded_images/${maskFileName(r.idx)}' },`
+    );
   });
   return [
     '// The built-in saxophone chart. Written by tools/artwork/fingering_chart.mjs from the masks it draws: do not edit.',

@@ -37,7 +37,8 @@ function countInside(w, h, g) {
 function sizedByArea(w, h, area, make, lo, hi) {
   for (let i = 0; i < 32; i++) {
     const mid = (lo + hi) / 2;
-    if (countInside(w, h, make(mid)) < area) lo = mid; else hi = mid;
+    if (countInside(w, h, make(mid)) < area) lo = mid;
+    else hi = mid;
   }
   return make(hi);
 }
@@ -48,7 +49,10 @@ function lowestCentroid(w, h, g, area) {
   cells.sort((a, b) => a[0] - b[0]);
   let sx = 0;
   let sy = 0;
-  for (const [, x, y] of cells.slice(0, area)) { sx += x; sy += y; }
+  for (const [, x, y] of cells.slice(0, area)) {
+    sx += x;
+    sy += y;
+  }
   return [sx / area, sy / area];
 }
 
@@ -57,7 +61,9 @@ export function shapeFunction(region) {
   const [x0, y0, x1, y1] = region.bbox;
   const w = x1 - x0 + 1;
   const h = y1 - y0 + 1;
-  if (region.shape.kind !== 'elbow') return { w, h, g: sizedByArea(w, h, region.area, (p) => superellipse(w, h, p), 0.6, 16) };
+  if (region.shape.kind !== 'elbow') {
+    return { w, h, g: sizedByArea(w, h, region.area, (p) => superellipse(w, h, p), 0.6, 16) };
+  }
   // The elbow's squareness moves its centroid along the diagonal: take the one closest to the wanted centroid.
   const target = [region.centroid[0] - x0, region.centroid[1] - y0];
   let best = null;
@@ -95,7 +101,11 @@ function sums(mask, w) {
   let sx = 0;
   let sy = 0;
   mask.forEach((on, i) => {
-    if (on) { n++; sx += i % w; sy += Math.floor(i / w); }
+    if (on) {
+      n++;
+      sx += i % w;
+      sy += Math.floor(i / w);
+    }
   });
   return { n, sx, sy };
 }

@@ -40,7 +40,12 @@ export class Picture {
 }
 
 function clampBox([x0, y0, x1, y1], w, h) {
-  return [Math.max(0, Math.floor(x0)), Math.max(0, Math.floor(y0)), Math.min(w - 1, Math.ceil(x1)), Math.min(h - 1, Math.ceil(y1))];
+  return [
+    Math.max(0, Math.floor(x0)),
+    Math.max(0, Math.floor(y0)),
+    Math.min(w - 1, Math.ceil(x1)),
+    Math.min(h - 1, Math.ceil(y1)),
+  ];
 }
 
 /** Bounding box of a point list, grown by `margin`. */

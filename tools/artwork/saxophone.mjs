@@ -106,7 +106,10 @@ export function drawSaxophone(regions, keys) {
   const { neck, mouthpiece } = neckAndMouthpiece();
   drawShape(pic, neck, BODY);
   drawShape(pic, mouthpiece, MOUTHPIECE);
-  const ligature = [[92, 44], [118, 58]];
+  const ligature = [
+    [92, 44],
+    [118, 58],
+  ];
   pic.paint(boxOf(ligature), (x, y) => 2 - segmentDistance(x, y, ...ligature), [150, 150, 150]);
   drawShape(pic, hornCentreLine(), BODY, 2.4);
   const rim = ellipseSdf(BELL_RIM.cx, BELL_RIM.cy, BELL_RIM.rx, BELL_RIM.ry);

@@ -71,7 +71,10 @@ function paintFrame(sheet, frame, core, glow) {
       if (a <= 0) continue;
       const [r, g, b] = colourAt(x, y);
       const o = (y * FRAME_W * FRAMES + frame * FRAME_W + x) * 4;
-      sheet.set([r, g, b].map((c) => Math.round(c)), o);
+      sheet.set(
+        [r, g, b].map((c) => Math.round(c)),
+        o,
+      );
       sheet[o + 3] = Math.round(a * 255);
     }
   }

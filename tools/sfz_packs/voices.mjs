@@ -42,7 +42,9 @@ export function pluck(note, loud, rate, seconds = 0.9) {
   for (let i = 0; i < out.length; i += 1) {
     const t = i / rate;
     let s = 0;
-    for (let n = 1; n <= 6; n += 1) s += (Math.exp(-t * (1.5 + n * 1.2)) / n ** (loud ? 1 : 1.6)) * Math.sin(TAU * f * n * t);
+    for (let n = 1; n <= 6; n += 1) {
+      s += (Math.exp(-t * (1.5 + n * 1.2)) / n ** (loud ? 1 : 1.6)) * Math.sin(TAU * f * n * t);
+    }
     out[i] = 0.55 * s;
   }
   return envelope(out, rate, 0.004, 0.05);

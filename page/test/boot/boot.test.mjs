@@ -35,7 +35,11 @@ test('boot installs the busy overlay and marks the document', async () => {
 test('head guard defines the names later scripts read first, and keeps given ones', async (t) => {
   for (const [name, given, expected] of [
     ['nothing defined', {}, { __leadIsBlues0: false, _leadIsBlues0: false, family: '' }],
-    ['values kept', { __leadIsBlues0: true, _leadIsBlues0: 1, family: 'JAZZ' }, { __leadIsBlues0: true, _leadIsBlues0: 1, family: 'JAZZ' }],
+    [
+      'values kept',
+      { __leadIsBlues0: true, _leadIsBlues0: 1, family: 'JAZZ' },
+      { __leadIsBlues0: true, _leadIsBlues0: 1, family: 'JAZZ' },
+    ],
   ]) {
     await t.test(name, () => {
       const win = { ...given };

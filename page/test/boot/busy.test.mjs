@@ -17,16 +17,52 @@ function overlayPage({ visible = true, markup = true } = {}) {
 }
 
 test('counting', async (t) => {
-  const show = (win, n, msg) => { for (let i = 0; i < n; i += 1) win.__busyShow(msg); };
-  const hide = (win, n) => { for (let i = 0; i < n; i += 1) win.__busyHide(); };
+  const show = (win, n, msg) => {
+    for (let i = 0; i < n; i += 1) win.__busyShow(msg);
+  };
+  const hide = (win, n) => {
+    for (let i = 0; i < n; i += 1) win.__busyHide();
+  };
   for (const [name, steps, count, visible] of [
     ['one show', (w) => show(w, 1), 1, true],
-    ['two shows, one hide', (w) => { show(w, 2); hide(w, 1); }, 1, true],
-    ['two shows, two hides', (w) => { show(w, 2); hide(w, 2); }, 0, false],
+    [
+      'two shows, one hide',
+      (w) => {
+        show(w, 2);
+        hide(w, 1);
+      },
+      1,
+      true,
+    ],
+    [
+      'two shows, two hides',
+      (w) => {
+        show(w, 2);
+        hide(w, 2);
+      },
+      0,
+      false,
+    ],
     ['a hide while idle', (w) => hide(w, 1), 0, false],
     ['capped at 99', (w) => show(w, 120), 99, true],
-    ['99 hides after 120 shows', (w) => { show(w, 120); hide(w, 99); }, 0, false],
-    ['reset from busy', (w) => { show(w, 5); w.__busyReset(); }, 0, false],
+    [
+      '99 hides after 120 shows',
+      (w) => {
+        show(w, 120);
+        hide(w, 99);
+      },
+      0,
+      false,
+    ],
+    [
+      'reset from busy',
+      (w) => {
+        show(w, 5);
+        w.__busyReset();
+      },
+      0,
+      false,
+    ],
   ]) {
     await t.test(name, () => {
       const { page, win, shown, modal } = overlayPage({ visible: false });
@@ -43,8 +79,22 @@ test('texts', async (t) => {
   for (const [name, steps, expected] of [
     ['an empty message shows Loading…', (w) => w.__busyShow(''), 'Loading…'],
     ['a message', (w) => w.__busyShow('Analyse du MIDI…'), 'Analyse du MIDI…'],
-    ['set replaces the text', (w) => { w.__busyShow('a'); w.__busySet('b'); }, 'b'],
-    ['set with an empty text keeps it', (w) => { w.__busyShow('a'); w.__busySet(''); }, 'a'],
+    [
+      'set replaces the text',
+      (w) => {
+        w.__busyShow('a');
+        w.__busySet('b');
+      },
+      'b',
+    ],
+    [
+      'set with an empty text keeps it',
+      (w) => {
+        w.__busyShow('a');
+        w.__busySet('');
+      },
+      'a',
+    ],
   ]) {
     await t.test(name, () => {
       const { page, win, text } = overlayPage({ visible: false });
@@ -58,7 +108,9 @@ test('texts', async (t) => {
 test('show resolves after the next frame plus a zero timer', async () => {
   const { page, win } = overlayPage({ visible: false });
   let painted = false;
-  win.__busyShow('x').then(() => { painted = true; });
+  win.__busyShow('x').then(() => {
+    painted = true;
+  });
   await page.clock.advance(15);
   assert.equal(painted, false);
   await page.clock.advance(1);
@@ -80,27 +132,44 @@ const nextFrame = (t) => t + FRAME_MS - (t % FRAME_MS);
 
 test('start-up release', async (t) => {
   for (const [name, run, releasedAt] of [
-    ['the restore event: one frame plus 180 ms after it', async (page) => {
-      page.load();
-      await page.clock.advance(500);
-      page.win.dispatchEvent(new page.win.Event('tv:settings-restore-done'));
-    }, nextFrame(500) + 180],
-    ['no event: one frame plus 180 ms after load + 2600 ms', async (page) => {
-      await page.clock.advance(300);
-      page.load();
-    }, nextFrame(300 + 2600) + 180],
-    ['an event after the fallback changes nothing', async (page) => {
-      page.load();
-      await page.clock.advance(4000);
-      page.win.dispatchEvent(new page.win.Event('tv:settings-restore-done'));
-    }, nextFrame(2600) + 180],
+    [
+      'the restore event: one frame plus 180 ms after it',
+      async (page) => {
+        page.load();
+        await page.clock.advance(500);
+        page.win.dispatchEvent(new page.win.Event('tv:settings-restore-done'));
+      },
+      nextFrame(500) + 180,
+    ],
+    [
+      'no event: one frame plus 180 ms after load + 2600 ms',
+      async (page) => {
+        await page.clock.advance(300);
+        page.load();
+      },
+      nextFrame(300 + 2600) + 180,
+    ],
+    [
+      'an event after the fallback changes nothing',
+      async (page) => {
+        page.load();
+        await page.clock.advance(4000);
+        page.win.dispatchEvent(new page.win.Event('tv:settings-restore-done'));
+      },
+      nextFrame(2600) + 180,
+    ],
   ]) {
     await t.test(name, async () => {
       const { page, win, shown } = overlayPage();
       assert.equal(win.__busyCount(), 1);
       let hiddenAt = null;
-      const observer = () => { if (hiddenAt === null && !shown()) hiddenAt = page.clock.now; };
-      const poll = () => { observer(); page.clock.setTimeout(poll, 1); };
+      const observer = () => {
+        if (hiddenAt === null && !shown()) hiddenAt = page.clock.now;
+      };
+      const poll = () => {
+        observer();
+        page.clock.setTimeout(poll, 1);
+      };
       poll();
       await run(page);
       await page.clock.advance(6000);

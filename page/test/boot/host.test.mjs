@@ -2,7 +2,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  hasHostInvoke, hasHostSaveStack, hostInvoke, pickOpenPath, pickSavePath, saveFilterFor,
+  hasHostInvoke,
+  hasHostSaveStack,
+  hostInvoke,
+  pickOpenPath,
+  pickSavePath,
+  saveFilterFor,
 } from '../../src/boot/host.js';
 import { createFakeHost } from '../support/host.mjs';
 import { createPageWindow } from '../support/page_window.mjs';
@@ -46,7 +51,13 @@ test('host presence', async (t) => {
 });
 
 test('invoke passes the command and an empty argument object, and rejects with the error text', async () => {
-  const host = createFakeHost({ commands: { tv_fails: () => { throw 'write failed: disk full'; } } });
+  const host = createFakeHost({
+    commands: {
+      tv_fails: () => {
+        throw 'write failed: disk full';
+      },
+    },
+  });
   const page = createPageWindow({ host });
   await hostInvoke(page.win, 'tv_user_data_default_path');
   assert.deepEqual(host.calls[0], { cmd: 'tv_user_data_default_path', args: {} });
@@ -59,10 +70,30 @@ test('invoke passes the command and an empty argument object, and rejects with t
 
 test('save dialog options and answers', async (t) => {
   for (const [name, file, mime, answer, expectedOptions, expectedPath] of [
-    ['no name gives export.bin and no filter', '', '', '/tmp/x.bin', { title: 'Export', defaultPath: 'export.bin' }, '/tmp/x.bin'],
-    ['.midi gets the MIDI filter', 'a.midi', '', '/m/a.midi',
-      { title: 'Export', defaultPath: 'a.midi', filters: [{ name: 'MIDI', extensions: ['mid', 'midi'] }] }, '/m/a.midi'],
-    ['cancel', 'a.pdf', '', null, { title: 'Export', defaultPath: 'a.pdf', filters: [{ name: 'PDF', extensions: ['pdf'] }] }, null],
+    [
+      'no name gives export.bin and no filter',
+      '',
+      '',
+      '/tmp/x.bin',
+      { title: 'Export', defaultPath: 'export.bin' },
+      '/tmp/x.bin',
+    ],
+    [
+      '.midi gets the MIDI filter',
+      'a.midi',
+      '',
+      '/m/a.midi',
+      { title: 'Export', defaultPath: 'a.midi', filters: [{ name: 'MIDI', extensions: ['mid', 'midi'] }] },
+      '/m/a.midi',
+    ],
+    [
+      'cancel',
+      'a.pdf',
+      '',
+      null,
+      { title: 'Export', defaultPath: 'a.pdf', filters: [{ name: 'PDF', extensions: ['pdf'] }] },
+      null,
+    ],
     ['empty answer is a cancel', 'x', '', '', { title: 'Export', defaultPath: 'x' }, null],
     ['a list answers its first path', 'x', '', ['/a', '/b'], { title: 'Export', defaultPath: 'x' }, '/a'],
     ['an empty list is a cancel', 'x', '', [], { title: 'Export', defaultPath: 'x' }, null],
@@ -88,10 +119,13 @@ test('open dialog: title, single selection and filters', async () => {
   await page.clock.advance(500);
   assert.equal(await first, '/in/a.json');
   assert.equal(await second, '/in/a.json');
-  assert.deepEqual(host.dialogs.map((d) => d.options), [
-    { title: 'Import', multiple: false, filters },
-    { title: 'Open', multiple: false },
-  ]);
+  assert.deepEqual(
+    host.dialogs.map((d) => d.options),
+    [
+      { title: 'Import', multiple: false, filters },
+      { title: 'Open', multiple: false },
+    ],
+  );
   await page.close();
 });
 
@@ -108,7 +142,9 @@ test('two quick saves open their dialogs one after the other, 25 ms after blur a
   const host = createFakeHost({
     save: (options) => {
       opened.push({ at: page.clock.now, name: options.defaultPath, alongside: host.openDialogs() - 1 });
-      return new Promise((resolve) => { close = () => resolve(`/out/${options.defaultPath}`); });
+      return new Promise((resolve) => {
+        close = () => resolve(`/out/${options.defaultPath}`);
+      });
     },
   });
   const page = createPageWindow({ host, body: '<input id="f">' });
@@ -117,14 +153,23 @@ test('two quick saves open their dialogs one after the other, 25 ms after blur a
   const b = pickSavePath(page.win, 'b.json', '');
   await page.clock.advance(25);
   assert.notEqual(page.win.document.activeElement?.id, 'f', 'the focused field is blurred first');
-  assert.deepEqual(opened.map((o) => o.name), ['a.json']);
+  assert.deepEqual(
+    opened.map((o) => o.name),
+    ['a.json'],
+  );
   await page.clock.advance(1000);
   assert.equal(opened.length, 1, 'the second waits while the first is open');
   close();
   await page.clock.advance(59);
   assert.equal(opened.length, 1);
   await page.clock.advance(1 + 25);
-  assert.deepEqual(opened.map((o) => [o.name, o.alongside]), [['a.json', 0], ['b.json', 0]]);
+  assert.deepEqual(
+    opened.map((o) => [o.name, o.alongside]),
+    [
+      ['a.json', 0],
+      ['b.json', 0],
+    ],
+  );
   close();
   await page.clock.advance(60);
   assert.deepEqual([await a, await b], ['/out/a.json', '/out/b.json']);

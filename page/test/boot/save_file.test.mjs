@@ -43,7 +43,17 @@ test('a save that does not happen answers false and reports nothing', async (t) 
     ['cancelled dialog', { data: 'x', answer: null }],
     ['unsupported data', { data: 42 }],
     ['plain object', { data: { a: 1 } }],
-    ['write refused by the backend', { data: 'x', commands: { tv_write_text_file: () => { throw 'write failed: denied'; } } }],
+    [
+      'write refused by the backend',
+      {
+        data: 'x',
+        commands: {
+          tv_write_text_file: () => {
+            throw 'write failed: denied';
+          },
+        },
+      },
+    ],
     ['no host', { data: 'x', withHost: false }],
   ]) {
     await t.test(name, async () => {

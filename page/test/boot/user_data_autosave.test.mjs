@@ -53,7 +53,7 @@ test('every storage writer schedules, an unchanged value too', async (t) => {
   }
 });
 
-test('sessionStorage writes and the restore\'s own writes schedule nothing', async () => {
+test("sessionStorage writes and the restore's own writes schedule nothing", async () => {
   const { page, win, writes } = await restoredPage();
   win.sessionStorage.setItem('x', '1');
   await page.clock.advance(3000);
@@ -67,7 +67,12 @@ test('a change while a write is on its way starts a new timer; a failed write is
   const { page, host, win, writes } = await restoredPage({
     tv_user_data_write_default: ({ content }) => {
       if (fail) throw 'write failed: disk full';
-      return new Promise((resolve) => { release = () => { host.files.set(USER_DATA_PATH, content); resolve(USER_DATA_PATH); }; });
+      return new Promise((resolve) => {
+        release = () => {
+          host.files.set(USER_DATA_PATH, content);
+          resolve(USER_DATA_PATH);
+        };
+      });
     },
   });
   win.localStorage.setItem('a', '1');
@@ -106,14 +111,20 @@ test('closing the window writes the pending change and answers once it is writte
   await t.test('a write on its way is waited for', async () => {
     let release;
     const { page, host, win } = await restoredPage({
-      tv_user_data_write_default: ({ content }) => new Promise((resolve) => {
-        release = () => { host.files.set(USER_DATA_PATH, content); resolve(USER_DATA_PATH); };
-      }),
+      tv_user_data_write_default: ({ content }) =>
+        new Promise((resolve) => {
+          release = () => {
+            host.files.set(USER_DATA_PATH, content);
+            resolve(USER_DATA_PATH);
+          };
+        }),
     });
     win.localStorage.setItem('a', 'late');
     await page.clock.advance(1500);
     let answered = false;
-    const closing = win.__tvBeforeClose().then(() => { answered = true; });
+    const closing = win.__tvBeforeClose().then(() => {
+      answered = true;
+    });
     await page.clock.advance(10);
     assert.equal(answered, false);
     release();

@@ -2,7 +2,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  applyUserDataDocument, buildUserDataDocument, documentText, portableEntry,
+  applyUserDataDocument,
+  buildUserDataDocument,
+  documentText,
+  portableEntry,
 } from '../../src/boot/user_data/document.js';
 import { createFakeHost, DATA_DIR } from '../support/host.mjs';
 import { createPageWindow } from '../support/page_window.mjs';
@@ -21,7 +24,17 @@ async function built(local, host = createFakeHost()) {
 test('the document text: field order, two-space indent, settings in storage order without the excluded keys', async () => {
   const doc = await built({
     carnettoTheme: 'light',
-    [RECENTS]: JSON.stringify([{ name: 'Blue', b64: 'TVRoZA==', hash: 'fnv32:0badcafe:len:4', len: 4, ts: 9, kind: 'import', relPath: 'x/y.mid' }]),
+    [RECENTS]: JSON.stringify([
+      {
+        name: 'Blue',
+        b64: 'TVRoZA==',
+        hash: 'fnv32:0badcafe:len:4',
+        len: 4,
+        ts: 9,
+        kind: 'import',
+        relPath: 'x/y.mid',
+      },
+    ]),
     tvSaxKey: 'tenor',
     tv_menu_favorites_meta_v1: '{"groups":[]}',
     tv_ai_learn_v1: '{"version":1}',
@@ -32,7 +45,9 @@ test('the document text: field order, two-space indent, settings in storage orde
   });
   assert.match(doc.saved_at_utc, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
   const text = documentText({ ...doc, saved_at_utc: 'T' });
-  assert.equal(text, `{
+  assert.equal(
+    text,
+    `{
   "version": 1,
   "kind": "tovalune-user-data",
   "saved_at_utc": "T",
@@ -61,7 +76,8 @@ test('the document text: field order, two-space indent, settings in storage orde
   "aiLearning": {
     "version": 1
   }
-}`);
+}`,
+  );
 });
 
 test('portable entries', async (t) => {
@@ -70,16 +86,41 @@ test('portable entries', async (t) => {
     ['not an object', 'x', null],
     ['no name', { b64: 'AA==', idbKey: 'k' }, null],
     ['neither bytes nor key', { name: 'n', len: 3 }, null],
-    ['source falls back to kind, then import', { name: 'n', kind: 'ai', b64: 'AA==' },
-      { source: 'ai', name: 'n', b64: 'AA==', idbKey: '', hash: '', len: 0, trackIdx: null, trackName: '', ts: 0 }],
-    ['bytes read from the cache by idbKey', { name: 'n', source: 'demo', idbKey: 'k1', trackIdx: 2, len: '2' },
-      { source: 'demo', name: 'n', b64: 'TVQ=', idbKey: 'k1', hash: 'k1', len: 2, trackIdx: 2, trackName: '', ts: 0 }],
-    ['only a hash: idbKey from it, no cache read', { name: 'n', hash: 'k1' },
-      { source: 'import', name: 'n', b64: '', idbKey: 'k1', hash: 'k1', len: 0, trackIdx: null, trackName: '', ts: 0 }],
-    ['a missing cache file leaves b64 empty', { name: 'n', idbKey: 'gone' },
-      { source: 'import', name: 'n', b64: '', idbKey: 'gone', hash: 'gone', len: 0, trackIdx: null, trackName: '', ts: 0 }],
-    ['numbers that are not numbers', { name: 'n', b64: 'AA==', len: 'many', ts: true, trackIdx: 'x' },
-      { source: 'import', name: 'n', b64: 'AA==', idbKey: '', hash: '', len: 0, trackIdx: null, trackName: '', ts: 0 }],
+    [
+      'source falls back to kind, then import',
+      { name: 'n', kind: 'ai', b64: 'AA==' },
+      { source: 'ai', name: 'n', b64: 'AA==', idbKey: '', hash: '', len: 0, trackIdx: null, trackName: '', ts: 0 },
+    ],
+    [
+      'bytes read from the cache by idbKey',
+      { name: 'n', source: 'demo', idbKey: 'k1', trackIdx: 2, len: '2' },
+      { source: 'demo', name: 'n', b64: 'TVQ=', idbKey: 'k1', hash: 'k1', len: 2, trackIdx: 2, trackName: '', ts: 0 },
+    ],
+    [
+      'only a hash: idbKey from it, no cache read',
+      { name: 'n', hash: 'k1' },
+      { source: 'import', name: 'n', b64: '', idbKey: 'k1', hash: 'k1', len: 0, trackIdx: null, trackName: '', ts: 0 },
+    ],
+    [
+      'a missing cache file leaves b64 empty',
+      { name: 'n', idbKey: 'gone' },
+      {
+        source: 'import',
+        name: 'n',
+        b64: '',
+        idbKey: 'gone',
+        hash: 'gone',
+        len: 0,
+        trackIdx: null,
+        trackName: '',
+        ts: 0,
+      },
+    ],
+    [
+      'numbers that are not numbers',
+      { name: 'n', b64: 'AA==', len: 'many', ts: true, trackIdx: 'x' },
+      { source: 'import', name: 'n', b64: 'AA==', idbKey: '', hash: '', len: 0, trackIdx: null, trackName: '', ts: 0 },
+    ],
   ]) {
     await t.test(name, async () => {
       const host = createFakeHost({ files: cache });
@@ -103,7 +144,10 @@ test('lists: at most 12 recents, every favourite, broken lists count as empty', 
   assert.equal(doc.favorites.length, 15);
   for (const broken of ['{"a":1}', 'not json', '']) {
     const other = await built({ [RECENTS]: broken, tv_menu_favorites_meta_v1: broken, tv_ai_learn_v1: broken });
-    assert.deepEqual([other.recents, other.favoritesMeta, other.aiLearning], [[], broken === '{"a":1}' ? { a: 1 } : {}, broken === '{"a":1}' ? { a: 1 } : null]);
+    assert.deepEqual(
+      [other.recents, other.favoritesMeta, other.aiLearning],
+      [[], broken === '{"a":1}' ? { a: 1 } : {}, broken === '{"a":1}' ? { a: 1 } : null],
+    );
   }
 });
 
@@ -119,16 +163,39 @@ async function applied(doc, { local = {}, refuse } = {}) {
 test('applying a document replaces local storage', async (t) => {
   const recents = [{ name: 'r', idbKey: 'k', b64: 'AA==' }];
   for (const [name, doc, expected] of [
-    ['settings as strings, lists as the document gives them', { settings: { a: 'x', n: 3, b: true }, recents, favorites: [], favoritesMeta: { g: 1 }, aiLearning: { v: 1 } },
-      { a: 'x', n: '3', b: 'true', [RECENTS]: JSON.stringify(recents), [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{"g":1}', tv_ai_learn_v1: '{"v":1}' }],
-    ['the document list wins over the same key in settings', { settings: { [RECENTS]: '["stale"]' }, recents: [] },
-      { [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' }],
-    ['no aiLearning leaves the key absent', { settings: {}, aiLearning: null },
-      { [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' }],
-    ['aiLearning carried in settings stays', { settings: { tv_ai_learn_v1: '{"s":1}' } },
-      { tv_ai_learn_v1: '{"s":1}', [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' }],
-    ['another version and kind are applied all the same', { version: 7, kind: 'other', settings: { k: 'v' }, recents: 'x', favoritesMeta: [] },
-      { k: 'v', [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' }],
+    [
+      'settings as strings, lists as the document gives them',
+      { settings: { a: 'x', n: 3, b: true }, recents, favorites: [], favoritesMeta: { g: 1 }, aiLearning: { v: 1 } },
+      {
+        a: 'x',
+        n: '3',
+        b: 'true',
+        [RECENTS]: JSON.stringify(recents),
+        [FAVORITES]: '[]',
+        tv_menu_favorites_meta_v1: '{"g":1}',
+        tv_ai_learn_v1: '{"v":1}',
+      },
+    ],
+    [
+      'the document list wins over the same key in settings',
+      { settings: { [RECENTS]: '["stale"]' }, recents: [] },
+      { [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' },
+    ],
+    [
+      'no aiLearning leaves the key absent',
+      { settings: {}, aiLearning: null },
+      { [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' },
+    ],
+    [
+      'aiLearning carried in settings stays',
+      { settings: { tv_ai_learn_v1: '{"s":1}' } },
+      { tv_ai_learn_v1: '{"s":1}', [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' },
+    ],
+    [
+      'another version and kind are applied all the same',
+      { version: 7, kind: 'other', settings: { k: 'v' }, recents: 'x', favoritesMeta: [] },
+      { k: 'v', [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' },
+    ],
   ]) {
     await t.test(name, async () => {
       const { storage, session } = await applied(doc, { local: { old: 'gone' } });
@@ -139,7 +206,12 @@ test('applying a document replaces local storage', async (t) => {
 });
 
 test('a document that is not an object is refused before anything changes', async (t) => {
-  for (const [name, doc] of [['null', null], ['array', []], ['text', 'x'], ['number', 3]]) {
+  for (const [name, doc] of [
+    ['null', null],
+    ['array', []],
+    ['text', 'x'],
+    ['number', 3],
+  ]) {
     await t.test(name, async () => {
       const page = createPageWindow({ host: createFakeHost(), local: new MemoryStorage({ keep: '1' }) });
       await assert.rejects(applyUserDataDocument(page.win, doc), /Invalid Tovalune user data file/);
@@ -156,15 +228,29 @@ test('a refused storage write skips that key only', async () => {
 
 test('the MIDI cache is refilled from recents then favourites, one entry at a time, failures ignored', async () => {
   const host = createFakeHost({
-    commands: { tv_midi_cache_put_b64: ({ key }) => { if (key === 'bad') throw 'base64 decode failed: x'; return key; } },
+    commands: {
+      tv_midi_cache_put_b64: ({ key }) => {
+        if (key === 'bad') throw 'base64 decode failed: x';
+        return key;
+      },
+    },
   });
   const page = createPageWindow({ host });
   await applyUserDataDocument(page.win, {
-    recents: [{ name: 'a', idbKey: 'r1', b64: 'AA==' }, { name: 'b', idbKey: 'bad', b64: '??' }, { name: 'c', idbKey: 'nob64' }],
+    recents: [
+      { name: 'a', idbKey: 'r1', b64: 'AA==' },
+      { name: 'b', idbKey: 'bad', b64: '??' },
+      { name: 'c', idbKey: 'nob64' },
+    ],
     favorites: [{ name: 'd', idbKey: 'f1', b64: 'AQ==' }],
   });
-  assert.deepEqual(host.callsOf('tv_midi_cache_put_b64').map((c) => c.args), [
-    { key: 'r1', b64: 'AA==' }, { key: 'bad', b64: '??' }, { key: 'f1', b64: 'AQ==' },
-  ]);
+  assert.deepEqual(
+    host.callsOf('tv_midi_cache_put_b64').map((c) => c.args),
+    [
+      { key: 'r1', b64: 'AA==' },
+      { key: 'bad', b64: '??' },
+      { key: 'f1', b64: 'AQ==' },
+    ],
+  );
   await page.close();
 });

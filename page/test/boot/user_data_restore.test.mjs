@@ -34,23 +34,41 @@ function startPage({ files = {}, local = {}, session = {}, withHost = true, comm
 
 test('start-up cases', async (t) => {
   for (const [name, options, expected] of [
-    ['a stored document is applied', { files: { [USER_DATA_PATH]: STORED }, local: { stale: '1' } },
-      { event: true, theme: 'light', stale: null, firstRunWrite: false, read: true }],
+    [
+      'a stored document is applied',
+      { files: { [USER_DATA_PATH]: STORED }, local: { stale: '1' } },
+      { event: true, theme: 'light', stale: null, firstRunWrite: false, read: true },
+    ],
     ['no document: first run', {}, { event: false, theme: 'dark', stale: null, firstRunWrite: true, read: true }],
-    ['an empty document is a first run', { files: { [USER_DATA_PATH]: '  \n' } },
-      { event: false, theme: 'dark', stale: null, firstRunWrite: true, read: true }],
-    ['an unparsable document', { files: { [USER_DATA_PATH]: '{"settings": ' }, local: { stale: '1' } },
-      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: true }],
-    ['JSON that is not an object', { files: { [USER_DATA_PATH]: '[1,2]' }, local: { stale: '1' } },
-      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: true }],
-    ['a reload keeps its sessionStorage flag', { files: { [USER_DATA_PATH]: STORED }, session: { __tv_user_data_restored_v1__: '1' }, local: { stale: '1' } },
-      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: false }],
+    [
+      'an empty document is a first run',
+      { files: { [USER_DATA_PATH]: '  \n' } },
+      { event: false, theme: 'dark', stale: null, firstRunWrite: true, read: true },
+    ],
+    [
+      'an unparsable document',
+      { files: { [USER_DATA_PATH]: '{"settings": ' }, local: { stale: '1' } },
+      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: true },
+    ],
+    [
+      'JSON that is not an object',
+      { files: { [USER_DATA_PATH]: '[1,2]' }, local: { stale: '1' } },
+      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: true },
+    ],
+    [
+      'a reload keeps its sessionStorage flag',
+      { files: { [USER_DATA_PATH]: STORED }, session: { __tv_user_data_restored_v1__: '1' }, local: { stale: '1' } },
+      { event: false, theme: 'dark', stale: '1', firstRunWrite: false, read: false },
+    ],
   ]) {
     await t.test(name, async () => {
       const { page, host, events, win } = startPage(options);
       page.domContentLoaded();
       assert.equal(await win.__tvInitialRestorePromise, false);
-      assert.equal(events.some((e) => e.name === 'tv:settings-restore-done'), expected.event);
+      assert.equal(
+        events.some((e) => e.name === 'tv:settings-restore-done'),
+        expected.event,
+      );
       assert.equal(win.document.body.classList.contains('dark'), expected.theme === 'dark');
       assert.equal(page.local.getItem('stale'), expected.stale);
       assert.equal(host.callsOf('tv_user_data_read_default').length, expected.read ? 1 : 0);
@@ -97,7 +115,9 @@ test('re-application: at once, after a frame and a zero timer, and at load; each
   const calls = [];
   win.__applyLang = (lang) => calls.push(['lang', lang, page.clock.now]);
   win.__tvSetSaxKey = (key, opts) => calls.push(['sax', key, opts]);
-  win.__updateThemeToggleLabel = () => { throw new Error('label missing'); };
+  win.__updateThemeToggleLabel = () => {
+    throw new Error('label missing');
+  };
   win.updateViewerHeader = () => calls.push(['header']);
   page.domContentLoaded();
   await win.__tvInitialRestorePromise;

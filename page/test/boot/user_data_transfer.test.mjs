@@ -27,7 +27,9 @@ test('export writes the document where the user chose', async () => {
   const { host, page, win, statuses } = openPage({ save: () => '/home/player/out.json' });
   assert.equal(await settle(page, win.tvExportUserDataFile()), true);
   assert.deepEqual(host.dialogs[0].options, {
-    title: 'Export', defaultPath: 'tovalune-user-data.json', filters: [{ name: 'JSON', extensions: ['json'] }],
+    title: 'Export',
+    defaultPath: 'tovalune-user-data.json',
+    filters: [{ name: 'JSON', extensions: ['json'] }],
   });
   const text = host.files.get('/home/player/out.json');
   assert.deepEqual(JSON.parse(text).settings, { carnettoTheme: 'dark', tvSaxKey: 'alto' });
@@ -39,8 +41,27 @@ test('export writes the document where the user chose', async () => {
 test('export that does not happen', async (t) => {
   for (const [name, options, status] of [
     ['cancelled', { save: () => null }, []],
-    ['write refused', { save: () => '/ro/x.json', commands: { tv_write_text_file: () => { throw 'write failed: denied'; } } }, ['User data export failed']],
-    ['dialog failed', { save: () => { throw new Error('no portal'); } }, ['User data export failed']],
+    [
+      'write refused',
+      {
+        save: () => '/ro/x.json',
+        commands: {
+          tv_write_text_file: () => {
+            throw 'write failed: denied';
+          },
+        },
+      },
+      ['User data export failed'],
+    ],
+    [
+      'dialog failed',
+      {
+        save: () => {
+          throw new Error('no portal');
+        },
+      },
+      ['User data export failed'],
+    ],
   ]) {
     await t.test(name, async () => {
       const { page, win, statuses } = openPage(options);
@@ -52,11 +73,19 @@ test('export that does not happen', async (t) => {
 });
 
 test('import applies the file, writes it as the default document and reloads without a second restore', async () => {
-  const imported = { version: 1, kind: 'tovalune-user-data', settings: { carnettoTheme: 'light' }, recents: [], favorites: [] };
+  const imported = {
+    version: 1,
+    kind: 'tovalune-user-data',
+    settings: { carnettoTheme: 'light' },
+    recents: [],
+    favorites: [],
+  };
   const { host, page, win } = openPage({ files: { [IMPORT_PATH]: JSON.stringify(imported) }, open: () => IMPORT_PATH });
   assert.equal(await settle(page, win.tvImportUserDataFile()), true);
   assert.deepEqual(host.dialogs[0].options, {
-    title: 'Import Tovalune user data', multiple: false, filters: [{ name: 'JSON', extensions: ['json'] }],
+    title: 'Import Tovalune user data',
+    multiple: false,
+    filters: [{ name: 'JSON', extensions: ['json'] }],
   });
   assert.equal(page.local.getItem('carnettoTheme'), 'light');
   assert.equal(page.local.getItem('tvSaxKey'), null);
@@ -110,7 +139,13 @@ test('the default document path, empty on failure', async () => {
   const { page, win } = openPage();
   assert.equal(await win.tvGetDefaultUserDataPath(), USER_DATA_PATH);
   await page.close();
-  const failing = openPage({ commands: { tv_user_data_default_path: () => { throw 'app_local_data_dir failed: x'; } } });
+  const failing = openPage({
+    commands: {
+      tv_user_data_default_path: () => {
+        throw 'app_local_data_dir failed: x';
+      },
+    },
+  });
   assert.equal(await failing.win.tvGetDefaultUserDataPath(), '');
   await failing.page.close();
 });

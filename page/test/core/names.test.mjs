@@ -47,6 +47,10 @@ test('the scanner sees each way of reaching a window name', () => {
 
 test('pending names, by area', (t) => {
   const pending = pendingNames();
-  t.diagnostic(Object.entries(pending).map(([area, names]) => `${area}: ${names.sort().join(' ')}`).join('\n'));
+  t.diagnostic(
+    Object.entries(pending)
+      .map(([area, names]) => `${area}: ${names.sort().join(' ')}`)
+      .join('\n'),
+  );
   assert.ok(Object.keys(pending).length > 0);
 });

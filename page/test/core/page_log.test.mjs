@@ -18,13 +18,24 @@ test('one text is written at most once a second; the repeats held back are count
   }
   clock.t = 3000;
   log('warn', 'Ringbuffer full');
-  assert.deepEqual(lines, ['warn Ringbuffer full', 'warn Ringbuffer full (and 1999 more like it)',
-    'warn Ringbuffer full (and 1999 more like it)', 'warn Ringbuffer full (and 999 more like it)']);
+  assert.deepEqual(lines, [
+    'warn Ringbuffer full',
+    'warn Ringbuffer full (and 1999 more like it)',
+    'warn Ringbuffer full (and 1999 more like it)',
+    'warn Ringbuffer full (and 999 more like it)',
+  ]);
 });
 
 test('different texts and levels are held back independently', () => {
   const { lines, log } = logWithClock();
-  for (const [level, text] of [['warn', 'a'], ['warn', 'b'], ['error', 'a'], ['warn', 'a']]) log(level, text);
+  for (const [level, text] of [
+    ['warn', 'a'],
+    ['warn', 'b'],
+    ['error', 'a'],
+    ['warn', 'a'],
+  ]) {
+    log(level, text);
+  }
   assert.deepEqual(lines, ['warn a', 'warn b', 'error a']);
 });
 
@@ -32,7 +43,9 @@ test('inside the program, uncaught errors and unhandled rejections reach the hos
   const written = [];
   const listeners = {};
   const win = {
-    addEventListener: (type, fn) => { listeners[type] = fn; },
+    addEventListener: (type, fn) => {
+      listeners[type] = fn;
+    },
     __HOST__: { log: { error: async (m) => written.push(['error', m]), warn: async (m) => written.push(['warn', m]) } },
   };
   installPageErrorLog(win);
@@ -41,5 +54,8 @@ test('inside the program, uncaught errors and unhandled rejections reach the hos
   reportToLog('warn', 'step failed: nope', win);
   assert.equal(written.length, 3);
   assert.match(written[0][1], /^\[page\] unhandled rejection: TypeError: x\.midiControlChange is not a function/);
-  assert.deepEqual(written.slice(1), [['error', '[page] page error: boom (index.js:3)'], ['warn', '[page] step failed: nope']]);
+  assert.deepEqual(written.slice(1), [
+    ['error', '[page] page error: boom (index.js:3)'],
+    ['warn', '[page] step failed: nope'],
+  ]);
 });

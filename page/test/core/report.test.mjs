@@ -10,7 +10,10 @@ test('attempt answers the result, or the fallback after reporting the failure on
   const fail = () => {
     throw new Error('boom');
   };
-  assert.equal(attempt('ok step', () => 3), 3);
+  assert.equal(
+    attempt('ok step', () => 3),
+    3,
+  );
   assert.equal(attempt('tick', fail, 'fallback'), 'fallback');
   assert.equal(attempt('tick', fail, 'again'), 'again');
   assert.equal(await attemptAsync('load', async () => fail(), null), null);
@@ -21,9 +24,11 @@ test('attempt answers the result, or the fallback after reporting the failure on
 test('a failing sink does not stop the others', (t) => {
   forgetReports();
   const seen = [];
-  t.after(addReportSink(() => {
-    throw new Error('sink broke');
-  }));
+  t.after(
+    addReportSink(() => {
+      throw new Error('sink broke');
+    }),
+  );
   t.after(addReportSink((label) => seen.push(label)));
   assert.equal(report('step', new Error('x')), true);
   assert.deepEqual(seen, ['step']);

@@ -1,7 +1,18 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { bind, bindAll, bindState, call, entryOf, has, hooks, pendingNames, wrap, wrapPoint } from '../../src/core/surface.js';
+import {
+  bind,
+  bindAll,
+  bindState,
+  call,
+  entryOf,
+  has,
+  hooks,
+  pendingNames,
+  wrap,
+  wrapPoint,
+} from '../../src/core/surface.js';
 import { buildTable } from '../../src/core/names/index.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
 
@@ -55,16 +66,27 @@ test('bindAll and bindState: plain values and accessors that always read the cur
 test('wrap points run their wrappers last-added outermost, each key once, whoever binds first', () => {
   const order = [];
   const win = {};
-  wrap(win, 'stopMidiPreview', (next, why) => {
-    order.push(`metronome ${why}`);
-    return next(why);
-  }, 'metronome');
+  wrap(
+    win,
+    'stopMidiPreview',
+    (next, why) => {
+      order.push(`metronome ${why}`);
+      return next(why);
+    },
+    'metronome',
+  );
   wrapPoint(win, 'stopMidiPreview', (why) => {
     order.push(`stop ${why}`);
     return 'stopped';
   });
-  assert.equal(wrap(win, 'stopMidiPreview', (next, why) => (order.push(`debug ${why}`), next(why)), 'debug'), true);
-  assert.equal(wrap(win, 'stopMidiPreview', (next) => next('twice'), 'debug'), false);
+  assert.equal(
+    wrap(win, 'stopMidiPreview', (next, why) => (order.push(`debug ${why}`), next(why)), 'debug'),
+    true,
+  );
+  assert.equal(
+    wrap(win, 'stopMidiPreview', (next) => next('twice'), 'debug'),
+    false,
+  );
   assert.equal(win.stopMidiPreview('user'), 'stopped');
   assert.deepEqual(order, ['debug user', 'metronome user', 'stop user']);
   assert.deepEqual(hooks(win, 'stopMidiPreview'), ['metronome', 'debug']);

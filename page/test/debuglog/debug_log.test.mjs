@@ -18,7 +18,10 @@ function logPage({ stored = {}, host = null, console: con } = {}) {
   const exported = async () => {
     let text = null;
     win.tvIsApp = () => true;
-    win.tvSaveFile = async (name, mime, data) => { text = { name, mime, data }; return true; };
+    win.tvSaveFile = async (name, mime, data) => {
+      text = { name, mime, data };
+      return true;
+    };
     await api.exportNow();
     return text;
   };
@@ -35,20 +38,32 @@ test('disabled: nothing is recorded, nothing shown; enabling shows the window an
   assert.equal(p.$('debugPanel').getAttribute('aria-hidden'), 'false');
   assert.equal(p.$('debugPanel').parentNode, p.win.document.body, 'moved to the body when shown');
   assert.equal(p.local.getItem('quorbel_debug_enabled_v1'), '1');
-  assert.deepEqual(p.rows().map((r) => r.querySelector('.msg').textContent), ['Debug enabled']);
+  assert.deepEqual(
+    p.rows().map((r) => r.querySelector('.msg').textContent),
+    ['Debug enabled'],
+  );
   p.api.add('warn', 'first', { n: 1 }, 'midi');
   const row = p.rows()[0];
   assert.equal(row.className, 'debugLine lvl-warn cat-midi');
-  assert.deepEqual([...row.children].map((s) => [s.className, s.textContent]),
-    [['ts', '22:05:07.089'], ['lvl', 'WARN'], ['msg', 'first {"n":1}']]);
+  assert.deepEqual(
+    [...row.children].map((s) => [s.className, s.textContent]),
+    [
+      ['ts', '22:05:07.089'],
+      ['lvl', 'WARN'],
+      ['msg', 'first {"n":1}'],
+    ],
+  );
   p.api.setEnabled(false);
   p.api.add('info', 'while off');
   assert.equal(p.rows().length, 2);
   assert.equal(p.local.getItem('quorbel_debug_enabled_v1'), '0');
   const file = await p.exported();
   assert.equal(file.name, 'carnetto_debug.log');
-  assert.equal(file.data, '[22:05:07.089] [INFO] [UI] Debug enabled\n[22:05:07.089] [WARN] [MIDI] first {"n":1}\n',
-    'oldest first, one line each, final line feed; still exported while disabled');
+  assert.equal(
+    file.data,
+    '[22:05:07.089] [INFO] [UI] Debug enabled\n[22:05:07.089] [WARN] [MIDI] first {"n":1}\n',
+    'oldest first, one line each, final line feed; still exported while disabled',
+  );
   p.close();
 });
 
@@ -76,22 +91,34 @@ test('limits: 1,200 rows in the window, 6,000 lines in the buffer', async () => 
   assert.ok(lines[0].endsWith(' n101'));
   assert.ok(lines.at(-1).endsWith(' n6100'));
   p.api.clear();
-  assert.deepEqual(p.rows().map((r) => r.querySelector('.msg').textContent), ['Debug cleared']);
+  assert.deepEqual(
+    p.rows().map((r) => r.querySelector('.msg').textContent),
+    ['Debug cleared'],
+  );
   p.close();
 });
 
 test('automatic entries: clicks outside the window, main keys, console, errors', async () => {
   const p = logPage({ stored: { quorbel_debug_enabled_v1: '1' } });
   const { win } = p;
-  const msgs = () => p.rows().map((r) => r.querySelector('.msg').textContent).reverse();
+  const msgs = () =>
+    p
+      .rows()
+      .map((r) => r.querySelector('.msg').textContent)
+      .reverse();
   p.$('applySequence').click();
   assert.equal(msgs().at(-1), 'click {"target":"button#applySequence \\"Show sequence\\""}');
   p.$('debugClearBtn').dispatchEvent(new win.MouseEvent('click', { bubbles: true }));
-  for (const key of ['a', 'Enter', ' ', 'Delete']) win.document.body.dispatchEvent(new win.KeyboardEvent('keydown', { key, bubbles: true }));
+  for (const key of ['a', 'Enter', ' ', 'Delete']) {
+    win.document.body.dispatchEvent(new win.KeyboardEvent('keydown', { key, bubbles: true }));
+  }
   win.console.warn('careful', { x: 1 });
   win.dispatchEvent(new win.ErrorEvent('error', { message: 'boom', filename: 'a.js', lineno: 3, colno: 4 }));
   assert.deepEqual(msgs(), [
-    'Debug cleared', 'key Enter', 'key  ', 'key Delete',
+    'Debug cleared',
+    'key Enter',
+    'key  ',
+    'key Delete',
     'careful {"x":1}',
     'window.error {"message":"boom","filename":"a.js","lineno":3,"colno":4,"error":null}',
   ]);
@@ -111,7 +138,10 @@ test('the console wrapper never recurses, even when a recording writes to the co
     return insert(node, ref);
   };
   con.log('once');
-  assert.deepEqual(written, [['log', 'once'], ['log', 'a sink that logs']]);
+  assert.deepEqual(written, [
+    ['log', 'once'],
+    ['log', 'a sink that logs'],
+  ]);
   assert.equal(p.rows()[0].querySelector('.msg').textContent, 'once');
   p.close();
 });
@@ -122,7 +152,9 @@ test('export: host save dialog, download without a host, nothing for an empty bu
   const clicked = [];
   p.win.URL.createObjectURL = () => 'blob:debug';
   p.win.URL.revokeObjectURL = (url) => clicked.push(['revoked', url]);
-  p.win.HTMLAnchorElement.prototype.click = function click() { clicked.push([this.download, this.href]); };
+  p.win.HTMLAnchorElement.prototype.click = function click() {
+    clicked.push([this.download, this.href]);
+  };
   await p.api.exportNow();
   assert.deepEqual(clicked, [['carnetto_debug.log', 'blob:debug']]);
   await p.clock.advance(1500);
@@ -139,13 +171,25 @@ test('export: host save dialog, download without a host, nothing for an empty bu
   p.api.clear();
   await p.api.exportNow();
   p.api.setEnabled(true);
-  assert.deepEqual(p.rows().map((r) => r.querySelector('.msg').textContent), ['Debug enabled']);
+  assert.deepEqual(
+    p.rows().map((r) => r.querySelector('.msg').textContent),
+    ['Debug enabled'],
+  );
   p.close();
 });
 
 test('under the host the silent export before unload never opens a dialog', async () => {
   let dialogs = 0;
-  const p = logPage({ stored: { quorbel_debug_enabled_v1: '1' }, host: { tvIsApp: () => true, tvSaveFile: async () => { dialogs += 1; return true; } } });
+  const p = logPage({
+    stored: { quorbel_debug_enabled_v1: '1' },
+    host: {
+      tvIsApp: () => true,
+      tvSaveFile: async () => {
+        dialogs += 1;
+        return true;
+      },
+    },
+  });
   p.win.dispatchEvent(new p.win.Event('beforeunload'));
   await p.clock.advance(10);
   assert.equal(dialogs, 0);

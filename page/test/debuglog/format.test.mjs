@@ -20,13 +20,28 @@ test('value texts', () => {
     ['cycle: plain text', cyclic, '[object Object]'],
     ['BigInt: plain text', 10n, '10'],
     ['function: plain text', function f() {}, 'function f() {}'],
-    ['unprintable', { toJSON() { throw new Error('x'); }, toString() { throw new Error('y'); } }, '[unprintable]'],
+    [
+      'unprintable',
+      {
+        toJSON() {
+          throw new Error('x');
+        },
+        toString() {
+          throw new Error('y');
+        },
+      },
+      '[unprintable]',
+    ],
   ];
   for (const [name, value, want] of cases) assert.equal(valueText(value), want, name);
 });
 
 test('cuts at 4,000 characters', () => {
-  const cases = [[3999, 3999], [4000, 4000], [4001, 4002]];
+  const cases = [
+    [3999, 3999],
+    [4000, 4000],
+    [4001, 4002],
+  ];
   for (const [len, want] of cases) {
     const out = cut('x'.repeat(len));
     assert.equal(out.length, want, `${len} characters`);
@@ -41,13 +56,21 @@ test('line formats', () => {
     { args: ['warn', 'Export failed', 'disk full', 'ui'], want: '[03:04:05.006] [WARN] [UI] Export failed disk full' },
     { args: [undefined, 'hello'], want: '[03:04:05.006] [INFO] [INFO] hello' },
     { args: ['status', 'Saved', null], want: '[03:04:05.006] [STATUS] [STATUS] Saved' },
-    { args: ['ui', 'click', { target: 'button#ok' }, 'ui'], want: '[03:04:05.006] [UI] [UI] click {"target":"button#ok"}' },
+    {
+      args: ['ui', 'click', { target: 'button#ok' }, 'ui'],
+      want: '[03:04:05.006] [UI] [UI] click {"target":"button#ok"}',
+    },
   ];
   for (const c of cases) assert.equal(bufferLine(timeStamp(at), normalizeEntry(...c.args)), c.want);
 });
 
 test('a clicked element is described by tag, id, two classes and its first 60 characters', () => {
-  const el = { tagName: 'BUTTON', id: 'midiPreviewBtn', classList: ['a', 'b', 'c'], innerText: `  Play\n\n  now ${'y'.repeat(80)}` };
+  const el = {
+    tagName: 'BUTTON',
+    id: 'midiPreviewBtn',
+    classList: ['a', 'b', 'c'],
+    innerText: `  Play\n\n  now ${'y'.repeat(80)}`,
+  };
   assert.equal(describeTarget(el), `button#midiPreviewBtn.a.b "Play now ${'y'.repeat(60 - 'Play\n\n  now '.length)}"`);
   assert.equal(describeTarget({ tagName: 'DIV', id: '', classList: [], innerText: '' }), 'div');
 });
@@ -56,11 +79,36 @@ test('window rectangle clamp', () => {
   const cases = [
     { name: 'nothing stored', stored: null, view: [1600, 900], want: { x: 520, y: 140, w: 520, h: 360 } },
     { name: 'narrow viewport default x', stored: null, view: [900, 700], want: { x: 372, y: 140, w: 520, h: 360 } },
-    { name: 'wider than the viewport', stored: { x: 0, y: 0, w: 3000, h: 200 }, view: [1000, 800], want: { x: 8, y: 8, w: 984, h: 220 } },
-    { name: 'tiny viewport: at least 320 wide', stored: { x: 50, y: 50, w: 600, h: 600 }, view: [200, 100], want: { x: 8, y: 8, w: 320, h: 224 } },
-    { name: 'off screen pulled back', stored: { x: 5000, y: -300, w: 400, h: 300 }, view: [1200, 800], want: { x: 792, y: 8, w: 400, h: 300 } },
-    { name: 'zero size takes the defaults', stored: { x: 10, y: 10, w: 0, h: 0 }, view: [1600, 900], want: { x: 10, y: 10, w: 520, h: 360 } },
-    { name: 'x not a number', stored: { x: 'a', y: 30, w: 400, h: 300 }, view: [1600, 900], want: { x: 520, y: 30, w: 400, h: 300 } },
+    {
+      name: 'wider than the viewport',
+      stored: { x: 0, y: 0, w: 3000, h: 200 },
+      view: [1000, 800],
+      want: { x: 8, y: 8, w: 984, h: 220 },
+    },
+    {
+      name: 'tiny viewport: at least 320 wide',
+      stored: { x: 50, y: 50, w: 600, h: 600 },
+      view: [200, 100],
+      want: { x: 8, y: 8, w: 320, h: 224 },
+    },
+    {
+      name: 'off screen pulled back',
+      stored: { x: 5000, y: -300, w: 400, h: 300 },
+      view: [1200, 800],
+      want: { x: 792, y: 8, w: 400, h: 300 },
+    },
+    {
+      name: 'zero size takes the defaults',
+      stored: { x: 10, y: 10, w: 0, h: 0 },
+      view: [1600, 900],
+      want: { x: 10, y: 10, w: 520, h: 360 },
+    },
+    {
+      name: 'x not a number',
+      stored: { x: 'a', y: 30, w: 400, h: 300 },
+      view: [1600, 900],
+      want: { x: 520, y: 30, w: 400, h: 300 },
+    },
   ];
   for (const c of cases) assert.deepEqual(clampRect(c.stored, ...c.view), c.want, c.name);
 });

@@ -9,7 +9,8 @@ function dialogPage(body = PAGE_BODY) {
   const page = createPageWindow({ body });
   installDialogs(page.win);
   const $ = (id) => page.win.document.getElementById(id);
-  const key = (target, k) => target.dispatchEvent(new page.win.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
+  const key = (target, k) =>
+    target.dispatchEvent(new page.win.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
   const shown = (id) => $(id).style.display !== 'none';
   return { ...page, $, key, shown };
 }
@@ -17,22 +18,62 @@ function dialogPage(body = PAGE_BODY) {
 test('confirmation labels by page language, forceLang and options', async (t) => {
   const custom = { title: 'Clear sequence', okText: 'Yes', cancelText: 'No' };
   const cases = [
-    { name: 'French, no options', lang: 'fr', msg: '', opts: undefined,
-      want: { title: 'Confirmation', cancel: 'Annuler', ok: 'Effacer', message: 'Confirmer ?' } },
-    { name: 'language not set yet', lang: undefined, msg: null, opts: {},
-      want: { title: 'Confirmation', cancel: 'Annuler', ok: 'Effacer', message: 'Confirmer ?' } },
-    { name: 'English', lang: 'en', msg: undefined, opts: null,
-      want: { title: 'Confirm', cancel: 'Cancel', ok: 'Clear', message: 'Confirm?' } },
-    { name: 'German reads English', lang: 'de', msg: 'Sure?', opts: {},
-      want: { title: 'Confirm', cancel: 'Cancel', ok: 'Clear', message: 'Sure?' } },
-    { name: 'French forced to English with options', lang: 'fr', msg: 'Go?', opts: { forceLang: 'en', ...custom },
-      want: { title: 'Clear sequence', cancel: 'No', ok: 'Yes', message: 'Go?' } },
-    { name: 'English forced to French', lang: 'en', msg: '', opts: { forceLang: 'fr' },
-      want: { title: 'Confirmation', cancel: 'Annuler', ok: 'Effacer', message: 'Confirmer ?' } },
-    { name: 'non-string options fall back', lang: 'en', msg: 'x', opts: { title: 5, okText: null, cancelText: {} },
-      want: { title: 'Confirm', cancel: 'Cancel', ok: 'Clear', message: 'x' } },
-    { name: 'empty-string options are kept', lang: 'en', msg: 'x', opts: { title: '' },
-      want: { title: '', cancel: 'Cancel', ok: 'Clear', message: 'x' } },
+    {
+      name: 'French, no options',
+      lang: 'fr',
+      msg: '',
+      opts: undefined,
+      want: { title: 'Confirmation', cancel: 'Annuler', ok: 'Effacer', message: 'Confirmer ?' },
+    },
+    {
+      name: 'language not set yet',
+      lang: undefined,
+      msg: null,
+      opts: {},
+      want: { title: 'Confirmation', cancel: 'Annuler', ok: 'Effacer', message: 'Confirmer ?' },
+    },
+    {
+      name: 'English',
+      lang: 'en',
+      msg: undefined,
+      opts: null,
+      want: { title: 'Confirm', cancel: 'Cancel', ok: 'Clear', message: 'Confirm?' },
+    },
+    {
+      name: 'German reads English',
+      lang: 'de',
+      msg: 'Sure?',
+      opts: {},
+      want: { title: 'Confirm', cancel: 'Cancel', ok: 'Clear', message: 'Sure?' },
+    },
+    {
+      name: 'French forced to English with options',
+      lang: 'fr',
+      msg: 'Go?',
+      opts: { forceLang: 'en', ...custom },
+      want: { title: 'Clear sequence', cancel: 'No', ok: 'Yes', message: 'Go?' },
+    },
+    {
+      name: 'English forced to French',
+      lang: 'en',
+      msg: '',
+      opts: { forceLang: 'fr' },
+      want: { title: 'Confirmation', cancel: 'Annuler', ok: 'Effacer', message: 'Confirmer ?' },
+    },
+    {
+      name: 'non-string options fall back',
+      lang: 'en',
+      msg: 'x',
+      opts: { title: 5, okText: null, cancelText: {} },
+      want: { title: 'Confirm', cancel: 'Cancel', ok: 'Clear', message: 'x' },
+    },
+    {
+      name: 'empty-string options are kept',
+      lang: 'en',
+      msg: 'x',
+      opts: { title: '' },
+      want: { title: '', cancel: 'Cancel', ok: 'Clear', message: 'x' },
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
@@ -40,8 +81,12 @@ test('confirmation labels by page language, forceLang and options', async (t) =>
       const p = dialogPage();
       p.win.__carnettoLang = c.lang;
       p.win.__showConfirmDialog(c.msg, () => {}, c.opts);
-      const shownTexts = { title: p.$('confirmTitle').textContent, cancel: p.$('confirmCancel').textContent,
-        ok: p.$('confirmOk').textContent, message: p.$('confirmMessage').textContent };
+      const shownTexts = {
+        title: p.$('confirmTitle').textContent,
+        cancel: p.$('confirmCancel').textContent,
+        ok: p.$('confirmOk').textContent,
+        message: p.$('confirmMessage').textContent,
+      };
       assert.deepEqual(shownTexts, c.want);
       p.close();
     });
@@ -61,7 +106,17 @@ test('confirmation: only OK runs the action, every other way closes without it',
       const p = dialogPage();
       let runs = 0;
       let cancels = 0;
-      p.win.__showConfirmDialog('Really?', () => { runs += 1; }, { onCancel: () => { cancels += 1; } });
+      p.win.__showConfirmDialog(
+        'Really?',
+        () => {
+          runs += 1;
+        },
+        {
+          onCancel: () => {
+            cancels += 1;
+          },
+        },
+      );
       assert.ok(p.shown('confirmModal') && p.shown('confirmBackdrop'));
       assert.equal(p.$('confirmModal').getAttribute('aria-hidden'), 'false');
       assert.ok(p.win.document.body.classList.contains('modal-open'));
@@ -92,7 +147,9 @@ test('confirmation: a click inside stays open, a second one replaces the action,
   const realWarn = console.warn;
   console.warn = (...args) => warned.push(args);
   try {
-    p.win.__showConfirmDialog('three', () => { throw new Error('boom'); });
+    p.win.__showConfirmDialog('three', () => {
+      throw new Error('boom');
+    });
     assert.doesNotThrow(() => p.$('confirmOk').click());
   } finally {
     console.warn = realWarn;
@@ -104,12 +161,32 @@ test('confirmation: a click inside stays open, a second one replaces the action,
 
 test('text input answers', async (t) => {
   const cases = [
-    { name: 'Enter answers the untrimmed text', type: '  My preset ', act: (p) => p.key(p.$('textInputField'), 'Enter'), want: '  My preset ' },
-    { name: 'Enter on an empty field answers ""', type: '', act: (p) => p.key(p.$('textInputField'), 'Enter'), want: '' },
+    {
+      name: 'Enter answers the untrimmed text',
+      type: '  My preset ',
+      act: (p) => p.key(p.$('textInputField'), 'Enter'),
+      want: '  My preset ',
+    },
+    {
+      name: 'Enter on an empty field answers ""',
+      type: '',
+      act: (p) => p.key(p.$('textInputField'), 'Enter'),
+      want: '',
+    },
     { name: 'OK on an empty field answers ""', type: '', act: (p) => p.$('textInputOk').click(), want: '' },
     { name: 'OK answers the text', type: 'abc', act: (p) => p.$('textInputOk').click(), want: 'abc' },
-    { name: 'Escape in the field answers null', type: 'abc', act: (p) => p.key(p.$('textInputField'), 'Escape'), want: null },
-    { name: 'Escape elsewhere answers null', type: 'abc', act: (p) => p.key(p.win.document.body, 'Escape'), want: null },
+    {
+      name: 'Escape in the field answers null',
+      type: 'abc',
+      act: (p) => p.key(p.$('textInputField'), 'Escape'),
+      want: null,
+    },
+    {
+      name: 'Escape elsewhere answers null',
+      type: 'abc',
+      act: (p) => p.key(p.win.document.body, 'Escape'),
+      want: null,
+    },
     { name: 'Cancel answers null', type: 'abc', act: (p) => p.$('textInputCancel').click(), want: null },
     { name: 'close button answers null', type: 'abc', act: (p) => p.$('textInputClose').click(), want: null },
     { name: 'backdrop answers null', type: 'abc', act: (p) => p.$('textInputBackdrop').click(), want: null },
@@ -140,11 +217,19 @@ test('text input: defaults, options, and a second call answers the first caller 
   const texts = ['textInputTitle', 'textInputLabel', 'textInputOk', 'textInputCancel'].map((id) => p.$(id).textContent);
   assert.deepEqual(texts, ['Preset name', 'Preset name', 'OK', 'Cancel']);
   assert.equal(p.$('textInputField').value, '');
-  const second = p.win.__showTextInputDialog({ title: 'Rename track', label: 'Track name', value: 'Lead', okText: 'Save',
-    cancelText: 'Back', placeholder: 'Track 1' });
+  const second = p.win.__showTextInputDialog({
+    title: 'Rename track',
+    label: 'Track name',
+    value: 'Lead',
+    okText: 'Save',
+    cancelText: 'Back',
+    placeholder: 'Track 1',
+  });
   assert.equal(await first, null);
-  assert.deepEqual(['textInputTitle', 'textInputLabel', 'textInputOk', 'textInputCancel'].map((id) => p.$(id).textContent),
-    ['Rename track', 'Track name', 'Save', 'Back']);
+  assert.deepEqual(
+    ['textInputTitle', 'textInputLabel', 'textInputOk', 'textInputCancel'].map((id) => p.$(id).textContent),
+    ['Rename track', 'Track name', 'Save', 'Back'],
+  );
   assert.equal(p.$('textInputField').placeholder, 'Track 1');
   assert.ok(p.shown('textInputModal'), 'the second dialog stays open');
   p.$('textInputOk').click();
@@ -172,7 +257,9 @@ test('alert: shows text as text, OK or any Escape hides it, returns at once', ()
 });
 
 test('a dialog with a missing element is not installed; the others are', () => {
-  const p = dialogPage(PAGE_BODY.replace('id="confirmOk"', 'id="confirmOkGone"').replace('id="textInputLabel"', 'id="x"'));
+  const p = dialogPage(
+    PAGE_BODY.replace('id="confirmOk"', 'id="confirmOkGone"').replace('id="textInputLabel"', 'id="x"'),
+  );
   assert.equal(p.win.__showConfirmDialog, undefined);
   assert.equal(p.win.__showTextInputDialog, undefined);
   assert.equal(typeof p.win.appAlert, 'function');

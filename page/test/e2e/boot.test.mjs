@@ -10,7 +10,7 @@ useBrowser((s, b) => {
   browser = b;
 });
 
-test('the built page loads in Chromium without a host and shows the product\'s wordmark', async () => {
+test("the built page loads in Chromium without a host and shows the product's wordmark", async () => {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -23,19 +23,29 @@ test('the built page loads in Chromium without a host and shows the product\'s w
   await page.close();
 });
 
-test('the player\'s icons are drawn by the page, not taken from a symbol font', async () => {
+test("the player's icons are drawn by the page, not taken from a symbol font", async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForSelector('html[data-tv-booted="1"]');
-  const icons = await page.evaluate(() => ['#midiPreviewBtn', '#midiRestartBtn', '.volbar [data-icon]'].map((sel) => {
-    const el = document.querySelector(sel);
-    if (!el) return { sel, missing: true };
-    const mark = getComputedStyle(el, '::before');
-    return { sel, glyphSize: getComputedStyle(el).fontSize, svg: /^url\("data:image\/svg\+xml/.test(mark.webkitMaskImage || mark.maskImage),
-      width: mark.width };
-  }));
+  const icons = await page.evaluate(() =>
+    ['#midiPreviewBtn', '#midiRestartBtn', '.volbar [data-icon]'].map((sel) => {
+      const el = document.querySelector(sel);
+      if (!el) return { sel, missing: true };
+      const mark = getComputedStyle(el, '::before');
+      return {
+        sel,
+        glyphSize: getComputedStyle(el).fontSize,
+        svg: /^url\("data:image\/svg\+xml/.test(mark.webkitMaskImage || mark.maskImage),
+        width: mark.width,
+      };
+    }),
+  );
   for (const icon of icons) {
-    assert.deepEqual(icon, { sel: icon.sel, glyphSize: '0px', svg: true, width: '18px' }, `${icon.sel} is one of our drawings`);
+    assert.deepEqual(
+      icon,
+      { sel: icon.sel, glyphSize: '0px', svg: true, width: '18px' },
+      `${icon.sel} is one of our drawings`,
+    );
   }
   await page.close();
 });

@@ -34,12 +34,16 @@ async function openPage({ host } = {}) {
       window.__times.load = performance.now();
       window.__times.atLoad = [window.tvIsApp?.(), window.__busyCount?.()].join();
     });
-    window.addEventListener('tv:settings-restore-done', () => { window.__times.restored = performance.now(); });
+    window.addEventListener('tv:settings-restore-done', () => {
+      window.__times.restored = performance.now();
+    });
     document.addEventListener('DOMContentLoaded', () => {
       const overlay = document.getElementById('busyOverlay');
       window.__times.overlayAtReady = overlay?.getAttribute('aria-hidden');
       new MutationObserver(() => {
-        if (overlay.getAttribute('aria-hidden') === 'true' && !window.__times.hidden) window.__times.hidden = performance.now();
+        if (overlay.getAttribute('aria-hidden') === 'true' && !window.__times.hidden) {
+          window.__times.hidden = performance.now();
+        }
       }).observe(overlay, { attributes: true });
     });
   });
@@ -94,9 +98,11 @@ test('a settings change reaches the document 1500 ms later, and storage keeps no
     sessionStorage.setItem('unrelated', '1');
     return performance.now();
   });
-  const writeAt = await page.waitForFunction(
-    () => window.__fakeHostCalls.find((c) => c.cmd === 'tv_user_data_write_default')?.at, null, { timeout: 0 },
-  ).then((h) => h.jsonValue());
+  const writeAt = await page
+    .waitForFunction(() => window.__fakeHostCalls.find((c) => c.cmd === 'tv_user_data_write_default')?.at, null, {
+      timeout: 0,
+    })
+    .then((h) => h.jsonValue());
   const delay = writeAt - startedAt;
   assert.ok(delay >= 1500, `written ${delay} ms after the change`);
   const written = await page.evaluate((path) => JSON.parse(window.__fakeHostFiles()[path]), BROWSER_USER_DATA_PATH);
@@ -113,7 +119,9 @@ test('a reload in the same session does not restore again', async () => {
   await page.reload();
   await page.waitForFunction(() => window.__times.load);
   await page.evaluate(() => window.__tvInitialRestorePromise);
-  const reads = await page.evaluate(() => window.__fakeHostCalls.filter((c) => c.cmd === 'tv_user_data_read_default').length);
+  const reads = await page.evaluate(
+    () => window.__fakeHostCalls.filter((c) => c.cmd === 'tv_user_data_read_default').length,
+  );
   assert.equal(reads, 0);
   assert.equal(await page.evaluate(() => localStorage.getItem('carnettoTheme')), 'dark');
   assert.equal(await page.evaluate(() => window.__times.restored), undefined);
@@ -135,7 +143,11 @@ test('page styles: pseudo-element content is emptied, and the overlay covers the
       after: getComputedStyle(document.getElementById('homeLogoTagline'), '::after').content,
       overlay: [overlay.position, overlay.zIndex, overlay.display, overlay.backgroundColor],
       filmRatio: Math.round(film.getBoundingClientRect().width / pulse.getBoundingClientRect().width),
-      animations: document.getAnimations().filter((a) => a.animationName).map((a) => a.animationName).sort(),
+      animations: document
+        .getAnimations()
+        .filter((a) => a.animationName)
+        .map((a) => a.animationName)
+        .sort(),
       filmLoaded: film.complete && film.naturalWidth,
     };
   });

@@ -15,8 +15,10 @@ useBrowser((s, b) => {
 
 /** A one-track Standard MIDI File with three notes. */
 function tinyMidi() {
-  const events = [0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0x90, 62, 100, 0x83, 0x60, 0x80, 62, 0,
-    0x00, 0x90, 64, 100, 0x83, 0x60, 0x80, 64, 0, 0x00, 0xff, 0x2f, 0x00];
+  const events = [
+    0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0x90, 62, 100, 0x83, 0x60, 0x80, 62, 0, 0x00, 0x90, 64, 100,
+    0x83, 0x60, 0x80, 64, 0, 0x00, 0xff, 0x2f, 0x00,
+  ];
   const header = [0x4d, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0];
   const track = [0x4d, 0x54, 0x72, 0x6b, 0, 0, 0, events.length, ...events];
   const file = join(mkdtempSync(join(tmpdir(), 'tv-e2e-')), 'Autumn Leaves.mid');
@@ -29,7 +31,9 @@ async function openPage() {
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.__applyLang === 'function' && typeof window.loadMidiFromInput === 'function');
+  await page.waitForFunction(
+    () => typeof window.__applyLang === 'function' && typeof window.loadMidiFromInput === 'function',
+  );
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
   return { page, errors };
 }
@@ -44,8 +48,11 @@ test('switching to Japanese and back keeps a loaded file name; Arabic sets the l
   await page.evaluate(() => window.__applyLang('en'));
   assert.equal(await page.textContent('#midiLoadBtn'), 'Autumn Leaves.mid');
   await page.evaluate(() => window.__applyLang('ar'));
-  const ar = await page.evaluate(() => ({ lang: document.documentElement.lang, dir: getComputedStyle(document.body).direction,
-    stored: localStorage.getItem('carnettoLang') }));
+  const ar = await page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    dir: getComputedStyle(document.body).direction,
+    stored: localStorage.getItem('carnettoLang'),
+  }));
   assert.deepEqual(ar, { lang: 'ar', dir: 'ltr', stored: 'ar' });
   await page.screenshot({ path: screenshotPath('i18n-arabic') });
   assert.deepEqual(errors, []);
@@ -75,19 +82,29 @@ test('the confirmation dialog in French and English, and the text input answers'
     window.__asked = [];
     window.__showConfirmDialog('', () => window.__asked.push('ok'));
   });
-  assert.deepEqual(await page.evaluate(() => ['confirmTitle', 'confirmMessage', 'confirmCancel', 'confirmOk']
-    .map((id) => document.getElementById(id).textContent)), ['Confirmation', 'Confirmer ?', 'Annuler', 'Effacer']);
+  assert.deepEqual(
+    await page.evaluate(() =>
+      ['confirmTitle', 'confirmMessage', 'confirmCancel', 'confirmOk'].map(
+        (id) => document.getElementById(id).textContent,
+      ),
+    ),
+    ['Confirmation', 'Confirmer ?', 'Annuler', 'Effacer'],
+  );
   await page.screenshot({ path: screenshotPath('dialogs-confirm-fr') });
   await page.click('#confirmOk');
   assert.deepEqual(await page.evaluate(() => window.__asked), ['ok']);
   assert.equal(await page.isVisible('#confirmModal'), false);
 
-  await page.evaluate(() => { window.__answer = window.__showTextInputDialog({ title: 'Rename track', label: 'Track name' }); });
+  await page.evaluate(() => {
+    window.__answer = window.__showTextInputDialog({ title: 'Rename track', label: 'Track name' });
+  });
   await page.keyboard.type('  Lead line ');
   await page.screenshot({ path: screenshotPath('dialogs-text-input') });
   await page.keyboard.press('Enter');
   assert.equal(await page.evaluate(() => window.__answer), '  Lead line ');
-  await page.evaluate(() => { window.__answer = window.__showTextInputDialog(); });
+  await page.evaluate(() => {
+    window.__answer = window.__showTextInputDialog();
+  });
   await page.keyboard.press('Escape');
   assert.equal(await page.evaluate(() => window.__answer), null);
   assert.deepEqual(errors, []);
@@ -101,15 +118,23 @@ test('first start with empty storage is dark and stores "dark"', async () => {
   await page.route(server.url, async (route) => {
     const answer = await route.fetch();
     const html = await answer.text();
-    const body = html.includes('id="themeToggle"') ? html : html.replace('<body class="dark">', '<body class="dark"><button id="themeToggle"></button>');
+    const body = html.includes('id="themeToggle"')
+      ? html
+      : html.replace('<body class="dark">', '<body class="dark"><button id="themeToggle"></button>');
     await route.fulfill({ response: answer, body });
   });
   await page.goto(server.url);
   await page.waitForFunction(() => typeof window.__applyLang === 'function');
-  const state = await page.evaluate(() => ({ dark: document.body.classList.contains('dark'), stored: localStorage.getItem('carnettoTheme'),
-    label: document.getElementById('themeToggle').textContent }));
+  const state = await page.evaluate(() => ({
+    dark: document.body.classList.contains('dark'),
+    stored: localStorage.getItem('carnettoTheme'),
+    label: document.getElementById('themeToggle').textContent,
+  }));
   assert.deepEqual(state, { dark: true, stored: 'dark', label: 'Light mode' });
   await page.evaluate(() => document.getElementById('themeToggle').click());
-  assert.deepEqual(await page.evaluate(() => [document.body.classList.contains('dark'), localStorage.getItem('carnettoTheme')]), [false, 'light']);
+  assert.deepEqual(
+    await page.evaluate(() => [document.body.classList.contains('dark'), localStorage.getItem('carnettoTheme')]),
+    [false, 'light'],
+  );
   await context.close();
 });

@@ -51,10 +51,15 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.waitForFunction(
+    () => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.(),
+  );
   await page.evaluate(() => {
     document.getElementById('busyOverlay')?.remove();
-    for (const [id, value] of [['midiEngine', 'builtin'], ['midiTone', 'soft']]) {
+    for (const [id, value] of [
+      ['midiEngine', 'builtin'],
+      ['midiTone', 'soft'],
+    ]) {
       const el = document.getElementById(id);
       el.value = value;
       el.dispatchEvent(new Event('change', { bubbles: true }));
@@ -78,8 +83,14 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
     await dragNote(page, key, await tileCentre(page, i));
     await page.waitForFunction((n) => window.lastSeqItems.length === n, i + 2);
   }
-  assert.deepEqual(await tiles(page), [['C4', 0, 216], ['D4', 216, 216], ['E4', 432, 216], ['F4', 648, 216], ['G4', 864, 216],
-    ['A4', 1080, 216]]);
+  assert.deepEqual(await tiles(page), [
+    ['C4', 0, 216],
+    ['D4', 216, 216],
+    ['E4', 432, 216],
+    ['F4', 648, 216],
+    ['G4', 864, 216],
+    ['A4', 1080, 216],
+  ]);
 
   // The third tile twice as long: the later tiles move.
   const [mx, my] = await tileCentre(page, 2);
@@ -89,7 +100,10 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
   await page.fill('#seqDurMs', String(ms * 2));
   await page.press('#seqDurMs', 'Enter');
   await page.keyboard.press('Escape');
-  assert.deepEqual((await tiles(page)).slice(2, 4), [['E4', 432, 432], ['F4', 864, 216]]);
+  assert.deepEqual((await tiles(page)).slice(2, 4), [
+    ['E4', 432, 432],
+    ['F4', 864, 216],
+  ]);
   await page.screenshot({ path: screenshotPath('editing-menu') });
 
   // Delete the last tile, undo, then copy the first tile and paste it after the fourth.
@@ -104,16 +118,29 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
   await page.keyboard.press('Control+v');
   await page.waitForFunction(() => window.lastSeqItems.length === 7);
   const shown = await tiles(page);
-  assert.deepEqual(shown, [['C4', 0, 216], ['D4', 216, 216], ['E4', 432, 432], ['F4', 864, 216], ['C4', 1080, 216],
-    ['G4', 1296, 216], ['A4', 1512, 216]]);
+  assert.deepEqual(shown, [
+    ['C4', 0, 216],
+    ['D4', 216, 216],
+    ['E4', 432, 432],
+    ['F4', 864, 216],
+    ['C4', 1080, 216],
+    ['G4', 1296, 216],
+    ['A4', 1512, 216],
+  ]);
   await page.screenshot({ path: screenshotPath('editing-built') });
 
   // Played from the start (the clicks on tiles moved the playhead): one lead note per tile, at its onset and pitch.
   await page.click('#midiRestartBtn');
-  await page.evaluate(() => { window.__started.length = 0; });
+  await page.evaluate(() => {
+    window.__started.length = 0;
+  });
   await page.click('#midiPreviewBtn');
-  await page.waitForFunction(() => document.getElementById('midiPreviewBtn').textContent === '▶' && window.__started.length > 0
-    && !window.midiPreviewState.ctx);
+  await page.waitForFunction(
+    () =>
+      document.getElementById('midiPreviewBtn').textContent === '▶' &&
+      window.__started.length > 0 &&
+      !window.midiPreviewState.ctx,
+  );
   const played = await page.evaluate(() => {
     const lead = window.__started.filter((s) => s.freq > 60);
     const expected = window.lastSeqItems.map((i) => ({
@@ -124,8 +151,14 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
   });
   assert.equal(played.lead.length, shown.length);
   played.lead.forEach((s, i) => {
-    assert.ok(Math.abs(s.freq - played.expected[i].freq) < 0.5, `note ${i}: ${s.freq} Hz, tile ${played.expected[i].freq} Hz`);
-    assert.ok(Math.abs(s.at - played.expected[i].sec) < 0.002, `note ${i} at ${s.at} s, tile at ${played.expected[i].sec} s`);
+    assert.ok(
+      Math.abs(s.freq - played.expected[i].freq) < 0.5,
+      `note ${i}: ${s.freq} Hz, tile ${played.expected[i].freq} Hz`,
+    );
+    assert.ok(
+      Math.abs(s.at - played.expected[i].sec) < 0.002,
+      `note ${i} at ${s.at} s, tile at ${played.expected[i].sec} s`,
+    );
   });
   assert.deepEqual(errors, []);
   await page.close();

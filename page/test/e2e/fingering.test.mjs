@@ -35,7 +35,10 @@ function deepestPixel(region) {
   for (let i = 0; i < w * h; i++) {
     const x = i % w;
     const y = (i - x) / w;
-    if (rgba[i * 4 + 3] && (x === 0 || y === 0 || x === w - 1 || y === h - 1)) { depth[i] = 0; frontier.push(i); }
+    if (rgba[i * 4 + 3] && (x === 0 || y === 0 || x === w - 1 || y === h - 1)) {
+      depth[i] = 0;
+      frontier.push(i);
+    }
     if (!rgba[i * 4 + 3]) depth[i] = 0;
   }
   for (let i = 0; i < w * h; i++) if (depth[i] === 0 && !rgba[i * 4 + 3]) frontier.push(i);
@@ -45,7 +48,11 @@ function deepestPixel(region) {
     for (const i of frontier) {
       const x = i % w;
       for (const j of [x > 0 ? i - 1 : -1, x < w - 1 ? i + 1 : -1, i - w, i + w]) {
-        if (j >= 0 && j < w * h && depth[j] === -1) { depth[j] = d; next.push(j); deepest = j; }
+        if (j >= 0 && j < w * h && depth[j] === -1) {
+          depth[j] = d;
+          next.push(j);
+          deepest = j;
+        }
       }
     }
     frontier = next;
@@ -77,7 +84,9 @@ async function openChart(dark) {
   await page.goto(server.url);
   await page.waitForFunction(() => document.querySelector('#debugLog .debugLine.lvl-status'));
   await page.evaluate(() => {
-    window.__statusLines = [...document.querySelectorAll('#debugLog .debugLine.lvl-status .msg')].map((m) => m.textContent).reverse();
+    window.__statusLines = [...document.querySelectorAll('#debugLog .debugLine.lvl-status .msg')]
+      .map((m) => m.textContent)
+      .reverse();
     window.DebugLog.setEnabled(false);
   });
   await page.waitForSelector('#busyOverlay[aria-hidden="true"]', { state: 'attached' });

@@ -19,7 +19,8 @@ after(async () => {
 });
 
 const options = (page) => page.$$eval('#fingeringPresetSelect option', (os) => os.map((o) => o.textContent));
-const until = (page, text) => page.waitForFunction((t) => document.getElementById('fingeringPresetInfo')?.textContent === t, text);
+const until = (page, text) =>
+  page.waitForFunction((t) => document.getElementById('fingeringPresetInfo')?.textContent === t, text);
 
 async function open(page) {
   await page.goto(server.url);
@@ -69,14 +70,22 @@ test('presets by clicks, and the start-up preset after a reload', async () => {
   await page.selectOption('#fingeringPresetSelect', { label: 'Six keys' });
   await page.click('#fingeringPresetLoadBtn');
   await until(page, 'Active preset: Six keys');
-  assert.deepEqual(await page.evaluate(() => [window.__tvFingering.DATA.regions.length, window.__tvFingering.noteMapRaw]), [6, { E4: [0, 5] }]);
+  assert.deepEqual(
+    await page.evaluate(() => [window.__tvFingering.DATA.regions.length, window.__tvFingering.noteMapRaw]),
+    [6, { E4: [0, 5] }],
+  );
 
   // Export without a host: a download named after the preset.
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#fingeringPresetExportBtn')]);
   assert.equal(download.suggestedFilename(), 'Six_keys.tovalune-fingering-preset.json');
-  const exported = JSON.parse(await (await download.createReadStream()).toArray().then((c) => Buffer.concat(c).toString()));
+  const exported = JSON.parse(
+    await (await download.createReadStream()).toArray().then((c) => Buffer.concat(c).toString()),
+  );
   assert.equal(exported.kind, 'tovalune-fingering-preset');
-  assert.deepEqual([exported.meta.name, exported.instrument.W, exported.instrument.regions.length], ['Six keys', 240, 6]);
+  assert.deepEqual(
+    [exported.meta.name, exported.instrument.W, exported.instrument.regions.length],
+    ['Six keys', 240, 6],
+  );
   assert.match(exported.instrument.backgroundDataUrl, /^data:image\/png;base64,/);
 
   // Import of that file under another name (no meta name), and of a crafted one that is refused.
@@ -89,7 +98,10 @@ test('presets by clicks, and the start-up preset after a reload', async () => {
   await until(page, 'Preset imported: My Sax');
   await importFile('huge.json', { ...exported, instrument: { ...exported.instrument, W: 100000, H: 100000 } });
   await until(page, 'Preset import failed');
-  await importFile('remote.json', { ...exported, instrument: { ...exported.instrument, backgroundDataUrl: 'http://127.0.0.1:9/x.png' } });
+  await importFile('remote.json', {
+    ...exported,
+    instrument: { ...exported.instrument, backgroundDataUrl: 'http://127.0.0.1:9/x.png' },
+  });
   await until(page, 'Preset import failed');
   assert.deepEqual(await options(page), ['Built-in preset • startup', 'My Sax', 'Six keys']);
 

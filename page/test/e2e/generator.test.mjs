@@ -23,9 +23,16 @@ async function openPage() {
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   // The manual seed row is a saved setting: shown, so that the test can ask for the same song twice.
-  await page.addInitScript(() => { if (!sessionStorage.getItem('seeded')) { localStorage.setItem('tv_ai_manual_seed', '1'); sessionStorage.setItem('seeded', '1'); } });
+  await page.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('tv_ai_manual_seed', '1');
+      sessionStorage.setItem('seeded', '1');
+    }
+  });
   await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.tvOpenAiBacking === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.waitForFunction(
+    () => typeof window.tvOpenAiBacking === 'function' && window.__tvFingering?.imagesSettled?.(),
+  );
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
   return { page, errors };
 }
@@ -38,7 +45,9 @@ async function generate(page, prompt, seed) {
   if (!(await page.isVisible('#aiSeedInput'))) await page.click('#aiAdvancedToggle');
   await page.fill('#aiSeedInput', seed);
   await page.click('#aiMidiGenerate');
-  await page.waitForFunction(() => window.lastGeneratedAiMidi && document.getElementById('aiMidiModal').style.display === 'none');
+  await page.waitForFunction(
+    () => window.lastGeneratedAiMidi && document.getElementById('aiMidiModal').style.display === 'none',
+  );
   await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
 }
 
@@ -49,9 +58,13 @@ test('type a prompt, Generate: tiles that play, in the recents; Again! and the s
   await page.screenshot({ path: screenshotPath('generator-dialog') });
   await generate(page, 'funk in E minor, 8 bars, sax solo', '42');
   const first = await page.evaluate(() => ({
-    file: window.lastGeneratedAiMidi.filename, seed: window.lastGeneratedAiMidi.cfg.seed, label: document.getElementById('midiLoadBtn').textContent,
-    tracks: window.midiData.tracks.map((t) => t.name), viewed: document.getElementById('midiTrackSelect').value,
-    lead: window.__midiMixerState.tracks[window.midiData.tracks.length - 1].vol, tiles: window.lastSeqItems.length,
+    file: window.lastGeneratedAiMidi.filename,
+    seed: window.lastGeneratedAiMidi.cfg.seed,
+    label: document.getElementById('midiLoadBtn').textContent,
+    tracks: window.midiData.tracks.map((t) => t.name),
+    viewed: document.getElementById('midiTrackSelect').value,
+    lead: window.__midiMixerState.tracks[window.midiData.tracks.length - 1].vol,
+    tiles: window.lastSeqItems.length,
     vibrato: window.midiData.tracks.at(-1).notes.some((n) => n.vib?.on),
   }));
   assert.equal(first.seed, 42);
@@ -61,7 +74,10 @@ test('type a prompt, Generate: tiles that play, in the recents; Again! and the s
   assert.equal(first.viewed, String(first.tracks.length - 1), 'the lead is the viewed track');
   assert.equal(first.lead, 0.9);
   assert.ok(first.vibrato, 'the lead carries its vibrato');
-  assert.deepEqual((await recents(page)).map((e) => [e.source, e.name]), [['ai', first.file]]);
+  assert.deepEqual(
+    (await recents(page)).map((e) => [e.source, e.name]),
+    [['ai', first.file]],
+  );
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0.4);
   await page.screenshot({ path: screenshotPath('generator-result-playing') });
@@ -75,7 +91,11 @@ test('type a prompt, Generate: tiles that play, in the recents; Again! and the s
   await generate(page, 'funk in E minor, 8 bars, sax solo', '42');
   const second = await page.evaluate(() => window.lastGeneratedAiMidi.filename);
   assert.notEqual(second, first.file, 'a new title');
-  assert.deepEqual((await recents(page)).map((e) => e.name), [first.file], 'the same bytes keep one recents entry');
+  assert.deepEqual(
+    (await recents(page)).map((e) => e.name),
+    [first.file],
+    'the same bytes keep one recents entry',
+  );
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -20,7 +20,9 @@ test('the generator gives the same configurations, forms, progressions, parts an
   const inNode = probe();
   const fromBrowser = JSON.parse(inBrowser);
   assert.equal(fromBrowser.songs.length, inNode.songs.length);
-  for (let i = 0; i < inNode.songs.length; i += 1) assert.deepEqual(fromBrowser.songs[i], inNode.songs[i], inNode.songs[i].cfg.prompt);
+  for (let i = 0; i < inNode.songs.length; i += 1) {
+    assert.deepEqual(fromBrowser.songs[i], inNode.songs[i], inNode.songs[i].cfg.prompt);
+  }
   assert.deepEqual(fromBrowser.parts, inNode.parts);
   assert.deepEqual(fromBrowser.sine, inNode.sine);
   assert.deepEqual(fromBrowser.draws, inNode.draws);

@@ -36,22 +36,24 @@ function litRegions(page) {
     const { regions, maskImgs } = window.__tvFingering;
     const cv = document.getElementById('cv');
     const painted = cv.getContext('2d').getImageData(0, 0, cv.width, cv.height).data;
-    return regions.filter((r) => {
-      const img = maskImgs.get(r.idx);
-      const c = document.createElement('canvas');
-      c.width = img.naturalWidth;
-      c.height = img.naturalHeight;
-      const ctx = c.getContext('2d');
-      ctx.drawImage(img, 0, 0);
-      const m = ctx.getImageData(0, 0, c.width, c.height).data;
-      for (let i = 0; i < m.length; i += 4) {
-        if (m[i + 3] < 255) continue;
-        const x = r.bbox[0] + ((i / 4) % c.width);
-        const y = r.bbox[1] + Math.floor(i / 4 / c.width);
-        return painted[(y * cv.width + x) * 4 + 3] > 128;
-      }
-      return false;
-    }).map((r) => r.idx);
+    return regions
+      .filter((r) => {
+        const img = maskImgs.get(r.idx);
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        const m = ctx.getImageData(0, 0, c.width, c.height).data;
+        for (let i = 0; i < m.length; i += 4) {
+          if (m[i + 3] < 255) continue;
+          const x = r.bbox[0] + ((i / 4) % c.width);
+          const y = r.bbox[1] + Math.floor(i / 4 / c.width);
+          return painted[(y * cv.width + x) * 4 + 3] > 128;
+        }
+        return false;
+      })
+      .map((r) => r.idx);
   });
 }
 
@@ -59,7 +61,9 @@ test('a marker picture imported end to end: keys detected, picture without red, 
   const { page, errors } = await fingeringPage();
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#importInstrumentBtn')]);
   await chooser.setFiles({ name: 'alto-map.png', mimeType: 'image/png', buffer: Buffer.from(instrumentFixture().png) });
-  await page.waitForFunction(() => window.__tvFingering.DATA.regions.length === 6 && window.__tvFingering.imagesSettled());
+  await page.waitForFunction(
+    () => window.__tvFingering.DATA.regions.length === 6 && window.__tvFingering.imagesSettled(),
+  );
   const chart = await page.evaluate(() => {
     const { DATA, bgImg } = window.__tvFingering;
     const c = document.createElement('canvas');
@@ -69,12 +73,36 @@ test('a marker picture imported end to end: keys detected, picture without red, 
     ctx.drawImage(bgImg, 0, 0);
     const px = ctx.getImageData(0, 0, c.width, c.height).data;
     let red = 0;
-    for (let i = 0; i < px.length; i += 4) if (px[i + 3] > 40 && px[i] >= 190 && px[i] - px[i + 1] >= 110 && px[i] - px[i + 2] >= 110 && px[i + 1] <= 130 && px[i + 2] <= 130) red++;
-    return { W: DATA.W, H: DATA.H, background: DATA.background.slice(0, 5), red, name: document.getElementById('importInstrumentName').textContent,
-      regions: DATA.regions.map((r) => ({ idx: r.idx, bbox: r.bbox, area: r.area })), baseline: window.__displayBaseline.regions.length };
+    for (let i = 0; i < px.length; i += 4) {
+      if (
+        px[i + 3] > 40 &&
+        px[i] >= 190 &&
+        px[i] - px[i + 1] >= 110 &&
+        px[i] - px[i + 2] >= 110 &&
+        px[i + 1] <= 130 &&
+        px[i + 2] <= 130
+      ) {
+        red++;
+      }
+    }
+    return {
+      W: DATA.W,
+      H: DATA.H,
+      background: DATA.background.slice(0, 5),
+      red,
+      name: document.getElementById('importInstrumentName').textContent,
+      regions: DATA.regions.map((r) => ({ idx: r.idx, bbox: r.bbox, area: r.area })),
+      baseline: window.__displayBaseline.regions.length,
+    };
   });
-  assert.deepEqual(chart.regions, FIXTURE_KEYS.map((k, idx) => ({ idx, ...k })));
-  assert.deepEqual([chart.W, chart.H, chart.background, chart.red, chart.name, chart.baseline], [240, 600, 'blob:', 0, 'alto-map.png', 6]);
+  assert.deepEqual(
+    chart.regions,
+    FIXTURE_KEYS.map((k, idx) => ({ idx, ...k })),
+  );
+  assert.deepEqual(
+    [chart.W, chart.H, chart.background, chart.red, chart.name, chart.baseline],
+    [240, 600, 'blob:', 0, 'alto-map.png', 6],
+  );
 
   // A click inside the L-shaped key's box but beside the key presses nothing; on the key it presses it.
   const box = await page.locator('#cv').boundingBox();
@@ -100,12 +128,25 @@ test('a picture without red marks and a GIF alone leave the chart as it was', as
   const { page } = await fingeringPage();
   const plain = Buffer.from(instrumentFixture({ keys: false }).png);
   const regionsBefore = await page.evaluate(() => window.__tvFingering.DATA.regions.length);
-  for (const files of [[{ name: 'plain.png', mimeType: 'image/png', buffer: plain }],
-    [{ name: 'anim.gif', mimeType: 'image/gif', buffer: Buffer.from('R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==', 'base64') }]]) {
-    const ok = await page.evaluate(async (list) => {
-      const made = list.map((f) => new File([Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0))], f.name, { type: f.mimeType }));
-      return window.__tvHandleInstrumentImportFiles(made);
-    }, files.map((f) => ({ name: f.name, mimeType: f.mimeType, b64: f.buffer.toString('base64') })));
+  for (const files of [
+    [{ name: 'plain.png', mimeType: 'image/png', buffer: plain }],
+    [
+      {
+        name: 'anim.gif',
+        mimeType: 'image/gif',
+        buffer: Buffer.from('R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==', 'base64'),
+      },
+    ],
+  ]) {
+    const ok = await page.evaluate(
+      async (list) => {
+        const made = list.map(
+          (f) => new File([Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0))], f.name, { type: f.mimeType }),
+        );
+        return window.__tvHandleInstrumentImportFiles(made);
+      },
+      files.map((f) => ({ name: f.name, mimeType: f.mimeType, b64: f.buffer.toString('base64') })),
+    );
     assert.equal(ok, true);
     assert.equal(await page.evaluate(() => window.__tvFingering.DATA.regions.length), regionsBefore);
   }

@@ -14,7 +14,10 @@ useBrowser((s, b) => {
 });
 
 const ROOT = '/music/Lib';
-const LIB = { root: ROOT, files: ['Rock/Classic Rock/a.mid', 'Rock/Classic Rock/b.mid', 'Rock/Grunge/c.mid', 'Jazz/Hard Bop/d.mid'] };
+const LIB = {
+  root: ROOT,
+  files: ['Rock/Classic Rock/a.mid', 'Rock/Classic Rock/b.mid', 'Rock/Grunge/c.mid', 'Jazz/Hard Bop/d.mid'],
+};
 const FUNK = { family: 'FUNK', preset: 'Funk_70s', feel: 'auto' };
 
 async function openPage() {
@@ -24,8 +27,13 @@ async function openPage() {
   await page.addInitScript(fakeBrowserHost, { openAnswer: ROOT });
   await page.addInitScript(installFakeStyleBackend, LIB);
   await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 90000 });
-  await page.waitForFunction(() => document.getElementById('busyOverlay')?.getAttribute('aria-hidden') === 'true'
-    && typeof window.tvOpenStyleLearning === 'function', null, { timeout: 90000 });
+  await page.waitForFunction(
+    () =>
+      document.getElementById('busyOverlay')?.getAttribute('aria-hidden') === 'true' &&
+      typeof window.tvOpenStyleLearning === 'function',
+    null,
+    { timeout: 90000 },
+  );
   return { page, errors };
 }
 
@@ -42,7 +50,10 @@ test('a rated song changes the store, and the next configuration of its style re
   assert.equal(stored.styles['FUNK|Funk_70s|auto'].n, 1);
   assert.equal(stored.global.seeds.drums, 1);
   const cfg = await page.evaluate((c) => window.tvAiLearn_applyCfg({ ...c }), FUNK);
-  assert.deepEqual([cfg.__tvLearnCount, cfg.__tvLearn.drums_groove, cfg.__tvLearn.solo_phrasing, cfg.__tvTuneSeeds.drums], [1, -1, 1, 1]);
+  assert.deepEqual(
+    [cfg.__tvLearnCount, cfg.__tvLearn.drums_groove, cfg.__tvLearn.solo_phrasing, cfg.__tvTuneSeeds.drums],
+    [1, -1, 1, 1],
+  );
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -52,19 +63,28 @@ test('index a crafted library, analyse its two Rock folders in a batch, and a Ro
   await page.evaluate(() => window.tvOpenStyleLearning());
   await page.waitForSelector('#tvStyleLearnModal', { state: 'visible' });
   await page.click('#tvMidiIndexLibraryBtn');
-  await page.waitForFunction(() => document.getElementById('tvMidiStyleStatus').textContent.startsWith('Library indexed'));
+  await page.waitForFunction(() =>
+    document.getElementById('tvMidiStyleStatus').textContent.startsWith('Library indexed'),
+  );
   assert.equal(await page.textContent('#tvMidiStyleStatus'), 'Library indexed: 4 MIDI in 3 folders (3 style-tagged).');
   await page.selectOption('#tvMidiTargetFamilySelect', 'ROCK_STRAIGHT');
   assert.match(await page.textContent('#tvMidiLibraryIndexStatus'), /matches 2 folders \(3 MIDI\)$/);
   await page.click('#tvMidiAnalyzeMatchedBtn');
-  await page.waitForFunction(() => document.getElementById('tvMidiStyleStatus').textContent.startsWith('Batch analysis done'));
+  await page.waitForFunction(() =>
+    document.getElementById('tvMidiStyleStatus').textContent.startsWith('Batch analysis done'),
+  );
   assert.equal(await page.textContent('#tvMidiStyleStatus'), 'Batch analysis done • 2/2 folders • MIDI 3 • analyzed 3');
-  assert.equal(await page.textContent('#tvMidiStyleBindingInfo'),
-    'Target style: Rock / Any substyle • Bound profile: Merged Rock / Any substyle (2 folders) • Cumulative folders: 2');
+  assert.equal(
+    await page.textContent('#tvMidiStyleBindingInfo'),
+    'Target style: Rock / Any substyle • Bound profile: Merged Rock / Any substyle (2 folders) • Cumulative folders: 2',
+  );
   await page.screenshot({ path: screenshotPath('learning-batch-done') });
   await page.click('#tvStyleLearnClose');
-  assert.equal(await page.evaluate(() => document.getElementById('tvMidiStyleWrap').parentElement.id), 'aiAdvancedSection',
-    'the panel goes back to the generator window');
+  assert.equal(
+    await page.evaluate(() => document.getElementById('tvMidiStyleWrap').parentElement.id),
+    'aiAdvancedSection',
+    'the panel goes back to the generator window',
+  );
 
   await page.evaluate(() => window.tvOpenAiBacking());
   await page.fill('#aiStyleInput', 'classic rock');
@@ -73,11 +93,19 @@ test('index a crafted library, analyse its two Rock folders in a batch, and a Ro
   const applied = await page.evaluate(() => {
     const { cfg } = window.lastGeneratedAiMidi;
     const p = window.getProfileForCfg(cfg);
-    return { family: cfg.family, folders: p?.merged_from_folders, other: window.getProfileForCfg({ family: 'FUNK', preset: 'Funk_70s' }),
-      influence: window.getLeadProfileInfluence01() };
+    return {
+      family: cfg.family,
+      folders: p?.merged_from_folders,
+      other: window.getProfileForCfg({ family: 'FUNK', preset: 'Funk_70s' }),
+      influence: window.getLeadProfileInfluence01(),
+    };
   });
-  assert.deepEqual(applied, { family: 'ROCK_STRAIGHT', folders: [`${ROOT}/Rock/Classic Rock`, `${ROOT}/Rock/Grunge`], other: null,
-    influence: 0.6 });
+  assert.deepEqual(applied, {
+    family: 'ROCK_STRAIGHT',
+    folders: [`${ROOT}/Rock/Classic Rock`, `${ROOT}/Rock/Grunge`],
+    other: null,
+    influence: 0.6,
+  });
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -20,7 +20,9 @@ async function openSequence(notes) {
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.showSeqHighlightForIdx === 'function' && document.getElementById('tvMidiHudResult'));
+  await page.waitForFunction(
+    () => typeof window.showSeqHighlightForIdx === 'function' && document.getElementById('tvMidiHudResult'),
+  );
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
   await page.fill('#noteSequence', notes);
   await page.click('#applySequence');
@@ -29,11 +31,21 @@ async function openSequence(notes) {
 }
 
 /** Puts one judgement on the score card through the scorer's own state and redraw. */
-const judge = (page, { result, score, combo, seq, note }) => page.evaluate((j) => {
-  localStorage.setItem('midi_enabled', '1');
-  Object.assign(window.__tvLive.score, { score: j.score, combo: j.combo, lastResult: j.result, lastResultNote: j.note, feedbackSeq: j.seq });
-  window.__tvLive.refresh();
-}, { result, score, combo, seq, note });
+const judge = (page, { result, score, combo, seq, note }) =>
+  page.evaluate(
+    (j) => {
+      localStorage.setItem('midi_enabled', '1');
+      Object.assign(window.__tvLive.score, {
+        score: j.score,
+        combo: j.combo,
+        lastResult: j.result,
+        lastResultNote: j.note,
+        feedbackSeq: j.seq,
+      });
+      window.__tvLive.refresh();
+    },
+    { result, score, combo, seq, note },
+  );
 
 test('a pop-up sits centred on the highlighted tile, coloured by its note, and spills over the tile unclipped', async () => {
   const { page, errors } = await openSequence('C4 D4 E4');
@@ -58,9 +70,14 @@ test('a pop-up sits centred on the highlighted tile, coloured by its note, and s
       overflow: getComputedStyle(document.getElementById('seqHighlight')).overflow,
       wordHeight: word.height,
       opacity: Number(getComputedStyle(pop).opacity),
-      running: pop.getAnimations().map((a) => a.animationName).includes('tvScoreFxPop'),
+      running: pop
+        .getAnimations()
+        .map((a) => a.animationName)
+        .includes('tvScoreFxPop'),
       rgb: pop.style.getPropertyValue('--fx-rgb'),
-      tileRgb: tile ? [tile.r, tile.g, tile.b].map(Math.round).join(',') : getComputedStyle(pop).getPropertyValue('--fx-rgb').trim(),
+      tileRgb: tile
+        ? [tile.r, tile.g, tile.b].map(Math.round).join(',')
+        : getComputedStyle(pop).getPropertyValue('--fx-rgb').trim(),
       clipped: (() => {
         for (let el = pop.parentElement; el && el !== document.body; el = el.parentElement) {
           if (getComputedStyle(el).overflow !== 'visible' && el.contains(pop) && el.id === 'seqHighlight') return true;
@@ -83,7 +100,9 @@ test('a pop-up sits centred on the highlighted tile, coloured by its note, and s
 
 test('the grade bar in the viewer header opens its best scores under it and Escape closes them', async () => {
   const { page, errors } = await openSequence('C4 D4 E4 F4');
-  await page.evaluate(() => { window.__viewerMode = 'sequence'; });
+  await page.evaluate(() => {
+    window.__viewerMode = 'sequence';
+  });
   await page.waitForFunction(() => !document.getElementById('viewerHeader').classList.contains('headerAutoHidden'));
   await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.style.display === 'flex');
   for (let i = 1; i <= 3; i += 1) {
@@ -92,12 +111,21 @@ test('the grade bar in the viewer header opens its best scores under it and Esca
   }
   await page.click('#tvPieceGradeBar');
   const seen = await page.evaluate(() => {
-    document.getElementById('tvPieceGradeDropdown').getAnimations().forEach((a) => a.finish());
+    document
+      .getElementById('tvPieceGradeDropdown')
+      .getAnimations()
+      .forEach((a) => a.finish());
     const bar = document.getElementById('tvPieceGradeBar').getBoundingClientRect();
     const drop = document.getElementById('tvPieceGradeDropdown');
     const d = drop.getBoundingClientRect();
-    return { gap: d.top - bar.bottom, height: d.height, rows: [...drop.querySelectorAll('.tvPieceGradeBestRow')].map((r) => r.getBoundingClientRect().height > 0),
-      fill: document.getElementById('tvPieceGradeCycleFill').style.width, score: document.getElementById('tvPieceGradeScore').textContent, meta: getComputedStyle(document.getElementById('midiMeta')).display };
+    return {
+      gap: d.top - bar.bottom,
+      height: d.height,
+      rows: [...drop.querySelectorAll('.tvPieceGradeBestRow')].map((r) => r.getBoundingClientRect().height > 0),
+      fill: document.getElementById('tvPieceGradeCycleFill').style.width,
+      score: document.getElementById('tvPieceGradeScore').textContent,
+      meta: getComputedStyle(document.getElementById('midiMeta')).display,
+    };
   });
   await page.screenshot({ path: screenshotPath('live-grade-dropdown') });
   assert.ok(seen.gap >= 8 && seen.gap <= 14, JSON.stringify(seen));

@@ -14,40 +14,58 @@ useBrowser((s, b) => {
 });
 
 async function openPage() {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.waitForFunction(
+    () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
+  );
   await page.evaluate(() => {
     window.__statuses = [];
     const inner = window.setStatus;
-    window.setStatus = (t) => { window.__statuses.push(t); return inner(t); };
+    window.setStatus = (t) => {
+      window.__statuses.push(t);
+      return inner(t);
+    };
     document.getElementById('busyOverlay')?.remove();
   });
   return { page, errors };
 }
 
-test('a real MIDI file imported through the Home window becomes tiles at the chosen difficulty', { skip: existsSync(REAL_MIDI) ? false : 'no openttd-openmsx' }, async () => {
-  const { page, errors } = await openPage();
-  const file = join(REAL_MIDI, readdirSync(REAL_MIDI).filter((f) => f.endsWith('.mid')).sort()[0]);
-  await page.evaluate(() => window.openHomeMidiImportModal());
-  await page.setInputFiles('#midiFile', file);
-  await page.waitForFunction(() => window.__statuses.includes('MIDI chargé. Choisis une piste.'));
-  const options = await page.$$eval('#homeMidiTrackSelect option', (os) => os.map((o) => o.value));
-  assert.ok(options.length > 1, 'the window lists the tracks');
-  await page.evaluate(() => document.getElementById('homeMidiDiffNormal').click());
-  const pick = await page.evaluate(() => String(window.__qbPickPreferredMidiTrackForPlayer(window.midiData, 'auto')));
-  await page.selectOption('#homeMidiTrackSelect', pick);
-  await page.evaluate(() => document.getElementById('homeMidiOk').click());
-  await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
-  const state = await page.evaluate(() => ({ speed: document.getElementById('midiSpeed').value, track: document.getElementById('midiTrackSelect').value,
-    shown: document.getElementById('homeMidiModal').getAttribute('aria-hidden'), tiles: window.lastSeqItems.length }));
-  assert.deepEqual([state.speed, state.track, state.shown], ['0.75', pick, 'true']);
-  await page.screenshot({ path: screenshotPath('midifile-import-tiles') });
-  assert.deepEqual(errors, []);
-  await page.close();
-});
+test(
+  'a real MIDI file imported through the Home window becomes tiles at the chosen difficulty',
+  { skip: existsSync(REAL_MIDI) ? false : 'no openttd-openmsx' },
+  async () => {
+    const { page, errors } = await openPage();
+    const file = join(
+      REAL_MIDI,
+      readdirSync(REAL_MIDI)
+        .filter((f) => f.endsWith('.mid'))
+        .sort()[0],
+    );
+    await page.evaluate(() => window.openHomeMidiImportModal());
+    await page.setInputFiles('#midiFile', file);
+    await page.waitForFunction(() => window.__statuses.includes('MIDI chargé. Choisis une piste.'));
+    const options = await page.$$eval('#homeMidiTrackSelect option', (os) => os.map((o) => o.value));
+    assert.ok(options.length > 1, 'the window lists the tracks');
+    await page.evaluate(() => document.getElementById('homeMidiDiffNormal').click());
+    const pick = await page.evaluate(() => String(window.__qbPickPreferredMidiTrackForPlayer(window.midiData, 'auto')));
+    await page.selectOption('#homeMidiTrackSelect', pick);
+    await page.evaluate(() => document.getElementById('homeMidiOk').click());
+    await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+    const state = await page.evaluate(() => ({
+      speed: document.getElementById('midiSpeed').value,
+      track: document.getElementById('midiTrackSelect').value,
+      shown: document.getElementById('homeMidiModal').getAttribute('aria-hidden'),
+      tiles: window.lastSeqItems.length,
+    }));
+    assert.deepEqual([state.speed, state.track, state.shown], ['0.75', pick, 'true']);
+    await page.screenshot({ path: screenshotPath('midifile-import-tiles') });
+    assert.deepEqual(errors, []);
+    await page.close();
+  },
+);
 
 test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', async () => {
   const { page, errors } = await openPage();
@@ -68,7 +86,18 @@ test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', a
   writeFileSync(pdfPath, Buffer.from(out.b64, 'base64'));
   const info = execFileSync('pdfinfo', [pdfPath], { encoding: 'utf8' });
   assert.match(info, /^Pages:\s+2$/m);
-  execFileSync('pdftoppm', ['-png', '-r', '50', '-f', '1', '-l', '1', '-singlefile', pdfPath, join(outputDir, 'midifile-sequence-page1')]);
+  execFileSync('pdftoppm', [
+    '-png',
+    '-r',
+    '50',
+    '-f',
+    '1',
+    '-l',
+    '1',
+    '-singlefile',
+    pdfPath,
+    join(outputDir, 'midifile-sequence-page1'),
+  ]);
   assert.ok(existsSync(join(outputDir, 'midifile-sequence-page1.png')));
   assert.equal(out.pages, 2);
   assert.deepEqual(errors, []);

@@ -33,7 +33,13 @@ test('a loop of three tiles plays five times round with the highlight on those t
         lastJump = window.__loopJustJumpPerf;
         window.__jumps += 1;
       }
-      if (window.midiPreviewState.ctx?.state === 'running') window.__follow.push([window.seqFollowActiveIdx, Math.round(window.getCurrentPlayheadSec() * 1000), window.__jumps]);
+      if (window.midiPreviewState.ctx?.state === 'running') {
+        window.__follow.push([
+          window.seqFollowActiveIdx,
+          Math.round(window.getCurrentPlayheadSec() * 1000),
+          window.__jumps,
+        ]);
+      }
       window.__followRaf = requestAnimationFrame(tick);
     };
     tick();
@@ -42,7 +48,10 @@ test('a loop of three tiles plays five times round with the highlight on those t
   await page.waitForFunction(() => window.__jumps >= 4 && window.seqFollowActiveIdx === 4);
   await page.screenshot({ path: screenshotPath('practice-loop') });
   await page.click('#midiPreviewBtn');
-  const trace = await page.evaluate(() => { cancelAnimationFrame(window.__followRaf); return window.__follow; });
+  const trace = await page.evaluate(() => {
+    cancelAnimationFrame(window.__followRaf);
+    return window.__follow;
+  });
   // A busy machine may drop frames (and with them a tile's turn), never the order: each round moves forward on
   // the loop's tiles and starts again at A.
   const rounds = [];
@@ -50,7 +59,10 @@ test('a loop of three tiles plays five times round with the highlight on those t
   assert.ok(rounds.length >= 5, `five times round (${JSON.stringify(trace)})`);
   for (const round of rounds.filter(Boolean)) {
     const tiles = round.map((f) => f.idx).filter((i) => i >= 0);
-    assert.ok(tiles.every((i, k) => i >= 2 && i <= 4 && (k === 0 || i >= tiles[k - 1])), `only tiles 2..4, forward (${JSON.stringify(trace)})`);
+    assert.ok(
+      tiles.every((i, k) => i >= 2 && i <= 4 && (k === 0 || i >= tiles[k - 1])),
+      `only tiles 2..4, forward (${JSON.stringify(trace)})`,
+    );
   }
   assert.deepEqual(errors, []);
   await page.close();
@@ -65,13 +77,19 @@ test('the metronome, opened from the menu and linked to Play, ticks with the mus
   await page.click('#metroSyncPlay');
   await page.evaluate(() => {
     window.__ticks = 0;
-    new MutationObserver(() => { window.__ticks += 1; }).observe(document.getElementById('metroVizLabel'), { childList: true, characterData: true, subtree: true });
+    new MutationObserver(() => {
+      window.__ticks += 1;
+    }).observe(document.getElementById('metroVizLabel'), { childList: true, characterData: true, subtree: true });
     document.getElementById('metroVizLabel').textContent = '';
     window.__ticks = 0;
   });
   await page.click('#midiPreviewBtn');
-  await page.waitForFunction(() => document.getElementById('metroToggleBtn').textContent === 'Stop' && window.__ticks >= 2
-    && document.getElementById('metroHint').textContent === 'Running (speed x1.00)');
+  await page.waitForFunction(
+    () =>
+      document.getElementById('metroToggleBtn').textContent === 'Stop' &&
+      window.__ticks >= 2 &&
+      document.getElementById('metroHint').textContent === 'Running (speed x1.00)',
+  );
   await page.screenshot({ path: screenshotPath('practice-metronome') });
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
@@ -96,27 +114,50 @@ test('an imported piece counts down before it plays; Play mode opens at the zoom
       const o = document.getElementById('tvLaunchCountdown');
       const text = o.classList.contains('tv-show') ? o.querySelector('.tv-cd-text').textContent : '-';
       if (window.__cdSteps.at(-1) !== text) window.__cdSteps.push(text);
-    }).observe(document.getElementById('tvLaunchCountdown'), { subtree: true, childList: true, characterData: true, attributes: true });
+    }).observe(document.getElementById('tvLaunchCountdown'), {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+    });
     document.getElementById('midiValidateBtn').click();
   });
-  await page.waitForFunction(() => document.querySelector('#tvLaunchCountdown.tv-show .tv-cd-text')?.textContent === '3');
+  await page.waitForFunction(
+    () => document.querySelector('#tvLaunchCountdown.tv-show .tv-cd-text')?.textContent === '3',
+  );
   await page.screenshot({ path: screenshotPath('practice-countdown') });
-  await page.waitForFunction(() => window.__statuses.some((t) => t.startsWith('Pré-écoute')) && window.__cdSteps.at(-1) === '-');
+  await page.waitForFunction(
+    () => window.__statuses.some((t) => t.startsWith('Pré-écoute')) && window.__cdSteps.at(-1) === '-',
+  );
   const steps = await page.evaluate(() => window.__cdSteps);
-  assert.deepEqual(steps.filter((s) => s !== '-'), ['Ready', '3', '2', '1', 'Play!'], `steps ${steps}`);
+  assert.deepEqual(
+    steps.filter((s) => s !== '-'),
+    ['Ready', '3', '2', '1', 'Play!'],
+    `steps ${steps}`,
+  );
   // Without a file behind it the imported piece leaves the player bar and the header hidden: their buttons are
   // reached from the page.
   await page.evaluate(() => {
     document.getElementById('midiRestartBtn').click();
     document.getElementById('seqChainModeSwitch').click();
   });
-  await page.waitForFunction(() => window.__tvSnapWindowActive === true && Number(document.getElementById('zoom').value) > 30);
+  await page.waitForFunction(
+    () => window.__tvSnapWindowActive === true && Number(document.getElementById('zoom').value) > 30,
+  );
   const zoom = await page.evaluate(() => {
     const box = document.querySelector('.viewerbox');
-    return { slider: Number(document.getElementById('zoom').value), eff: window.getEffectiveZoom(), viewH: box.clientHeight,
-      tileH: document.getElementById('cv').height * window.getEffectiveZoom(), transform: document.getElementById('cv').style.transform };
+    return {
+      slider: Number(document.getElementById('zoom').value),
+      eff: window.getEffectiveZoom(),
+      viewH: box.clientHeight,
+      tileH: document.getElementById('cv').height * window.getEffectiveZoom(),
+      transform: document.getElementById('cv').style.transform,
+    };
   });
-  assert.ok(Math.abs(zoom.tileH - 0.96 * zoom.viewH) < 0.03 * zoom.viewH, `the tiles are drawn to fill the viewer's height (${JSON.stringify(zoom)})`);
+  assert.ok(
+    Math.abs(zoom.tileH - 0.96 * zoom.viewH) < 0.03 * zoom.viewH,
+    `the tiles are drawn to fill the viewer's height (${JSON.stringify(zoom)})`,
+  );
   assert.ok(Math.abs(Number(/scale\(([\d.]+)\)/.exec(zoom.transform)?.[1]) - zoom.eff) < 1e-9, zoom.transform);
   await page.screenshot({ path: screenshotPath('practice-play-mode-zoom') });
   assert.deepEqual(errors, []);

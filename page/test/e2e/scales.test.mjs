@@ -16,11 +16,16 @@ async function openPage(width = 1280) {
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.__tvApplyScalesLibrary === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.waitForFunction(
+    () => typeof window.__tvApplyScalesLibrary === 'function' && window.__tvFingering?.imagesSettled?.(),
+  );
   await page.evaluate(() => {
     window.__statuses = [];
     const inner = window.setStatus;
-    window.setStatus = (t) => { window.__statuses.push(t); return inner(t); };
+    window.setStatus = (t) => {
+      window.__statuses.push(t);
+      return inner(t);
+    };
     document.getElementById('busyOverlay')?.remove();
   });
   return { page, errors };
@@ -28,28 +33,52 @@ async function openPage(width = 1280) {
 
 test('the page holds the library generated from its rules, in library order, and the key picks the map', async () => {
   const { page, errors } = await openPage();
-  const held = await page.evaluate(() => ({ alto: Object.entries(window.__SCALES_LIB_FILES_BY_SAXKEY.alto),
-    tenor: Object.entries(window.__SCALES_LIB_FILES_BY_SAXKEY.tenor) }));
+  const held = await page.evaluate(() => ({
+    alto: Object.entries(window.__SCALES_LIB_FILES_BY_SAXKEY.alto),
+    tenor: Object.entries(window.__SCALES_LIB_FILES_BY_SAXKEY.tenor),
+  }));
   const maps = libraryMaps();
   assert.deepEqual(held.alto, Object.entries(maps.alto));
   assert.deepEqual(held.tenor, Object.entries(maps.tenor));
-  const picks = await page.evaluate(() => ['tenor', 'soprano', 'baritone', 'alto'].map((k) => {
-    window.__tvSetSaxKey(k);
-    return window.__SCALES_LIB_FILES === window.__SCALES_LIB_FILES_BY_SAXKEY[k === 'tenor' ? 'tenor' : 'alto'];
-  }));
+  const picks = await page.evaluate(() =>
+    ['tenor', 'soprano', 'baritone', 'alto'].map((k) => {
+      window.__tvSetSaxKey(k);
+      return window.__SCALES_LIB_FILES === window.__SCALES_LIB_FILES_BY_SAXKEY[k === 'tenor' ? 'tenor' : 'alto'];
+    }),
+  );
   assert.deepEqual(picks, [true, true, true, true]);
   assert.deepEqual(errors, []);
   await page.close();
 });
 
-const columns = (page) => page.$$eval('#scalesGrid > .scaleCol', (cols) => cols.map((c) =>
-  [...c.querySelectorAll(':scope > .scaleFamilyCard')].map((card) => card.dataset.family)));
+const columns = (page) =>
+  page.$$eval('#scalesGrid > .scaleCol', (cols) =>
+    cols.map((c) => [...c.querySelectorAll(':scope > .scaleFamilyCard')].map((card) => card.dataset.family)),
+  );
 
 test('the Scales page: columns at 1261, 1260 and 780 px, the root order, a search that leaves two families', async () => {
   const want = {
-    1261: [['Major Scales', 'Pentatonic Scales', 'Advanced Jazz'], ['Minor Scales', 'Blues Scale', 'Chromatic Scale'], ['Modes', 'World Scales']],
-    1260: [['Major Scales', 'Modes', 'World Scales', 'Chromatic Scale'], ['Minor Scales', 'Pentatonic Scales', 'Blues Scale', 'Advanced Jazz']],
-    780: [['Major Scales', 'Minor Scales', 'Modes', 'Pentatonic Scales', 'Blues Scale', 'World Scales', 'Advanced Jazz', 'Chromatic Scale']],
+    1261: [
+      ['Major Scales', 'Pentatonic Scales', 'Advanced Jazz'],
+      ['Minor Scales', 'Blues Scale', 'Chromatic Scale'],
+      ['Modes', 'World Scales'],
+    ],
+    1260: [
+      ['Major Scales', 'Modes', 'World Scales', 'Chromatic Scale'],
+      ['Minor Scales', 'Pentatonic Scales', 'Blues Scale', 'Advanced Jazz'],
+    ],
+    780: [
+      [
+        'Major Scales',
+        'Minor Scales',
+        'Modes',
+        'Pentatonic Scales',
+        'Blues Scale',
+        'World Scales',
+        'Advanced Jazz',
+        'Chromatic Scale',
+      ],
+    ],
   };
   for (const width of [1261, 1260, 780]) {
     const { page, errors } = await openPage(width);
@@ -57,7 +86,9 @@ test('the Scales page: columns at 1261, 1260 and 780 px, the root order, a searc
     assert.deepEqual(await columns(page), want[width], `${width} px`);
     await page.screenshot({ path: screenshotPath(`scales-page-${width}`), fullPage: false });
     if (width === 1261) {
-      const roots = await page.$$eval('[data-family="Major Scales"] .fileBtn .fileLabel', (bs) => bs.map((b) => b.textContent));
+      const roots = await page.$$eval('[data-family="Major Scales"] .fileBtn .fileLabel', (bs) =>
+        bs.map((b) => b.textContent),
+      );
       assert.deepEqual(roots, ['A', 'Ab', 'B', 'Bb', 'C', 'D', 'Db', 'E', 'Eb', 'F', 'G', 'Gb']);
       await page.fill('#scalesSearch', 'c dorian');
       assert.deepEqual(await columns(page), [['Modes'], ['Advanced Jazz']]);
@@ -82,20 +113,30 @@ test('Start practice on a scale: loaded at the chosen speed, played, and held in
   await page.click('#scalePracticeApply');
   await page.waitForFunction(() => window.midiPreviewState?.ctx?.state === 'running', null, { timeout: 20000 });
   const state = await page.evaluate(() => ({
-    speed: document.getElementById('midiSpeed').value, source: window.__tvCurrentMidiSource, mode: window.__viewerMode,
-    seq: document.getElementById('noteSequence').value.split(' ').length, path: window.__tvLastLoadedScalePath,
-    loop: window.__tvScalePracticeState.loop, recents: JSON.parse(localStorage.getItem('tv_menu_recents_midi_v2_clean')),
+    speed: document.getElementById('midiSpeed').value,
+    source: window.__tvCurrentMidiSource,
+    mode: window.__viewerMode,
+    seq: document.getElementById('noteSequence').value.split(' ').length,
+    path: window.__tvLastLoadedScalePath,
+    loop: window.__tvScalePracticeState.loop,
+    recents: JSON.parse(localStorage.getItem('tv_menu_recents_midi_v2_clean')),
   }));
   assert.equal(state.speed, '0.25');
   assert.equal(state.source, 'scale');
   assert.equal(state.seq, 29);
   assert.equal(state.path, 'Major Scales/Major/C Major.mid');
   assert.equal(state.loop, true);
-  assert.deepEqual([state.recents[0].source, state.recents[0].name, state.recents[0].relPath, state.recents[0].len],
-    ['scale', 'C Major.mid', 'Major Scales/Major/C Major.mid', 305]);
+  assert.deepEqual(
+    [state.recents[0].source, state.recents[0].name, state.recents[0].relPath, state.recents[0].len],
+    ['scale', 'C Major.mid', 'Major Scales/Major/C Major.mid', 305],
+  );
   await page.screenshot({ path: screenshotPath('scales-practice-playing') });
   await page.evaluate(() => window.showViewerScales());
-  assert.equal(await page.evaluate(() => document.getElementById('midiSpeed').value), '1', 'the speed before practice comes back');
+  assert.equal(
+    await page.evaluate(() => document.getElementById('midiSpeed').value),
+    '1',
+    'the speed before practice comes back',
+  );
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -25,7 +25,12 @@ async function recordFollow(page) {
     window.__follow = [];
     const tick = () => {
       const box = document.getElementById('seqHighlight');
-      window.__follow.push({ idx: window.seqFollowActiveIdx, left: box.style.left, top: box.style.top, opacity: box.style.opacity });
+      window.__follow.push({
+        idx: window.seqFollowActiveIdx,
+        left: box.style.left,
+        top: box.style.top,
+        opacity: box.style.opacity,
+      });
       window.__followRaf = requestAnimationFrame(tick);
     };
     tick();
@@ -36,9 +41,17 @@ test('three typed notes play: the highlight moves tile to tile, then the piece e
   const { page, errors } = await openPage();
   await page.evaluate(() => window.setAppTempoBpm(60, 'user'));
   await showNotes(page, 'C4 D4 E4');
-  const shown = await page.evaluate(() => ({ items: window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]),
-    mode: window.__viewerMode, status: window.__statuses.at(-1), switchShown: document.getElementById('seqChainModeWrap').style.display }));
-  assert.deepEqual(shown.items, [['C4', 0, 216], ['D4', 254, 216], ['E4', 508, 216]]);
+  const shown = await page.evaluate(() => ({
+    items: window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]),
+    mode: window.__viewerMode,
+    status: window.__statuses.at(-1),
+    switchShown: document.getElementById('seqChainModeWrap').style.display,
+  }));
+  assert.deepEqual(shown.items, [
+    ['C4', 0, 216],
+    ['D4', 254, 216],
+    ['E4', 508, 216],
+  ]);
   assert.equal(shown.mode, 'sequence');
   assert.equal(shown.status, 'Sequence shown (3): C4 D4 E4');
   assert.equal(shown.switchShown, 'flex');
@@ -47,15 +60,24 @@ test('three typed notes play: the highlight moves tile to tile, then the piece e
   await recordFollow(page);
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.__statuses.includes('Lecture terminée'), null, { timeout: 0 });
-  const follow = await page.evaluate(() => { cancelAnimationFrame(window.__followRaf); return window.__follow; });
+  const follow = await page.evaluate(() => {
+    cancelAnimationFrame(window.__followRaf);
+    return window.__follow;
+  });
   // A busy machine may drop frames (and with them a tile's turn), never the order: forward only, first to last.
   const order = follow.map((f) => f.idx).filter((i, k, all) => i >= 0 && i !== all[k - 1]);
-  assert.ok(order.every((i, k) => k === 0 || i > order[k - 1]), `the active tile moves forward (${order})`);
+  assert.ok(
+    order.every((i, k) => k === 0 || i > order[k - 1]),
+    `the active tile moves forward (${order})`,
+  );
   assert.equal(order.at(-1), 2, `up to the last tile (${follow.length} frames)`);
   const lefts = new Set(follow.filter((f) => f.idx >= 0 && f.opacity === '1').map((f) => f.left));
   assert.equal(lefts.size, new Set(order).size, 'the box sits over a different tile for each index');
-  const end = await page.evaluate(() => ({ ctx: window.midiPreviewState.ctx, seek: document.getElementById('midiSeek').value,
-    btn: document.getElementById('midiPreviewBtn').textContent }));
+  const end = await page.evaluate(() => ({
+    ctx: window.midiPreviewState.ctx,
+    seek: document.getElementById('midiSeek').value,
+    btn: document.getElementById('midiPreviewBtn').textContent,
+  }));
   assert.deepEqual(end, { ctx: null, seek: '0', btn: '▶' });
   assert.deepEqual(errors, []);
   await page.close();
@@ -70,8 +92,11 @@ test('Play/Pause and seek on the player bar', async () => {
   await page.click('#midiPreviewBtn');
   // The pause takes effect when the context has suspended, which a busy machine may delay.
   await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
-  const paused = await page.evaluate(() => ({ state: window.midiPreviewState.ctx?.state, btn: document.getElementById('midiPreviewBtn').textContent,
-    at: window.getCurrentPlayheadSec() }));
+  const paused = await page.evaluate(() => ({
+    state: window.midiPreviewState.ctx?.state,
+    btn: document.getElementById('midiPreviewBtn').textContent,
+    at: window.getCurrentPlayheadSec(),
+  }));
   assert.equal(paused.state, 'suspended');
   assert.equal(paused.btn, '▶');
   await page.waitForTimeout(400);
@@ -82,7 +107,7 @@ test('Play/Pause and seek on the player bar', async () => {
   assert.equal(await page.textContent('#midiPreviewBtn'), '⏸');
 
   // Seek while playing: the run starts again from the slider, on the tile under it.
-  const stepSec = 254 / 480 * 1.5; // one typed step at 40 BPM
+  const stepSec = (254 / 480) * 1.5; // one typed step at 40 BPM
   const target = 4 * stepSec + 0.05;
   await page.evaluate((sec) => {
     const seek = document.getElementById('midiSeek');
@@ -90,7 +115,10 @@ test('Play/Pause and seek on the player bar', async () => {
     seek.dispatchEvent(new Event('change', { bubbles: true }));
   }, target);
   await page.waitForFunction(() => window.seqFollowActiveIdx === 4 || window.seqFollowActiveIdx === 5);
-  const after = await page.evaluate(() => ({ from: window.midiPreviewState.offsetSec, running: window.midiPreviewState.ctx?.state }));
+  const after = await page.evaluate(() => ({
+    from: window.midiPreviewState.offsetSec,
+    running: window.midiPreviewState.ctx?.state,
+  }));
   assert.equal(after.running, 'running');
   assert.ok(Math.abs(after.from - target) < 0.002, `the run starts from the seek position (${after.from})`);
 
@@ -103,8 +131,14 @@ test('Play/Pause and seek on the player bar', async () => {
   }, stepSec + 0.01);
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'running' && window.seqFollowActiveIdx >= 0);
-  const restarted = await page.evaluate(() => ({ from: window.midiPreviewState.offsetSec, idx: window.seqFollowActiveIdx }));
-  assert.ok(Math.abs(restarted.from - (stepSec + 0.01)) < 0.002, `restarted from the moved position (${restarted.from})`);
+  const restarted = await page.evaluate(() => ({
+    from: window.midiPreviewState.offsetSec,
+    idx: window.seqFollowActiveIdx,
+  }));
+  assert.ok(
+    Math.abs(restarted.from - (stepSec + 0.01)) < 0.002,
+    `restarted from the moved position (${restarted.from})`,
+  );
   assert.ok(restarted.idx >= 1, `follows from the moved position (${restarted.idx})`);
   await page.click('#midiRestartBtn');
   assert.equal(await page.evaluate(() => window.midiPreviewState.ctx), null);
@@ -117,9 +151,13 @@ test('Play mode: the strip under the fixed highlight, and back to Learn mode', a
   await showNotes(page, 'C4 D4 E4 F4 G4');
   await page.click('#seqChainModeSwitch');
   await page.waitForFunction(() => window.__tvSnapWindowActive === true && window.__tvSeqModeSwitchingUntil === 0);
-  const play = await page.evaluate(() => ({ mode: window.getSeqChainMode(), text: document.getElementById('seqChainModeText').textContent,
-    placed: window.lastSeqPlaced.map((p) => [p.idx, p.x]), tight: document.querySelector('.viewerbox').classList.contains('tvPlayCinemaTight'),
-    collapsed: document.body.classList.contains('tvDockCollapsed') }));
+  const play = await page.evaluate(() => ({
+    mode: window.getSeqChainMode(),
+    text: document.getElementById('seqChainModeText').textContent,
+    placed: window.lastSeqPlaced.map((p) => [p.idx, p.x]),
+    tight: document.querySelector('.viewerbox').classList.contains('tvPlayCinemaTight'),
+    collapsed: document.body.classList.contains('tvDockCollapsed'),
+  }));
   assert.equal(play.mode, 'snap');
   assert.equal(play.text, 'Grid Mode');
   assert.deepEqual(play.placed[0], [0, 369], 'the first note sits in the second slot');

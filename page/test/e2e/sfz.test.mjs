@@ -12,7 +12,8 @@ import { writePacks } from '../../../tools/sfz_packs/make_packs.mjs';
 
 const packDir = mkdtempSync(join(tmpdir(), 'tv-sfz-packs-'));
 writePacks(packDir);
-const packFiles = readdirSync(packDir, { recursive: true, withFileTypes: true }).filter((e) => e.isFile())
+const packFiles = readdirSync(packDir, { recursive: true, withFileTypes: true })
+  .filter((e) => e.isFile())
   .map((e) => relative(packDir, join(e.parentPath ?? e.path, e.name)));
 
 /** In the page: the host's resource commands and asset URLs over the test server's /res/assets/ folder. */
@@ -23,7 +24,10 @@ function packHost(files) {
   host.core.invoke = async (cmd, args = {}) => {
     if (cmd === 'tv_list_sfz') {
       const base = `${args.base.replace(/^assets\//, '')}/`;
-      return files.filter((f) => f.startsWith(base) && f.toLowerCase().endsWith('.sfz')).map((f) => f.slice(base.length)).sort();
+      return files
+        .filter((f) => f.startsWith(base) && f.toLowerCase().endsWith('.sfz'))
+        .map((f) => f.slice(base.length))
+        .sort();
     }
     if (cmd === 'tv_read_asset_text') {
       const res = await fetch(url(args.path));
@@ -59,7 +63,9 @@ after(async () => {
 });
 
 test('the Advanced Voices window shows the three pack voices Ready', async () => {
-  await page.waitForFunction(() => ['Sax', 'Bass', 'Drums'].every((k) => document.getElementById(`sfz${k}Status`)?.textContent === 'Ready'));
+  await page.waitForFunction(() =>
+    ['Sax', 'Bass', 'Drums'].every((k) => document.getElementById(`sfz${k}Status`)?.textContent === 'Ready'),
+  );
   await page.waitForFunction(() => document.getElementById('busyOverlay')?.getAttribute('aria-hidden') === 'true');
   await page.evaluate(() => document.getElementById('settingsBtn').click());
   await page.click('#advVoicesBtn');
@@ -89,11 +95,14 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
       const first = play();
       // Wait until the sample's decode is over: a buffer, or nothing pending any more (a failed decode).
       const st = window.__tvSfz;
-      while (st.buffers[kind].size === 0 && (st.prefetch[kind].size > 0 || st.decodeQ.length > 0)) await new Promise((r) => setTimeout(r, 20));
+      while (st.buffers[kind].size === 0 && (st.prefetch[kind].size > 0 || st.decodeQ.length > 0)) {
+        await new Promise((r) => setTimeout(r, 20));
+      }
       if (st.buffers[kind].size === 0) return { stuck: kind };
       const second = play();
       const d = (await ctx.startRendering()).getChannelData(0);
-      const rms = (from, to) => Math.sqrt(d.slice(from * rate, to * rate).reduce((s, x) => s + x * x, 0) / ((to - from) * rate));
+      const rms = (from, to) =>
+        Math.sqrt(d.slice(from * rate, to * rate).reduce((s, x) => s + x * x, 0) / ((to - from) * rate));
       const w = d.slice(0.25 * rate, 0.25 * rate + 8192);
       // The fundamental: the highest autocorrelation peak after the first dip below zero.
       const ac = (l) => w.reduce((s, x, i) => (i + l < w.length ? s + x * w[i + l] : s), 0);
@@ -102,7 +111,10 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
       let lag = l;
       for (let best = -Infinity; l < rate / 40; l += 1) {
         const s = ac(l);
-        if (s > best) { best = s; lag = l; }
+        if (s > best) {
+          best = s;
+          lag = l;
+        }
       }
       out[kind] = { first, second, during: rms(0.2, 0.5), after: rms(0.9, 1.4), f0: rate / lag };
     }

@@ -19,15 +19,21 @@ before(async () => {
   page.on('request', (r) => requests.push(r.url()));
   page.on('pageerror', (e) => errors.push(e.message));
   // The Settings controls the engine reads, as the Settings window provides them, with the SoundFont chosen.
-  await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
-    document.body.insertAdjacentHTML('beforeend', `<select id="midiEngineSettings"><option value="builtin">Built-in
+  await page.addInitScript(() =>
+    document.addEventListener('DOMContentLoaded', () => {
+      document.body.insertAdjacentHTML(
+        'beforeend',
+        `<select id="midiEngineSettings"><option value="builtin">Built-in
       </option><option value="soundfont" selected>SoundFont (SF2)</option></select>
-      <span id="sfLoadStatus">Idle</span><button id="midiPreviewBtn">Play</button>`);
-    const status = document.getElementById('sfLoadStatus');
-    window.__statusSeen = [];
-    new MutationObserver(() => window.__statusSeen.push([status.textContent,
-      document.getElementById('midiPreviewBtn').disabled])).observe(status, { childList: true, characterData: true });
-  }));
+      <span id="sfLoadStatus">Idle</span><button id="midiPreviewBtn">Play</button>`,
+      );
+      const status = document.getElementById('sfLoadStatus');
+      window.__statusSeen = [];
+      new MutationObserver(() =>
+        window.__statusSeen.push([status.textContent, document.getElementById('midiPreviewBtn').disabled]),
+      ).observe(status, { childList: true, characterData: true });
+    }),
+  );
   await page.goto(server.url);
 });
 after(async () => {
@@ -37,7 +43,11 @@ after(async () => {
 
 test('choosing the SoundFont engine preloads it and shows Ready', async () => {
   await page.waitForFunction(() => window.__statusSeen?.length > 0, null);
-  assert.deepEqual(await page.evaluate(() => window.__statusSeen[0]), ['Loading…', true], 'Play disabled while loading');
+  assert.deepEqual(
+    await page.evaluate(() => window.__statusSeen[0]),
+    ['Loading…', true],
+    'Play disabled while loading',
+  );
   // On a busy machine the 3.5 s race may be lost ("Idle"); the load goes on and a later preload reports Ready.
   await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 0 });
   await page.evaluate(() => window.__sfPreloadWithUI());
@@ -121,11 +131,20 @@ test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer
 
 test('no script of the page comes from a network address', async () => {
   const origin = new URL(server.url).origin;
-  assert.deepEqual(requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('data:')), []);
+  assert.deepEqual(
+    requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('data:')),
+    [],
+  );
   const srcs = await page.evaluate(() => [...document.scripts].map((s) => s.src));
-  assert.ok(srcs.every((s) => s.startsWith(`${origin}/`)), srcs.join(' '));
-  for (const script of ['/assets/fluidsynth/js-synthesizer.min.js', '/assets/fluidsynth/js-synthesizer.worklet.min.js',
-    '/assets/fluidsynth/libfluidsynth-2.3.0-with-libsndfile.js']) {
+  assert.ok(
+    srcs.every((s) => s.startsWith(`${origin}/`)),
+    srcs.join(' '),
+  );
+  for (const script of [
+    '/assets/fluidsynth/js-synthesizer.min.js',
+    '/assets/fluidsynth/js-synthesizer.worklet.min.js',
+    '/assets/fluidsynth/libfluidsynth-2.3.0-with-libsndfile.js',
+  ]) {
     assert.ok(server.served.includes(script), `${script} served by the page's own server`);
   }
 });
@@ -136,12 +155,14 @@ test('each built-in voice renders audibly at its pitch and falls silent after it
     const render = async (make) => {
       const ctx = new OfflineAudioContext(1, rate * 2, rate);
       const noise = ctx.createBuffer(1, rate * 0.3, rate);
-      noise.getChannelData(0).forEach((_, i, d) => { d[i] = Math.random() * 2 - 1; });
+      noise.getChannelData(0).forEach((_, i, d) => {
+        d[i] = Math.random() * 2 - 1;
+      });
       make(ctx, noise);
       return (await ctx.startRendering()).getChannelData(0);
     };
-    const rms = (d, from, to) => Math.sqrt(d.slice(from * rate, to * rate).reduce((s, x) => s + x * x, 0)
-      / ((to - from) * rate));
+    const rms = (d, from, to) =>
+      Math.sqrt(d.slice(from * rate, to * rate).reduce((s, x) => s + x * x, 0) / ((to - from) * rate));
     const pitch = (d, from) => {
       const w = d.slice(from * rate, from * rate + 4096);
       let best = 0;
@@ -149,7 +170,10 @@ test('each built-in voice renders audibly at its pitch and falls silent after it
       for (let l = Math.floor(rate / 1500); l < Math.floor(rate / 80); l += 1) {
         let s = 0;
         for (let i = 0; i + l < w.length; i += 1) s += w[i] * w[i + l];
-        if (s > best * 1.0001) { best = s; lag = l; }
+        if (s > best * 1.0001) {
+          best = s;
+          lag = l;
+        }
       }
       return rate / lag;
     };

@@ -16,7 +16,8 @@ const srcDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src');
 /** Operation names called on a synthesizer in the page's sources: direct calls and guarded `synthCall`s. */
 function calledOps() {
   const found = new Map();
-  const direct = /\b(?:synth|s|rec\.synth|state\.synth|__sfState\.synth)\.(midi\w+|setGain|set\w+|loadSFont|init|createAudioNode|close)\(/g;
+  const direct =
+    /\b(?:synth|s|rec\.synth|state\.synth|__sfState\.synth)\.(midi\w+|setGain|set\w+|loadSFont|init|createAudioNode|close)\(/g;
   const guarded = /synthCall\(\s*[\w.]+,\s*'(\w+)'/g;
   for (const name of readdirSync(srcDir, { recursive: true }).filter((n) => n.endsWith('.js'))) {
     const text = readFileSync(join(srcDir, name), 'utf8');
@@ -36,13 +37,19 @@ before(async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => typeof window.JSSynth?.AudioWorkletNodeSynthesizer === 'function');
-  realOps = new Set(await page.evaluate(() => {
-    const names = [];
-    for (let p = window.JSSynth.AudioWorkletNodeSynthesizer.prototype; p && p !== Object.prototype; p = Object.getPrototypeOf(p)) {
-      for (const n of Object.getOwnPropertyNames(p)) if (typeof p[n] === 'function') names.push(n);
-    }
-    return names;
-  }));
+  realOps = new Set(
+    await page.evaluate(() => {
+      const names = [];
+      for (
+        let p = window.JSSynth.AudioWorkletNodeSynthesizer.prototype;
+        p && p !== Object.prototype;
+        p = Object.getPrototypeOf(p)
+      ) {
+        for (const n of Object.getOwnPropertyNames(p)) if (typeof p[n] === 'function') names.push(n);
+      }
+      return names;
+    }),
+  );
 });
 after(async () => {
   await browser?.close();
@@ -51,12 +58,16 @@ after(async () => {
 
 test('every synthesizer operation the page calls exists on the real worklet synthesizer', () => {
   const called = calledOps();
-  assert.ok(called.has('midiNoteOn') && called.has('midiControl'), 'the source scan finds the page\'s calls');
-  const missing = [...called].filter(([op]) => !realOps.has(op) && !OPTIONAL_SYNTH_OPS.has(op))
+  assert.ok(called.has('midiNoteOn') && called.has('midiControl'), "the source scan finds the page's calls");
+  const missing = [...called]
+    .filter(([op]) => !realOps.has(op) && !OPTIONAL_SYNTH_OPS.has(op))
     .map(([op, file]) => `${op} (${file})`);
   assert.deepEqual(missing, []);
 });
 
-test('the page\'s fake synthesizer offers only the real synthesizer\'s names', () => {
-  assert.deepEqual(SYNTH_OPS.filter((op) => !realOps.has(op)), []);
+test("the page's fake synthesizer offers only the real synthesizer's names", () => {
+  assert.deepEqual(
+    SYNTH_OPS.filter((op) => !realOps.has(op)),
+    [],
+  );
 });

@@ -2,7 +2,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { editingPage } from './support/page.mjs';
 
-const LINE = [['C4', 0, 480], ['D4', 480, 480], ['E4', 960, 480], ['F4', 1440, 480], ['G4', 1920, 480]];
+const LINE = [
+  ['C4', 0, 480],
+  ['D4', 480, 480],
+  ['E4', 960, 480],
+  ['F4', 1440, 480],
+  ['G4', 1920, 480],
+];
 
 test('copy one tile and paste it after another: the note starts where that tile ends and becomes the selection', () => {
   const p = editingPage();
@@ -10,25 +16,51 @@ test('copy one tile and paste it after another: the note starts where that tile 
   p.win.lastSeqItems[0].durTicks = 240;
   p.click(0);
   p.key('c', { ctrlKey: true });
-  assert.deepEqual(p.win.__seqSelClip, { items: [{ note: 'C4', durTicks: 240, relStart: 0, vib: null }], totalDur: 240 });
+  assert.deepEqual(p.win.__seqSelClip, {
+    items: [{ note: 'C4', durTicks: 240, relStart: 0, vib: null }],
+    totalDur: 240,
+  });
   p.rightClick(2);
   p.$('seqPasteSelectionAfter').click();
-  assert.deepEqual(p.notes().slice(2), [['E4', 960, 480], ['C4', 1440, 240], ['F4', 1680, 480], ['G4', 2160, 480]]);
+  assert.deepEqual(p.notes().slice(2), [
+    ['E4', 960, 480],
+    ['C4', 1440, 240],
+    ['F4', 1680, 480],
+    ['G4', 2160, 480],
+  ]);
   assert.deepEqual(p.selected(), [3]);
   p.close();
 });
 
 test('a copy of several tiles keeps their spacing; its span moves the following tiles', () => {
   const p = editingPage();
-  p.showTimed([['C4', 100, 50], ['D4', 400, 100], ['E4', 900, 100], ['F4', 1100, 100]]);
+  p.showTimed([
+    ['C4', 100, 50],
+    ['D4', 400, 100],
+    ['E4', 900, 100],
+    ['F4', 1100, 100],
+  ]);
   p.win.seqAnchorStartTicks = 100;
   p.win.__setSelectionRange(0, 1);
   p.key('c', { ctrlKey: true });
   assert.equal(p.win.__seqSelClip.totalDur, 400);
-  assert.deepEqual(p.win.__seqSelClip.items.map((i) => [i.note, i.relStart, i.durTicks]), [['C4', 0, 50], ['D4', 300, 100]]);
+  assert.deepEqual(
+    p.win.__seqSelClip.items.map((i) => [i.note, i.relStart, i.durTicks]),
+    [
+      ['C4', 0, 50],
+      ['D4', 300, 100],
+    ],
+  );
   p.win.__clearMultiSelection();
   assert.equal(p.win.__pasteSelectionAfterIdx(2), true);
-  assert.deepEqual(p.notes(), [['C4', 100, 50], ['D4', 400, 100], ['E4', 900, 100], ['C4', 1000, 50], ['D4', 1300, 100], ['F4', 1500, 100]]);
+  assert.deepEqual(p.notes(), [
+    ['C4', 100, 50],
+    ['D4', 400, 100],
+    ['E4', 900, 100],
+    ['C4', 1000, 50],
+    ['D4', 1300, 100],
+    ['F4', 1500, 100],
+  ]);
   assert.deepEqual(p.selected(), [3, 4]);
   p.close();
 });
@@ -49,8 +81,11 @@ test('a paste after a tile drops the copied vibrato; a paste after a selection k
   p.close();
 });
 
-test('the menu\'s Paste is guarded against a double press: 100 ms apart pastes once, 150 ms twice', async (t) => {
-  for (const [name, gap, pastes] of [['100 ms', 100, 1], ['150 ms', 150, 2]]) {
+test("the menu's Paste is guarded against a double press: 100 ms apart pastes once, 150 ms twice", async (t) => {
+  for (const [name, gap, pastes] of [
+    ['100 ms', 100, 1],
+    ['150 ms', 150, 2],
+  ]) {
     await t.test(name, async () => {
       const p = editingPage();
       p.showTimed(LINE);
@@ -109,54 +144,93 @@ test('undo forgets the earlier piece when another is loaded or the sequence is c
 
 test('shortcut routing', async (t) => {
   const cases = [
-    ['Ctrl+A selects every tile', (p) => {
-      assert.equal(p.key('a', { ctrlKey: true }), true);
-      assert.deepEqual(p.selected(), [0, 1, 2, 3, 4]);
-      assert.equal(p.win.__seqSel.anchor, 0);
-      assert.equal(p.win.seqSelectedIndex, 4);
-    }],
-    ['Delete with no selection deletes the last pressed tile', (p) => {
-      p.win.__clearAllMultiSelection();
-      p.mouse('mousedown', p.$('cv'), ...p.tileCentre(3));
-      p.key('Delete');
-      assert.deepEqual(p.notes().map((n) => n[0]), ['C4', 'D4', 'E4', 'G4']);
-    }],
-    ['Delete with one selected tile deletes it', (p) => {
-      p.click(1);
-      p.key('Backspace');
-      assert.deepEqual(p.notes().map((n) => n[0]), ['C4', 'E4', 'F4', 'G4']);
-    }],
-    ['Delete with several selected deletes the selection', (p) => {
-      p.win.__setSelectionRange(1, 3);
-      p.key('Del');
-      assert.deepEqual(p.notes(), [['C4', 0, 480], ['G4', 480, 480]]);
-    }],
-    ['Delete while the menu is open removes the menu\'s tile', (p) => {
-      p.click(1);
-      p.rightClick(4);
-      p.key('Delete');
-      assert.deepEqual(p.notes().map((n) => n[0]), ['C4', 'D4', 'E4', 'F4']);
-    }],
-    ['Ctrl+V with the menu open pastes after the menu\'s tile, whatever is selected', (p) => {
-      p.click(0);
-      p.key('c', { ctrlKey: true });
-      p.win.__setSelectionRange(3, 4);
-      p.rightClick(1);
-      p.key('v', { ctrlKey: true });
-      assert.deepEqual(p.notes().map((n) => n[0]), ['C4', 'D4', 'C4', 'E4', 'F4', 'G4']);
-    }],
-    ['Ctrl+C inside a number field is the field\'s own copy', (p) => {
-      p.rightClick(0);
-      p.$('seqDurMs').focus();
-      assert.equal(p.key('c', { ctrlKey: true }, p.$('seqDurMs')), false);
-      assert.equal(p.win.__seqSelClip, undefined);
-    }],
-    ['Ctrl+C outside the sequence view leaves the browser its copy', (p) => {
-      p.click(0);
-      p.win.exitSequenceMode();
-      assert.equal(p.key('c', { ctrlKey: true }), false);
-      assert.equal(p.win.__seqSelClip, undefined);
-    }],
+    [
+      'Ctrl+A selects every tile',
+      (p) => {
+        assert.equal(p.key('a', { ctrlKey: true }), true);
+        assert.deepEqual(p.selected(), [0, 1, 2, 3, 4]);
+        assert.equal(p.win.__seqSel.anchor, 0);
+        assert.equal(p.win.seqSelectedIndex, 4);
+      },
+    ],
+    [
+      'Delete with no selection deletes the last pressed tile',
+      (p) => {
+        p.win.__clearAllMultiSelection();
+        p.mouse('mousedown', p.$('cv'), ...p.tileCentre(3));
+        p.key('Delete');
+        assert.deepEqual(
+          p.notes().map((n) => n[0]),
+          ['C4', 'D4', 'E4', 'G4'],
+        );
+      },
+    ],
+    [
+      'Delete with one selected tile deletes it',
+      (p) => {
+        p.click(1);
+        p.key('Backspace');
+        assert.deepEqual(
+          p.notes().map((n) => n[0]),
+          ['C4', 'E4', 'F4', 'G4'],
+        );
+      },
+    ],
+    [
+      'Delete with several selected deletes the selection',
+      (p) => {
+        p.win.__setSelectionRange(1, 3);
+        p.key('Del');
+        assert.deepEqual(p.notes(), [
+          ['C4', 0, 480],
+          ['G4', 480, 480],
+        ]);
+      },
+    ],
+    [
+      "Delete while the menu is open removes the menu's tile",
+      (p) => {
+        p.click(1);
+        p.rightClick(4);
+        p.key('Delete');
+        assert.deepEqual(
+          p.notes().map((n) => n[0]),
+          ['C4', 'D4', 'E4', 'F4'],
+        );
+      },
+    ],
+    [
+      "Ctrl+V with the menu open pastes after the menu's tile, whatever is selected",
+      (p) => {
+        p.click(0);
+        p.key('c', { ctrlKey: true });
+        p.win.__setSelectionRange(3, 4);
+        p.rightClick(1);
+        p.key('v', { ctrlKey: true });
+        assert.deepEqual(
+          p.notes().map((n) => n[0]),
+          ['C4', 'D4', 'C4', 'E4', 'F4', 'G4'],
+        );
+      },
+    ],
+    [
+      "Ctrl+C inside a number field is the field's own copy",
+      (p) => {
+        p.rightClick(0);
+        p.$('seqDurMs').focus();
+        assert.equal(p.key('c', { ctrlKey: true }, p.$('seqDurMs')), false);
+        assert.equal(p.win.__seqSelClip, undefined);
+      },
+    ],
+    [
+      'Ctrl+C outside the sequence view leaves the browser its copy',
+      (p) => {
+        p.click(0);
+        p.win.exitSequenceMode();
+        assert.equal(p.key('c', { ctrlKey: true }), false);
+        assert.equal(p.win.__seqSelClip, undefined);
+      },
+    ],
   ];
   for (const [name, run] of cases) {
     await t.test(name, () => {

@@ -2,15 +2,26 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { editingPage } from './support/page.mjs';
 
-const LINE = [['C4', 0, 480], ['D4', 480, 480], ['E4', 960, 480]];
+const LINE = [
+  ['C4', 0, 480],
+  ['D4', 480, 480],
+  ['E4', 960, 480],
+];
 
 /** A page over a loaded file whose track 0 has tile edits (or only its clean copy). */
 function loadedPage({ clean = false } = {}) {
   const p = editingPage();
   p.showTimed(LINE);
-  p.win.midiData = { ppq: 480, tempoUs: 500000, tracks: [{ name: 'Lead', notes: [], durationTicks: 1440 }], durationTicks: 1440 };
+  p.win.midiData = {
+    ppq: 480,
+    tempoUs: 500000,
+    tracks: [{ name: 'Lead', notes: [], durationTicks: 1440 }],
+    durationTicks: 1440,
+  };
   p.win.lastTrackIdx = 0;
-  p.win.midiEditsByTrack = new Map([[0, { detailed: [], anchorStartTicks: 0, ...(clean ? { source: 'import-clean' } : {}) }]]);
+  p.win.midiEditsByTrack = new Map([
+    [0, { detailed: [], anchorStartTicks: 0, ...(clean ? { source: 'import-clean' } : {}) }],
+  ]);
   return p;
 }
 
@@ -31,7 +42,10 @@ test('a new transposition asks before it rebuilds a track with tile edits; Cance
 });
 
 test('"Show sequence" on an empty text over a file with tile edits asks first; the clean copy asks nothing', async (t) => {
-  for (const [name, clean, asks] of [['edited track', false, 1], ['clean copy', true, 0]]) {
+  for (const [name, clean, asks] of [
+    ['edited track', false, 1],
+    ['clean copy', true, 0],
+  ]) {
     await t.test(name, () => {
       const p = loadedPage({ clean });
       p.$('noteSequence').value = '';

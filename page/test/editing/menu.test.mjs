@@ -3,13 +3,20 @@ import assert from 'node:assert/strict';
 import { editingPage, placeAt } from './support/page.mjs';
 import { newLoopState, setLoopFromSelection } from '../../src/practice/loop.js';
 
-const LINE = [['C4', 0, 480], ['D4', 480, 480], ['E4', 960, 480], ['F4', 1440, 480], ['G4', 1920, 480]];
+const LINE = [
+  ['C4', 0, 480],
+  ['D4', 480, 480],
+  ['E4', 960, 480],
+  ['F4', 1440, 480],
+  ['G4', 1920, 480],
+];
 const open = (p) => p.$('seqCtxMenu').getAttribute('aria-hidden') === 'false';
 const setField = (p, id, value, event = 'change') => {
   p.$(id).value = String(value);
   p.$(id).dispatchEvent(new p.win.Event(event));
 };
-const enter = (p, id) => p.$(id).dispatchEvent(new p.win.KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+const enter = (p, id) =>
+  p.$(id).dispatchEvent(new p.win.KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
 
 test('duration: a shorter tile pulls every later tile back, and the old length puts them back', () => {
   const p = editingPage();
@@ -19,7 +26,11 @@ test('duration: a shorter tile pulls every later tile back, and the old length p
   assert.equal(ms480, p.win.ticksToMs(480));
   p.$('seqDurMs').value = String(p.win.ticksToMs(240));
   enter(p, 'seqDurMs');
-  assert.deepEqual(p.notes().slice(2), [['E4', 960, 240], ['F4', 1200, 480], ['G4', 1680, 480]]);
+  assert.deepEqual(p.notes().slice(2), [
+    ['E4', 960, 240],
+    ['F4', 1200, 480],
+    ['G4', 1680, 480],
+  ]);
   p.$('seqDurMs').value = String(ms480);
   enter(p, 'seqDurMs');
   assert.deepEqual(p.notes(), LINE);
@@ -43,7 +54,10 @@ test('vibrato: off is stored as zeros; reopened, the fields show their lower bou
   assert.equal(p.win.__qbUndo.stack.at(-1).reason, 'vibrato');
   p.key('Escape');
   p.rightClick(1);
-  assert.deepEqual(['seqVibTailMs', 'seqVibRateHz', 'seqVibDepthCents'].map((id) => p.$(id).value), ['20', '0.1', '1']);
+  assert.deepEqual(
+    ['seqVibTailMs', 'seqVibRateHz', 'seqVibDepthCents'].map((id) => p.$(id).value),
+    ['20', '0.1', '1'],
+  );
   p.$('seqVibEnable').checked = true;
   p.$('seqVibEnable').dispatchEvent(new p.win.Event('change'));
   assert.deepEqual(p.win.lastSeqItems[1].vib, { on: true, tailMs: 20, rateHz: 0.1, depthCents: 1 });
@@ -52,7 +66,10 @@ test('vibrato: off is stored as zeros; reopened, the fields show their lower bou
 
 test('replace: a note missing from the list shows the first entry; leaving the list for the menu applies it, closing does not', () => {
   const p = editingPage();
-  p.showTimed([['C4', 0, 480], ['x9', 480, 480]]);
+  p.showTimed([
+    ['C4', 0, 480],
+    ['x9', 480, 480],
+  ]);
   p.rightClick(1);
   const first = p.$('seqReplaceSel').options[0].value;
   assert.equal(p.$('seqReplaceSel').value, first);
@@ -72,7 +89,15 @@ test('forms: the selection form only for a tile inside a selection of several in
   const cases = [
     ['inside the selection', (p) => p.win.__setSelectionRange(0, 4), 3, 'Selection (5)'],
     ['outside the selection', (p) => p.win.__setSelectionRange(0, 2), 3, 'F4'],
-    ['inside, in Play mode', (p) => { p.win.__setSelectionRange(0, 4); p.$('seqChainMode').value = 'snap'; }, 3, 'F4'],
+    [
+      'inside, in Play mode',
+      (p) => {
+        p.win.__setSelectionRange(0, 4);
+        p.$('seqChainMode').value = 'snap';
+      },
+      3,
+      'F4',
+    ],
   ];
   for (const [name, prepare, idx, title] of cases) {
     await t.test(name, () => {
@@ -94,19 +119,23 @@ test('the menu opens at the pointer, kept 8 px inside the window', () => {
   placeAt(p.$('seqCtxMenu'), { width: 300, height: 260 });
   p.rightClick(0);
   const [x, y] = p.tileCentre(0);
-  assert.deepEqual([p.$('seqCtxMenu').style.left, p.$('seqCtxMenu').style.top],
-    [`${Math.max(8, Math.min(x, 692))}px`, `${Math.max(8, Math.min(y, 432))}px`]);
+  assert.deepEqual(
+    [p.$('seqCtxMenu').style.left, p.$('seqCtxMenu').style.top],
+    [`${Math.max(8, Math.min(x, 692))}px`, `${Math.max(8, Math.min(y, 432))}px`],
+  );
   p.mouse('mousedown', p.win.document.body, 5, 5);
   assert.equal(open(p), false, 'a press outside closes it');
   p.close();
 });
 
-test('Set loop over a selection ends at the last tile\'s end even when an earlier one sounds longer; and deleting the only tile then undoing it', () => {
+test("Set loop over a selection ends at the last tile's end even when an earlier one sounds longer; and deleting the only tile then undoing it", () => {
   const p = editingPage();
   p.showTimed(LINE);
   let refreshed = 0;
   p.win.loopState = newLoopState();
-  p.win.updateLoopUI = () => { refreshed += 1; };
+  p.win.updateLoopUI = () => {
+    refreshed += 1;
+  };
   p.win.__tvSetLoopFromSelection = (idxs) => setLoopFromSelection(p.win, idxs);
   p.win.lastSeqItems[2].durTicks = 4000;
   p.win.__setSelectionRange(1, 3);

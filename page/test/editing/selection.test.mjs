@@ -17,12 +17,41 @@ function drag(p, from, to, dxy = null) {
 test('selection cases', async (t) => {
   const cases = [
     ['a click selects one tile', (p) => p.click(3), [3], 3],
-    ['Shift+click after a click selects the range', (p) => { p.click(3); p.click(7, { shiftKey: true }); }, [3, 4, 5, 6, 7], 3],
-    ['Shift+click backwards from the anchor', (p) => { p.click(3); p.click(7, { shiftKey: true }); p.click(1, { shiftKey: true }); },
-      [1, 2, 3], 3],
-    ['Shift+click in Play mode is a plain click', (p) => { p.$('seqChainMode').value = 'snap'; p.click(2); p.click(4, { shiftKey: true }); },
-      [4], 4],
-    ['a drag rectangle selects the whole range between the tiles it meets', (p) => drag(p, 4, 9), [4, 5, 6, 7, 8, 9], 4],
+    [
+      'Shift+click after a click selects the range',
+      (p) => {
+        p.click(3);
+        p.click(7, { shiftKey: true });
+      },
+      [3, 4, 5, 6, 7],
+      3,
+    ],
+    [
+      'Shift+click backwards from the anchor',
+      (p) => {
+        p.click(3);
+        p.click(7, { shiftKey: true });
+        p.click(1, { shiftKey: true });
+      },
+      [1, 2, 3],
+      3,
+    ],
+    [
+      'Shift+click in Play mode is a plain click',
+      (p) => {
+        p.$('seqChainMode').value = 'snap';
+        p.click(2);
+        p.click(4, { shiftKey: true });
+      },
+      [4],
+      4,
+    ],
+    [
+      'a drag rectangle selects the whole range between the tiles it meets',
+      (p) => drag(p, 4, 9),
+      [4, 5, 6, 7, 8, 9],
+      4,
+    ],
     ['a press that moves 5 px is a click', (p) => drag(p, 2, null, [3, 2]), [2], 2],
   ];
   for (const [name, run, want, anchor] of cases) {
@@ -49,7 +78,7 @@ test('a Shift+click or a drag does not move playback; the click after a drag is 
   p.close();
 });
 
-test('a click while stopped keeps the tile\'s onset for the next Play; between tiles it only says so', () => {
+test("a click while stopped keeps the tile's onset for the next Play; between tiles it only says so", () => {
   const p = editingPage();
   p.showTimed(LINE);
   p.click(4);

@@ -25,14 +25,20 @@ function maskFacts({ width, height, rgba }) {
     facts.sy += y;
     if (rgba[i * 4] || rgba[i * 4 + 1] || rgba[i * 4 + 2]) facts.coloured++;
     Object.assign(facts, {
-      minX: Math.min(facts.minX, x), minY: Math.min(facts.minY, y), maxX: Math.max(facts.maxX, x), maxY: Math.max(facts.maxY, y),
+      minX: Math.min(facts.minX, x),
+      minY: Math.min(facts.minY, y),
+      maxX: Math.max(facts.maxX, x),
+      maxY: Math.max(facts.maxY, y),
     });
   }
   return facts;
 }
 
 test('every key mask matches its region: size, area, centroid, tight box, black opaque pixels', async (t) => {
-  assert.deepEqual(BUILTIN_CHART.regions.map((r) => r.idx), [...Array(24).keys()]);
+  assert.deepEqual(
+    BUILTIN_CHART.regions.map((r) => r.idx),
+    [...Array(24).keys()],
+  );
   for (const region of BUILTIN_CHART.regions) {
     await t.test(`region ${region.idx}`, () => {
       const [x0, y0, x1, y1] = region.bbox;
@@ -54,7 +60,11 @@ test('the region table holds the published boxes, areas and two-decimal centroid
     const got = BUILTIN_CHART.regions[i];
     assert.deepEqual(got.bbox, want.bbox, `box of ${i}`);
     assert.equal(got.area, want.area, `area of ${i}`);
-    assert.deepEqual(got.centroid.map((v) => Math.round(v * 100) / 100), want.centroid, `centroid of ${i}`);
+    assert.deepEqual(
+      got.centroid.map((v) => Math.round(v * 100) / 100),
+      want.centroid,
+      `centroid of ${i}`,
+    );
     assert.equal(got.maskDataUrl, `html_embedded_images/html_img_${String(i + 7).padStart(3, '0')}.png`);
   }
 });

@@ -1,7 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { displayBaseline, restoreDisplayBaseline, setDisplayBaselineFromCurrent } from '../../src/fingering/baseline.js';
+import {
+  displayBaseline,
+  restoreDisplayBaseline,
+  setDisplayBaselineFromCurrent,
+} from '../../src/fingering/baseline.js';
 import * as binding from '../../src/fingering/binding.js';
 import * as chart from '../../src/fingering/chart.js';
 import { BUILTIN_CHART } from '../../src/fingering/builtin_chart.js';
@@ -19,7 +23,13 @@ function importChart(n, background, W = 500, H = 400) {
   DATA.H = H;
   DATA.regions.length = 0;
   for (let i = 0; i < n; i++) {
-    DATA.regions.push({ idx: i, bbox: [i, 0, i + 2, 3], centroid: [i + 1, 1.5], area: 12, maskDataUrl: `data:mask-${i}` });
+    DATA.regions.push({
+      idx: i,
+      bbox: [i, 0, i + 2, 3],
+      centroid: [i + 1, 1.5],
+      area: 12,
+      maskDataUrl: `data:mask-${i}`,
+    });
   }
   reseatChart();
 }
@@ -51,7 +61,10 @@ test('re-seating keeps every cache in step with the chart', () => {
   assert.notEqual(regions[0].bbox, DATA.regions[0].bbox);
   assert.deepEqual([...idxToRegion.keys()], [...Array(10).keys()]);
   assert.equal(idxToRegion.get(3), regions[3]);
-  assert.deepEqual([...maskImgs.values()].map((img) => img.src), DATA.regions.map((r) => r.maskDataUrl));
+  assert.deepEqual(
+    [...maskImgs.values()].map((img) => img.src),
+    DATA.regions.map((r) => r.maskDataUrl),
+  );
   assert.equal(chart.bgImg.src, 'blob:imported');
   assert.deepEqual(binding.noteMap.E4, [2, 3, 8]);
 });

@@ -36,20 +36,48 @@ const url = (u) => `url(${JSON.stringify(u)})`;
 
 test('the picture layer per theme and picture', async (t) => {
   for (const [name, picture, pageOpts, want] of [
-    ['light theme, outline', { colourful: false }, { dark: false },
-      { filter: 'none', color: '#fff', image: url(OUTLINE) }],
-    ['dark theme, outline through the invert filter on white', { colourful: false, dark: true }, { dark: true },
-      { filter: DARK_PICTURE_FILTER, color: '#fff', image: url(OUTLINE) }],
-    ['dark theme, colourful picture before its copy exists', { colourful: true, dark: true }, { dark: true, bodyVar: ' #202030 ' },
-      { filter: 'none', color: '#202030', image: url(OUTLINE) }],
-    ['dark theme, colourful picture with its copy', { colourful: true, dark: true, idleRuns: true }, { dark: true, bodyVar: '#202030' },
-      { filter: 'none', color: '#202030', image: url('data:image/png;base64,copy1') }],
-    ['dark theme, colourful picture without a viewer colour', { colourful: true, dark: true }, { dark: true },
-      { filter: 'none', color: '#151515', image: url(OUTLINE) }],
-    ['light theme, colourful picture keeps its white', { colourful: true, dark: false }, { dark: false },
-      { filter: 'none', color: '#fff', image: url(OUTLINE) }],
-    ['picture loaded in light, theme switched to dark: no copy', { colourful: true, dark: false, idleRuns: true }, { dark: true, bodyVar: '#202030' },
-      { filter: 'none', color: '#202030', image: url(OUTLINE) }],
+    [
+      'light theme, outline',
+      { colourful: false },
+      { dark: false },
+      { filter: 'none', color: '#fff', image: url(OUTLINE) },
+    ],
+    [
+      'dark theme, outline through the invert filter on white',
+      { colourful: false, dark: true },
+      { dark: true },
+      { filter: DARK_PICTURE_FILTER, color: '#fff', image: url(OUTLINE) },
+    ],
+    [
+      'dark theme, colourful picture before its copy exists',
+      { colourful: true, dark: true },
+      { dark: true, bodyVar: ' #202030 ' },
+      { filter: 'none', color: '#202030', image: url(OUTLINE) },
+    ],
+    [
+      'dark theme, colourful picture with its copy',
+      { colourful: true, dark: true, idleRuns: true },
+      { dark: true, bodyVar: '#202030' },
+      { filter: 'none', color: '#202030', image: url('data:image/png;base64,copy1') },
+    ],
+    [
+      'dark theme, colourful picture without a viewer colour',
+      { colourful: true, dark: true },
+      { dark: true },
+      { filter: 'none', color: '#151515', image: url(OUTLINE) },
+    ],
+    [
+      'light theme, colourful picture keeps its white',
+      { colourful: true, dark: false },
+      { dark: false },
+      { filter: 'none', color: '#fff', image: url(OUTLINE) },
+    ],
+    [
+      'picture loaded in light, theme switched to dark: no copy',
+      { colourful: true, dark: false, idleRuns: true },
+      { dark: true, bodyVar: '#202030' },
+      { filter: 'none', color: '#202030', image: url(OUTLINE) },
+    ],
   ]) {
     await t.test(name, () => {
       loadPicture(picture);

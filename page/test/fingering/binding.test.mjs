@@ -15,7 +15,7 @@ test('rebuilding the normalised binding on the built-in chart', async (t) => {
     ['repeated elements remain, order kept', { C5: [8, 2, 8] }, { C5: [8, 2, 8] }],
     ['later raw key wins for one normalised key', { E4: [1], ' e4': [2] }, { E4: [2] }],
     ['values that are not arrays are skipped', { E4: '2,3', F4: { 0: 1 }, G4: [4] }, { G4: [4] }],
-    ['letterless keys are skipped', { '1234': [1], H2: [2], '—': [3] }, {}],
+    ['letterless keys are skipped', { 1234: [1], H2: [2], '—': [3] }, {}],
     ['an empty list stays a known key', { 'C#4': [] }, { 'C#4': [] }],
     ['negative and out-of-range indices dropped', { A4: [-1, 0, 23, 24] }, { A4: [0, 23] }],
     ['null, booleans and empty texts are not indices', { A4: [null, true, false, '', ' ', '7'] }, { A4: [7] }],
@@ -28,7 +28,11 @@ test('rebuilding the normalised binding on the built-in chart', async (t) => {
       assert.equal(binding.noteMapRaw, raw, 'the raw binding is the given object itself');
     });
   }
-  for (const [name, raw] of [['missing', undefined], ['null', null], ['text', 'E4']]) {
+  for (const [name, raw] of [
+    ['missing', undefined],
+    ['null', null],
+    ['text', 'E4'],
+  ]) {
     await t.test(`${name} binding`, () => {
       rebuildNormalizedMap(raw);
       assert.deepEqual(binding.noteMap, {});
@@ -47,7 +51,10 @@ test('each rebuild makes a new normalised object', () => {
 test('the built-in binding: 42 chromatic keys from A2 to D6 in order', () => {
   const keys = Object.keys(PRESET_NOTE_TO_REGIONS);
   assert.equal(keys.length, 42);
-  assert.deepEqual(keys, Array.from({ length: 42 }, (_, i) => midiNoteKey(45 + i)));
+  assert.deepEqual(
+    keys,
+    Array.from({ length: 42 }, (_, i) => midiNoteKey(45 + i)),
+  );
   for (const list of Object.values(PRESET_NOTE_TO_REGIONS)) {
     assert.ok(list.every((n) => Number.isInteger(n) && n >= 0 && n <= 24));
   }

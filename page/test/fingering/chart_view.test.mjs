@@ -9,8 +9,10 @@ test('the chart elements are built inside the container, in order', () => {
   win.document.body.innerHTML = '<div id="canvasWrap" style="display:none"></div>';
   assert.equal(mountChartView(win.document), true);
   const wrap = win.document.getElementById('canvasWrap');
-  assert.deepEqual([...wrap.children].map((el) => el.id),
-    ['bgLayer', 'seqGifOverlay', 'cv', 'seqMultiHighlights', 'seqHighlight', 'fingeringNotesDockHost']);
+  assert.deepEqual(
+    [...wrap.children].map((el) => el.id),
+    ['bgLayer', 'seqGifOverlay', 'cv', 'seqMultiHighlights', 'seqHighlight', 'fingeringNotesDockHost'],
+  );
   assert.equal(win.document.querySelector('#seqGifOverlay > img').id, 'seqGifOverlayImg');
   assert.equal(win.document.querySelector('#seqHighlight > #seqNoteLabel').id, 'seqNoteLabel');
   const cv = win.document.getElementById('cv');
@@ -35,7 +37,13 @@ test('sizing resizes the canvas only where it differs and sizes the picture laye
   let writes = 0;
   for (const prop of ['width', 'height']) {
     const desc = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(cv), prop);
-    Object.defineProperty(cv, prop, { get: () => desc.get.call(cv), set: (v) => { writes++; desc.set.call(cv, v); } });
+    Object.defineProperty(cv, prop, {
+      get: () => desc.get.call(cv),
+      set: (v) => {
+        writes++;
+        desc.set.call(cv, v);
+      },
+    });
   }
   sizeChartView(win.document, 343, 600);
   assert.equal(writes, 1);

@@ -33,14 +33,25 @@ test('hit test: box, then the mask alpha at the native pixel; the first hit wins
   const cases = [
     { name: 'opaque pixel of the first region', x: 12, y: 12, masks: MASKS, hit: 0 },
     { name: 'transparent pixel inside a box falls through to the next region', x: 16.7, y: 12, masks: MASKS, hit: 1 },
-    { name: 'a mask that has not loaded is hit anywhere in its box', x: 16, y: 12, masks: { ...MASKS, 0: null }, hit: 0 },
+    {
+      name: 'a mask that has not loaded is hit anywhere in its box',
+      x: 16,
+      y: 12,
+      masks: { ...MASKS, 0: null },
+      hit: 0,
+    },
     { name: 'inclusive box edge', x: 29, y: 19, masks: MASKS, hit: 1 },
     { name: 'alpha 20 is not a key', x: 40.5, y: 45, masks: MASKS, hit: null },
     { name: 'alpha 21 is a key', x: 41.2, y: 45, masks: MASKS, hit: 2 },
     { name: 'outside every box', x: 35, y: 35, masks: MASKS, hit: null },
   ];
   for (const c of cases) {
-    await t.test(c.name, () => assert.equal(hitRegion(REGIONS, (r) => c.masks[r.idx], c.x, c.y), c.hit));
+    await t.test(c.name, () =>
+      assert.equal(
+        hitRegion(REGIONS, (r) => c.masks[r.idx], c.x, c.y),
+        c.hit,
+      ),
+    );
   }
 });
 
@@ -56,7 +67,9 @@ function editorPage() {
   const { win } = page;
   mountChartView(win.document);
   const status = () => win.document.getElementById('debugLog').textContent;
-  const setNote = (text) => { win.document.getElementById('note').value = text; };
+  const setNote = (text) => {
+    win.document.getElementById('note').value = text;
+  };
   // The canvas shows at its native size at the page's origin: client coordinates are chart pixels.
   const click = (x, y) => clickChart(win, { clientX: x, clientY: y });
   return { page, win, status, setNote, click };
@@ -69,29 +82,90 @@ const KEY8 = [147, 392];
 test('editor statuses: note field, key clicks and Save', async (t) => {
   const { page, win, status, setNote, click } = editorPage();
   const steps = [
-    { name: 'an empty note field clears the selection', run: () => { selected.add(4); setNote(' '); noteFieldSettled(win); },
-      status: 'Note is empty.', selection: [] },
-    { name: 'a bound key loads its keys', run: () => { setNote('e4'); noteFieldSettled(win); },
-      status: 'Note: E4\nLoaded from JSON -> [2, 3, 8, 13, 17, 19]', selection: [2, 3, 8, 13, 17, 19] },
-    { name: 'clicking a pressed key releases it', run: () => click(...KEY8),
-      status: 'Note: E4\nSelection: [2, 3, 13, 17, 19]', selection: [2, 3, 13, 17, 19] },
-    { name: 'clicking it again presses it; the list stays sorted', run: () => click(...KEY8),
-      status: 'Note: E4\nSelection: [2, 3, 8, 13, 17, 19]', selection: [2, 3, 8, 13, 17, 19] },
-    { name: 'a click beside every key changes nothing', run: () => click(5, 5),
-      status: 'Note: E4\nSelection: [2, 3, 8, 13, 17, 19]', selection: [2, 3, 8, 13, 17, 19] },
-    { name: 'an unbound key keeps the selection', run: () => { setNote('G9'); noteFieldSettled(win); },
-      status: 'Note: G9\nNo entry in JSON. Current selection: [2, 3, 8, 13, 17, 19]', selection: [2, 3, 8, 13, 17, 19] },
-    { name: 'Save with an empty note', run: () => { setNote(''); saveNote(win); }, status: 'Error: empty note.' },
-    { name: 'clicks with no note name it "(vide)"', run: () => { selected.clear(); click(...KEY8); click(...KEY3); },
-      status: 'Note: (vide)\nSelection: [3, 8]', selection: [3, 8] },
-    { name: 'Save binds the typed note to the sorted keys', run: () => { setNote('g9'); saveNote(win); },
-      status: 'Saved: G9 -> [3, 8]', selection: [3, 8] },
+    {
+      name: 'an empty note field clears the selection',
+      run: () => {
+        selected.add(4);
+        setNote(' ');
+        noteFieldSettled(win);
+      },
+      status: 'Note is empty.',
+      selection: [],
+    },
+    {
+      name: 'a bound key loads its keys',
+      run: () => {
+        setNote('e4');
+        noteFieldSettled(win);
+      },
+      status: 'Note: E4\nLoaded from JSON -> [2, 3, 8, 13, 17, 19]',
+      selection: [2, 3, 8, 13, 17, 19],
+    },
+    {
+      name: 'clicking a pressed key releases it',
+      run: () => click(...KEY8),
+      status: 'Note: E4\nSelection: [2, 3, 13, 17, 19]',
+      selection: [2, 3, 13, 17, 19],
+    },
+    {
+      name: 'clicking it again presses it; the list stays sorted',
+      run: () => click(...KEY8),
+      status: 'Note: E4\nSelection: [2, 3, 8, 13, 17, 19]',
+      selection: [2, 3, 8, 13, 17, 19],
+    },
+    {
+      name: 'a click beside every key changes nothing',
+      run: () => click(5, 5),
+      status: 'Note: E4\nSelection: [2, 3, 8, 13, 17, 19]',
+      selection: [2, 3, 8, 13, 17, 19],
+    },
+    {
+      name: 'an unbound key keeps the selection',
+      run: () => {
+        setNote('G9');
+        noteFieldSettled(win);
+      },
+      status: 'Note: G9\nNo entry in JSON. Current selection: [2, 3, 8, 13, 17, 19]',
+      selection: [2, 3, 8, 13, 17, 19],
+    },
+    {
+      name: 'Save with an empty note',
+      run: () => {
+        setNote('');
+        saveNote(win);
+      },
+      status: 'Error: empty note.',
+    },
+    {
+      name: 'clicks with no note name it "(vide)"',
+      run: () => {
+        selected.clear();
+        click(...KEY8);
+        click(...KEY3);
+      },
+      status: 'Note: (vide)\nSelection: [3, 8]',
+      selection: [3, 8],
+    },
+    {
+      name: 'Save binds the typed note to the sorted keys',
+      run: () => {
+        setNote('g9');
+        saveNote(win);
+      },
+      status: 'Saved: G9 -> [3, 8]',
+      selection: [3, 8],
+    },
   ];
   for (const s of steps) {
     await t.test(s.name, () => {
       s.run();
       assert.equal(status(), s.status);
-      if (s.selection) assert.deepEqual([...selected].sort((a, b) => a - b), s.selection);
+      if (s.selection) {
+        assert.deepEqual(
+          [...selected].sort((a, b) => a - b),
+          s.selection,
+        );
+      }
     });
   }
   assert.deepEqual(noteMap.G9, [3, 8]);
@@ -116,16 +190,47 @@ test('Save stores the normalised key in both forms; a raw key written differentl
 test('binding import: what a file may hold', async (t) => {
   const { page, win, status, setNote } = editorPage();
   const cases = [
-    { name: 'an object replaces the binding and reloads the typed note', text: '{"C4": [8, 99], "x": 3}', note: 'c4',
-      ok: true, raw: { C4: [8, 99], x: 3 }, map: { C4: [8] }, status: 'Note: C4\nLoaded from JSON -> [8]' },
-    { name: 'a JSON array gives an empty binding', text: '[[1, 2], [3]]', ok: true, raw: [[1, 2], [3]], map: {},
-      status: 'Binding JSON imported. Enter a note to load its selection.' },
-    { name: 'null is refused and the binding stays', text: 'null', ok: false, raw: [[1, 2], [3]], map: {},
-      status: 'Binding JSON import failed: Invalid JSON' },
-    { name: 'a number is refused', text: '42', ok: false, raw: [[1, 2], [3]], map: {},
-      status: 'Binding JSON import failed: Invalid JSON' },
-    { name: 'text that is not JSON reports the parser', text: '{"C4": [8,', ok: false, raw: [[1, 2], [3]], map: {},
-      status: /^Binding JSON import failed: .*JSON/ },
+    {
+      name: 'an object replaces the binding and reloads the typed note',
+      text: '{"C4": [8, 99], "x": 3}',
+      note: 'c4',
+      ok: true,
+      raw: { C4: [8, 99], x: 3 },
+      map: { C4: [8] },
+      status: 'Note: C4\nLoaded from JSON -> [8]',
+    },
+    {
+      name: 'a JSON array gives an empty binding',
+      text: '[[1, 2], [3]]',
+      ok: true,
+      raw: [[1, 2], [3]],
+      map: {},
+      status: 'Binding JSON imported. Enter a note to load its selection.',
+    },
+    {
+      name: 'null is refused and the binding stays',
+      text: 'null',
+      ok: false,
+      raw: [[1, 2], [3]],
+      map: {},
+      status: 'Binding JSON import failed: Invalid JSON',
+    },
+    {
+      name: 'a number is refused',
+      text: '42',
+      ok: false,
+      raw: [[1, 2], [3]],
+      map: {},
+      status: 'Binding JSON import failed: Invalid JSON',
+    },
+    {
+      name: 'text that is not JSON reports the parser',
+      text: '{"C4": [8,',
+      ok: false,
+      raw: [[1, 2], [3]],
+      map: {},
+      status: /^Binding JSON import failed: .*JSON/,
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
@@ -158,12 +263,17 @@ test('binding export: a download without a host, the save dialog alone under the
   const setup = (host) => {
     const { page, win } = editorPage();
     const downloads = [];
-    win.HTMLAnchorElement.prototype.click = function click() { downloads.push(this.download); };
+    win.HTMLAnchorElement.prototype.click = function click() {
+      downloads.push(this.download);
+    };
     const saves = [];
     if (host) {
       Object.assign(win, {
         tvIsApp: () => true,
-        tvSaveFile: async (...args) => { saves.push(args); return host.answer; },
+        tvSaveFile: async (...args) => {
+          saves.push(args);
+          return host.answer;
+        },
       });
     }
     return { page, win, downloads, saves };

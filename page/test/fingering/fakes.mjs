@@ -34,7 +34,11 @@ export function fakePictureWindow({ dark, colourful, failAnalysis = false }) {
           if (failAnalysis) throw new Error('no canvas');
           return {
             drawImage() {},
-            getImageData: (x, y, w, h) => ({ data: new Uint8ClampedArray(w * h * 4).fill(colourful ? 150 : 255).map((v, i) => (i % 4 === 0 && colourful ? 10 : v)) }),
+            getImageData: (x, y, w, h) => ({
+              data: new Uint8ClampedArray(w * h * 4)
+                .fill(colourful ? 150 : 255)
+                .map((v, i) => (i % 4 === 0 && colourful ? 10 : v)),
+            }),
             putImageData() {},
           };
         },

@@ -6,24 +6,52 @@ import { snapshotResult } from '../../src/fingering/instrument_install.js';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
 const region = (over = {}) => ({ idx: 0, bbox: [1, 2, 10, 20], centroid: [5, 9], area: 50, maskDataUrl: PNG, ...over });
-const snapshot = (over = {}) => ({ version: 1, W: 343, H: 1040, backgroundDataUrl: PNG, gifDataUrl: null, regions: [region()], ...over });
+const snapshot = (over = {}) => ({
+  version: 1,
+  W: 343,
+  H: 1040,
+  backgroundDataUrl: PNG,
+  gifDataUrl: null,
+  regions: [region()],
+  ...over,
+});
 
 test('snapshots: accepted, and refused for what a crafted file could do', async (t) => {
   const cases = [
     { name: 'a snapshot our own import makes', inst: snapshot(), ok: true },
     { name: 'the largest chart an import makes', inst: snapshot({ W: 650, H: 1000 }), ok: true },
     { name: 'no size: the size in force stays', inst: snapshot({ W: 0, H: null }), ok: true },
-    { name: '"background" in place of "backgroundDataUrl"', inst: snapshot({ backgroundDataUrl: null, background: PNG }), ok: true },
+    {
+      name: '"background" in place of "backgroundDataUrl"',
+      inst: snapshot({ backgroundDataUrl: null, background: PNG }),
+      ok: true,
+    },
     { name: 'not an object', inst: 'preset', ok: false },
     { name: 'no picture', inst: snapshot({ backgroundDataUrl: null }), ok: false },
     { name: 'no region', inst: snapshot({ regions: [] }), ok: false },
     { name: 'a canvas of 10^10 pixels', inst: snapshot({ W: 100000, H: 100000 }), ok: false },
     { name: 'one pixel over the largest chart', inst: snapshot({ W: 650001, H: 1 }), ok: false },
-    { name: 'a picture from an address', inst: snapshot({ backgroundDataUrl: 'https://example.com/sax.png' }), ok: false },
-    { name: 'a mask from a local path', inst: snapshot({ regions: [region({ maskDataUrl: 'html_embedded_images/x.png' })] }), ok: false },
+    {
+      name: 'a picture from an address',
+      inst: snapshot({ backgroundDataUrl: 'https://example.com/sax.png' }),
+      ok: false,
+    },
+    {
+      name: 'a mask from a local path',
+      inst: snapshot({ regions: [region({ maskDataUrl: 'html_embedded_images/x.png' })] }),
+      ok: false,
+    },
     { name: 'an animated picture from an address', inst: snapshot({ gifDataUrl: 'blob:http://x/1' }), ok: false },
-    { name: 'a key box of 10^8 pixels', inst: snapshot({ regions: [region({ bbox: [0, 0, 9999, 9999] })] }), ok: false },
-    { name: 'a key box that is not 4 numbers', inst: snapshot({ regions: [region({ bbox: [0, 0, 'x', 5] })] }), ok: false },
+    {
+      name: 'a key box of 10^8 pixels',
+      inst: snapshot({ regions: [region({ bbox: [0, 0, 9999, 9999] })] }),
+      ok: false,
+    },
+    {
+      name: 'a key box that is not 4 numbers',
+      inst: snapshot({ regions: [region({ bbox: [0, 0, 'x', 5] })] }),
+      ok: false,
+    },
   ];
   for (const c of cases) await t.test(c.name, () => assert.equal(snapshotResult(c.inst) !== null, c.ok));
 });

@@ -24,12 +24,26 @@ test('marker red: strong red only', async (t) => {
 
 test('target size: never enlarged, within the viewer, 2200 high and 650000 pixels at most', async (t) => {
   const cases = [
-    { name: '2000 x 3000, viewer 1000 at zoom 0.5: height limit, then the pixel cap', size: [2000, 3000],
-      viewer: { viewerWidth: 1000, zoom: 0.5 }, want: [658, 987] },
-    { name: 'the built-in saxophone in a wide viewer', size: [343, 1040], viewer: { viewerWidth: 1400, zoom: 0.5 }, want: [343, 1040] },
+    {
+      name: '2000 x 3000, viewer 1000 at zoom 0.5: height limit, then the pixel cap',
+      size: [2000, 3000],
+      viewer: { viewerWidth: 1000, zoom: 0.5 },
+      want: [658, 987],
+    },
+    {
+      name: 'the built-in saxophone in a wide viewer',
+      size: [343, 1040],
+      viewer: { viewerWidth: 1400, zoom: 0.5 },
+      want: [343, 1040],
+    },
     { name: 'a narrow viewer at zoom 1', size: [600, 600], viewer: { viewerWidth: 324, zoom: 1 }, want: [300, 300] },
     { name: 'never narrower than 180', size: [600, 300], viewer: { viewerWidth: 100, zoom: 1 }, want: [180, 90] },
-    { name: 'a tiny zoom counts as 0.05', size: [4000, 100], viewer: { viewerWidth: 124, zoom: 0.001 }, want: [2000, 50] },
+    {
+      name: 'a tiny zoom counts as 0.05',
+      size: [4000, 100],
+      viewer: { viewerWidth: 124, zoom: 0.001 },
+      want: [2000, 50],
+    },
     { name: 'a small picture stays', size: [40, 30], viewer: {}, want: [40, 30] },
   ];
   for (const c of cases) {
@@ -43,8 +57,14 @@ test('target size: never enlarged, within the viewer, 2200 high and 650000 pixel
 test('the fixture picture: six keys with their boxes, areas and order; the rest is not a key', () => {
   const { width, height, rgba } = decodePng(instrumentFixture().png);
   const found = findKeyRegions(rgba, width, height);
-  assert.deepEqual(found.map((r) => ({ bbox: r.bbox, area: r.area })), FIXTURE_KEYS);
-  assert.deepEqual(found.map((r) => r.idx), [0, 1, 2, 3, 4, 5]);
+  assert.deepEqual(
+    found.map((r) => ({ bbox: r.bbox, area: r.area })),
+    FIXTURE_KEYS,
+  );
+  assert.deepEqual(
+    found.map((r) => r.idx),
+    [0, 1, 2, 3, 4, 5],
+  );
   assert.deepEqual(found[0].centroid, [109.5, 67]);
   assert.deepEqual(found[5].centroid, [(300 * 74.5 + 200 * 64.5) / 500, (300 * 504.5 + 200 * 519.5) / 500]);
   const l = keyMaskRgba(found[5], width);
@@ -69,5 +89,11 @@ test('patches: 59 pixels dropped, 60 kept; diagonal neighbours are separate keys
   for (let x = 0; x < 10; x++) for (let y = 10; y < 16; y++) paint(x, y); // 60, touching the next one by a corner
   for (let x = 10; x < 20; x++) for (let y = 16; y < 20; y++) paint(x, y); // 40
   const found = findKeyRegions(rgba, w, h);
-  assert.deepEqual(found.map((r) => [r.bbox, r.area]), [[[0, 0, 11, 4], 60], [[0, 10, 9, 15], 60]]);
+  assert.deepEqual(
+    found.map((r) => [r.bbox, r.area]),
+    [
+      [[0, 0, 11, 4], 60],
+      [[0, 10, 9, 15], 60],
+    ],
+  );
 });

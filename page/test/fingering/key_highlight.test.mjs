@@ -18,10 +18,18 @@ function fakePage({ note = '', fill, sequence = false } = {}) {
   const log = [];
   const canvas = (name) => {
     const c = { name, width: 343, height: 1040 };
-    c.getContext = () => new Proxy({}, {
-      get: (_, prop) => (prop in c ? c[prop] : (...args) => log.push([name, prop, ...args.map((a) => a?.name ?? a?.src ?? a)])),
-      set: (_, prop, value) => { log.push([name, `${String(prop)}=`, value]); return true; },
-    });
+    c.getContext = () =>
+      new Proxy(
+        {},
+        {
+          get: (_, prop) =>
+            prop in c ? c[prop] : (...args) => log.push([name, prop, ...args.map((a) => a?.name ?? a?.src ?? a)]),
+          set: (_, prop, value) => {
+            log.push([name, `${String(prop)}=`, value]);
+            return true;
+          },
+        },
+      );
     return c;
   };
   const cv = canvas('cv');
@@ -46,12 +54,25 @@ const drawnAt = (log) => log.filter(([c, op]) => c === 'cv' && op === 'drawImage
 test('each pressed key is its mask filled with the key colour, drawn at its box origin', () => {
   loadMasks([...Array(24).keys()]);
   const notes = [];
-  const { win, log } = fakePage({ note: ' 0003 — e4', fill: (key) => { notes.push(key); return 'rgb(1,2,3)'; } });
+  const { win, log } = fakePage({
+    note: ' 0003 — e4',
+    fill: (key) => {
+      notes.push(key);
+      return 'rgb(1,2,3)';
+    },
+  });
   loadSelectionFromNote(win, 'E4');
   assert.deepEqual([...selected], [2, 3, 8, 13, 17, 19]);
   assert.deepEqual(notes, ['E4']);
   assert.deepEqual(log[0], ['cv', 'clearRect', 0, 0, 343, 1040]);
-  assert.deepEqual(drawnAt(log), [[52, 260], [130, 273], [126, 372], [125, 446], [123, 582], [118, 649]]);
+  assert.deepEqual(drawnAt(log), [
+    [52, 260],
+    [130, 273],
+    [126, 372],
+    [125, 446],
+    [123, 582],
+    [118, 649],
+  ]);
   const key0 = log.filter(([c]) => c === 'key0');
   assert.deepEqual(key0, [
     ['key0', 'fillStyle=', 'rgb(1,2,3)'],
@@ -77,7 +98,10 @@ test('keys whose mask has not loaded, or failed, are left out until a later draw
   loadMasks([13]);
   log.length = 0;
   draw(win);
-  assert.deepEqual(drawnAt(log), [[130, 273], [125, 446]]);
+  assert.deepEqual(drawnAt(log), [
+    [130, 273],
+    [125, 446],
+  ]);
 });
 
 test('an unknown or empty note clears the keys', () => {
@@ -100,13 +124,26 @@ test('redrawing the current view', async (t) => {
   const items = [{ note: 'E4' }, { note: 'F4' }];
   for (const [name, state, want] of [
     ['single-note view', { __qb_sequenceMode: false }, ['applyZoom', 'draw']],
-    ['sequence mode with no items: the single-note view stays as it is', { __qb_sequenceMode: true, lastSeqItems: [] }, ['applyZoom']],
-    ['Learn mode draws every tile', { __qb_sequenceMode: true, lastSeqItems: items, mode: 'follow', focus: 1 },
-      ['applyZoom', ['drawSequence', 2], ['showSeqHighlightForIdx', 1]]],
-    ['Play mode draws the window around the focus', { __qb_sequenceMode: true, lastSeqItems: items, mode: 'snap', focus: 1 },
-      ['applyZoom', ['drawSequenceSnapWindow', 2, 1], ['showSeqHighlightForIdx', 1]]],
-    ['negative focus means the first tile', { __qb_sequenceMode: true, lastSeqItems: items, mode: 'snap', focus: -1 },
-      ['applyZoom', ['drawSequenceSnapWindow', 2, 0], ['showSeqHighlightForIdx', 0]]],
+    [
+      'sequence mode with no items: the single-note view stays as it is',
+      { __qb_sequenceMode: true, lastSeqItems: [] },
+      ['applyZoom'],
+    ],
+    [
+      'Learn mode draws every tile',
+      { __qb_sequenceMode: true, lastSeqItems: items, mode: 'follow', focus: 1 },
+      ['applyZoom', ['drawSequence', 2], ['showSeqHighlightForIdx', 1]],
+    ],
+    [
+      'Play mode draws the window around the focus',
+      { __qb_sequenceMode: true, lastSeqItems: items, mode: 'snap', focus: 1 },
+      ['applyZoom', ['drawSequenceSnapWindow', 2, 1], ['showSeqHighlightForIdx', 1]],
+    ],
+    [
+      'negative focus means the first tile',
+      { __qb_sequenceMode: true, lastSeqItems: items, mode: 'snap', focus: -1 },
+      ['applyZoom', ['drawSequenceSnapWindow', 2, 0], ['showSeqHighlightForIdx', 0]],
+    ],
     ['missing tile functions are skipped', { __qb_sequenceMode: true, lastSeqItems: items, bare: true }, []],
   ]) {
     await t.test(name, () => {

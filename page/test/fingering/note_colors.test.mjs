@@ -2,8 +2,19 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { applyChoice, bindNoteColorMenu, noteTouchOverrides, reapplyChoices } from '../../src/fingering/note_color_menu.js';
-import { cssColourToHex, isMenuNoteKey, menuPosition, noteButtonKey, noteChoices } from '../../src/fingering/note_colors.js';
+import {
+  applyChoice,
+  bindNoteColorMenu,
+  noteTouchOverrides,
+  reapplyChoices,
+} from '../../src/fingering/note_color_menu.js';
+import {
+  cssColourToHex,
+  isMenuNoteKey,
+  menuPosition,
+  noteButtonKey,
+  noteChoices,
+} from '../../src/fingering/note_colors.js';
 import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 
@@ -42,7 +53,9 @@ test('placement keeps the menu inside the window; colours read from style variab
 function gridPage() {
   const page = createPageWindow({ body: PAGE_BODY });
   const box = page.win.document.getElementById('notesBox');
-  box.innerHTML = ['C4', 'C5', 'D4', 'E4'].map((k) => `<div class="note-item note-${k[0]}" data-note="${k}">${k}</div>`).join('');
+  box.innerHTML = ['C4', 'C5', 'D4', 'E4']
+    .map((k) => `<div class="note-item note-${k[0]}" data-note="${k}">${k}</div>`)
+    .join('');
   const btn = (k) => box.querySelector(`[data-note="${k}"]`);
   for (const map of Object.values(noteChoices)) map.clear();
   for (const k of Object.keys(noteTouchOverrides)) delete noteTouchOverrides[k];
@@ -62,14 +75,20 @@ test('Apply: one note, its letter or every note; key colours only with the sax-k
 
   applyChoice(win, btn('C5'), 'C5', { colour: '#445566', name: '', all: false, sameLetter: true, touch: false });
   assert.equal(btn('C4').style.getPropertyValue('border-color'), 'rgba(68, 85, 102, 0.95)');
-  assert.deepEqual({ ...noteTouchOverrides }, { C4: '#112233' }, 'a letter group without sax keys keeps the per-note key colour');
+  assert.deepEqual(
+    { ...noteTouchOverrides },
+    { C4: '#112233' },
+    'a letter group without sax keys keeps the per-note key colour',
+  );
   applyChoice(win, btn('C5'), 'C5', { colour: '#445566', name: '', all: false, sameLetter: true, touch: true });
   assert.deepEqual({ ...noteTouchOverrides }, {}, 'a letter group with sax keys removes it');
   assert.equal(root.style.getPropertyValue('--noteC-bd'), 'rgba(68, 85, 102, 0.95)');
   assert.equal(win.document.body.style.getPropertyValue('--noteC-bg-hover'), 'rgba(68, 85, 102, 0.7)');
 
   applyChoice(win, btn('D4'), 'D4', { colour: '#778899', name: '', all: true, sameLetter: true, touch: false });
-  for (const k of ['C4', 'C5', 'D4', 'E4']) assert.equal(btn(k).style.getPropertyValue('background-color'), 'rgba(119, 136, 153, 0.55)', k);
+  for (const k of ['C4', 'C5', 'D4', 'E4']) {
+    assert.equal(btn(k).style.getPropertyValue('background-color'), 'rgba(119, 136, 153, 0.55)', k);
+  }
   assert.equal(root.style.getPropertyValue('--noteE-bg'), '', 'no sax keys: the letter variables stay');
   page.close();
 });
@@ -80,7 +99,10 @@ test('a rebuilt grid gets its labels and per-note colours back, not the letter c
   applyChoice(win, btn('C4'), 'C4', { colour: '#654321', name: '', all: false, sameLetter: true, touch: false });
   box.innerHTML = ['E4', 'C4'].map((k) => `<div class="note-item note-${k[0]}" data-note="${k}">${k}</div>`).join('');
   reapplyChoices(win);
-  assert.deepEqual([btn('E4').textContent, btn('E4').style.getPropertyValue('background-color')], ['Mi', 'rgba(18, 52, 86, 0.55)']);
+  assert.deepEqual(
+    [btn('E4').textContent, btn('E4').style.getPropertyValue('background-color')],
+    ['Mi', 'rgba(18, 52, 86, 0.55)'],
+  );
   assert.deepEqual([btn('C4').textContent, btn('C4').style.getPropertyValue('background-color')], ['C4', '']);
   page.close();
 });

@@ -1,9 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  midiNoteKey, normalizeNoteKey, noteKeyMidi, soundingMidiOfWrittenKey,
-} from '../../src/fingering/note_key.js';
+import { midiNoteKey, normalizeNoteKey, noteKeyMidi, soundingMidiOfWrittenKey } from '../../src/fingering/note_key.js';
 
 test('normalizeNoteKey', async (t) => {
   for (const [name, input, want] of [
@@ -33,8 +31,20 @@ test('normalizeNoteKey', async (t) => {
 
 test('MIDI number of a note key', async (t) => {
   for (const [key, want] of [
-    ['C4', 60], ['C#4', 61], ['A4', 69], ['B3', 59], ['C-1', 0], ['G9', 127], ['A2', 45], ['D6', 86],
-    ['Bb3', null], ['e4', null], ['E', null], ['E#', null], ['', null], ['C4 ', null],
+    ['C4', 60],
+    ['C#4', 61],
+    ['A4', 69],
+    ['B3', 59],
+    ['C-1', 0],
+    ['G9', 127],
+    ['A2', 45],
+    ['D6', 86],
+    ['Bb3', null],
+    ['e4', null],
+    ['E', null],
+    ['E#', null],
+    ['', null],
+    ['C4 ', null],
   ]) {
     await t.test(key || '(empty)', () => assert.equal(noteKeyMidi(key), want));
   }
@@ -46,7 +56,13 @@ test('keys made from MIDI numbers use sharps and name back their number', () => 
 });
 
 test('a written key sounds at its number plus the saxophone key transposition', async (t) => {
-  for (const [saxKey, want] of [['alto', 63], ['tenor', 58], ['soprano', 70], ['baritone', 51], ['contrabass', 63]]) {
+  for (const [saxKey, want] of [
+    ['alto', 63],
+    ['tenor', 58],
+    ['soprano', 70],
+    ['baritone', 51],
+    ['contrabass', 63],
+  ]) {
     await t.test(saxKey, () => assert.equal(soundingMidiOfWrittenKey('C4', saxKey), want));
   }
   assert.equal(soundingMidiOfWrittenKey('Bb3', 'alto'), null);

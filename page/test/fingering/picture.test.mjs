@@ -22,7 +22,11 @@ test('colourfulness of a sampled picture', async (t) => {
     ['mean saturation just above 0.18', repeat([200, 200, 162, 255], 100), true],
     ['mean saturation just below 0.18', repeat([200, 200, 166, 255], 100), false],
     ['only 49 coloured pixels', [...repeat([0, 200, 0, 255], 49), ...repeat([255, 255, 255, 255], 4000)], false],
-    ['50 coloured pixels among white and black', [...repeat([0, 200, 0, 255], 50), ...repeat([5, 5, 5, 255], 3000)], true],
+    [
+      '50 coloured pixels among white and black',
+      [...repeat([0, 200, 0, 255], 50), ...repeat([5, 5, 5, 255], 3000)],
+      true,
+    ],
     ['coloured but transparent', repeat([0, 200, 0, 9], 4096), false],
     ['near-white counts as white', repeat([250, 248, 255, 255], 4096), false],
     ['near-black counts as black', repeat([20, 0, 0, 255], 4096), false],
@@ -33,13 +37,26 @@ test('colourfulness of a sampled picture', async (t) => {
 
 // 5 x 5 picture: W = white reaching the border, i = white enclosed by ink, # = ink, n = near-white ink.
 function picture5(rows) {
-  const colours = { W: [255, 255, 255, 255], i: [250, 250, 250, 255], '#': [10, 10, 200, 255], n: [244, 255, 255, 255], t: [255, 255, 255, 4] };
-  return pixels(rows.join('').split('').map((c) => colours[c]));
+  const colours = {
+    W: [255, 255, 255, 255],
+    i: [250, 250, 250, 255],
+    '#': [10, 10, 200, 255],
+    n: [244, 255, 255, 255],
+    t: [255, 255, 255, 4],
+  };
+  return pixels(
+    rows
+      .join('')
+      .split('')
+      .map((c) => colours[c]),
+  );
 }
 
 function cleared(rgba) {
   const out = [];
-  for (let i = 0; i < rgba.length; i += 4) out.push(rgba[i] + rgba[i + 1] + rgba[i + 2] + rgba[i + 3] === 0 ? '.' : 'x');
+  for (let i = 0; i < rgba.length; i += 4) {
+    out.push(rgba[i] + rgba[i + 1] + rgba[i + 2] + rgba[i + 3] === 0 ? '.' : 'x');
+  }
   return out.join('');
 }
 
@@ -47,8 +64,16 @@ test('white removal clears the white connected to the border and keeps enclosed 
   for (const [name, rows, want] of [
     ['ring keeps its inside', ['WWWWW', 'W###W', 'W#i#W', 'W###W', 'WWWWW'], '......xxx..xxx..xxx......'],
     ['diagonal gaps do not connect', ['W#WWW', '#i#WW', 'W#WWW', 'WWWWW', 'WWWWW'], '.x...xxx...x.............'],
-    ['white below 245 on a channel is not white', ['nnnnn', 'nWWWn', 'nnnnn', 'WWWWW', 'WWWWW'], 'xxxxxxxxxxxxxxx..........'],
-    ['almost transparent white is not white', ['ttttt', 'tWWWt', 'ttttt', 'ttttt', 'ttttt'], 'xxxxxxxxxxxxxxxxxxxxxxxxx'],
+    [
+      'white below 245 on a channel is not white',
+      ['nnnnn', 'nWWWn', 'nnnnn', 'WWWWW', 'WWWWW'],
+      'xxxxxxxxxxxxxxx..........',
+    ],
+    [
+      'almost transparent white is not white',
+      ['ttttt', 'tWWWt', 'ttttt', 'ttttt', 'ttttt'],
+      'xxxxxxxxxxxxxxxxxxxxxxxxx',
+    ],
   ]) {
     await t.test(name, () => assert.equal(cleared(clearBorderWhite(picture5(rows), 5, 5)), want));
   }
@@ -68,7 +93,14 @@ test('post-processing of each picture load', async (t) => {
     ['dark theme: outline is not colourful, no copy', { dark: true, colourful: false }, [343, 1040], false, 0, false],
     ['dark theme: colourful picture gets a copy once idle', { dark: true, colourful: true }, [600, 700], true, 1, true],
     ['dark theme: 700 x 700 is too large for a copy', { dark: true, colourful: true }, [700, 700], true, 0, false],
-    ['a failed analysis counts as not colourful', { dark: true, colourful: true, failAnalysis: true }, [343, 1040], false, 0, false],
+    [
+      'a failed analysis counts as not colourful',
+      { dark: true, colourful: true, failAnalysis: true },
+      [343, 1040],
+      false,
+      0,
+      false,
+    ],
   ]) {
     await t.test(name, () => {
       setSize(...size);
@@ -107,7 +139,10 @@ test('without idle callbacks the copy is built after a 60 ms timer', () => {
   delete win.requestIdleCallback;
   win.setTimeout = (fn, ms) => timers.push({ fn, ms });
   postProcessBackground(win, () => {});
-  assert.deepEqual(timers.map((tm) => tm.ms), [60]);
+  assert.deepEqual(
+    timers.map((tm) => tm.ms),
+    [60],
+  );
   timers[0].fn();
   assert.ok(picture.bgNoWhiteUrl);
 });

@@ -3,7 +3,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  displayName, importedPreset, newPresetId, nameFromFileName, presetDocument, presetFileName, presetName,
+  displayName,
+  importedPreset,
+  newPresetId,
+  nameFromFileName,
+  presetDocument,
+  presetFileName,
+  presetName,
 } from '../../src/fingering/preset_format.js';
 
 test('names and file names', async (t) => {
@@ -23,28 +29,70 @@ test('names and file names', async (t) => {
     });
   }
   const fromFiles = [
-    ['My Sax.tovalune-fingering-preset.json', 'My Sax'], ['tenor.JSON', 'tenor'], [' alto .Tovalune-Fingering-Preset.json', 'alto'],
+    ['My Sax.tovalune-fingering-preset.json', 'My Sax'],
+    ['tenor.JSON', 'tenor'],
+    [' alto .Tovalune-Fingering-Preset.json', 'alto'],
     ['preset.txt', 'preset.txt'],
   ];
-  for (const [file, name] of fromFiles) await t.test(`name of ${file}`, () => assert.equal(nameFromFileName(file), name));
-  for (const [text, shown] of [['Alto • startup', 'Alto'], ['Alto•Default', 'Alto'], ['Alto • later', 'Alto • later'], ['', 'Built-in preset']]) {
+  for (const [file, name] of fromFiles) {
+    await t.test(`name of ${file}`, () => assert.equal(nameFromFileName(file), name));
+  }
+  for (const [text, shown] of [
+    ['Alto • startup', 'Alto'],
+    ['Alto•Default', 'Alto'],
+    ['Alto • later', 'Alto • later'],
+    ['', 'Built-in preset'],
+  ]) {
     await t.test(`display name of ${JSON.stringify(text)}`, () => assert.equal(displayName(text), shown));
   }
-  assert.match(newPresetId(1700000000000, () => 0.123456789), /^preset_loyw3v28_[0-9a-z]{1,6}$/);
+  assert.match(
+    newPresetId(1700000000000, () => 0.123456789),
+    /^preset_loyw3v28_[0-9a-z]{1,6}$/,
+  );
 });
 
 test('import acceptance', async (t) => {
   const inst = { version: 1, regions: [] };
   const bindings = { E4: [1] };
   const cases = [
-    { name: 'our own document keeps its meta', value: { kind: 'tovalune-fingering-preset', version: 7, meta: { name: ' Alto  1 ', by: 'me' }, instrument: inst, bindings },
-      file: 'x.json', meta: { name: 'Alto 1', by: 'me' }, version: 7 },
-    { name: 'our own document without meta takes the file name', value: { kind: 'tovalune-fingering-preset', meta: 'x', instrument: inst, bindings },
-      file: 'My Sax.tovalune-fingering-preset.json', meta: { name: 'My Sax' } },
-    { name: "another product's kind is wrapped under the file name", value: { kind: 'other-app', meta: { name: 'Theirs' }, instrument: inst, bindings },
-      file: 'theirs.json', meta: { name: 'theirs' }, version: 1 },
-    { name: 'no file name: "Imported preset"', value: { instrument: inst, bindings }, file: '.json', meta: { name: 'Imported preset' } },
-    { name: 'no bindings', value: { kind: 'tovalune-fingering-preset', instrument: inst }, file: 'a.json', refused: true },
+    {
+      name: 'our own document keeps its meta',
+      value: {
+        kind: 'tovalune-fingering-preset',
+        version: 7,
+        meta: { name: ' Alto  1 ', by: 'me' },
+        instrument: inst,
+        bindings,
+      },
+      file: 'x.json',
+      meta: { name: 'Alto 1', by: 'me' },
+      version: 7,
+    },
+    {
+      name: 'our own document without meta takes the file name',
+      value: { kind: 'tovalune-fingering-preset', meta: 'x', instrument: inst, bindings },
+      file: 'My Sax.tovalune-fingering-preset.json',
+      meta: { name: 'My Sax' },
+    },
+    {
+      name: "another product's kind is wrapped under the file name",
+      value: { kind: 'other-app', meta: { name: 'Theirs' }, instrument: inst, bindings },
+      file: 'theirs.json',
+      meta: { name: 'theirs' },
+      version: 1,
+    },
+    {
+      name: 'no file name: "Imported preset"',
+      value: { instrument: inst, bindings },
+      file: '.json',
+      meta: { name: 'Imported preset' },
+    },
+    {
+      name: 'no bindings',
+      value: { kind: 'tovalune-fingering-preset', instrument: inst },
+      file: 'a.json',
+      refused: true,
+    },
     { name: 'no instrument', value: { instrument: null, bindings }, file: 'a.json', refused: true },
     { name: 'an array', value: [inst, bindings], file: 'a.json', refused: true },
     { name: 'null', value: null, file: 'a.json', refused: true },

@@ -12,8 +12,10 @@ test('known messages are written in English, others unchanged', async (t) => {
     ['Mode note unique', 'Single-note mode.'],
     ['Import a JSON file first (note_to_regions.json)', 'Import a JSON file first (note_to_regions.json).'],
     ['Arrête la lecture avant d’importer un MIDI.', 'Stop playback before importing a MIDI file.'],
-    ['Ready. Default binding loaded (you can still import another JSON file).',
-      'Ready. Preset JSON loaded (you can still import another JSON file).'],
+    [
+      'Ready. Default binding loaded (you can still import another JSON file).',
+      'Ready. Preset JSON loaded (you can still import another JSON file).',
+    ],
     ['Note: E4\nLoaded from JSON -> [2, 3]', 'Note: E4\nLoaded from JSON -> [2, 3]'],
     ['note vide.', 'note vide.'],
     [' Pause', ' Pause'],
@@ -38,7 +40,12 @@ test('with a debug log the line goes to the log as a status entry and the elemen
 });
 
 test('without a debug log the line replaces the text of the status element', async (t) => {
-  for (const [msg, want] of [['Note vide.', 'Empty note.'], ['<b>x</b>', '<b>x</b>'], [undefined, ''], [42, '42']]) {
+  for (const [msg, want] of [
+    ['Note vide.', 'Empty note.'],
+    ['<b>x</b>', '<b>x</b>'],
+    [undefined, ''],
+    [42, '42'],
+  ]) {
     await t.test(String(msg), () => {
       const win = pageWithStatusLine();
       setStatus(win, msg);
@@ -52,6 +59,10 @@ test('without a debug log the line replaces the text of the status element', asy
 test('a failing debug log or a missing element never throws', () => {
   const win = new Window();
   assert.doesNotThrow(() => setStatus(win, 'Pause'));
-  win.DebugLog = { add: () => { throw new Error('disabled'); } };
+  win.DebugLog = {
+    add: () => {
+      throw new Error('disabled');
+    },
+  };
   assert.doesNotThrow(() => setStatus(win, 'Pause'));
 });

@@ -4,7 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { framePage } from './support.mjs';
 
-const rect = (el, r) => { el.getBoundingClientRect = () => ({ ...r, right: r.left + r.width, bottom: r.top + r.height, x: r.left, y: r.top }); };
+const rect = (el, r) => {
+  el.getBoundingClientRect = () => ({ ...r, right: r.left + r.width, bottom: r.top + r.height, x: r.left, y: r.top });
+};
 const stackIds = (p) => [...p.$('dockStack').children].map((c) => c.id);
 
 test('a preset docks its windows in order, folds them as it says and keeps windows docked by others after them', () => {
@@ -17,24 +19,59 @@ test('a preset docks its windows in order, folds them as it says and keeps windo
   p.win.__viewerMode = 'sequence';
   p.win.__tvCurrentMidiSource = 'demo';
   let refreshes = 0;
-  p.win.__midiMixerRefresh = () => { refreshes += 1; };
+  p.win.__midiMixerRefresh = () => {
+    refreshes += 1;
+  };
   p.win.__applyDockPreset('default');
-  assert.deepEqual(stackIds(p), ['metroPopup', 'carnettoPopup', 'ioModal', 'settingsModal', 'favoriteTracksDock', 'recentTracksDock']);
-  assert.deepEqual(['carnettoPopup', 'ioModal', 'settingsModal'].map((id) => [p.$(id).classList.contains('is-minimized'), p.$(id).style.display]),
-    [[true, 'block'], [true, 'block'], [true, 'block']]);
+  assert.deepEqual(stackIds(p), [
+    'metroPopup',
+    'carnettoPopup',
+    'ioModal',
+    'settingsModal',
+    'favoriteTracksDock',
+    'recentTracksDock',
+  ]);
+  assert.deepEqual(
+    ['carnettoPopup', 'ioModal', 'settingsModal'].map((id) => [
+      p.$(id).classList.contains('is-minimized'),
+      p.$(id).style.display,
+    ]),
+    [
+      [true, 'block'],
+      [true, 'block'],
+      [true, 'block'],
+    ],
+  );
   assert.equal(p.$('ioMinBtn').textContent, '▸');
   p.win.__tvCurrentMidiSource = 'import';
   p.win.__applyDockPreset('midi');
   assert.deepEqual(stackIds(p), ['metroPopup', 'midiMixerModal', 'ioModal', 'favoriteTracksDock', 'recentTracksDock']);
   assert.equal(p.$('metroPopup').classList.contains('is-minimized'), true, 'the metronome comes folded with a piece');
   assert.equal(refreshes, 1, 'the mixer is refreshed when shown');
-  assert.deepEqual([p.$('midiMixerModal').classList.contains('is-minimized'), p.$('midiMixerMinBtn').textContent], [false, '–']);
-  assert.deepEqual([p.$('settingsModal').parentElement, p.$('settingsModal').style.display, p.$('settingsModal').classList.contains('docked')],
-    [p.win.document.body, 'none', false], 'Settings is taken out of the stack and hidden');
+  assert.deepEqual(
+    [p.$('midiMixerModal').classList.contains('is-minimized'), p.$('midiMixerMinBtn').textContent],
+    [false, '–'],
+  );
+  assert.deepEqual(
+    [
+      p.$('settingsModal').parentElement,
+      p.$('settingsModal').style.display,
+      p.$('settingsModal').classList.contains('docked'),
+    ],
+    [p.win.document.body, 'none', false],
+    'Settings is taken out of the stack and hidden',
+  );
   p.win.__viewerMode = 'fingering';
   p.win.__applyDockPreset('work');
-  assert.deepEqual([stackIds(p), p.$('ioModal').style.display], [['carnettoPopup', 'favoriteTracksDock', 'recentTracksDock'], 'none']);
-  assert.equal(p.$('carnettoPopup').classList.contains('is-minimized'), false, 'the fingering view shows Instrument Setup expanded');
+  assert.deepEqual(
+    [stackIds(p), p.$('ioModal').style.display],
+    [['carnettoPopup', 'favoriteTracksDock', 'recentTracksDock'], 'none'],
+  );
+  assert.equal(
+    p.$('carnettoPopup').classList.contains('is-minimized'),
+    false,
+    'the fingering view shows Instrument Setup expanded',
+  );
   p.close();
 });
 
@@ -45,13 +82,18 @@ test('docking by drop point, with the window centre when no point is given; undo
   rect(io, { left: 600, top: 100, width: 420, height: 300 });
   assert.equal(p.win.__dockModalIfNeeded(io), false, 'centre outside the zone');
   assert.equal(p.win.__dockModalIfNeeded(io, 410, 860), true, 'a point on the edge counts as inside');
-  assert.deepEqual([io.parentElement.id, io.classList.contains('docked'), io.style.position, io.style.transform], ['dockStack', true, 'relative', 'none']);
+  assert.deepEqual(
+    [io.parentElement.id, io.classList.contains('docked'), io.style.position, io.style.transform],
+    ['dockStack', true, 'relative', 'none'],
+  );
   const mixer = p.$('midiMixerModal');
   assert.equal(p.win.__undockModal(mixer), false, 'a floating window is left alone');
   rect(io, { left: 20, top: 70, width: 380, height: 120 });
   assert.equal(p.win.__undockModal(io), true);
-  assert.deepEqual([io.parentElement, io.classList.contains('docked'), io.style.position, io.style.left, io.style.top],
-    [p.win.document.body, false, 'fixed', '20px', '70px']);
+  assert.deepEqual(
+    [io.parentElement, io.classList.contains('docked'), io.style.position, io.style.left, io.style.top],
+    [p.win.document.body, false, 'fixed', '20px', '70px'],
+  );
   p.close();
 });
 
@@ -67,17 +109,34 @@ test('the collapse button stores the override, closes the dropdowns and hides in
   p.$('quickStartDropdown').style.display = 'block';
   const layout = p.recordEvents('tv:dock-layout-changed');
   p.$('dockCollapseBtn').click();
-  assert.deepEqual([p.local.getItem('tvDockManualStateV2'), p.win.document.body.classList.contains('tvDockCollapsed'),
-    p.$('dockCollapseBtn').title, p.$('quickStartDropdown').style.display], ['collapse', true, 'Show left menu', 'none']);
+  assert.deepEqual(
+    [
+      p.local.getItem('tvDockManualStateV2'),
+      p.win.document.body.classList.contains('tvDockCollapsed'),
+      p.$('dockCollapseBtn').title,
+      p.$('quickStartDropdown').style.display,
+    ],
+    ['collapse', true, 'Show left menu', 'none'],
+  );
   await p.clock.advance(20);
   assert.ok(layout.length >= 1, 'the layout change is announced');
   p.$('dockCollapseBtn').click();
-  assert.deepEqual([p.local.getItem('tvDockManualStateV2'), p.$('dockCollapseBtn').getAttribute('aria-label')], ['expand', 'Hide left menu']);
+  assert.deepEqual(
+    [p.local.getItem('tvDockManualStateV2'), p.$('dockCollapseBtn').getAttribute('aria-label')],
+    ['expand', 'Hide left menu'],
+  );
   p.win.__viewerMode = 'fingering';
   p.win.__tvSyncDockCollapseBtnVisibility();
-  assert.deepEqual([p.win.document.body.classList.contains('tvHideDockCollapseBtnForCarnettoModes'), p.$('dockCollapseBtn').tabIndex], [true, -1]);
+  assert.deepEqual(
+    [p.win.document.body.classList.contains('tvHideDockCollapseBtnForCarnettoModes'), p.$('dockCollapseBtn').tabIndex],
+    [true, -1],
+  );
   p.win.__viewerMode = 'home';
   await p.clock.advance(200);
-  assert.equal(p.win.document.body.classList.contains('tvHideDockCollapseBtnForCarnettoModes'), false, 'back within 200 ms');
+  assert.equal(
+    p.win.document.body.classList.contains('tvHideDockCollapseBtnForCarnettoModes'),
+    false,
+    'back within 200 ms',
+  );
   p.close();
 });

@@ -6,12 +6,32 @@ import { framePage } from './support.mjs';
 
 test('the header and the player bar by what is shown', async (t) => {
   const cases = [
-    ['Home, nothing loaded', { mode: 'home', source: '', label: 'Aucun fichier MIDI' }, { header: false, player: false }],
-    ['a label in English is no file either', { mode: 'home', source: '', label: 'No MIDI file' }, { header: false, player: false }],
-    ['hand entry: the player without the header', { mode: 'sequence', source: 'manual', label: 'Aucun fichier MIDI' }, { header: false, player: true }],
-    ['typed notes shown without a source', { mode: 'sequence', source: '', label: 'Aucun fichier MIDI' }, { header: true, player: true }],
+    [
+      'Home, nothing loaded',
+      { mode: 'home', source: '', label: 'Aucun fichier MIDI' },
+      { header: false, player: false },
+    ],
+    [
+      'a label in English is no file either',
+      { mode: 'home', source: '', label: 'No MIDI file' },
+      { header: false, player: false },
+    ],
+    [
+      'hand entry: the player without the header',
+      { mode: 'sequence', source: 'manual', label: 'Aucun fichier MIDI' },
+      { header: false, player: true },
+    ],
+    [
+      'typed notes shown without a source',
+      { mode: 'sequence', source: '', label: 'Aucun fichier MIDI' },
+      { header: true, player: true },
+    ],
     ['a loaded file', { mode: 'sequence', source: 'import', label: 'song.mid' }, { header: true, player: true }],
-    ['a loaded file seen from the fingering view', { mode: 'fingering', source: 'import', label: 'song.mid' }, { header: true, player: true }],
+    [
+      'a loaded file seen from the fingering view',
+      { mode: 'fingering', source: 'import', label: 'song.mid' },
+      { header: true, player: true },
+    ],
   ];
   for (const [name, s, expected] of cases) {
     await t.test(name, () => {
@@ -19,8 +39,15 @@ test('the header and the player bar by what is shown', async (t) => {
       Object.assign(p.win, { __viewerMode: s.mode, __tvCurrentMidiSource: s.source });
       p.$('midiLoadBtn').textContent = s.label;
       p.win.updateViewerHeader();
-      assert.deepEqual({ header: !p.$('viewerHeader').classList.contains('headerAutoHidden'),
-        player: !p.$('bottomMenu').classList.contains('playerAutoHidden') && !p.$('bottomLine3').classList.contains('playerAutoHidden') }, expected);
+      assert.deepEqual(
+        {
+          header: !p.$('viewerHeader').classList.contains('headerAutoHidden'),
+          player:
+            !p.$('bottomMenu').classList.contains('playerAutoHidden') &&
+            !p.$('bottomLine3').classList.contains('playerAutoHidden'),
+        },
+        expected,
+      );
       p.close();
     });
   }

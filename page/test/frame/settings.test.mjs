@@ -16,12 +16,29 @@ test('choosing a key: alto and tenor take the SoundFont instrument along, sopran
         p.calls.setSaxKey.length = 0;
         p.calls.renderNotesList = 0;
         let hiddenChanges = 0;
-        p.$('sfInstrument').addEventListener('change', () => { hiddenChanges += 1; });
+        p.$('sfInstrument').addEventListener('change', () => {
+          hiddenChanges += 1;
+        });
         p.change(p.$('saxKeySettings'), key);
         const expected = key === 'alto' || key === 'tenor' ? key : start;
-        assert.deepEqual({ settings: p.$('sfInstrumentSettings').value, hidden: p.$('sfInstrument').value, stored: p.local.getItem('tvSaxKey'),
-          keys: p.calls.setSaxKey, renders: p.calls.renderNotesList, hiddenChanges },
-        { settings: expected, hidden: expected, stored: key, keys: [key], renders: 1, hiddenChanges: expected === start ? 0 : 1 });
+        assert.deepEqual(
+          {
+            settings: p.$('sfInstrumentSettings').value,
+            hidden: p.$('sfInstrument').value,
+            stored: p.local.getItem('tvSaxKey'),
+            keys: p.calls.setSaxKey,
+            renders: p.calls.renderNotesList,
+            hiddenChanges,
+          },
+          {
+            settings: expected,
+            hidden: expected,
+            stored: key,
+            keys: [key],
+            renders: 1,
+            hiddenChanges: expected === start ? 0 : 1,
+          },
+        );
         p.close();
       });
     }
@@ -38,15 +55,27 @@ test('choosing a SoundFont instrument: the key follows unless it already matches
         p.calls.renderNotesList = 0;
         p.change(p.$('sfInstrumentSettings'), instrument);
         const moves = key !== instrument;
-        assert.deepEqual({ key: p.$('saxKeySettings').value, hidden: p.$('sfInstrument').value, keys: p.calls.setSaxKey, renders: p.calls.renderNotesList },
-          { key: moves ? instrument : key, hidden: instrument, keys: moves ? [instrument] : [], renders: moves ? 1 : 0 });
+        assert.deepEqual(
+          {
+            key: p.$('saxKeySettings').value,
+            hidden: p.$('sfInstrument').value,
+            keys: p.calls.setSaxKey,
+            renders: p.calls.renderNotesList,
+          },
+          {
+            key: moves ? instrument : key,
+            hidden: instrument,
+            keys: moves ? [instrument] : [],
+            renders: moves ? 1 : 0,
+          },
+        );
         p.close();
       });
     }
   }
 });
 
-test('the stored key is shown at start, not the markup\'s first option', () => {
+test("the stored key is shown at start, not the markup's first option", () => {
   const p = framePage({ stored: { tvSaxKey: 'baritone' } });
   assert.equal(p.$('saxKeySettings').value, 'baritone');
   assert.equal(p.win.__instrumentTransposeSemis, -9);
@@ -64,9 +93,19 @@ test('Ctrl+Shift+D shows the debug options only while Settings is open; closing 
   assert.equal(toggleRow.classList.contains('is-visible'), true);
   p.$('debugOptionsChk').checked = true;
   p.$('debugOptionsChk').dispatchEvent(new p.win.Event('change'));
-  assert.deepEqual(debugRows(), ['themeSettingsRow', 'debugSettingsRow', 'generateAiLearningRow', 'showAdvancedVoicesMenuRow', 'showThemeMenuRow', 'progressEffectRow']);
+  assert.deepEqual(debugRows(), [
+    'themeSettingsRow',
+    'debugSettingsRow',
+    'generateAiLearningRow',
+    'showAdvancedVoicesMenuRow',
+    'showThemeMenuRow',
+    'progressEffectRow',
+  ]);
   p.key({ key: 'D', ctrlKey: true, shiftKey: true });
-  assert.deepEqual([toggleRow.classList.contains('is-visible'), p.$('debugOptionsChk').checked, debugRows()], [false, false, []]);
+  assert.deepEqual(
+    [toggleRow.classList.contains('is-visible'), p.$('debugOptionsChk').checked, debugRows()],
+    [false, false, []],
+  );
   p.key({ key: 'D', ctrlKey: true, shiftKey: true });
   p.$('debugOptionsChk').checked = true;
   p.$('debugOptionsChk').dispatchEvent(new p.win.Event('change'));
@@ -74,7 +113,10 @@ test('Ctrl+Shift+D shows the debug options only while Settings is open; closing 
   return Promise.resolve().then(() => {
     assert.equal(p.$('settingsModal').style.display, 'none');
     p.$('settingsBtn').click();
-    assert.deepEqual([toggleRow.classList.contains('is-visible'), p.$('debugOptionsChk').checked, debugRows()], [false, false, []]);
+    assert.deepEqual(
+      [toggleRow.classList.contains('is-visible'), p.$('debugOptionsChk').checked, debugRows()],
+      [false, false, []],
+    );
     p.close();
   });
 });
@@ -84,17 +126,25 @@ test('opening: a floating Settings window is centred, a docked one keeps its slo
   p.$('midiEngine').value = 'builtin';
   p.$('settingsBtn').click();
   const m = p.$('settingsModal');
-  assert.deepEqual([m.style.display, m.getAttribute('aria-hidden'), m.style.transform, m.style.left, m.style.zIndex],
-    ['block', 'false', 'translate(-50%, -50%)', '50%', '90001']);
+  assert.deepEqual(
+    [m.style.display, m.getAttribute('aria-hidden'), m.style.transform, m.style.left, m.style.zIndex],
+    ['block', 'false', 'translate(-50%, -50%)', '50%', '90001'],
+  );
   assert.equal(p.$('midiEngineSettings').value, 'builtin', 'the hidden select is copied in');
   p.$('settingsClose').click();
   p.$('dockStack').append(m);
   m.classList.add('docked');
   m.style.transform = 'none';
   p.$('settingsBtn').click();
-  assert.deepEqual([m.parentElement.id, m.style.transform, m.style.display, m.style.zIndex], ['dockStack', 'none', 'block', '90002']);
+  assert.deepEqual(
+    [m.parentElement.id, m.style.transform, m.style.display, m.style.zIndex],
+    ['dockStack', 'none', 'block', '90002'],
+  );
   p.$('settingsMinBtn').click();
-  assert.deepEqual([m.classList.contains('is-minimized'), p.$('settingsMinBtn').textContent, p.$('settingsMinBtn').title], [true, '▸', 'Expand']);
+  assert.deepEqual(
+    [m.classList.contains('is-minimized'), p.$('settingsMinBtn').textContent, p.$('settingsMinBtn').title],
+    [true, '▸', 'Expand'],
+  );
   p.close();
 });
 
@@ -102,16 +152,28 @@ test('the user-data buttons are enabled again after success, failure, cancel and
   const outcomes = {
     success: async () => true,
     cancel: async () => false,
-    failure: async () => { throw new Error('write failed: disk full'); },
-    throw: () => { throw new Error('no dialog'); },
+    failure: async () => {
+      throw new Error('write failed: disk full');
+    },
+    throw: () => {
+      throw new Error('no dialog');
+    },
   };
   for (const [name, action] of Object.entries(outcomes)) {
     await t.test(name, async () => {
       const p = framePage({ host: { globals: { __HOST__: { core: { invoke: async () => '' } } } } });
       assert.equal(p.$('userDataConfigRow').style.display, '', 'shown under the host');
-      for (const [id, fn] of [['userDataExportBtn', 'tvExportUserDataFile'], ['userDataImportBtn', 'tvImportUserDataFile']]) {
+      for (const [id, fn] of [
+        ['userDataExportBtn', 'tvExportUserDataFile'],
+        ['userDataImportBtn', 'tvImportUserDataFile'],
+      ]) {
         let release;
-        p.win[fn] = () => (name === 'throw' ? action() : new Promise((resolve) => { release = () => resolve(action()); }));
+        p.win[fn] = () =>
+          name === 'throw'
+            ? action()
+            : new Promise((resolve) => {
+                release = () => resolve(action());
+              });
         p.$(id).click();
         if (name !== 'throw') {
           assert.equal(p.$(id).disabled, true, 'disabled while it runs');

@@ -7,7 +7,8 @@ import { createSoundFontUi } from '../../src/sound/sf_ui.js';
 import { installFrame } from '../../src/frame/install.js';
 
 const INDEX = readFileSync(new URL('../../index.html', import.meta.url), 'utf8');
-export const BODY = INDEX.slice(INDEX.indexOf('<body'), INDEX.indexOf('</body>')).replace(/^<body[^>]*>/, '')
+export const BODY = INDEX.slice(INDEX.indexOf('<body'), INDEX.indexOf('</body>'))
+  .replace(/^<body[^>]*>/, '')
   .replace(/<script[\s\S]*?<\/script>/g, '');
 
 export function framePage({ host = null, stored = {}, ready = true } = {}) {
@@ -19,9 +20,14 @@ export function framePage({ host = null, stored = {}, ready = true } = {}) {
   const calls = { setSaxKey: [], renderNotesList: 0 };
   Object.assign(win, {
     __tvGetSaxKey: saxKey.get,
-    __tvSetSaxKey: (key, opts) => { calls.setSaxKey.push(key); saxKey.set(key, opts); },
+    __tvSetSaxKey: (key, opts) => {
+      calls.setSaxKey.push(key);
+      saxKey.set(key, opts);
+    },
     getSoundFontInstrument: ui.getSoundFontInstrument,
-    renderNotesList: () => { calls.renderNotesList += 1; },
+    renderNotesList: () => {
+      calls.renderNotesList += 1;
+    },
   });
   installFrame(win);
   if (ready) page.domContentLoaded();
@@ -30,6 +36,7 @@ export function framePage({ host = null, stored = {}, ready = true } = {}) {
     el.value = value;
     el.dispatchEvent(new win.Event('change', { bubbles: true }));
   };
-  const key = (opts) => win.document.dispatchEvent(new win.KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...opts }));
+  const key = (opts) =>
+    win.document.dispatchEvent(new win.KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...opts }));
   return { ...page, $, calls, change, key };
 }

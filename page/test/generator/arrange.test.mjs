@@ -8,14 +8,29 @@ import { buildSongParts } from '../../src/generator/song_file.js';
 import { songConfig } from './support/songs.mjs';
 
 const ALL_ON = { drums: true, bass: true, chords: true, piano: true, lead: true };
-const song = (family, bars, over = {}) => songConfig(family, family, 3, { lengthBars: bars, structure: 'auto', tracks: ALL_ON, noPianoAcc: false, soloTarget: null, ...over });
+const song = (family, bars, over = {}) =>
+  songConfig(family, family, 3, {
+    lengthBars: bars,
+    structure: 'auto',
+    tracks: ALL_ON,
+    noPianoAcc: false,
+    soloTarget: null,
+    ...over,
+  });
 
 test('break bars by length and form', () => {
   const cases = [
     // bars, structure, expected break bars (intro/outro 2 from 12 bars; phrase ends or the bar before a section change)
-    [4, 'auto', []], [8, 'auto', []], [12, 'auto', []],
-    [16, 'auto', [7]], [16, 'verse-chorus', [7]], [16, 'aaba', [7]],
-    [24, 'auto', [7, 15]], [24, 'aaba', [7, 11]], [32, 'verse-chorus', [7, 11]], [32, 'auto', [7, 15]],
+    [4, 'auto', []],
+    [8, 'auto', []],
+    [12, 'auto', []],
+    [16, 'auto', [7]],
+    [16, 'verse-chorus', [7]],
+    [16, 'aaba', [7]],
+    [24, 'auto', [7, 15]],
+    [24, 'aaba', [7, 11]],
+    [32, 'verse-chorus', [7, 11]],
+    [32, 'auto', [7, 15]],
   ];
   for (const [bars, structure, want] of cases) {
     assert.deepEqual(breakBars(song('FUNK', bars, { structure })).taken, want, `${bars} bars ${structure}`);
@@ -24,32 +39,62 @@ test('break bars by length and form', () => {
 
 test('a break bar ends its harmony at the bar line and carries a mini solo or a fill that stops at beat 4 and a half', () => {
   for (let seed = 0; seed < 8; seed += 1) {
-    const cfg = songConfig('ROCK_STRAIGHT', 'ROCK_STRAIGHT', seed, { lengthBars: 16, structure: 'auto', tracks: ALL_ON, noPianoAcc: false, soloTarget: null });
+    const cfg = songConfig('ROCK_STRAIGHT', 'ROCK_STRAIGHT', seed, {
+      lengthBars: 16,
+      structure: 'auto',
+      tracks: ALL_ON,
+      noPianoAcc: false,
+      soloTarget: null,
+    });
     const { parts } = buildSongParts(cfg);
     const T = 7 * 1920;
     for (const name of ['bass', 'chords', 'piano']) {
-      assert.ok(parts[name].every((n) => (n.t < T && n.t + n.dur <= T) || n.t >= T + 1920), `${name} seed ${seed}`);
+      assert.ok(
+        parts[name].every((n) => (n.t < T && n.t + n.dur <= T) || n.t >= T + 1920),
+        `${name} seed ${seed}`,
+      );
     }
     const bar = parts.drums.filter((n) => n.t >= T && n.t < T + 1920).map((n) => [n.t - T, n.note]);
-    assert.ok(bar.every(([p]) => p < 1680), `seed ${seed}`);
+    assert.ok(
+      bar.every(([p]) => p < 1680),
+      `seed ${seed}`,
+    );
     const fill = [1440, 1500, 1560, 1620].every((p) => bar.some(([q, n]) => q === p && n === 38));
-    const mini = bar.some(([p, n]) => p === 0 && n === 49) && bar.some(([p, n]) => p === 1440 && n === 38) && bar.some(([p, n]) => p === 1440 && n === 36);
+    const mini =
+      bar.some(([p, n]) => p === 0 && n === 49) &&
+      bar.some(([p, n]) => p === 1440 && n === 38) &&
+      bar.some(([p, n]) => p === 1440 && n === 36);
     assert.ok(fill || mini, `seed ${seed}: ${JSON.stringify(bar)}`);
-    assert.ok(parts.drums.some((n) => n.t === T + 1920 && n.note === 49) && parts.drums.some((n) => n.t === T + 1920 && n.note === 36));
+    assert.ok(
+      parts.drums.some((n) => n.t === T + 1920 && n.note === 49) &&
+        parts.drums.some((n) => n.t === T + 1920 && n.note === 36),
+    );
   }
 });
 
 test('a 4-bar song has no intro, a 1-bar outro and no breaks', () => {
   const cfg = song('POP_MAINSTREAM', 4);
   const { parts } = buildSongParts(cfg);
-  assert.ok(parts.lead.some((n) => n.t < 1920), 'bar 0 keeps its lead');
+  assert.ok(
+    parts.lead.some((n) => n.t < 1920),
+    'bar 0 keeps its lead',
+  );
   assert.deepEqual(breakBars(cfg).taken, []);
-  assert.deepEqual(parts.bass.filter((n) => n.t >= 5760).map((n) => [n.t, n.dur]), [[5760, 2400]]);
+  assert.deepEqual(
+    parts.bass.filter((n) => n.t >= 5760).map((n) => [n.t, n.dur]),
+    [[5760, 2400]],
+  );
 });
 
 test('the classical family: the whole lead lies within 52..74, no breaks and no drop-outs', () => {
   for (let seed = 0; seed < 4; seed += 1) {
-    const cfg = songConfig('CLASSICAL', 'CLASSICAL', seed, { lengthBars: 24, structure: 'auto', tracks: ALL_ON, noPianoAcc: false, soloTarget: null });
+    const cfg = songConfig('CLASSICAL', 'CLASSICAL', seed, {
+      lengthBars: 24,
+      structure: 'auto',
+      tracks: ALL_ON,
+      noPianoAcc: false,
+      soloTarget: null,
+    });
     const { parts } = buildSongParts(cfg);
     assert.ok(parts.lead.length > 0 && parts.lead.every((n) => n.note >= 52 && n.note <= 74), `seed ${seed}`);
     const before = JSON.stringify(parts);
@@ -60,17 +105,34 @@ test('the classical family: the whole lead lies within 52..74, no breaks and no 
 
 test('alternating saxophone and piano solos on a 16-bar song', () => {
   for (let seed = 0; seed < 4; seed += 1) {
-    const cfg = songConfig('JAZZ_SWING', 'JAZZ_SWING', seed, { lengthBars: 16, structure: 'auto', tracks: ALL_ON, noPianoAcc: false, soloTarget: 'alt_sax_piano' });
+    const cfg = songConfig('JAZZ_SWING', 'JAZZ_SWING', seed, {
+      lengthBars: 16,
+      structure: 'auto',
+      tracks: ALL_ON,
+      noPianoAcc: false,
+      soloTarget: 'alt_sax_piano',
+    });
     const { parts } = buildSongParts(cfg);
     assert.deepEqual(cfg._altSoloPlan, { startBar: 2, endBar: 14, phraseBars: 4 });
-    assert.deepEqual([5, 6, 9, 10].map((b) => isPianoSoloBar(cfg._altSoloPlan, b)), [false, true, true, false]);
+    assert.deepEqual(
+      [5, 6, 9, 10].map((b) => isPianoSoloBar(cfg._altSoloPlan, b)),
+      [false, true, true, false],
+    );
     const pianoBars = (n) => n.t >= 6 * 1920 && n.t < 10 * 1920;
     // only pads there: held, soft, no vibrato, within 58..78
-    assert.ok(parts.lead.filter(pianoBars).every((n) => !n.vib && n.note >= 58 && n.note <= 78 && n.dur >= 1910 - 960 && n.vel <= 65), `seed ${seed}`);
+    assert.ok(
+      parts.lead
+        .filter(pianoBars)
+        .every((n) => !n.vib && n.note >= 58 && n.note <= 78 && n.dur >= 1910 - 960 && n.vel <= 65),
+      `seed ${seed}`,
+    );
     for (const name of ['lead', 'piano']) {
       for (const cut of [11520, 19200]) {
         // a note starting just before the phrase line keeps its least length of 30 ticks
-        assert.ok(parts[name].every((n) => !(n.t < cut && n.t + n.dur > cut) || (n.dur === 30 && n.t > cut - 30)), `${name} crosses ${cut}, seed ${seed}`);
+        assert.ok(
+          parts[name].every((n) => !(n.t < cut && n.t + n.dur > cut) || (n.dur === 30 && n.t > cut - 30)),
+          `${name} crosses ${cut}, seed ${seed}`,
+        );
       }
     }
     assert.ok(parts.piano.some(pianoBars), 'the piano plays its phrase');
@@ -78,7 +140,13 @@ test('alternating saxophone and piano solos on a 16-bar song', () => {
 });
 
 test('a piano solo in the song form holds notes only inside the solo section', () => {
-  const cfg = songConfig('JAZZ_SWING', 'JAZZ_SWING', 2, { lengthBars: 48, structure: 'song', tracks: ALL_ON, noPianoAcc: false, soloTarget: 'piano' });
+  const cfg = songConfig('JAZZ_SWING', 'JAZZ_SWING', 2, {
+    lengthBars: 48,
+    structure: 'song',
+    tracks: ALL_ON,
+    noPianoAcc: false,
+    soloTarget: 'piano',
+  });
   const { parts } = buildSongParts(cfg);
   const plan = __getSongPlan(cfg);
   assert.ok(plan.soloStartBar !== null);
@@ -88,8 +156,17 @@ test('a piano solo in the song form holds notes only inside the solo section', (
   assert.deepEqual(altSoloWindow(cfg), { startBar: plan.soloStartBar, endBar: plan.soloEndBar, phraseBars: 4 });
 });
 
-test('the lead\'s closing tonic is the one within 50..70 nearest the last pitch, the lower on a tie', () => {
-  for (const [pc, pitch, want] of [[0, 60, 60], [0, 66, 60], [0, 67, 60], [4, 58, 52], [4, 59, 64], [11, 80, 59], [7, 61, 55], [7, 62, 67]]) {
+test("the lead's closing tonic is the one within 50..70 nearest the last pitch, the lower on a tie", () => {
+  for (const [pc, pitch, want] of [
+    [0, 60, 60],
+    [0, 66, 60],
+    [0, 67, 60],
+    [4, 58, 52],
+    [4, 59, 64],
+    [11, 80, 59],
+    [7, 61, 55],
+    [7, 62, 67],
+  ]) {
     assert.equal(leadTonic(pc, pitch), want, `pc ${pc} near ${pitch}`);
   }
 });

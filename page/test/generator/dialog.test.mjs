@@ -4,8 +4,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { generatorPage } from './support/gen_page.mjs';
 
-const pressed = (win) => [...win.document.querySelectorAll('#aiDifficultyWrap [data-diff]')]
-  .filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.dataset.diff);
+const pressed = (win) =>
+  [...win.document.querySelectorAll('#aiDifficultyWrap [data-diff]')]
+    .filter((b) => b.getAttribute('aria-pressed') === 'true')
+    .map((b) => b.dataset.diff);
 
 function type(page, text) {
   const input = page.$('aiStyleInput');
@@ -26,14 +28,24 @@ function learningStore(win) {
 }
 
 test('start: the dialog is completed and filled from the saved settings', (t) => {
-  const { $, win, local } = generatorPage(t, { storage: {
-    tvAiPrompt: 'chill lofi', tvAiEnergy: 'chill', tvAiBars: '40', tvAiTrackBass: '0', tvAiAdvOpen: '1', tvAiFeel: 'bogus',
-  } });
+  const { $, win, local } = generatorPage(t, {
+    storage: {
+      tvAiPrompt: 'chill lofi',
+      tvAiEnergy: 'chill',
+      tvAiBars: '40',
+      tvAiTrackBass: '0',
+      tvAiAdvOpen: '1',
+      tvAiFeel: 'bogus',
+    },
+  });
   assert.equal($('aiStyleInput').placeholder, 'Rock 70, stadium drums, sax lead, 120bpm, no drums…');
   assert.equal($('aiStyleSuggestions').options.length, 182);
   const chips = $('aiPromptRow').nextElementSibling;
   assert.equal(chips.id, 'aiStyleChipsWrap');
-  assert.deepEqual([...chips.querySelectorAll('.aiChip')].map((c) => c.textContent), ['Jazz swing', 'Rock 70', 'Pop 90', 'Am', '120bpm']);
+  assert.deepEqual(
+    [...chips.querySelectorAll('.aiChip')].map((c) => c.textContent),
+    ['Jazz swing', 'Rock 70', 'Pop 90', 'Am', '120bpm'],
+  );
   assert.equal($('aiStyleInput').value, 'chill lofi');
   assert.equal($('aiEnergySelect').value, 'chill');
   assert.equal($('aiLengthBars').value, '', 'a stored 40 bars matches no option');
@@ -50,7 +62,9 @@ test('start: the dialog is completed and filled from the saved settings', (t) =>
 });
 
 test('a Piano box the player set keeps its saved state whatever the family', (t) => {
-  const { $, win, local } = generatorPage(t, { storage: { tvAiPrompt: 'lofi', tvAiTrackPianoSet: '1', tvAiTrackPiano: '0' } });
+  const { $, win, local } = generatorPage(t, {
+    storage: { tvAiPrompt: 'lofi', tvAiTrackPianoSet: '1', tvAiTrackPiano: '0' },
+  });
   assert.equal($('aiTrackPiano').checked, false);
   const fresh = generatorPage(t, { storage: { tvAiPrompt: 'lofi' } });
   fresh.$('aiTrackPiano').checked = false;
@@ -78,7 +92,12 @@ test('difficulty lock: taking the tempo out of the prompt, unlocking, and a type
   type(page, 'funk 140 bpm');
   assert.deepEqual(pressed(win), [], 'a tempo in the prompt and a lock never stand together');
   assert.equal($('aiDifficultyWrap').hasAttribute('data-lock'), false);
-  for (const [text, want] of [['a 12 bpm b', 'a b'], ['x 1200bpm', 'x 1200bpm'], ['Rock  90BPM live', 'Rock live'], ['140bpms', '140bpms']]) {
+  for (const [text, want] of [
+    ['a 12 bpm b', 'a b'],
+    ['x 1200bpm', 'x 1200bpm'],
+    ['Rock  90BPM live', 'Rock live'],
+    ['140bpms', '140bpms'],
+  ]) {
     assert.equal(win.__aiStripPromptBpm(text), want, text);
   }
 });
@@ -95,7 +114,10 @@ test('chips replace or append their token and light up while the prompt holds it
   assert.equal($('aiStyleInput').value, 'jazz am 120bpm');
   chip('Rock 70').click();
   assert.equal($('aiStyleInput').value, 'rock 70');
-  assert.deepEqual([...win.document.querySelectorAll('.aiChip.is-active')].map((c) => c.textContent), ['Rock 70']);
+  assert.deepEqual(
+    [...win.document.querySelectorAll('.aiChip.is-active')].map((c) => c.textContent),
+    ['Rock 70'],
+  );
   type(page, '');
   chip('Am').click();
   assert.equal($('aiStyleInput').value, 'Am');

@@ -1,7 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  __SONG_TEMPLATES, __buildSongRoles, __getSongPlan, __pickSongTemplateIndex, __songTargetBars, sectionOfBar, songRoleOfBar,
+  __SONG_TEMPLATES,
+  __buildSongRoles,
+  __getSongPlan,
+  __pickSongTemplateIndex,
+  __songTargetBars,
+  sectionOfBar,
+  songRoleOfBar,
 } from '../../src/generator/form.js';
 import { mulberry32 } from '../../src/generator/primitives.js';
 import { applyCadence, buildProgression, repeatToBars } from '../../src/generator/progression.js';
@@ -26,15 +32,23 @@ test('template lengths and the trimming or growing of the roles', () => {
     [48, 5, 'intro 4, verse 8, chorus 4, verse 8, chorus 4, solo 8, chorus 8, outro 4'],
     [40, 3, 'intro 4, verse 8, bridge 4, chorus 4, verse 8, chorus 8, outro 4'],
   ];
-  for (const [bars, index, want] of cases) assert.equal(runs(__buildSongRoles(bars, index, {})), want, `${bars} on ${__SONG_TEMPLATES[index].id}`);
+  for (const [bars, index, want] of cases) {
+    assert.equal(runs(__buildSongRoles(bars, index, {})), want, `${bars} on ${__SONG_TEMPLATES[index].id}`);
+  }
   for (let bars = 33; bars <= 40; bars += 1) {
-    for (let index = 0; index < 6; index += 1) assert.ok(!__buildSongRoles(bars, index, {}).includes('solo'), `${bars}/${index}`);
+    for (let index = 0; index < 6; index += 1) {
+      assert.ok(!__buildSongRoles(bars, index, {}).includes('solo'), `${bars}/${index}`);
+    }
   }
 });
 
 test('template choice: one draw from the structure value mixed with the template length', () => {
   const mix = (seed, len) => (seed ^ Number((BigInt(len) * 2654435761n) % 4294967296n)) >>> 0;
-  for (const [cfg, len] of [[{ seed: 5 }, 48], [{ seed: 5, structureSeed: 77 }, 64], [{ seed: -1 }, 128]]) {
+  for (const [cfg, len] of [
+    [{ seed: 5 }, 48],
+    [{ seed: 5, structureSeed: 77 }, 64],
+    [{ seed: -1 }, 128],
+  ]) {
     const seed = (cfg.structureSeed ?? cfg.seed) >>> 0;
     assert.equal(__pickSongTemplateIndex(cfg, len), Math.floor(mulberry32(mix(seed, len))() * 6));
   }
@@ -91,10 +105,18 @@ test('progressions: fixed loops and the twelve-bar blues draw nothing', () => {
     ['8-bar blues', { family: 'POP_MAINSTREAM', norm: 'blues', lengthBars: 8 }, BLUES.slice(0, 8)],
     ['12-bar structure', { family: 'RNB', norm: 'x', structure: '12-bar', lengthBars: 16 }, [...BLUES, 1, 1, 1, 1]],
     ['shuffle word', { family: 'ROCK_SHUFFLE', norm: 'shuffle', structure: 'auto', lengthBars: 4 }, [1, 1, 1, 1]],
-    ['jazz swing blues keeps its loop', { family: 'JAZZ_SWING', norm: 'jazz blues', lengthBars: 12 }, repeatToBars([2, 5, 1, 6], 12)],
+    [
+      'jazz swing blues keeps its loop',
+      { family: 'JAZZ_SWING', norm: 'jazz blues', lengthBars: 12 },
+      repeatToBars([2, 5, 1, 6], 12),
+    ],
     ['baladi', { family: 'WORLD_ARABIC', norm: 'baladi', lengthBars: 4 }, [1, 1, 7, 7]],
     ['russian lament', { family: 'WORLD_SLAVIC', norm: 'russian lament', lengthBars: 4 }, [1, 7, 1, 5]],
-    ['russian folk preset', { family: 'WORLD_SLAVIC', preset: 'Slavic_RussianFolk', norm: 'x', lengthBars: 4 }, [1, 7, 6, 7]],
+    [
+      'russian folk preset',
+      { family: 'WORLD_SLAVIC', preset: 'Slavic_RussianFolk', norm: 'x', lengthBars: 4 },
+      [1, 7, 6, 7],
+    ],
     ['baroque', { family: 'CLASSICAL', norm: 'baroque', lengthBars: 10 }, [1, 4, 7, 3, 6, 2, 5, 1, 1, 4]],
     ['bossa', { family: 'JAZZ_LATIN', norm: 'bossa', lengthBars: 4 }, [2, 5, 1, 6]],
     ['salsa', { family: 'JAZZ_LATIN', norm: 'salsa', lengthBars: 4 }, [1, 4, 2, 5]],
@@ -112,14 +134,44 @@ test('progressions: fixed loops and the twelve-bar blues draw nothing', () => {
 test('progressions with draws: one-draw families and the two-loop pools', () => {
   const cases = [
     ['ambient minor', { family: 'AMBIENT_PAD', norm: 'pad', lengthBars: 4 }, [0.5], [1, 4, 1, 4]],
-    ['ambient major', { family: 'AMBIENT_PAD', norm: 'pad', lengthBars: 4, key: { mode: 'major' } }, [0.5], [1, 5, 6, 4]],
+    [
+      'ambient major',
+      { family: 'AMBIENT_PAD', norm: 'pad', lengthBars: 4, key: { mode: 'major' } },
+      [0.5],
+      [1, 5, 6, 4],
+    ],
     ['western', { family: 'WESTERN', norm: 'x', lengthBars: 4 }, [0.99], [1, 4, 1, 5]],
-    ['cinematic epic major', { family: 'CINEMATIC_SCORE', norm: 'x', features: { epic: true }, lengthBars: 4, key: { mode: 'major' } }, [0.9], [6, 4, 1, 5]],
+    [
+      'cinematic epic major',
+      { family: 'CINEMATIC_SCORE', norm: 'x', features: { epic: true }, lengthBars: 4, key: { mode: 'major' } },
+      [0.9],
+      [6, 4, 1, 5],
+    ],
     ['cinematic minor', { family: 'CINEMATIC_SCORE', norm: 'x', lengthBars: 4 }, [0], [1, 6, 4, 7]],
-    ['pop major, two different loops, verse-chorus', { family: 'POP_MAINSTREAM', norm: 'x', structure: 'verse-chorus', lengthBars: 8, key: { mode: 'major' } }, [0, 0.9], [1, 5, 6, 4, 1, 2, 5, 1]],
-    ['same pick: third draw k, loop B = k + 1', { family: 'METAL', norm: 'x', structure: 'verse-chorus', lengthBars: 8 }, [0.1, 0.1, 0.9], [1, 7, 6, 6, 1, 7, 6, 6]],
-    ['same pick: third draw may land on A again', { family: 'METAL', norm: 'x', structure: 'verse-chorus', lengthBars: 8 }, [0.5, 0.5, 0.3], [1, 1, 7, 6, 1, 1, 7, 6]],
-    ['loop position runs on with the bar', { family: 'RNB', norm: 'x', structure: 'aaba', lengthBars: 16 }, [0, 0.5], [6, 4, 1, 5, 6, 4, 1, 5, 1, 4, 6, 5, 6, 4, 1, 5]],
+    [
+      'pop major, two different loops, verse-chorus',
+      { family: 'POP_MAINSTREAM', norm: 'x', structure: 'verse-chorus', lengthBars: 8, key: { mode: 'major' } },
+      [0, 0.9],
+      [1, 5, 6, 4, 1, 2, 5, 1],
+    ],
+    [
+      'same pick: third draw k, loop B = k + 1',
+      { family: 'METAL', norm: 'x', structure: 'verse-chorus', lengthBars: 8 },
+      [0.1, 0.1, 0.9],
+      [1, 7, 6, 6, 1, 7, 6, 6],
+    ],
+    [
+      'same pick: third draw may land on A again',
+      { family: 'METAL', norm: 'x', structure: 'verse-chorus', lengthBars: 8 },
+      [0.5, 0.5, 0.3],
+      [1, 1, 7, 6, 1, 1, 7, 6],
+    ],
+    [
+      'loop position runs on with the bar',
+      { family: 'RNB', norm: 'x', structure: 'aaba', lengthBars: 16 },
+      [0, 0.5],
+      [6, 4, 1, 5, 6, 4, 1, 5, 1, 4, 6, 5, 6, 4, 1, 5],
+    ],
     ['unknown family uses the generic pools', { family: 'NOPE', norm: 'x', lengthBars: 4 }, [6 / 7, 0], [1, 4, 6, 5]],
   ];
   for (const [label, cfg, draws, want] of cases) {

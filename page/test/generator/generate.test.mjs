@@ -32,15 +32,28 @@ test('Generate: the built song reported, settings kept, loaded, filed, mixed, qu
   assert.equal(last.blob.type, 'audio/midi');
   assert.equal(last.cfg.energy, 'chill');
   const status = $('aiMidiStatus').innerHTML;
-  assert.match(status, new RegExp(`^Style: <b>[^<]+</b><br>Key: <b>F</b> — BPM: <b>${last.cfg.bpm}</b> — Bars: <b>${last.cfg.lengthBars}</b><br>`));
-  assert.match(status, /<br>Feel: <b>\w+<\/b> — Energy: <b>Chill<\/b> — Complexity: <b>Auto<\/b><br>Lead: <b>Sax<\/b> — Tracks: <b>DBCL<\/b><br>Seed: <b>\d+<\/b>$/);
+  assert.match(
+    status,
+    new RegExp(
+      `^Style: <b>[^<]+</b><br>Key: <b>F</b> — BPM: <b>${last.cfg.bpm}</b> — Bars: <b>${last.cfg.lengthBars}</b><br>`,
+    ),
+  );
+  assert.match(
+    status,
+    /<br>Feel: <b>\w+<\/b> — Energy: <b>Chill<\/b> — Complexity: <b>Auto<\/b><br>Lead: <b>Sax<\/b> — Tracks: <b>DBCL<\/b><br>Seed: <b>\d+<\/b>$/,
+  );
   assert.equal($('aiTrackPiano').checked, true, 'the jazz family ticks the Piano box, which has no letter');
   assert.equal($('aiMidiModal').style.display, 'none');
   assert.equal(win.currentMidiFileName, last.filename);
-  assert.deepEqual(g.recents().map((e) => [e.source, e.name]), [['ai', last.filename]]);
+  assert.deepEqual(
+    g.recents().map((e) => [e.source, e.name]),
+    [['ai', last.filename]],
+  );
   assert.deepEqual(g.queued, [last.cfg]);
-  assert.deepEqual([local.getItem('tvAiPrompt'), local.getItem('tvAiBars'), local.getItem('tvAiEnergy'), local.getItem('tvAiSeed')],
-    ['jazz ballad F chill', String(last.cfg.lengthBars), 'chill', String(last.cfg.seed)]);
+  assert.deepEqual(
+    [local.getItem('tvAiPrompt'), local.getItem('tvAiBars'), local.getItem('tvAiEnergy'), local.getItem('tvAiSeed')],
+    ['jazz ballad F chill', String(last.cfg.lengthBars), 'chill', String(last.cfg.seed)],
+  );
   assert.equal(local.getItem('tvAiTrackPianoSet'), null, 'a Piano box the player never set leaves no saved state');
   const mixed = JSON.stringify(win.__midiMixerState.tracks);
   assert.equal(win.__midiMixerState.tracks[4].vol, 0.9);
@@ -82,7 +95,11 @@ test('a failed load: no build summary, the dialog stays open, settings and title
   player.ctx = null;
   await g.generate();
   assert.equal($('aiMidiModal').style.display, 'none');
-  assert.notEqual(JSON.parse(local.getItem('tv_ai_generated_titles_v1'))[1], spent[0], 'the next Generate takes a new title');
+  assert.notEqual(
+    JSON.parse(local.getItem('tv_ai_generated_titles_v1'))[1],
+    spent[0],
+    'the next Generate takes a new title',
+  );
 });
 
 test('refusals before anything is built: an empty prompt, every track off', async (t) => {
@@ -123,7 +140,11 @@ test('the top bar way in rolls an idea at the opening and another at the first G
   const g = setup(t);
   const { win } = g;
   const store = { v: 2, global: { n: 0, sum: {}, seeds: { base: 0 } }, styles: {} };
-  Object.assign(win, { tvAiLearn_load: () => store, tvAiLearn_save: () => {}, tvAiLearn_writeFileIfPossible: async () => false });
+  Object.assign(win, {
+    tvAiLearn_load: () => store,
+    tvAiLearn_save: () => {},
+    tvAiLearn_writeFileIfPossible: async () => false,
+  });
   g.type('reggae one drop');
   win.__tvAiForceNextAutoIdea = 1;
   win.tvOpenAiBacking();

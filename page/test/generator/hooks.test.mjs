@@ -1,13 +1,25 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { HOOK_ROLES, builderFor, callBuilder, clearWrappers, defineBuilder, hasBuilder, isWrapped, wrapBuilder } from '../../src/generator/hooks.js';
+import {
+  HOOK_ROLES,
+  builderFor,
+  callBuilder,
+  clearWrappers,
+  defineBuilder,
+  hasBuilder,
+  isWrapped,
+  wrapBuilder,
+} from '../../src/generator/hooks.js';
 
 afterEach(() => clearWrappers());
 
 test('with nothing bound a role reaches its own function, same arguments, same result object', () => {
   const result = [{ t: 0, dur: 1, note: 36, vel: 100 }];
   const seen = [];
-  const own = (...args) => { seen.push(args); return result; };
+  const own = (...args) => {
+    seen.push(args);
+    return result;
+  };
   defineBuilder('bass', own);
   const cfg = {};
   assert.equal(builderFor('bass'), own);
@@ -17,9 +29,20 @@ test('with nothing bound a role reaches its own function, same arguments, same r
 
 test('wrappers stack in install order, once per marker', () => {
   defineBuilder('lead', () => ['base']);
-  assert.equal(wrapBuilder('lead', 'styleA', (prev) => (...a) => [...prev(...a), 'A']), true);
-  assert.equal(wrapBuilder('lead', 'styleB', (prev) => (...a) => [...prev(...a), 'B']), true);
-  assert.equal(wrapBuilder('lead', 'styleA', () => { throw new Error('not again'); }), true);
+  assert.equal(
+    wrapBuilder('lead', 'styleA', (prev) => (...a) => [...prev(...a), 'A']),
+    true,
+  );
+  assert.equal(
+    wrapBuilder('lead', 'styleB', (prev) => (...a) => [...prev(...a), 'B']),
+    true,
+  );
+  assert.equal(
+    wrapBuilder('lead', 'styleA', () => {
+      throw new Error('not again');
+    }),
+    true,
+  );
   assert.deepEqual(callBuilder('lead'), ['base', 'A', 'B']);
   assert.ok(isWrapped('lead', 'styleA'));
   defineBuilder('lead', () => ['new base']);
@@ -30,7 +53,10 @@ test('wrappers stack in install order, once per marker', () => {
 
 test('a role without its function: wrapping reports false, calling names the role', () => {
   assert.equal(hasBuilder('mix'), false);
-  assert.equal(wrapBuilder('mix', 'm', (prev) => prev), false);
+  assert.equal(
+    wrapBuilder('mix', 'm', (prev) => prev),
+    false,
+  );
   assert.equal(isWrapped('mix', 'm'), false);
   assert.throws(() => callBuilder('mix'), /generator hook "mix" has no builder yet/);
   assert.throws(() => callBuilder('piano'), /unknown generator hook "piano"/);

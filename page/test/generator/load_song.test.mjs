@@ -17,7 +17,10 @@ test('a generated song becomes the current piece: tempo, tracks, viewed lead, de
   const cfg = songCfg();
   const blob = buildMidiFile(cfg);
   assert.equal(await finish(loadMidiFromBlob(win, blob, 'Velvet_Mist.mid', 'ai')), true);
-  assert.deepEqual(win.midiData.tracks.map((tr) => tr.name), ['Drums', 'Bass', 'Chords', 'Piano', 'Lead (sax)']);
+  assert.deepEqual(
+    win.midiData.tracks.map((tr) => tr.name),
+    ['Drums', 'Bass', 'Chords', 'Piano', 'Lead (sax)'],
+  );
   assert.equal($('appBpmInput').value, '132', 'the file tempo (60 000 000 / 454 545 µs) becomes the player tempo');
   assert.equal(win.__tvCurrentMidiSource, 'ai');
   assert.equal($('midiLoadBtn').textContent, 'Velvet_Mist.mid');
@@ -25,8 +28,11 @@ test('a generated song becomes the current piece: tempo, tracks, viewed lead, de
   assert.equal(statuses.at(-1), LOAD_TEXT.done);
   assert.equal($('midiTrackSelect').value, '4', 'the lead is viewed');
   // sax-first defaults by role: drums, bass, chords, piano, lead
-  assert.deepEqual(volumes(win), [0.65, 0.90, 0.50, 0.55, 0.90]);
-  assert.deepEqual(recents().map((e) => [e.source, e.name, e.hash]), [['ai', 'Velvet_Mist.mid', win.__tvCurrentImportedStableHash]]);
+  assert.deepEqual(volumes(win), [0.65, 0.9, 0.5, 0.55, 0.9]);
+  assert.deepEqual(
+    recents().map((e) => [e.source, e.name, e.hash]),
+    [['ai', 'Velvet_Mist.mid', win.__tvCurrentImportedStableHash]],
+  );
   await settle(200);
   assert.ok(win.lastSeqItems.length > 0, 'the viewed track is built as tiles after the two delayed clicks');
   const withVib = lastAiLeadNotes().filter((n) => n.vib?.on).length;
@@ -61,7 +67,9 @@ test('a mix the player stored for the same song is kept; mute switches survive t
   const after = win.__midiMixerState.tracks;
   assert.equal(after[1].mute, true);
   assert.equal(after[4].vol, 0.9);
-  assert.ok(after[0].vol <= 0.65 && after[2].vol <= 0.5 && after[3].vol <= 0.55 && after[1].vol >= 0.85 && after[1].vol <= 0.95);
+  assert.ok(
+    after[0].vol <= 0.65 && after[2].vol <= 0.5 && after[3].vol <= 0.55 && after[1].vol >= 0.85 && after[1].vol <= 0.95,
+  );
 });
 
 test('vibrato comes back on the lead notes whose start, length and pitch match, zeros as the defaults', () => {
@@ -80,19 +88,32 @@ test('vibrato comes back on the lead notes whose start, length and pitch match, 
     { t: 1200, dur: 240, note: 77, vib: { on: false, tailMs: 200, rateHz: 6, depthCents: 20 } },
   ];
   assert.equal(restoreVibrato(song, snapshot), 2);
-  assert.deepEqual(song.tracks[2].notes.map((n) => n.vib ?? null), [
-    { on: true, tailMs: 180, rateHz: 5.5, depthCents: 18 },
-    { on: true, tailMs: 200, rateHz: 6.25, depthCents: 22 },
-    null,
-  ]);
+  assert.deepEqual(
+    song.tracks[2].notes.map((n) => n.vib ?? null),
+    [
+      { on: true, tailMs: 180, rateHz: 5.5, depthCents: 18 },
+      { on: true, tailMs: 200, rateHz: 6.25, depthCents: 22 },
+      null,
+    ],
+  );
   assert.equal(song.tracks[1].notes[0].vib, undefined, 'only the lead track gets vibrato');
   const noChannel2 = { tracks: [song.tracks[0], { name: 'Melody', channel: null, notes: [note(0, 480, 72, 5)] }] };
-  assert.equal(restoreVibrato(noChannel2, snapshot), 1, 'without a channel-2 track the first track off channel 9 is the lead');
+  assert.equal(
+    restoreVibrato(noChannel2, snapshot),
+    1,
+    'without a channel-2 track the first track off channel 9 is the lead',
+  );
 });
 
 test('the source of a loaded piece from its hint or its file name', () => {
   for (const [hint, name, want] of [
-    [' AI ', 'x.mid', 'ai'], ['scale', 'AI_x.mid', 'scale'], ['import', 'x.mid', 'import'],
-    ['', 'AI_song.mid', 'ai'], [undefined, 'my_ai_take.mid', 'ai'], ['other', 'song.mid', 'import'],
-  ]) assert.equal(sourceOf(hint, name), want, `${hint} ${name}`);
+    [' AI ', 'x.mid', 'ai'],
+    ['scale', 'AI_x.mid', 'scale'],
+    ['import', 'x.mid', 'import'],
+    ['', 'AI_song.mid', 'ai'],
+    [undefined, 'my_ai_take.mid', 'ai'],
+    ['other', 'song.mid', 'import'],
+  ]) {
+    assert.equal(sourceOf(hint, name), want, `${hint} ${name}`);
+  }
 });

@@ -22,8 +22,14 @@ test('every part of every style over many seeds: notes in range and on the bar g
         const last = name === 'pianoSolo' ? end + 8 : end;
         for (const n of build({ ...cfg }, prog)) {
           const where = `${family}/${preset} seed ${seed} ${name}: ${JSON.stringify(n)}`;
-          assert.ok(Number.isInteger(n.t) && Number.isInteger(n.dur) && Number.isInteger(n.note) && Number.isInteger(n.vel), where);
-          assert.ok(n.t >= 0 && n.t < last && n.dur >= 1 && n.note >= lo && n.note <= hi && n.vel >= 1 && n.vel <= 128, where);
+          assert.ok(
+            Number.isInteger(n.t) && Number.isInteger(n.dur) && Number.isInteger(n.note) && Number.isInteger(n.vel),
+            where,
+          );
+          assert.ok(
+            n.t >= 0 && n.t < last && n.dur >= 1 && n.note >= lo && n.note <= hi && n.vel >= 1 && n.vel <= 128,
+            where,
+          );
           if (name === 'drums') assert.ok(DRUM_KEYS.has(n.note), where);
           else assert.ok(n.vel <= 127, where);
         }
@@ -48,7 +54,9 @@ test('pinned parts per family', () => {
   const changed = [];
   for (const family of FAMILY_CODES) {
     const now = partDigests(songConfig(family, family, 11));
-    for (const [part, digest] of Object.entries(now)) if (pinned[family]?.[part] !== digest) changed.push(`${family} ${part}`);
+    for (const [part, digest] of Object.entries(now)) {
+      if (pinned[family]?.[part] !== digest) changed.push(`${family} ${part}`);
+    }
   }
   assert.deepEqual(changed, []);
 });
@@ -57,7 +65,10 @@ test('the hook table reaches the drum, bass and chord builders, bit-identical to
   assert.equal(builderFor('drums'), buildDrums);
   const cfg = songConfig('FUNK', 'FUNK', 3);
   const prog = progressionOf(cfg);
-  assert.deepEqual(callBuilder('drums', { ...cfg }, mulberry32(fnv1a(`drums|${cfg.seed}`)), 480), BUILDERS.drums({ ...cfg }, prog));
+  assert.deepEqual(
+    callBuilder('drums', { ...cfg }, mulberry32(fnv1a(`drums|${cfg.seed}`)), 480),
+    BUILDERS.drums({ ...cfg }, prog),
+  );
   for (const role of ['bass', 'chords']) {
     const viaHook = callBuilder(role, { ...cfg }, mulberry32(fnv1a(`${role}|${cfg.seed}`)), 480, prog);
     assert.deepEqual(viaHook, BUILDERS[role]({ ...cfg }, prog), role);

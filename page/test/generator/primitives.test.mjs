@@ -1,8 +1,24 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  __SCALE_MAP, __grooveVariant, addNote, applySwing, buildScaleIntervals, chordTones, clamp, compLevel, energyLevel,
-  fnv1a, getScaleIntervals, mulberry32, pcToMidi, pickInt, sanitizeFileName, scaleIntervalForDegree, toInt, toU32,
+  __SCALE_MAP,
+  __grooveVariant,
+  addNote,
+  applySwing,
+  buildScaleIntervals,
+  chordTones,
+  clamp,
+  compLevel,
+  energyLevel,
+  fnv1a,
+  getScaleIntervals,
+  mulberry32,
+  pcToMidi,
+  pickInt,
+  sanitizeFileName,
+  scaleIntervalForDegree,
+  toInt,
+  toU32,
 } from '../../src/generator/primitives.js';
 
 test('fnv1a over UTF-16 code units', () => {
@@ -42,7 +58,13 @@ test('pickInt uses exactly one draw, swaps reversed bounds, floors them', () => 
 });
 
 test('integer conversions and clamp', () => {
-  const cases = [[720.9, 720, 720], [-1.5, -1, 4294967295], [NaN, 0, 0], [2 ** 32 + 5, 5, 5], [2 ** 31, -(2 ** 31), 2 ** 31]];
+  const cases = [
+    [720.9, 720, 720],
+    [-1.5, -1, 4294967295],
+    [NaN, 0, 0],
+    [2 ** 32 + 5, 5, 5],
+    [2 ** 31, -(2 ** 31), 2 ** 31],
+  ];
   for (const [v, i, u] of cases) assert.deepEqual([toInt(v), toU32(v)], [i, u], String(v));
   assert.equal(clamp(5, 0, 3), 3);
   assert.equal(clamp(-5, 0, 3), 0);
@@ -50,15 +72,32 @@ test('integer conversions and clamp', () => {
 });
 
 test('pitch classes to MIDI notes', () => {
-  const cases = [[-1, 4, 71], [0, undefined, 60], [11, 2, 47], [0, 'x', 60], [14, 3, 50], [9, 2, 45]];
+  const cases = [
+    [-1, 4, 71],
+    [0, undefined, 60],
+    [11, 2, 47],
+    [0, 'x', 60],
+    [14, 3, 50],
+    [9, 2, 45],
+  ];
   for (const [pc, oct, want] of cases) assert.equal(pcToMidi(pc, oct), want, `${pc} ${oct}`);
 });
 
 test('scale degrees and chord tones', () => {
   const major = buildScaleIntervals('major');
   const minor = buildScaleIntervals('minor');
-  const cases = [[major, 8, 12], [major, 0, -1], [major, 1, 0], [minor, 10, 15], [minor, -6, -12], [minor, -5, -10], [major, 3.9, 4]];
-  for (const [scale, degree, want] of cases) assert.equal(scaleIntervalForDegree(scale, degree), want, `degree ${degree}`);
+  const cases = [
+    [major, 8, 12],
+    [major, 0, -1],
+    [major, 1, 0],
+    [minor, 10, 15],
+    [minor, -6, -12],
+    [minor, -5, -10],
+    [major, 3.9, 4],
+  ];
+  for (const [scale, degree, want] of cases) {
+    assert.equal(scaleIntervalForDegree(scale, degree), want, `degree ${degree}`);
+  }
   assert.deepEqual(chordTones(60, major, 5, false), [67, 71, 74]);
   assert.deepEqual(chordTones(60, major, 5, true), [67, 71, 74, 77]);
   assert.deepEqual(chordTones(60, __SCALE_MAP.hijaz, 1, false), [60, 64, 67], 'hijaz tonic is major');
@@ -71,7 +110,11 @@ test('the scale of a configuration is a fresh copy', () => {
     ['scale id wins over the key mode', { scaleId: 'hijaz', key: { mode: 'major' } }, [0, 1, 4, 5, 7, 8, 10]],
     ['unknown id falls back to the key mode', { scaleId: 'lydian', key: { mode: 'major' } }, [0, 2, 4, 5, 7, 9, 11]],
     ['nothing gives minor', {}, [0, 2, 3, 5, 7, 8, 10]],
-    ['a name of the object prototype is not a scale', { scaleId: 'toString', key: { mode: 'major' } }, [0, 2, 4, 5, 7, 9, 11]],
+    [
+      'a name of the object prototype is not a scale',
+      { scaleId: 'toString', key: { mode: 'major' } },
+      [0, 2, 4, 5, 7, 9, 11],
+    ],
   ];
   for (const [label, cfg, want] of cases) assert.deepEqual(getScaleIntervals(cfg), want, label);
   const copy = getScaleIntervals({ scaleId: 'major' });
@@ -85,18 +128,41 @@ test('addNote truncates and attaches only an object vibrato', () => {
   addNote(notes, 720.9, 119.99, 60.7, 100.2, null);
   addNote(notes, 0, 1, 61, 90, 7);
   addNote(notes, -0.5, 2, 62, 80, vib);
-  assert.deepEqual(notes, [{ t: 720, dur: 119, note: 60, vel: 100 }, { t: 0, dur: 1, note: 61, vel: 90 }, { t: 0, dur: 2, note: 62, vel: 80, vib }]);
+  assert.deepEqual(notes, [
+    { t: 720, dur: 119, note: 60, vel: 100 },
+    { t: 0, dur: 1, note: 61, vel: 90 },
+    { t: 0, dur: 2, note: 62, vel: 80, vib },
+  ]);
   assert.equal(notes[2].vib, vib);
 });
 
 test('levels', () => {
-  const cases = [['simple', 'chill', 0, 0], ['busy', 'aggressive', 2, 2], ['auto', 'auto', 1, 1], [undefined, 'normal', 1, 1]];
-  for (const [complexity, energy, c, e] of cases) assert.deepEqual([compLevel({ complexity }), energyLevel({ energy })], [c, e], `${complexity} ${energy}`);
+  const cases = [
+    ['simple', 'chill', 0, 0],
+    ['busy', 'aggressive', 2, 2],
+    ['auto', 'auto', 1, 1],
+    [undefined, 'normal', 1, 1],
+  ];
+  for (const [complexity, energy, c, e] of cases) {
+    assert.deepEqual([compLevel({ complexity }), energyLevel({ energy })], [c, e], `${complexity} ${energy}`);
+  }
   assert.deepEqual([compLevel(undefined), energyLevel(null)], [1, 1]);
 });
 
 test('swing moves only the off-beat eighth', () => {
-  const cases = [[240, 308], [241, 309], [239, 307], [242, 242], [120, 120], [360, 360], [160, 160], [320, 320], [480, 480], [720, 788], [0, 0]];
+  const cases = [
+    [240, 308],
+    [241, 309],
+    [239, 307],
+    [242, 242],
+    [120, 120],
+    [360, 360],
+    [160, 160],
+    [320, 320],
+    [480, 480],
+    [720, 788],
+    [0, 0],
+  ];
   for (const [t, want] of cases) assert.equal(applySwing(t, 480, 0.85), want, `tick ${t}`);
 });
 
@@ -104,7 +170,11 @@ test('groove variants come from the groove value and the salt, without drawing',
   const salted = (salt, base) => fnv1a(`${salt}|${base}`);
   assert.equal(__grooveVariant({ grooveSeed: 12345 }, 'drums', 7), salted('drums', 12345) % 7);
   assert.equal(__grooveVariant({ grooveSeed: -1 }, 'x', 5), salted('x', 4294967295) % 5);
-  assert.equal(__grooveVariant({ grooveSeed: '9' }, 'x', 5), salted('x', 0) % 5, 'a groove value that is not a number counts as 0');
+  assert.equal(
+    __grooveVariant({ grooveSeed: '9' }, 'x', 5),
+    salted('x', 0) % 5,
+    'a groove value that is not a number counts as 0',
+  );
   assert.equal(__grooveVariant({}, undefined, 3), salted('', 0) % 3);
   assert.equal(__grooveVariant({ grooveSeed: 1 }, 'x', 0), 0);
 });

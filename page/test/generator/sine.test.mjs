@@ -16,10 +16,12 @@ test('known values, including arguments far beyond 2 pi', () => {
     ['negative argument', detSin(-2.5), -Math.sin(2.5)],
     ['not finite', detSin(Infinity), NaN],
   ];
-  for (const [label, got, want] of cases) assert.ok(Object.is(got, want) || Math.abs(got - want) <= ulpOf(want), `${label}: ${got}`);
+  for (const [label, got, want] of cases) {
+    assert.ok(Object.is(got, want) || Math.abs(got - want) <= ulpOf(want), `${label}: ${got}`);
+  }
 });
 
-test('within one unit in the last place of the engine sine over the gates\' range', () => {
+test("within one unit in the last place of the engine sine over the gates' range", () => {
   const rng = mulberry32(7);
   for (let i = 0; i < 20000; i += 1) {
     const x = (rng() - 0.5) * 10 ** (rng() * 11);

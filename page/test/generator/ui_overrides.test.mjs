@@ -20,14 +20,23 @@ test('the dialog choices: ticked boxes, user-set drums, selects, difficulty lock
   assert.deepEqual(getUiOverrides(doc), {
     tracks: { drums: true, bass: true, chords: false, piano: false, lead: false },
     tracksUserSet: { drums: true },
-    feel: 'swing', energy: 'auto', complexity: 'auto', mood: 'auto', difficulty: 'hard',
+    feel: 'swing',
+    energy: 'auto',
+    complexity: 'auto',
+    mood: 'auto',
+    difficulty: 'hard',
   });
 });
 
 test('missing elements read as unticked, auto and no lock', () => {
   const empty = {
-    tracks: { drums: false, bass: false, chords: false, piano: false, lead: false }, tracksUserSet: { drums: false },
-    feel: 'auto', energy: 'auto', complexity: 'auto', mood: 'auto', difficulty: '',
+    tracks: { drums: false, bass: false, chords: false, piano: false, lead: false },
+    tracksUserSet: { drums: false },
+    feel: 'auto',
+    energy: 'auto',
+    complexity: 'auto',
+    mood: 'auto',
+    difficulty: '',
   };
   assert.deepEqual(getUiOverrides(dialog('')), empty);
   assert.deepEqual(getUiOverrides(undefined), empty);

@@ -29,7 +29,9 @@ test('the dark-mode compensation undoes brightness, contrast, hue and inversion 
     ['red: the hue turns to cyan before the inversion', { r: 255, g: 0, b: 0 }, { r: 255, g: 14, b: 14 }],
     ['black turns white, for the filter to invert it back', { r: 0, g: 0, b: 0 }, { r: 255, g: 255, b: 255 }],
   ];
-  for (const [name, rgb, want] of cases) await t.test(name, () => assert.deepEqual(invertBrightnessContrastHue180(rgb), want));
+  for (const [name, rgb, want] of cases) {
+    await t.test(name, () => assert.deepEqual(invertBrightnessContrastHue180(rgb), want));
+  }
   assert.deepEqual(parseColour('#ff8000'), { r: 255, g: 128, b: 0, a: 0.34 });
   assert.deepEqual(parseColour('rgb(1, 2, 3)', { defaultAlpha: 0.34 }), { r: 1, g: 2, b: 3, a: 0.34 });
   assert.equal(parseColour('hsl(1, 2%, 3%)'), null);
@@ -56,7 +58,10 @@ test('the grid shows the map up to A5 on alto, every key on tenor, in the chosen
   assert.equal(keys()[0].charAt(0), 'C', 'colour order by default: the C keys first');
   p.$('saxKeySettings').value = 'tenor';
   p.$('saxKeySettings').dispatchEvent(new p.win.Event('change'));
-  assert.ok(keys().some((k) => p.win.noteNameToMidi(k) > 81), 'tenor shows keys above A5');
+  assert.ok(
+    keys().some((k) => p.win.noteNameToMidi(k) > 81),
+    'tenor shows keys above A5',
+  );
   p.$('notesSortMode').value = 'default';
   p.$('notesSortMode').dispatchEvent(new p.win.Event('change'));
   assert.deepEqual(keys(), sortedNotes(keys()));
@@ -73,7 +78,10 @@ test('the grid shows the map up to A5 on alto, every key on tenor, in the chosen
 });
 
 test('a press selects and sounds the note until release; 7 px stays a press, 8 px becomes a drag', async (t) => {
-  for (const [name, dx, dragged] of [['7 px', 7, false], ['8 px', 8, true]]) {
+  for (const [name, dx, dragged] of [
+    ['7 px', 7, false],
+    ['8 px', 8, true],
+  ]) {
     await t.test(name, () => {
       const p = editingPage();
       const btn = buttons(p).find((b) => b.dataset.note === 'E4');
@@ -118,7 +126,12 @@ test('dropping a grid note: after a tile, after the last tile, on the background
   p.show('C4 D4 E4');
   p.measure();
   dragNote(p, 'G4', p.tileCentre(0));
-  assert.deepEqual(p.notes(), [['C4', 0, 216], ['G4', 216, 216], ['D4', 470, 216], ['E4', 724, 216]]);
+  assert.deepEqual(p.notes(), [
+    ['C4', 0, 216],
+    ['G4', 216, 216],
+    ['D4', 470, 216],
+    ['E4', 724, 216],
+  ]);
   assert.equal(p.$('noteSequence').value, 'C4 G4 D4 E4');
   p.measure();
   dragNote(p, 'A4', p.tileCentre(3));
@@ -143,7 +156,10 @@ test('hand entry: the first note dropped on the empty creation view, then the fo
   assert.deepEqual(p.notes(), [['F4', 0, 216]]);
   p.measure();
   dragNote(p, 'G4', p.tileCentre(0));
-  assert.deepEqual(p.notes().map((n) => n[0]), ['F4', 'G4']);
+  assert.deepEqual(
+    p.notes().map((n) => n[0]),
+    ['F4', 'G4'],
+  );
   assert.equal(p.win.__tvVezezoDoriLiveFocusIdx, 1);
   assert.equal(p.win.__tvVezezoDoriGridDragActive, false, 'the lock is released');
   p.close();

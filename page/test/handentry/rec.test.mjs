@@ -22,8 +22,24 @@ function recPage(recs) {
 
 test('the recording clock: it starts at the end of the sequence and counts real time at the song tempo', async (t) => {
   const cases = [
-    ['after a note at 960 lasting 240, 500 ms at 120 bpm, 480 ppq', [['C4', 0, 480], ['D4', 960, 240]], 500, 1680],
-    ['a long early note ends the sequence', [['C4', 0, 2000], ['D4', 960, 240]], 0, 2000],
+    [
+      'after a note at 960 lasting 240, 500 ms at 120 bpm, 480 ppq',
+      [
+        ['C4', 0, 480],
+        ['D4', 960, 240],
+      ],
+      500,
+      1680,
+    ],
+    [
+      'a long early note ends the sequence',
+      [
+        ['C4', 0, 2000],
+        ['D4', 960, 240],
+      ],
+      0,
+      2000,
+    ],
     ['into an empty sequence the first note starts at 0, however late', null, 3000, 0],
   ];
   for (const [name, recs, waitMs, onset] of cases) {
@@ -39,7 +55,11 @@ test('the recording clock: it starts at the end of the sequence and counts real 
       p.close();
     });
   }
-  assert.equal(sequenceEndTicks([{ startTicks: -5, durTicks: 0 }, 'C4']), 1, 'negative onsets count from 0, lengths at least 1');
+  assert.equal(
+    sequenceEndTicks([{ startTicks: -5, durTicks: 0 }, 'C4']),
+    1,
+    'negative onsets count from 0, lengths at least 1',
+  );
 });
 
 test('the count-down shows 3, 2, 1 and PLAY and records 2470 ms after the click; nothing is captured before', async () => {
@@ -67,58 +87,76 @@ test('the count-down shows 3, 2, 1 and PLAY and records 2470 ms after the click;
 
 test('REC refusals and cancels', async (t) => {
   const cases = [
-    ['no instrument: disabled, and a click only says so', async (p) => {
-      p.win.__tvLive.rt.connected = false;
-      await p.clock.advance(250);
-      assert.equal(p.rec().disabled, true);
-      p.rec().disabled = false;
-      p.rec().click();
-      assert.equal(p.statuses.at(-1), 'Connecte un instrument MIDI avant de lancer REC.');
-      return 'idle';
-    }],
-    ['playback busy: disabled with its title', async (p) => {
-      p.win.midiPreviewState.ctx = new FakeAudioContext({ clock: p.clock });
-      await p.clock.advance(250);
-      assert.equal(p.rec().title, 'Stop playback before recording');
-      p.rec().disabled = false;
-      p.rec().click();
-      assert.equal(p.statuses.at(-1), 'Arrête la lecture avant de lancer REC.');
-      return 'idle';
-    }],
-    ['a second click cancels the count-down', async (p) => {
-      p.rec().click();
-      await p.clock.advance(700);
-      p.rec().click();
-      await p.clock.advance(3000);
-      return 'idle';
-    }],
-    ['a cancelled resume goes back to paused', async (p) => {
-      p.rec().click();
-      await p.clock.advance(2470);
-      p.rec().click();
-      assert.equal(p.statuses.at(-1), 'Recording paused');
-      p.rec().click();
-      assert.equal(p.phase(), 'countdown');
-      p.rec().click();
-      return 'paused';
-    }],
-    ['the instrument lost during the count-down', async (p) => {
-      p.rec().click();
-      p.win.__tvLive.rt.connected = false;
-      await p.clock.advance(250);
-      assert.equal(p.statuses.at(-1), 'Instrument MIDI perdu avant le départ de REC.');
-      return 'idle';
-    }],
-    ['the instrument lost while recording pauses, keeping the notes', async (p) => {
-      p.rec().click();
-      await p.clock.advance(2470);
-      p.win.appendLiveMidiNoteToVezezoDori(62, 90, {});
-      p.win.__tvLive.rt.connected = false;
-      await p.clock.advance(250);
-      assert.equal(p.statuses.at(-1), 'MIDI device disconnected. Recording paused.');
-      assert.equal(p.win.lastSeqItems.length, 2);
-      return 'paused';
-    }],
+    [
+      'no instrument: disabled, and a click only says so',
+      async (p) => {
+        p.win.__tvLive.rt.connected = false;
+        await p.clock.advance(250);
+        assert.equal(p.rec().disabled, true);
+        p.rec().disabled = false;
+        p.rec().click();
+        assert.equal(p.statuses.at(-1), 'Connecte un instrument MIDI avant de lancer REC.');
+        return 'idle';
+      },
+    ],
+    [
+      'playback busy: disabled with its title',
+      async (p) => {
+        p.win.midiPreviewState.ctx = new FakeAudioContext({ clock: p.clock });
+        await p.clock.advance(250);
+        assert.equal(p.rec().title, 'Stop playback before recording');
+        p.rec().disabled = false;
+        p.rec().click();
+        assert.equal(p.statuses.at(-1), 'Arrête la lecture avant de lancer REC.');
+        return 'idle';
+      },
+    ],
+    [
+      'a second click cancels the count-down',
+      async (p) => {
+        p.rec().click();
+        await p.clock.advance(700);
+        p.rec().click();
+        await p.clock.advance(3000);
+        return 'idle';
+      },
+    ],
+    [
+      'a cancelled resume goes back to paused',
+      async (p) => {
+        p.rec().click();
+        await p.clock.advance(2470);
+        p.rec().click();
+        assert.equal(p.statuses.at(-1), 'Recording paused');
+        p.rec().click();
+        assert.equal(p.phase(), 'countdown');
+        p.rec().click();
+        return 'paused';
+      },
+    ],
+    [
+      'the instrument lost during the count-down',
+      async (p) => {
+        p.rec().click();
+        p.win.__tvLive.rt.connected = false;
+        await p.clock.advance(250);
+        assert.equal(p.statuses.at(-1), 'Instrument MIDI perdu avant le départ de REC.');
+        return 'idle';
+      },
+    ],
+    [
+      'the instrument lost while recording pauses, keeping the notes',
+      async (p) => {
+        p.rec().click();
+        await p.clock.advance(2470);
+        p.win.appendLiveMidiNoteToVezezoDori(62, 90, {});
+        p.win.__tvLive.rt.connected = false;
+        await p.clock.advance(250);
+        assert.equal(p.statuses.at(-1), 'MIDI device disconnected. Recording paused.');
+        assert.equal(p.win.lastSeqItems.length, 2);
+        return 'paused';
+      },
+    ],
   ];
   for (const [name, run] of cases) {
     await t.test(name, async () => {
@@ -131,9 +169,14 @@ test('REC refusals and cancels', async (t) => {
 });
 
 test('Play while recording stops the recording, goes back to the first tile and does not start playback', async () => {
-  const p = recPage([['C4', 0, 480], ['D4', 480, 480]]);
+  const p = recPage([
+    ['C4', 0, 480],
+    ['D4', 480, 480],
+  ]);
   let started = 0;
-  p.$('midiPreviewBtn').addEventListener('click', () => { started += 1; });
+  p.$('midiPreviewBtn').addEventListener('click', () => {
+    started += 1;
+  });
   p.rec().click();
   await p.clock.advance(2470);
   p.$('midiPreviewBtn').click();

@@ -66,8 +66,9 @@ test('guides: four in order, stepping wraps both ways, resource paths', () => {
     ['help_tips_assets/how-import-midi.gif', 'assets/help_tips_assets/how-import-midi.gif'],
     ['/help_tips_assets/x.png', 'assets/help_tips_assets/x.png'],
     ['assets/help_tips_assets/y.gif', 'assets/help_tips_assets/y.gif'],
-  ])
-    {assert.equal(helpResourcePath(name), want, name);}
+  ]) {
+    assert.equal(helpResourcePath(name), want, name);
+  }
 });
 
 const MARKUP = `<div id="viewerHome"></div><div id="canvasWrap" style="display:none"></div><div id="viewerScales" style="display:none"></div>

@@ -37,7 +37,9 @@ function loaderPage(t) {
   const list = () => JSON.parse(page.local.getItem(RECENTS_KEY) ?? '[]');
   const run = async (promise) => {
     let done = false;
-    promise.then(() => { done = true; });
+    promise.then(() => {
+      done = true;
+    });
     for (let i = 0; i < 200 && !done; i += 1) await page.settle(10);
     await promise;
   };
@@ -46,7 +48,11 @@ function loaderPage(t) {
 
 test('three loads in a row: the first runs, then the last; the middle one never', async (t) => {
   const { win, statuses, loaded, list, run } = loaderPage(t);
-  for (const [n, notes] of [['one.mid', [60, 62]], ['two.mid', [64, 65]], ['three.mid', [67, 69]]]) {
+  for (const [n, notes] of [
+    ['one.mid', [60, 62]],
+    ['two.mid', [64, 65]],
+    ['three.mid', [67, 69]],
+  ]) {
     win.__tvRecentsCaptureImport(n, song('Lead', notes), null, '');
   }
   const [three, two, one] = list();
@@ -67,7 +73,16 @@ test('missing bytes keep the former piece; an unreadable file reports the reader
   win.__tvRecentsCaptureImport('kept.mid', song('Lead', [60]), null, '');
   await run(win.__tvLoadRecentUnified(list()[0]));
   const before = win.midiData;
-  await run(win.__tvLoadRecentUnified({ source: 'import', name: 'gone.mid', idbKey: 'fnv32:0badf00d:len:9', hash: 'fnv32:0badf00d:len:9', len: 9, b64: '' }));
+  await run(
+    win.__tvLoadRecentUnified({
+      source: 'import',
+      name: 'gone.mid',
+      idbKey: 'fnv32:0badf00d:len:9',
+      hash: 'fnv32:0badf00d:len:9',
+      len: 9,
+      b64: '',
+    }),
+  );
   assert.equal(statuses.at(-1), STATUS.invalid);
   assert.equal(win.midiData, before, 'the player keeps its piece');
   const junk = new TextEncoder().encode('not a midi file');
@@ -94,12 +109,22 @@ test('a scale favourite without a path finds its library path by file name, with
   const bytes = Uint8Array.from(Buffer.from(map['Major Scales/Major/C Major.mid'], 'base64'));
   const id = hashBuf(bytes);
   for (const n of ['C Major.mid', 'c major']) {
-    const fav = { source: 'scale', name: n, b64: map['Major Scales/Major/C Major.mid'], idbKey: '', hash: id, len: bytes.length };
+    const fav = {
+      source: 'scale',
+      name: n,
+      b64: map['Major Scales/Major/C Major.mid'],
+      idbKey: '',
+      hash: id,
+      len: bytes.length,
+    };
     await run(win.__tvLoadRecentUnified(fav));
     assert.equal(win.__tvLastLoadedScalePath, 'Major Scales/Major/C Major.mid', n);
     assert.equal(win.__tvCurrentImportedStableHash, '');
     assert.equal(win.__tvCurrentMidiSource, 'scale');
   }
   assert.equal(list().length, 1);
-  assert.deepEqual([list()[0].source, list()[0].relPath, list()[0].name], ['scale', 'Major Scales/Major/C Major.mid', 'C Major.mid']);
+  assert.deepEqual(
+    [list()[0].source, list()[0].relPath, list()[0].name],
+    ['scale', 'Major Scales/Major/C Major.mid', 'C Major.mid'],
+  );
 });

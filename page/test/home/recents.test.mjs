@@ -12,7 +12,8 @@ import { QUOTA_STATUS, RECENTS_KEY } from '../../src/home/recents_list.js';
 import { diskGetBuf } from '../../src/home/byte_cache.js';
 
 const bytes = (...b) => Uint8Array.from(b);
-const SELECT = '<select id="midiTrackSelect"><option value="">Choose a track</option><option value="0">Piano</option><option value="1">Lead</option></select><input id="midiFile" type="file">';
+const SELECT =
+  '<select id="midiTrackSelect"><option value="">Choose a track</option><option value="0">Piano</option><option value="1">Lead</option></select><input id="midiFile" type="file">';
 
 function recentsPage(t, { host = null, local = new MemoryStorage() } = {}) {
   const page = createPageWindow({ body: SELECT, host, local });
@@ -47,7 +48,11 @@ test('list rules: one entry per identity, nine kept, the refused names, and two 
   clock.advance(5);
   assert.equal(cap('ai', 'other name.mid', bytes(1, 2, 3), null, ''), true);
   assert.equal(list().length, 1, 'the same bytes twice keep one entry');
-  assert.deepEqual([list()[0].name, list()[0].source, list()[0].kind], ['song.mid', 'import', 'import'], 'first name and source stay');
+  assert.deepEqual(
+    [list()[0].name, list()[0].source, list()[0].kind],
+    ['song.mid', 'import', 'import'],
+    'first name and source stay',
+  );
   assert.equal(win.__tvLastCapturedMidiHash, hashBuf(bytes(1, 2, 3)));
   for (const name of ['', '   ', '(MIDI)', '(midi)', 'Aucun fichier MIDI', 'AUCUNE piste']) {
     assert.equal(cap('import', name, bytes(9), null, ''), false, JSON.stringify(name));
@@ -56,11 +61,34 @@ test('list rules: one entry per identity, nine kept, the refused names, and two 
   assert.equal(list().length, 1, 'refused captures change nothing');
   assert.equal(cap('import', 'same.mid', bytes(7, 7), null, ''), true);
   assert.equal(cap('import', 'same.mid', bytes(8, 8), null, ''), true);
-  assert.deepEqual(list().slice(0, 2).map((e) => e.len), [2, 2], 'a different file of the same name and length is its own entry');
-  for (let i = 0; i < 10; i += 1) cap('scale', `s${i}.mid`, bytes(100 + i), 0, 'Track', ` Major Scales/Major/C Major.mid `);
+  assert.deepEqual(
+    list()
+      .slice(0, 2)
+      .map((e) => e.len),
+    [2, 2],
+    'a different file of the same name and length is its own entry',
+  );
+  for (let i = 0; i < 10; i += 1) {
+    cap('scale', `s${i}.mid`, bytes(100 + i), 0, 'Track', ` Major Scales/Major/C Major.mid `);
+  }
   assert.equal(list().length, 9, 'ten distinct captures keep nine');
-  assert.deepEqual(list().map((e) => e.name), ['s9.mid', 's8.mid', 's7.mid', 's6.mid', 's5.mid', 's4.mid', 's3.mid', 's2.mid', 's1.mid']);
-  assert.deepEqual(Object.keys(list()[0]), ['source', 'name', 'b64', 'idbKey', 'hash', 'len', 'trackIdx', 'trackName', 'relPath', 'kind', 'ts']);
+  assert.deepEqual(
+    list().map((e) => e.name),
+    ['s9.mid', 's8.mid', 's7.mid', 's6.mid', 's5.mid', 's4.mid', 's3.mid', 's2.mid', 's1.mid'],
+  );
+  assert.deepEqual(Object.keys(list()[0]), [
+    'source',
+    'name',
+    'b64',
+    'idbKey',
+    'hash',
+    'len',
+    'trackIdx',
+    'trackName',
+    'relPath',
+    'kind',
+    'ts',
+  ]);
   assert.equal(list()[0].relPath, 'Major Scales/Major/C Major.mid');
   assert.equal(list()[0].b64, 'bQ==', 'without the backend the bytes are inline');
   assert.ok(events.length >= 14, 'every write is announced');
@@ -68,19 +96,29 @@ test('list rules: one entry per identity, nine kept, the refused names, and two 
 
 test('a full storage keeps the three newest entries with a status; a second failure writes nothing', (t) => {
   let limit = Infinity;
-  const local = new MemoryStorage({}, { refuse: (key, value) => key === RECENTS_KEY && JSON.parse(value).length > limit });
+  const local = new MemoryStorage(
+    {},
+    { refuse: (key, value) => key === RECENTS_KEY && JSON.parse(value).length > limit },
+  );
   const { win, list, statuses, events } = recentsPage(t, { local });
   for (let i = 0; i < 5; i += 1) win.__tvRecentsCaptureImport(`f${i}.mid`, bytes(i + 1), null, '');
   limit = 3;
   const before = events.length;
   win.__tvRecentsCaptureImport('f5.mid', bytes(50), null, '');
-  assert.deepEqual(list().map((e) => e.name), ['f5.mid', 'f4.mid', 'f3.mid']);
+  assert.deepEqual(
+    list().map((e) => e.name),
+    ['f5.mid', 'f4.mid', 'f3.mid'],
+  );
   assert.equal(statuses.at(-1), QUOTA_STATUS);
   assert.equal(events.length, before + 1);
   limit = -1;
   statuses.length = 0;
   win.__tvRecentsCaptureImport('f6.mid', bytes(60), null, '');
-  assert.deepEqual(list().map((e) => e.name), ['f5.mid', 'f4.mid', 'f3.mid'], 'nothing written');
+  assert.deepEqual(
+    list().map((e) => e.name),
+    ['f5.mid', 'f4.mid', 'f3.mid'],
+    'nothing written',
+  );
   assert.deepEqual(statuses, [], 'no status');
   assert.equal(events.length, before + 2, 'still announced');
 });
@@ -113,7 +151,13 @@ test('the track choice goes into the current piece entry in its place; a generat
   sel.value = '1';
   sel.dispatchEvent(new win.Event('change'));
   await clock.advance(1);
-  assert.deepEqual(list().map((e) => [e.name, e.trackIdx, e.trackName]), [['b.mid', 1, 'Lead'], ['a.mid', null, '']]);
+  assert.deepEqual(
+    list().map((e) => [e.name, e.trackIdx, e.trackName]),
+    [
+      ['b.mid', 1, 'Lead'],
+      ['a.mid', null, ''],
+    ],
+  );
   assert.deepEqual(remembered, ['recents-update-track-store']);
   sel.dispatchEvent(new win.Event('change'));
   await clock.advance(1);

@@ -12,7 +12,11 @@ const EXTRA = `
 
 function langPage({ stored, refuse = false, body = PAGE_BODY + EXTRA } = {}) {
   const local = new MemoryStorage(stored === undefined ? {} : { carnettoLang: stored });
-  if (refuse) local.getItem = () => { throw new Error('storage unreadable'); };
+  if (refuse) {
+    local.getItem = () => {
+      throw new Error('storage unreadable');
+    };
+  }
   const page = createPageWindow({ body, local });
   page.win.document.body.classList.add('dark');
   installI18n(page.win);
@@ -89,11 +93,15 @@ test('what a switch rewrites', async (t) => {
   p.win.__applyLang('de');
   await t.test('German: Home keys in French, the guitars keep their texts', () => {
     assert.equal(p.$('homeMidiTitle').textContent, 'Importer un fichier MIDI');
-    const tone = Object.fromEntries([...p.$('midiTone').querySelectorAll('option')].map((o) => [o.value, o.textContent]));
+    const tone = Object.fromEntries(
+      [...p.$('midiTone').querySelectorAll('option')].map((o) => [o.value, o.textContent]),
+    );
     assert.equal(tone.flute, 'Flute (concert)');
     assert.equal(tone.soft, 'Weich');
-    assert.deepEqual([tone.guitar_clean, tone.guitar_overdrive, tone.guitar_acoustic],
-      ['Guitare (clean)', 'Guitare (overdrive)', 'Guitare acoustique']);
+    assert.deepEqual(
+      [tone.guitar_clean, tone.guitar_overdrive, tone.guitar_acoustic],
+      ['Guitare (clean)', 'Guitare (overdrive)', 'Guitare acoustique'],
+    );
   });
   p.win.__applyLang('ar');
   await t.test('Arabic sets the language, not the direction', () => {
@@ -107,11 +115,17 @@ test('what a switch rewrites', async (t) => {
 test('other parts refresh after the static texts, the second group comes last', () => {
   const p = langPage({ stored: 'en' });
   const seen = [];
-  p.win.updateLoopUI = () => seen.push(['loop', p.win.document.documentElement.getAttribute('lang'), p.$('midiChooseBtn').textContent]);
+  p.win.updateLoopUI = () =>
+    seen.push(['loop', p.win.document.documentElement.getAttribute('lang'), p.$('midiChooseBtn').textContent]);
   p.win.updateViewerHeader = () => seen.push(['header', p.$('homeMidiTitle').textContent]);
   p.win.__applyLang('fr');
-  assert.deepEqual(seen, [['loop', 'en', 'Importer MIDI'], ['header', 'Import MIDI file']]);
-  p.win.updateViewerHeader = () => { throw new Error('header broke'); };
+  assert.deepEqual(seen, [
+    ['loop', 'en', 'Importer MIDI'],
+    ['header', 'Import MIDI file'],
+  ]);
+  p.win.updateViewerHeader = () => {
+    throw new Error('header broke');
+  };
   const warn = console.warn;
   const warned = [];
   console.warn = (...a) => warned.push(a);

@@ -5,7 +5,10 @@ import assert from 'node:assert/strict';
 
 import { createPageWindow } from '../support/page_window.mjs';
 import {
-  bindProfileToStyleCumulative, clearStyleBinding, getBindingsCache, getProfileForCfg,
+  bindProfileToStyleCumulative,
+  clearStyleBinding,
+  getBindingsCache,
+  getProfileForCfg,
 } from '../../src/learning/bindings.js';
 import { getLocalCache, upsertLocalProfile } from '../../src/learning/profile_cache.js';
 import { KEYS, getInfluencePct, setInfluencePct } from '../../src/learning/settings.js';
@@ -35,7 +38,10 @@ test('style keys, labels and the family of preset codes', () => {
   ];
   for (const [got, want] of cases) assert.equal(got, want);
   assert.equal(PRESETS.length, 79);
-  assert.ok(PRESETS.every((p) => inferFamilyFromPresetCode(p) !== ''), 'every preset has a family');
+  assert.ok(
+    PRESETS.every((p) => inferFamilyFromPresetCode(p) !== ''),
+    'every preset has a family',
+  );
   assert.equal(presetListForFamily('JAZZ_SWING').length, 12);
   assert.equal(presetListForFamily('').length, 79);
 });
@@ -43,7 +49,10 @@ test('style keys, labels and the family of preset codes', () => {
 test('binding a first, a second and a re-analysed folder to one target style', () => {
   const { win } = createPageWindow();
   const first = analysed(win, profile('p1', '/m/rock1'), 'ROCK_STRAIGHT', '*');
-  assert.deepEqual({ id: first.profile.profile_id, n: first.member_count, merged: first.merged }, { id: 'p1', n: 1, merged: false });
+  assert.deepEqual(
+    { id: first.profile.profile_id, n: first.member_count, merged: first.merged },
+    { id: 'p1', n: 1, merged: false },
+  );
   const second = analysed(win, profile('p2', '/m/rock2'), 'ROCK_STRAIGHT', '');
   assert.match(second.profile.profile_id, /^tvm_merge_ROCK_STRAIGHT___\d+$/);
   assert.equal(second.profile.source_folder, '[merged:ROCK_STRAIGHT]');
@@ -57,17 +66,44 @@ test('binding a first, a second and a re-analysed folder to one target style', (
   binding = getBindingsCache(win).bindings['ROCK_STRAIGHT|*'];
   assert.equal(again.member_count, 2);
   assert.deepEqual(binding.member_profile_ids, ['p2', 'p3']);
-  assert.equal(getLocalCache(win).profiles.filter((p) => p.is_merged_profile).length, 1, 'one merged profile per target');
+  assert.equal(
+    getLocalCache(win).profiles.filter((p) => p.is_merged_profile).length,
+    1,
+    'one merged profile per target',
+  );
 });
 
 test('the merge of two profiles: weighted means, sums, arrays whole, texts from the later member', () => {
   const { win } = createPageWindow();
-  analysed(win, profile('a', '/a', { used_lead_tracks: 30, analyzed_files: 31, midi_files: 33, avg_phrase_notes: 6,
-    density_quartiles_notes_per_bar: [1, 2, 3], hints: { long_ratio: 0.2, files: 4 }, profile_version: 'v-a', ok: false }),
-  'FUNK', 'Funk_70s');
-  const { profile: merged } = analysed(win, profile('b', '/b', { used_lead_tracks: 10, analyzed_files: 12,
-    avg_phrase_notes: 10, density_quartiles_notes_per_bar: [4, 5, 6], hints: { long_ratio: 0.6, files: 1, extra: 'x' },
-    profile_version: 'v-b', ok: true }), 'FUNK', 'Funk_70s');
+  analysed(
+    win,
+    profile('a', '/a', {
+      used_lead_tracks: 30,
+      analyzed_files: 31,
+      midi_files: 33,
+      avg_phrase_notes: 6,
+      density_quartiles_notes_per_bar: [1, 2, 3],
+      hints: { long_ratio: 0.2, files: 4 },
+      profile_version: 'v-a',
+      ok: false,
+    }),
+    'FUNK',
+    'Funk_70s',
+  );
+  const { profile: merged } = analysed(
+    win,
+    profile('b', '/b', {
+      used_lead_tracks: 10,
+      analyzed_files: 12,
+      avg_phrase_notes: 10,
+      density_quartiles_notes_per_bar: [4, 5, 6],
+      hints: { long_ratio: 0.6, files: 1, extra: 'x' },
+      profile_version: 'v-b',
+      ok: true,
+    }),
+    'FUNK',
+    'Funk_70s',
+  );
   assert.equal(merged.avg_phrase_notes, 7);
   assert.equal(merged.used_lead_tracks, 40);
   assert.equal(merged.analyzed_files, 43);
@@ -80,8 +116,13 @@ test('the merge of two profiles: weighted means, sums, arrays whole, texts from 
   assert.deepEqual(merged.merged_from_folders, ['/a', '/b']);
   assert.equal(merged.merged_total_weight, 40);
   assert.equal(merged.source_folder, '[merged:FUNK/Funk_70s]');
-  assert.deepEqual(Object.keys(merged).slice(-5), ['is_merged_profile', 'merged_profile_count', 'merged_from_profile_ids',
-    'merged_from_folders', 'merged_total_weight']);
+  assert.deepEqual(Object.keys(merged).slice(-5), [
+    'is_merged_profile',
+    'merged_profile_count',
+    'merged_from_profile_ids',
+    'merged_from_folders',
+    'merged_total_weight',
+  ]);
 });
 
 test('which profile applies to a configuration', async (t) => {

@@ -16,7 +16,10 @@ function setup() {
   let playing = false;
   const asked = [];
   win.__isPlaying = () => playing;
-  win.__showConfirmDialog = (message, onOk) => { asked.push(message); onOk(); };
+  win.__showConfirmDialog = (message, onOk) => {
+    asked.push(message);
+    onOk();
+  };
   installLearning(win);
   page.domContentLoaded();
   const $ = (id) => win.document.getElementById(id);
@@ -24,7 +27,18 @@ function setup() {
   const tick = (n = 1) => page.clock.advance(POLL_MS * n);
   const open = () => $('aiFbModal').getAttribute('aria-hidden') === 'false';
   const stored = () => JSON.parse(page.local.getItem(STORE_KEY));
-  return { ...page, $, thumb, tick, open, stored, asked, play: (on) => { playing = on; } };
+  return {
+    ...page,
+    $,
+    thumb,
+    tick,
+    open,
+    stored,
+    asked,
+    play: (on) => {
+      playing = on;
+    },
+  };
 }
 
 test('a queued song opens the window at the first stop after it was heard, once', async () => {
@@ -70,7 +84,10 @@ test('rating and saving: the effect line, the store and the generator status', a
   assert.equal(p.$('aiFbEffect').innerHTML, 'Future Jam Generator results will try to improve <b>drums</b>.');
   assert.ok(p.thumb('drums_pattern', -1).classList.contains('is-active'));
   p.thumb('overall', 1).click();
-  assert.equal(p.$('aiFbEffect').textContent, 'Future Jam Generator results should keep overall idea close to this result.');
+  assert.equal(
+    p.$('aiFbEffect').textContent,
+    'Future Jam Generator results should keep overall idea close to this result.',
+  );
   p.$('aiFbSave').click();
   p.$('aiFbSave').click();
   const { global } = p.stored();

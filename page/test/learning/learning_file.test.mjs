@@ -7,9 +7,17 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { createFakeHost } from '../support/host.mjs';
 import { fnv1a } from '../../src/generator/primitives.js';
 import {
-  applyImportedMidiLearningConfig, buildMidiLearningExportPayload, exportFileName, folderToken,
+  applyImportedMidiLearningConfig,
+  buildMidiLearningExportPayload,
+  exportFileName,
+  folderToken,
 } from '../../src/learning/learning_file.js';
-import { getActiveProfile, getLocalCache, pullBackendCache, upsertLocalProfile } from '../../src/learning/profile_cache.js';
+import {
+  getActiveProfile,
+  getLocalCache,
+  pullBackendCache,
+  upsertLocalProfile,
+} from '../../src/learning/profile_cache.js';
 import { bindProfileToStyleCumulative, getBindingsCache, getProfileForCfg } from '../../src/learning/bindings.js';
 import { KEYS } from '../../src/learning/settings.js';
 
@@ -31,7 +39,11 @@ test('the add rule: replace by id or folder in place, keep the 24 newest, the la
 });
 
 test('the start-up pull adds the backend profiles and keeps a merged one the bindings point at', async () => {
-  const backend = { version: 'tv-midi-style-cache-v1', latest_profile_id: 'b2', profiles: [profile('b1', '/a'), profile('b2', '/b')] };
+  const backend = {
+    version: 'tv-midi-style-cache-v1',
+    latest_profile_id: 'b2',
+    profiles: [profile('b1', '/a'), profile('b2', '/b')],
+  };
   const host = createFakeHost({ commands: { tv_get_midi_style_profiles_cache: () => backend } });
   const { win } = createPageWindow({ host });
   upsertLocalProfile(win, profile('b1', '/a'));
@@ -53,8 +65,16 @@ test('the export: name, fields, counts and each folder path as one token', () =>
   local.setItem(KEYS.influence, '35');
   assert.match(exportFileName(), /^tovalune_midi_learning_\d+\.json$/);
   const doc = buildMidiLearningExportPayload(win);
-  assert.deepEqual(Object.keys(doc), ['version', 'exported_at_utc', 'app', 'feature', 'local_cache', 'bindings_cache',
-    'ui_state', 'summary']);
+  assert.deepEqual(Object.keys(doc), [
+    'version',
+    'exported_at_utc',
+    'app',
+    'feature',
+    'local_cache',
+    'bindings_cache',
+    'ui_state',
+    'summary',
+  ]);
   assert.equal(doc.version, 'tv-midi-learning-export-v1');
   const token = `[folder:${fnv1a('C:\\Music\\Funk').toString(16)}]`;
   const [f1, m, e] = doc.local_cache.profiles;
@@ -62,7 +82,13 @@ test('the export: name, fields, counts and each folder path as one token', () =>
   assert.equal(folderToken(token), token, 'a token is never tokenised again');
   assert.deepEqual(m.merged_from_folders, [token, `[folder:${fnv1a('/x').toString(16)}]`]);
   assert.equal(e.source_folder, '');
-  assert.deepEqual(doc.ui_state, { enabled: true, active_profile_id: 'e', target_family: '', target_preset: '*', influence_pct: 35 });
+  assert.deepEqual(doc.ui_state, {
+    enabled: true,
+    active_profile_id: 'e',
+    target_family: '',
+    target_preset: '*',
+    influence_pct: 35,
+  });
   assert.deepEqual(doc.summary, { profiles: 3, bindings: 1 });
   assert.equal(getLocalCache(win).profiles[0].source_folder, 'C:\\Music\\Funk', 'the page keeps its paths');
 });
@@ -87,10 +113,15 @@ test('the import: replaces profiles and bindings, sets the settings, keeps token
     local.setItem(KEYS.influence, '10');
     local.setItem(KEYS.family, 'FUNK');
     assert.deepEqual(applyImportedMidiLearningConfig(win, {}), { profileCount: 1, bindCount: 0 });
-    assert.deepEqual([KEYS.enabled, KEYS.influence, KEYS.family, KEYS.preset].map((k) => local.getItem(k)), ['1', '60', '', '*']);
+    assert.deepEqual(
+      [KEYS.enabled, KEYS.influence, KEYS.family, KEYS.preset].map((k) => local.getItem(k)),
+      ['1', '60', '', '*'],
+    );
   });
   await t.test('not an object', () => {
     const { win } = createPageWindow();
-    for (const bad of [null, [], 'text', 3]) assert.throws(() => applyImportedMidiLearningConfig(win, bad), /Invalid JSON file/);
+    for (const bad of [null, [], 'text', 3]) {
+      assert.throws(() => applyImportedMidiLearningConfig(win, bad), /Invalid JSON file/);
+    }
   });
 });

@@ -11,8 +11,18 @@ import { installFakeStyleBackend } from './support/style_backend.mjs';
 import { KEYS } from '../../src/learning/settings.js';
 
 const ROOT = '/music/Lib';
-const LIB = { root: ROOT, files: ['Rock/Classic Rock/a.mid', 'Rock/Classic Rock/b.mid', 'Rock/Grunge/c.mid',
-  'Jazz/Hard Bop/d.mid', 'Jazz/Hard Bop/Live/e.mid', 'Unsorted/f.mid'], failFolders: [`${ROOT}/Rock/Grunge`] };
+const LIB = {
+  root: ROOT,
+  files: [
+    'Rock/Classic Rock/a.mid',
+    'Rock/Classic Rock/b.mid',
+    'Rock/Grunge/c.mid',
+    'Jazz/Hard Bop/d.mid',
+    'Jazz/Hard Bop/Live/e.mid',
+    'Unsorted/f.mid',
+  ],
+  failFolders: [`${ROOT}/Rock/Grunge`],
+};
 
 function setup({ openAnswers = [ROOT], confirm = true, lib = LIB } = {}) {
   const answers = [...openAnswers];
@@ -66,14 +76,22 @@ test('analysing one folder: the status, the binding, the manual box and a second
   assert.equal(p.status(), 'Choose target style family (and optional substyle) before analysis.');
   await p.select('tvMidiTargetFamilySelect', 'ROCK_STRAIGHT');
   await p.click('tvMidiAnalyzeFolderBtn');
-  assert.equal(p.status(), 'Analyzed 2/2 MIDI • Lead tracks 2 • 50% anchor • 25% long notes • 1 manual checks suggested • Bound to Rock / Any substyle');
-  assert.equal(p.win.getProfileForCfg({ family: 'ROCK_STRAIGHT', preset: 'Rock_Grunge' })?.source_folder, `${ROOT}/Rock/Classic Rock`);
+  assert.equal(
+    p.status(),
+    'Analyzed 2/2 MIDI • Lead tracks 2 • 50% anchor • 25% long notes • 1 manual checks suggested • Bound to Rock / Any substyle',
+  );
+  assert.equal(
+    p.win.getProfileForCfg({ family: 'ROCK_STRAIGHT', preset: 'Rock_Grunge' })?.source_folder,
+    `${ROOT}/Rock/Classic Rock`,
+  );
   const row = p.win.document.querySelector('#tvMidiManualValidationBox select');
   assert.equal(row.options[1].textContent, 'T2 • 39% • 12 • Sax <solo>', 'texts from the library stay text');
   row.value = '1';
   await p.click('tvMidiReanalyzeManualBtn');
-  assert.deepEqual(p.styleCalls('tv_analyze_midi_folder').at(-1).args, { folderPath: `${ROOT}/Rock/Classic Rock`,
-    overrides: { 'a.mid': 1 } });
+  assert.deepEqual(p.styleCalls('tv_analyze_midi_folder').at(-1).args, {
+    folderPath: `${ROOT}/Rock/Classic Rock`,
+    overrides: { 'a.mid': 1 },
+  });
   assert.equal(p.win.__tvMidiLeadAnalysisState.overrides['a.mid'], 1);
 });
 
@@ -84,7 +102,10 @@ test('indexing the library and a batch over all styles: progress, one failure, b
   assert.equal(p.status(), 'No library index yet. Click "Index MIDI library root" first.');
   await p.click('tvMidiIndexLibraryBtn');
   assert.equal(p.status(), 'Library indexed: 6 MIDI in 5 folders (4 style-tagged).');
-  assert.match(p.$('tvMidiLibraryIndexStatus').textContent, /^Library index: 5 folders • 6 MIDI • 4 style-tagged • root Lib • indexed$/);
+  assert.match(
+    p.$('tvMidiLibraryIndexStatus').textContent,
+    /^Library index: 5 folders • 6 MIDI • 4 style-tagged • root Lib • indexed$/,
+  );
   const seen = [];
   const observer = new p.win.MutationObserver(() => seen.push(p.status()));
   observer.observe(p.$('tvMidiStyleStatus'), { childList: true, characterData: true, subtree: true });
@@ -95,7 +116,10 @@ test('indexing the library and a batch over all styles: progress, one failure, b
   assert.equal(p.$('tvMidiStyleStatus').style.color, '#ffb4b4');
   const bindings = p.win.getBindingsCache().bindings;
   assert.deepEqual(Object.keys(bindings).sort(), ['JAZZ_SWING|Jazz_HardBop', 'ROCK_STRAIGHT|Rock_Classic']);
-  assert.equal(p.win.getProfileForCfg({ family: 'JAZZ_MODAL', preset: 'Jazz_HardBop' })?.source_folder, `${ROOT}/Jazz/Hard Bop`);
+  assert.equal(
+    p.win.getProfileForCfg({ family: 'JAZZ_MODAL', preset: 'Jazz_HardBop' })?.source_folder,
+    `${ROOT}/Jazz/Hard Bop`,
+  );
 });
 
 test('a batch for one target under a root of another name asks first; declining analyses nothing', async () => {

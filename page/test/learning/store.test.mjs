@@ -5,7 +5,12 @@ import assert from 'node:assert/strict';
 
 import { createPageWindow } from '../support/page_window.mjs';
 import {
-  STORE_KEY, applyStoreToCfg, baseSeedFor, loadStore, recordRatings, resetStore,
+  STORE_KEY,
+  applyStoreToCfg,
+  baseSeedFor,
+  loadStore,
+  recordRatings,
+  resetStore,
 } from '../../src/learning/store.js';
 
 const FUNK = { family: 'FUNK', preset: 'Funk_70s', feel: 'auto' };
@@ -52,8 +57,17 @@ test('a version 1 record is migrated when loaded and written only by the next sa
   const store = loadStore(win);
   assert.equal(store.v, 2);
   assert.deepEqual(store.global.sum, {
-    drums: 2, realism: -1, lead: 1, bass: -2, drums_groove: 2, drums_pattern: 2, perc_layer: 2, bass_pattern: -2,
-    solo_phrasing: 1, solo_spaces: 1, sound_realism: -1,
+    drums: 2,
+    realism: -1,
+    lead: 1,
+    bass: -2,
+    drums_groove: 2,
+    drums_pattern: 2,
+    perc_layer: 2,
+    bass_pattern: -2,
+    solo_phrasing: 1,
+    solo_spaces: 1,
+    sound_realism: -1,
   });
   assert.deepEqual(store.global.seeds, zeroSeeds);
   assert.deepEqual(store.styles['ROCK|x'], { n: 1, sum: {}, seeds: zeroSeeds });
@@ -61,7 +75,11 @@ test('a version 1 record is migrated when loaded and written only by the next sa
 });
 
 test('a seed at the top of 32 bits wraps to 0', () => {
-  const full = { v: 2, global: { n: 0, sum: {}, seeds: { ...zeroSeeds, base: 4294967295, mix: 4294967295 } }, styles: {} };
+  const full = {
+    v: 2,
+    global: { n: 0, sum: {}, seeds: { ...zeroSeeds, base: 4294967295, mix: 4294967295 } },
+    styles: {},
+  };
   const { win } = withStore(full);
   recordRatings(win, { family: 'X' }, { sound_realism: -1, overall: -1 });
   const store = loadStore(win);
@@ -71,8 +89,11 @@ test('a seed at the top of 32 bits wraps to 0', () => {
 });
 
 test('a style bucket with n 0 gives zero means but its own seeds; the automatic seed reads it', () => {
-  const { win } = withStore({ v: 2, global: { n: 1, sum: { overall: -1 }, seeds: { ...zeroSeeds, base: 3 } },
-    styles: { 'FUNK|Funk_70s|auto': { n: 0, sum: {}, seeds: { ...zeroSeeds, base: 2 } } } });
+  const { win } = withStore({
+    v: 2,
+    global: { n: 1, sum: { overall: -1 }, seeds: { ...zeroSeeds, base: 3 } },
+    styles: { 'FUNK|Funk_70s|auto': { n: 0, sum: {}, seeds: { ...zeroSeeds, base: 2 } } },
+  });
   const cfg = applyStoreToCfg(win, { ...FUNK });
   assert.equal(cfg.__tvLearnCount, 0);
   assert.ok(Object.values(cfg.__tvLearn).every((v) => v === 0));
@@ -82,7 +103,11 @@ test('a style bucket with n 0 gives zero means but its own seeds; the automatic 
 });
 
 test('unreadable or reset stores start fresh and write nothing until a save', async (t) => {
-  for (const [name, stored] of [['not JSON', '{oops'], ['an array', '[1,2]'], ['a number', '7']]) {
+  for (const [name, stored] of [
+    ['not JSON', '{oops'],
+    ['an array', '[1,2]'],
+    ['a number', '7'],
+  ]) {
     await t.test(name, () => {
       const { win, local } = withStore(stored);
       const cfg = applyStoreToCfg(win, { family: '', preset: '  ', feel: 'auto' });

@@ -14,7 +14,11 @@ test('each difficulty row shows its grade, points, stars and tier message', () =
     ['Hard', false, '—', 'Not completed', '', '#58baff'],
   ]);
   const missing = bestRows(null, 'hard').map((r) => [r.gradeText, r.pointsText, r.message, r.current]);
-  assert.deepEqual(missing, [['—', 'Not completed', '', false], ['—', 'Not completed', '', false], ['—', 'Not completed', '', true]]);
+  assert.deepEqual(missing, [
+    ['—', 'Not completed', '', false],
+    ['—', 'Not completed', '', false],
+    ['—', 'Not completed', '', true],
+  ]);
 });
 
 test('stars fill by five times the grade out of ten, and only for completed records', () => {
@@ -25,8 +29,16 @@ test('stars fill by five times the grade out of ten, and only for completed reco
   ];
   for (const [name, grade, completed, want] of cases) {
     const stars = starFills(grade, completed);
-    assert.deepEqual(stars.map((s) => s.fill), want, name);
-    assert.deepEqual(stars.map((s) => s.filled), want.map((f) => f !== '0.0%'), name);
+    assert.deepEqual(
+      stars.map((s) => s.fill),
+      want,
+      name,
+    );
+    assert.deepEqual(
+      stars.map((s) => s.filled),
+      want.map((f) => f !== '0.0%'),
+      name,
+    );
   }
 });
 
@@ -40,7 +52,10 @@ test('the multiplier pop reads its multiplier and takes its row of colours, plac
   ];
   for (const [mult, glow, pct, text, left, rgb, scale, tier] of cases) {
     const pop = multiplierPop(mult, glow, pct);
-    assert.deepEqual([pop.text, pop.left, pop.props['--tvPopRgb'], pop.props['--tvPopScale'], pop.props['--tvPopTier']],
-      [text, left, rgb, scale, tier], text);
+    assert.deepEqual(
+      [pop.text, pop.left, pop.props['--tvPopRgb'], pop.props['--tvPopScale'], pop.props['--tvPopTier']],
+      [text, left, rgb, scale, tier],
+      text,
+    );
   }
 });

@@ -5,12 +5,24 @@ import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from '.
 test('a played note takes the first octave the fingering map knows', () => {
   const known = new Set(['C4', 'D5', 'A#3']);
   const has = (k) => known.has(k);
-  const cases = [[60, 0, 'C4'], [48, 0, 'C4'], [86, 0, 'D5'], [62, 12, 'D5'], [58, 0, 'A#3'], [61, 0, 'C#4'], [17, -6, 'B-1'], [3, -6, null]];
+  const cases = [
+    [60, 0, 'C4'],
+    [48, 0, 'C4'],
+    [86, 0, 'D5'],
+    [62, 12, 'D5'],
+    [58, 0, 'A#3'],
+    [61, 0, 'C#4'],
+    [17, -6, 'B-1'],
+    [3, -6, null],
+  ];
   for (const [note, tr, want] of cases) assert.equal(liveNoteKey(note, tr, has), want, `${note}${tr}`);
 });
 
 test('the live clock runs at the song tempo, 0.96 ticks per ms by default', () => {
-  assert.deepEqual([ticksPerMs(null), ticksPerMs({ ppq: 960, tempoUs: 500000 }), ticksPerMs({ ppq: -1, tempoUs: 0 })], [0.96, 1.92, 0.96]);
+  assert.deepEqual(
+    [ticksPerMs(null), ticksPerMs({ ppq: 960, tempoUs: 500000 }), ticksPerMs({ ppq: -1, tempoUs: 0 })],
+    [0.96, 1.92, 0.96],
+  );
   const s = { clockTicks: 0, lastPerfMs: null, active: null };
   advanceClock(s, 1000, 0.96);
   advanceClock(s, 1500, 0.96);
@@ -40,8 +52,15 @@ test('on the page, two note-ons capture two tiles, the first ending at the secon
   const { installCapture } = await import('../../src/live/capture.js');
   const { win, clock } = createPageWindow({ body: '<textarea id="noteSequence"></textarea>' });
   let redraws = 0;
-  Object.assign(win, { __tvCurrentMidiSource: 'manual', __viewerMode: 'sequence', lastSeqItems: [], __tvFingering: { noteMap: { C4: {}, D4: {} } },
-    rerenderAfterEdit: () => { redraws += 1; } });
+  Object.assign(win, {
+    __tvCurrentMidiSource: 'manual',
+    __viewerMode: 'sequence',
+    lastSeqItems: [],
+    __tvFingering: { noteMap: { C4: {}, D4: {} } },
+    rerenderAfterEdit: () => {
+      redraws += 1;
+    },
+  });
   win.performance.now = () => clock.now;
   installCapture(win);
   win.appendLiveMidiNoteToVezezoDori(60, 90);
@@ -49,7 +68,13 @@ test('on the page, two note-ons capture two tiles, the first ending at the secon
   win.appendLiveMidiNoteToVezezoDori(62, 90);
   await clock.advance(250);
   win.__tvFinishVezezoDoriLiveNote(62);
-  assert.deepEqual(win.lastSeqItems.map((it) => [it.note, it.startTicks, it.durTicks]), [['C4', 0, 480], ['D4', 480, 240]]);
+  assert.deepEqual(
+    win.lastSeqItems.map((it) => [it.note, it.startTicks, it.durTicks]),
+    [
+      ['C4', 0, 480],
+      ['D4', 480, 240],
+    ],
+  );
   assert.equal(win.document.getElementById('noteSequence').value, 'C4 D4');
   assert.equal(redraws, 3);
   win.__viewerMode = 'fingering';
@@ -57,7 +82,7 @@ test('on the page, two note-ons capture two tiles, the first ending at the secon
   assert.equal(win.lastSeqItems.length, 2);
 });
 
-test('a capture into a 90 BPM song is timed at 90 BPM and a note out of range folds into the chart\'s octave', async () => {
+test("a capture into a 90 BPM song is timed at 90 BPM and a note out of range folds into the chart's octave", async () => {
   const { createPageWindow } = await import('../support/page_window.mjs');
   const { installCapture } = await import('../../src/live/capture.js');
   const { parseMidi } = await import('../../src/midifile/smf_read.js');
@@ -65,10 +90,21 @@ test('a capture into a 90 BPM song is timed at 90 BPM and a note out of range fo
   const { chunk, smf, tempo } = await import('../midifile/support/smf.mjs');
   const binding = await import('../../src/fingering/binding.js');
   binding.rebuildNormalizedMap(PRESET_NOTE_TO_REGIONS);
-  const song = parseMidi(smf([chunk([tempo(666667), [0, 0x90, 60, 90], [480, 0x80, 60, 0]])], { division: 480 }).buffer);
+  const song = parseMidi(
+    smf([chunk([tempo(666667), [0, 0x90, 60, 90], [480, 0x80, 60, 0]])], { division: 480 }).buffer,
+  );
   const { win, clock } = createPageWindow({ body: '<textarea id="noteSequence"></textarea>' });
-  Object.assign(win, { __tvCurrentMidiSource: 'manual', __viewerMode: 'sequence', lastSeqItems: [], midiData: song,
-    __tvFingering: { get noteMap() { return binding.noteMap; } } });
+  Object.assign(win, {
+    __tvCurrentMidiSource: 'manual',
+    __viewerMode: 'sequence',
+    lastSeqItems: [],
+    midiData: song,
+    __tvFingering: {
+      get noteMap() {
+        return binding.noteMap;
+      },
+    },
+  });
   win.performance.now = () => clock.now;
   installCapture(win);
   assert.equal(song.tempoUs, 666667);
@@ -78,7 +114,13 @@ test('a capture into a 90 BPM song is timed at 90 BPM and a note out of range fo
   await clock.advance(500);
   win.__tvFinishVezezoDoriLiveNote(108);
   // 480 ticks a beat at 90 BPM: 720 ticks a second.
-  assert.deepEqual(win.lastSeqItems.map((it) => [it.startTicks, it.durTicks]), [[0, 720], [720, 360]]);
+  assert.deepEqual(
+    win.lastSeqItems.map((it) => [it.startTicks, it.durTicks]),
+    [
+      [0, 720],
+      [720, 360],
+    ],
+  );
   const [first, second] = win.lastSeqItems.map((it) => it.note);
   assert.equal(first, 'D4');
   assert.ok(Object.hasOwn(binding.noteMap, second), `${second} is a note of the chart`);

@@ -20,10 +20,15 @@ test('the scroll brings a tile into view with a small margin and ignores moves o
 });
 
 function page() {
-  const p = createPageWindow({ body: '<div class="viewerbox"><canvas id="cv" width="300" height="3000"></canvas></div>' });
+  const p = createPageWindow({
+    body: '<div class="viewerbox"><canvas id="cv" width="300" height="3000"></canvas></div>',
+  });
   const box = p.win.document.querySelector('.viewerbox');
   Object.defineProperty(box, 'clientHeight', { value: 200 });
-  Object.assign(p.win, { lastSeqTileH: 90, lastSeqPlacedByIdx: { 0: { x: 0, y: 0 }, 1: { x: 0, y: 400 }, 2: { x: 0, y: 800 } } });
+  Object.assign(p.win, {
+    lastSeqTileH: 90,
+    lastSeqPlacedByIdx: { 0: { x: 0, y: 0 }, 1: { x: 0, y: 400 }, 2: { x: 0, y: 800 } },
+  });
   return { ...p, box };
 }
 

@@ -6,18 +6,43 @@ import { spawnFx } from '../../src/live/popups.js';
 
 test('a base colour spreads into the pop-up properties, mixed toward white and the deep tone', () => {
   const cases = [
-    ['green tile', [34, 197, 94], { '--fx-rgb': '34,197,94', '--fx-rgb-2': '109,217,149', '--fx-rgb-deep': '28,140,73',
-      '--fx-solid': 'rgb(34,197,94)', '--fx-solid-bright': '#ffffff', '--fx-solid-soft': 'rgba(69,206,120,0.30)' }],
-    ['black rounds halves up', [0, 0, 0], { '--fx-rgb': '0,0,0', '--fx-rgb-2': '87,87,87', '--fx-rgb-deep': '4,6,9',
-      '--fx-solid': 'rgb(0,0,0)', '--fx-solid-bright': '#ffffff', '--fx-solid-soft': 'rgba(41,41,41,0.30)' }],
+    [
+      'green tile',
+      [34, 197, 94],
+      {
+        '--fx-rgb': '34,197,94',
+        '--fx-rgb-2': '109,217,149',
+        '--fx-rgb-deep': '28,140,73',
+        '--fx-solid': 'rgb(34,197,94)',
+        '--fx-solid-bright': '#ffffff',
+        '--fx-solid-soft': 'rgba(69,206,120,0.30)',
+      },
+    ],
+    [
+      'black rounds halves up',
+      [0, 0, 0],
+      {
+        '--fx-rgb': '0,0,0',
+        '--fx-rgb-2': '87,87,87',
+        '--fx-rgb-deep': '4,6,9',
+        '--fx-solid': 'rgb(0,0,0)',
+        '--fx-solid-bright': '#ffffff',
+        '--fx-solid-soft': 'rgba(41,41,41,0.30)',
+      },
+    ],
   ];
   for (const [name, rgb, want] of cases) assert.deepEqual(payloadColorProps(rgb), want, name);
 });
 
 test('colour texts read as red, green and blue', () => {
   const cases = [
-    ['rgb(1, 2, 3)', [1, 2, 3]], ['rgba(10,20,30,0.5)', [10, 20, 30]], ['rgb(12.6 0 300)', [13, 0, 255]],
-    ['rgba(0, 0, 0, 0)', null], ['transparent', null], ['', null], [undefined, null],
+    ['rgb(1, 2, 3)', [1, 2, 3]],
+    ['rgba(10,20,30,0.5)', [10, 20, 30]],
+    ['rgb(12.6 0 300)', [13, 0, 255]],
+    ['rgba(0, 0, 0, 0)', null],
+    ['transparent', null],
+    ['', null],
+    [undefined, null],
   ];
   for (const [text, want] of cases) assert.deepEqual(parseRgbText(text), want, String(text));
 });
@@ -33,20 +58,32 @@ function spawnWith(setup) {
 
 test('the pop-up takes the note colour, else the current fill, else the label text; none keeps the class colours', () => {
   const cases = [
-    ['note tile colour', (win) => {
-      win.noteTileBaseColor = (note) => (note === 'C4' ? { r: 34, g: 197, b: 94, a: 1 } : null);
-      win.document.querySelector('.noteFillWrap').style.setProperty('--noteColor', 'rgb(1, 2, 3)');
-    }, '34,197,94'],
-    ['tile colour without numbers falls to the fill', (win) => {
-      win.noteTileBaseColor = () => ({ r: NaN, g: 0, b: 0 });
-      win.document.querySelector('.noteFillWrap').style.setProperty('--noteColor', 'rgb(1, 2, 3)');
-    }, '1,2,3'],
-    ['a failing tile colour falls to the label text', (win) => {
-      win.noteTileBaseColor = () => {
-        throw new Error('no palette');
-      };
-      win.document.getElementById('seqNoteLabel').style.color = 'rgb(200, 100, 50)';
-    }, '200,100,50'],
+    [
+      'note tile colour',
+      (win) => {
+        win.noteTileBaseColor = (note) => (note === 'C4' ? { r: 34, g: 197, b: 94, a: 1 } : null);
+        win.document.querySelector('.noteFillWrap').style.setProperty('--noteColor', 'rgb(1, 2, 3)');
+      },
+      '34,197,94',
+    ],
+    [
+      'tile colour without numbers falls to the fill',
+      (win) => {
+        win.noteTileBaseColor = () => ({ r: NaN, g: 0, b: 0 });
+        win.document.querySelector('.noteFillWrap').style.setProperty('--noteColor', 'rgb(1, 2, 3)');
+      },
+      '1,2,3',
+    ],
+    [
+      'a failing tile colour falls to the label text',
+      (win) => {
+        win.noteTileBaseColor = () => {
+          throw new Error('no palette');
+        };
+        win.document.getElementById('seqNoteLabel').style.color = 'rgb(200, 100, 50)';
+      },
+      '200,100,50',
+    ],
     ['nothing readable', () => {}, ''],
   ];
   for (const [name, setup, want] of cases) {
@@ -58,12 +95,34 @@ test('the pop-up takes the note colour, else the current fill, else the label te
 
 test('a pop-up holds its decorations and the column of kicker, chip, word with its outline text and sub-line', () => {
   const { win } = createPageWindow();
-  const slot = spawnFx(win, { cls: 'is-perfect', main: 'PERFECT!!', points: '+13', sub: 'COMBO x9', kicker: 'RISING FIRE', note: '' });
+  const slot = spawnFx(win, {
+    cls: 'is-perfect',
+    main: 'PERFECT!!',
+    points: '+13',
+    sub: 'COMBO x9',
+    kicker: 'RISING FIRE',
+    note: '',
+  });
   const pop = slot.querySelector('.tv-score-fx-pop');
-  assert.deepEqual([...pop.children].map((e) => e.className),
-    ['tv-score-fx-halo', 'tv-score-fx-ring', 'tv-score-fx-streak is-left', 'tv-score-fx-streak is-right', 'tv-score-fx-shell']);
-  assert.deepEqual([...pop.querySelector('.tv-score-fx-shell').children].map((e) => [e.className, e.textContent]),
-    [['tv-score-fx-kicker', 'RISING FIRE'], ['tv-score-fx-score', '+13'], ['tv-score-fx-main', 'PERFECT!!'], ['tv-score-fx-sub', 'COMBO x9']]);
+  assert.deepEqual(
+    [...pop.children].map((e) => e.className),
+    [
+      'tv-score-fx-halo',
+      'tv-score-fx-ring',
+      'tv-score-fx-streak is-left',
+      'tv-score-fx-streak is-right',
+      'tv-score-fx-shell',
+    ],
+  );
+  assert.deepEqual(
+    [...pop.querySelector('.tv-score-fx-shell').children].map((e) => [e.className, e.textContent]),
+    [
+      ['tv-score-fx-kicker', 'RISING FIRE'],
+      ['tv-score-fx-score', '+13'],
+      ['tv-score-fx-main', 'PERFECT!!'],
+      ['tv-score-fx-sub', 'COMBO x9'],
+    ],
+  );
   assert.equal(pop.querySelector('.tv-score-fx-main').getAttribute('data-text'), 'PERFECT!!');
   const tilt = parseFloat(pop.style.getPropertyValue('--fx-tilt'));
   assert.ok(tilt >= -2 && tilt <= 2 && /^-?\d\.\d\ddeg$/.test(pop.style.getPropertyValue('--fx-tilt')));

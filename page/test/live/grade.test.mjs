@@ -1,21 +1,52 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cycleState, gradeOf, hudNumber, judgementPoints, notesDigest, perfectPieceMax } from '../../src/live/grade_math.js';
 import {
-  applyRunResult, newBucket, parseStore, serializeStore, speedMatchesLevel,
-} from '../../src/live/best_store.js';
+  cycleState,
+  gradeOf,
+  hudNumber,
+  judgementPoints,
+  notesDigest,
+  perfectPieceMax,
+} from '../../src/live/grade_math.js';
+import { applyRunResult, newBucket, parseStore, serializeStore, speedMatchesLevel } from '../../src/live/best_store.js';
 import { findOlderBucketKey } from '../../src/live/best_lookup.js';
 
 test('the perfect-piece maximum for several note counts', () => {
-  const cases = [[0, 0], [1, 10], [2, 20], [3, 31], [6, 64], [7, 77], [11, 129], [12, 144], [19, 249], [20, 267],
-    [29, 429], [30, 449], [40, 649]];
+  const cases = [
+    [0, 0],
+    [1, 10],
+    [2, 20],
+    [3, 31],
+    [6, 64],
+    [7, 77],
+    [11, 129],
+    [12, 144],
+    [19, 249],
+    [20, 267],
+    [29, 429],
+    [30, 449],
+    [40, 649],
+  ];
   for (const [n, want] of cases) assert.equal(perfectPieceMax(n), want, `N ${n}`);
 });
 
 test('points of a judgement by its word and combo', () => {
-  const cases = [['Perfect', 1, 10], ['Perfect', 3, 11], ['Perfect', 7, 13], ['Perfect', 12, 15], ['Perfect', 20, 18],
-    ['Perfect', 30, 20], ['Good', 3, 6], ['Good', 12, 8], ['Good', 20, 9], ['Late', 7, 3], ['Late', 30, 4],
-    ['Too Soon', 30, 0], ['Miss', 5, 0], ['—', 0, 0]];
+  const cases = [
+    ['Perfect', 1, 10],
+    ['Perfect', 3, 11],
+    ['Perfect', 7, 13],
+    ['Perfect', 12, 15],
+    ['Perfect', 20, 18],
+    ['Perfect', 30, 20],
+    ['Good', 3, 6],
+    ['Good', 12, 8],
+    ['Good', 20, 9],
+    ['Late', 7, 3],
+    ['Late', 30, 4],
+    ['Too Soon', 30, 0],
+    ['Miss', 5, 0],
+    ['—', 0, 0],
+  ];
   for (const [word, combo, want] of cases) assert.equal(judgementPoints(word, combo), want, `${word} x${combo}`);
 });
 
@@ -26,7 +57,12 @@ test('twelve Perfect notes in a row earn the full grade at the top tier', () => 
   assert.equal(gradeOf(points, perfectPieceMax(12)), 10);
   const top = cycleState(points / 144);
   assert.deepEqual([top.tier, top.fill, top.message], [4, 1, 'God!']);
-  const cases = [[0, 0, 0, 'Keep going!'], [0.39, 1, 0.95, 'Good!'], [0.5, 2, 0.5, 'Great!'], [0.7, 3, 0.5, 'Awesome!']];
+  const cases = [
+    [0, 0, 0, 'Keep going!'],
+    [0.39, 1, 0.95, 'Good!'],
+    [0.5, 2, 0.5, 'Great!'],
+    [0.7, 3, 0.5, 'Awesome!'],
+  ];
   for (const [ratio, tier, fill, message] of cases) {
     const s = cycleState(ratio);
     assert.deepEqual([s.tier, Number(s.fill.toFixed(6)), s.message], [tier, fill, message], `ratio ${ratio}`);
@@ -43,13 +79,33 @@ test('the notes digest is FNV-1a over names, separators and count', () => {
 });
 
 test('the store is written with its members in the fixed order, whatever order it was read in', () => {
-  const stored = JSON.stringify({ pieces: { k: { scores: { hard: { completed: true, bestPoints: 7.6, bestGrade: 12 } },
-    noteCount: 3, label: 'Tune' } }, version: 9 });
+  const stored = JSON.stringify({
+    pieces: {
+      k: { scores: { hard: { completed: true, bestPoints: 7.6, bestGrade: 12 } }, noteCount: 3, label: 'Tune' },
+    },
+    version: 9,
+  });
   const out = serializeStore(parseStore(stored));
   const rec = (level, extra = {}) => ({ level, bestGrade: 0, bestPoints: 0, completed: false, updatedAt: 0, ...extra });
-  const want = { version: 2, pieces: { k: { label: 'Tune', source: '', trackKey: '', importId: '', pieceDigest: '',
-    noteCount: 3, updatedAt: 0, scores: { easy: rec('easy'), normal: rec('normal'),
-      hard: rec('hard', { bestGrade: 10, bestPoints: 8, completed: true }) } } } };
+  const want = {
+    version: 2,
+    pieces: {
+      k: {
+        label: 'Tune',
+        source: '',
+        trackKey: '',
+        importId: '',
+        pieceDigest: '',
+        noteCount: 3,
+        updatedAt: 0,
+        scores: {
+          easy: rec('easy'),
+          normal: rec('normal'),
+          hard: rec('hard', { bestGrade: 10, bestPoints: 8, completed: true }),
+        },
+      },
+    },
+  };
   assert.equal(out, JSON.stringify(want));
 });
 
@@ -63,9 +119,18 @@ test('unreadable stores read as empty; buckets without scores give their records
 });
 
 test('only the speed of the difficulty stores; 0.5 never does', () => {
-  const cases = [['0.25', 'easy', true], ['0.75', 'normal', true], ['1', 'hard', true], [' 1 ', 'hard', true],
-    ['0.5', 'easy', false], ['0.5', 'normal', false], ['0.5', 'hard', false], ['1', 'normal', false],
-    ['0.75', 'hard', false], ['1', 'expert', false]];
+  const cases = [
+    ['0.25', 'easy', true],
+    ['0.75', 'normal', true],
+    ['1', 'hard', true],
+    [' 1 ', 'hard', true],
+    ['0.5', 'easy', false],
+    ['0.5', 'normal', false],
+    ['0.5', 'hard', false],
+    ['1', 'normal', false],
+    ['0.75', 'hard', false],
+    ['1', 'expert', false],
+  ];
   for (const [speed, level, want] of cases) assert.equal(speedMatchesLevel(speed, level), want, `${speed} ${level}`);
 });
 
@@ -88,15 +153,32 @@ test('a run keeps the better result; equal grades replace only with more points'
 });
 
 test('an older bucket moves only when it names the same piece', () => {
-  const best = (facts) => ({ ...newBucket(facts), scores: { ...newBucket({}).scores, easy: { level: 'easy',
-    bestGrade: 6, bestPoints: 60, completed: true, updatedAt: 1 } } });
-  const store = { version: 2, pieces: {
-    'scope§import§fnv32:aa:len:10§track:0': best({ label: 'Song' }),
-    other: best({ label: 'Song', trackKey: '0|Lead', noteCount: 12, source: 'import' }),
-    digestTwin: best({ label: 'Renamed', pieceDigest: 'd1' }),
-  } };
-  const facts = { key: 'piece§import§fnv32:aa:len:10§track:0', scopeKey: '', source: 'import', importId: 'fnv32:aa:len:10',
-    digest: 'zz', trackKey: '0|Lead', trackValue: '0', noteCount: 12, label: 'Song' };
+  const best = (facts) => ({
+    ...newBucket(facts),
+    scores: {
+      ...newBucket({}).scores,
+      easy: { level: 'easy', bestGrade: 6, bestPoints: 60, completed: true, updatedAt: 1 },
+    },
+  });
+  const store = {
+    version: 2,
+    pieces: {
+      'scope§import§fnv32:aa:len:10§track:0': best({ label: 'Song' }),
+      other: best({ label: 'Song', trackKey: '0|Lead', noteCount: 12, source: 'import' }),
+      digestTwin: best({ label: 'Renamed', pieceDigest: 'd1' }),
+    },
+  };
+  const facts = {
+    key: 'piece§import§fnv32:aa:len:10§track:0',
+    scopeKey: '',
+    source: 'import',
+    importId: 'fnv32:aa:len:10',
+    digest: 'zz',
+    trackKey: '0|Lead',
+    trackValue: '0',
+    noteCount: 12,
+    label: 'Song',
+  };
   assert.equal(findOlderBucketKey(store, facts), 'scope§import§fnv32:aa:len:10§track:0');
   assert.equal(findOlderBucketKey(store, { ...facts, importId: 'fnv32:bb:len:9' }), null);
   assert.equal(findOlderBucketKey(store, { ...facts, importId: 'fnv32:bb:len:9', digest: 'd1' }), 'digestTwin');

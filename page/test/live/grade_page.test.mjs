@@ -15,8 +15,15 @@ function setup() {
   const { win } = p;
   const status = [];
   const t = { now: 0 };
-  Object.assign(win, { __viewerMode: 'sequence', __tvCurrentMidiSource: 'import', __tvCurrentImportedStableHash: 'fnv32:00000001:len:5',
-    lastSeqItems: NOTES, lastSeqStartSecDense: [0, 0.5, 1.0], getCurrentPlayheadSec: () => t.now, setStatus: (s) => status.push(s) });
+  Object.assign(win, {
+    __viewerMode: 'sequence',
+    __tvCurrentMidiSource: 'import',
+    __tvCurrentImportedStableHash: 'fnv32:00000001:len:5',
+    lastSeqItems: NOTES,
+    lastSeqStartSecDense: [0, 0.5, 1.0],
+    getCurrentPlayheadSec: () => t.now,
+    setStatus: (s) => status.push(s),
+  });
   win.document.getElementById('midiSpeed').value = '1';
   createHud(win.document);
   const g = startPieceGrade(win);
@@ -27,7 +34,13 @@ async function playPerfect(win, clock, t) {
   const state = emptyScoreState();
   for (let i = 0; i < NOTES.length; i += 1) {
     t.now = i * 0.5;
-    Object.assign(state, { score: state.score + 10, combo: state.combo + 1, lastResult: 'Perfect', lastResultNote: NOTES[i], feedbackSeq: i + 1 });
+    Object.assign(state, {
+      score: state.score + 10,
+      combo: state.combo + 1,
+      lastResult: 'Perfect',
+      lastResultNote: NOTES[i],
+      feedbackSeq: i + 1,
+    });
     writeHud(win.document, state, true);
     await clock.advance(120);
   }
@@ -78,8 +91,13 @@ test('the bar hides outside the sequence view and a forced clear empties the con
   assert.equal(win.document.getElementById('tvPieceGradeWrap').style.display, 'none');
 });
 
-const rowTexts = (doc) => [...doc.querySelectorAll('.tvPieceGradeBestRow')].map((r) => [r.dataset.diff, r.classList.contains('is-current'),
-  r.querySelector('.tvBestGrade').textContent, r.querySelector('.tvBestPoints').textContent]);
+const rowTexts = (doc) =>
+  [...doc.querySelectorAll('.tvPieceGradeBestRow')].map((r) => [
+    r.dataset.diff,
+    r.classList.contains('is-current'),
+    r.querySelector('.tvBestGrade').textContent,
+    r.querySelector('.tvBestPoints').textContent,
+  ]);
 
 test('the bar opens the best scores of the piece; Escape, a click outside and hiding the bar close them', async () => {
   const { win, clock, t } = setup();
@@ -92,7 +110,11 @@ test('the bar opens the best scores of the piece; Escape, a click outside and hi
   bar.click();
   assert.equal(drop.hidden, false);
   assert.equal(doc.getElementById('tvPieceGradeCurrentDiff').textContent, 'Hard');
-  assert.deepEqual(rowTexts(doc), [['easy', false, '—', 'Not completed'], ['normal', false, '—', 'Not completed'], ['hard', true, '10.0 / 10', '31 pts']]);
+  assert.deepEqual(rowTexts(doc), [
+    ['easy', false, '—', 'Not completed'],
+    ['normal', false, '—', 'Not completed'],
+    ['hard', true, '10.0 / 10', '31 pts'],
+  ]);
   drop.querySelector('.tvBestGrade').click();
   assert.equal(drop.hidden, false, 'a click inside the bar block keeps it open');
   doc.body.click();
@@ -123,7 +145,10 @@ test('reset score deletes the piece best, tells the player once and closes the d
   assert.deepEqual(status, ['Best score reset for this piece']);
   assert.equal(doc.getElementById('tvPieceGradeDropdown').hidden, true);
   doc.getElementById('tvPieceGradeBar').click();
-  assert.deepEqual(rowTexts(doc).map((r) => r[3]), ['Not completed', 'Not completed', 'Not completed']);
+  assert.deepEqual(
+    rowTexts(doc).map((r) => r[3]),
+    ['Not completed', 'Not completed', 'Not completed'],
+  );
   doc.getElementById('tvPieceGradeResetLink').click();
   assert.deepEqual(status, ['Best score reset for this piece']);
 });
@@ -136,13 +161,23 @@ test('a rising multiplier bursts the bar and pops its value at the fill for 980 
   const state = emptyScoreState();
   for (let i = 0; i < 3; i += 1) {
     t.now = i * 0.5;
-    Object.assign(state, { score: state.score + 10, combo: state.combo + 1, lastResult: 'Perfect', lastResultNote: NOTES[i], feedbackSeq: i + 1 });
+    Object.assign(state, {
+      score: state.score + 10,
+      combo: state.combo + 1,
+      lastResult: 'Perfect',
+      lastResultNote: NOTES[i],
+      feedbackSeq: i + 1,
+    });
     writeHud(doc, state, true);
     await clock.advance(120);
   }
   const pops = () => [...doc.querySelectorAll('#tvPieceGradeFxLayer .tvPieceGradeMultPop')].map((p) => p.textContent);
   assert.deepEqual(pops(), ['x1.10']);
-  assert.ok(wrap.classList.contains('combo-burst') && wrap.classList.contains('comboGlow1') && wrap.classList.contains('is-combo-active'));
+  assert.ok(
+    wrap.classList.contains('combo-burst') &&
+      wrap.classList.contains('comboGlow1') &&
+      wrap.classList.contains('is-combo-active'),
+  );
   await clock.advance(840);
   assert.equal(wrap.classList.contains('combo-burst'), false);
   assert.ok(wrap.classList.contains('comboGlow1'));

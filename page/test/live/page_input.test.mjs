@@ -5,15 +5,18 @@ import { createFakeHost } from '../support/host.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { installLive } from '../../src/live/install.js';
 
-const SETTINGS = '<div id="settingsModal"><div class="settings-body"><div id="debugOptionsToggleRow"></div></div></div>';
+const SETTINGS =
+  '<div id="settingsModal"><div class="settings-body"><div id="debugOptionsToggleRow"></div></div></div>';
 
 function page({ stored = {}, body = SETTINGS, commands = {} } = {}) {
-  const host = createFakeHost({ commands: {
-    list_midi_input_devices: () => [{ id: 'usb-1', name: 'Sax', transport: 'usb' }],
-    get_connected_midi_input: () => ({ connected: false }),
-    tv_midi_last_event: () => ({ event: null }),
-    ...commands,
-  } });
+  const host = createFakeHost({
+    commands: {
+      list_midi_input_devices: () => [{ id: 'usb-1', name: 'Sax', transport: 'usb' }],
+      get_connected_midi_input: () => ({ connected: false }),
+      tv_midi_last_event: () => ({ event: null }),
+      ...commands,
+    },
+  });
   const p = createPageWindow({ body, host, local: new MemoryStorage(stored) });
   const live = installLive(p.win);
   return { ...p, host, live };
@@ -37,7 +40,10 @@ test('start builds the section before the debug row, writes the defaults and lis
   assert.equal(doc.getElementById('midiInputConfigRow').nextElementSibling.id, 'debugOptionsToggleRow');
   assert.equal(local.getItem('midi_timing_window_ms'), '360');
   assert.equal(doc.getElementById('midiTimingWindowInput').value, '360');
-  assert.deepEqual([...doc.getElementById('midiInputSelect').options].map((o) => o.textContent), ['Select MIDI input', 'Sax [USB]']);
+  assert.deepEqual(
+    [...doc.getElementById('midiInputSelect').options].map((o) => o.textContent),
+    ['Select MIDI input', 'Sax [USB]'],
+  );
   assert.equal(doc.getElementById('midiInputConnectBtn').disabled, true);
   assert.equal(doc.getElementById('midiInputStatusText').textContent, 'No device');
 });
@@ -52,7 +58,10 @@ test('without the Settings window the card, events and scoring still run and no 
   host.emit('tv-midi-input', { seq: 1, event_type: 'note_on', note: 62, velocity: 100 });
   host.emit('midi-note-on', { seq: 1, note: 62, velocity: 100 });
   const result = win.document.getElementById('tvMidiHudResult');
-  assert.deepEqual([result.textContent, result.getAttribute('data-tv-feedback-seq'), result.getAttribute('data-tv-feedback-note')], ['Perfect', '1', 'D4']);
+  assert.deepEqual(
+    [result.textContent, result.getAttribute('data-tv-feedback-seq'), result.getAttribute('data-tv-feedback-note')],
+    ['Perfect', '1', 'D4'],
+  );
   assert.equal(win.document.getElementById('tvMidiHudScore').textContent, '10');
 });
 
@@ -82,7 +91,10 @@ test('notes change nothing while scoring is off or nothing is playing; switching
 });
 
 test('a selected device that is not listed shows as waiting, except a Bluetooth id while not connected', async () => {
-  const cases = [['gone-1', 'gone-1 [Unknown] (waiting for reconnect)'], ['ble-midi::x-aa:bb:cc:dd:ee:ff', null]];
+  const cases = [
+    ['gone-1', 'gone-1 [Unknown] (waiting for reconnect)'],
+    ['ble-midi::x-aa:bb:cc:dd:ee:ff', null],
+  ];
   for (const [selected, want] of cases) {
     const { win, clock, domContentLoaded } = page({ stored: { midi_selected_input: selected } });
     domContentLoaded();

@@ -1,13 +1,32 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { consumeHud, createGrade, isFinal, maybePersistBest, storeText, syncContext } from '../../src/live/piece_grade.js';
+import {
+  consumeHud,
+  createGrade,
+  isFinal,
+  maybePersistBest,
+  storeText,
+  syncContext,
+} from '../../src/live/piece_grade.js';
 import { notesDigest } from '../../src/live/grade_math.js';
 import { MemoryStorage } from '../support/storage.mjs';
 
 const NOTES = ['C4', 'D4', 'E4', 'F4', 'G4', 'A4', 'B4', 'C5', 'D5', 'E5', 'F5', 'G5'];
 const ONSETS = NOTES.map((_, i) => i * 0.5);
-const facts = (over = {}) => ({ view: 'sequence', source: 'import', name: 'tune.mid', label: 'tune', scalePath: '', trackKey: '0|Lead',
-  trackValue: '0', importId: 'fnv32:0000abcd:len:99', notes: NOTES, digest: notesDigest(NOTES), bufLen: 99, ...over });
+const facts = (over = {}) => ({
+  view: 'sequence',
+  source: 'import',
+  name: 'tune.mid',
+  label: 'tune',
+  scalePath: '',
+  trackKey: '0|Lead',
+  trackValue: '0',
+  importId: 'fnv32:0000abcd:len:99',
+  notes: NOTES,
+  digest: notesDigest(NOTES),
+  bufLen: 99,
+  ...over,
+});
 
 function ready(f = facts()) {
   const g = createGrade(new MemoryStorage());
@@ -29,12 +48,21 @@ function playAll(g, results) {
 test('a piece of 12 notes played all Perfect earns 144 of 144 and stores grade 10 at its speed', () => {
   const g = ready();
   assert.deepEqual([g.n, g.max], [12, 144]);
-  playAll(g, NOTES.map(() => 'Perfect'));
+  playAll(
+    g,
+    NOTES.map(() => 'Perfect'),
+  );
   assert.equal(g.run.points, 144);
   assert.equal(isFinal(g, ONSETS, 5.42, 11), true);
   assert.equal(maybePersistBest(g, facts(), { level: 'hard', speed: '1', final: true, nowMs: 5 }), true);
   const stored = JSON.parse(storeText(g)).pieces['piece§import§fnv32:0000abcd:len:99§track:0'];
-  assert.deepEqual(stored.scores.hard, { level: 'hard', bestGrade: 10, bestPoints: 144, completed: true, updatedAt: 5 });
+  assert.deepEqual(stored.scores.hard, {
+    level: 'hard',
+    bestGrade: 10,
+    bestPoints: 144,
+    completed: true,
+    updatedAt: 5,
+  });
 });
 
 test('runs store only when final, eligible and at the speed of their difficulty', () => {
@@ -60,7 +88,7 @@ test('a run reaching the end with no note played is stored as completed with gra
   assert.deepEqual([rec.completed, rec.bestGrade, rec.bestPoints], [true, 0, 0]);
 });
 
-test('two judgements between ticks count once, with the later one\'s points; a new pass resets the run', () => {
+test("two judgements between ticks count once, with the later one's points; a new pass resets the run", () => {
   const g = ready();
   consumeHud(g, { score: 20, result: 'Perfect', combo: 2, seq: 2, note: 'D4' }, 1, 0);
   consumeHud(g, { score: 20, result: 'Perfect', combo: 2, seq: 2, note: 'D4' }, 1, 120);

@@ -25,7 +25,10 @@ test('each result word gives its pop-up', () => {
     assert.deepEqual([p.cls, p.main, p.points, p.sub, p.kicker], want, JSON.stringify(cur));
   }
   assert.equal(buildFxPayload(st('—', 0, 0), st('Miss', 0, 0)), null);
-  assert.deepEqual(stackLayout(2), [{ offsetPx: -56, z: 100, opacity: '0.780' }, { offsetPx: -0, z: 101, opacity: '1.000' }]);
+  assert.deepEqual(stackLayout(2), [
+    { offsetPx: -56, z: 100, opacity: '0.780' },
+    { offsetPx: -0, z: 101, opacity: '1.000' },
+  ]);
 });
 
 test('three Misses in a row give three pop-ups; at most two stay; each goes after 1180 ms', async () => {

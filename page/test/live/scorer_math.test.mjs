@@ -55,7 +55,7 @@ test('points, combo and the HUD fields of each result', () => {
   });
 });
 
-test('a note in the next item\'s pre-hit pulse is Perfect for that item', () => {
+test("a note in the next item's pre-hit pulse is Perfect for that item", () => {
   const { result, state } = judge(SPARSE, { t: 0.885, note: 62 });
   assert.equal(result, 'Perfect');
   assert.equal(state.lastScoredIdx, 1);
@@ -65,7 +65,10 @@ test('a note in the next item\'s pre-hit pulse is Perfect for that item', () => 
 test('a note for an item two ahead, 300 ms early, is Too Soon and breaks the combo without points', () => {
   const state = { ...emptyScoreState(), score: 30, combo: 3, lastScoredIdx: 0, lastTimelineIdx: 0 };
   const { result } = judge(DENSE, { t: 0.2, note: 64, state });
-  assert.deepEqual([result, state.score, state.combo, state.lastResultNote, state.lastScoredIdx], ['Too Soon', 30, 0, 'E4', 0]);
+  assert.deepEqual(
+    [result, state.score, state.combo, state.lastResultNote, state.lastScoredIdx],
+    ['Too Soon', 30, 0, 'E4', 0],
+  );
 });
 
 test('an item that earned points is not matched again by a second note of its pitch', () => {
@@ -96,7 +99,12 @@ test('notes are ignored without items, onsets or a valid expected item', () => {
 });
 
 test('the latency offset is taken off the playhead, never below zero', () => {
-  const cases = [[1.2, 100, 1.1], [0.05, 100, 0], [NaN, 0, 0], [2, -500, 2.5]];
+  const cases = [
+    [1.2, 100, 1.1],
+    [0.05, 100, 0],
+    [NaN, 0, 0],
+    [2, -500, 2.5],
+  ];
   for (const [p, off, want] of cases) assert.ok(Math.abs(scoringTime(p, off) - want) < 1e-9, `${p} ${off}`);
   assert.deepEqual([midiName(60), midiName(61), midiName(0)], ['C4', 'C#4', 'C-1']);
 });

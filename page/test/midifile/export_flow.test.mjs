@@ -13,7 +13,10 @@ async function exportWith(page, opts, saveAnswer = true) {
   const saved = [];
   const alerts = [];
   Object.assign(page.win, {
-    tvSaveFile: async (fileName, mime, bytes) => { saved.push({ fileName, mime, bytes }); return saveAnswer; },
+    tvSaveFile: async (fileName, mime, bytes) => {
+      saved.push({ fileName, mime, bytes });
+      return saveAnswer;
+    },
     appAlert: (t) => alerts.push(t),
   });
   const run = page.win.exportCurrentTrackToMidi(opts);
@@ -26,18 +29,43 @@ test('export: the chosen tracks from their notes, an edited track from its edits
   const page = midiPage();
   await page.importFile(SONG, 'Blue Bossa 2.MID');
   page.win.midiEditsByTrack = new Map([
-    [0, { detailed: [{ note: 'C3', rawMidi: 48, mappedMidi: 48, startTicks: 0, durTicks: 480 }], anchorStartTicks: 0, source: 'import-clean' }],
-    [1, { detailed: [{ note: 'E4', startTicks: 0, durTicks: 100 }, { note: 'G4', startTicks: 100, durTicks: 100 }], anchorStartTicks: 0 }],
+    [
+      0,
+      {
+        detailed: [{ note: 'C3', rawMidi: 48, mappedMidi: 48, startTicks: 0, durTicks: 480 }],
+        anchorStartTicks: 0,
+        source: 'import-clean',
+      },
+    ],
+    [
+      1,
+      {
+        detailed: [
+          { note: 'E4', startTicks: 0, durTicks: 100 },
+          { note: 'G4', startTicks: 100, durTicks: 100 },
+        ],
+        anchorStartTicks: 0,
+      },
+    ],
   ]);
   const { saved, alerts } = await exportWith(page, {});
   assert.deepEqual(alerts, []);
   assert.equal(saved[0].fileName, 'blue_bossa_2_all_tracks.mid');
   assert.equal(saved[0].mime, 'audio/midi');
   const back = parseMidi(saved[0].bytes);
-  assert.deepEqual(back.tracks.map((t) => t.notes.map((n) => [n.t, n.dur, n.note, n.vel, n.ch, n.prog])), [
-    [[0, 480, 48, 100, 1, 24], [0, 480, 52, 100, 1, 24]],
-    [[0, 100, 64, 96, 0, 65], [100, 100, 67, 96, 0, 65]],
-  ]);
+  assert.deepEqual(
+    back.tracks.map((t) => t.notes.map((n) => [n.t, n.dur, n.note, n.vel, n.ch, n.prog])),
+    [
+      [
+        [0, 480, 48, 100, 1, 24],
+        [0, 480, 52, 100, 1, 24],
+      ],
+      [
+        [0, 100, 64, 96, 0, 65],
+        [100, 100, 67, 96, 0, 65],
+      ],
+    ],
+  );
   assert.equal(page.statuses.at(-1), 'Export MIDI: enregistré.');
   assert.equal(page.$('exportMidiBtn').disabled, false);
   assert.equal(page.$('exportMidiBtn').textContent, 'Export MIDI');
@@ -63,7 +91,10 @@ test('the export page of the Import/Export window lists tracks and exports the t
   page.win.__tvOpenIoModal();
   page.$('ioExportMidiBtn').click();
   const rows = [...page.win.document.querySelectorAll('#ioMidiExportList .ioTrackRow')];
-  assert.deepEqual(rows.map((r) => r.textContent.replace(/\s+/g, ' ').trim()), ['Chords 2 notes Track 1', 'Lead Sax 2 notes Viewer Track 2']);
+  assert.deepEqual(
+    rows.map((r) => r.textContent.replace(/\s+/g, ' ').trim()),
+    ['Chords 2 notes Track 1', 'Lead Sax 2 notes Viewer Track 2'],
+  );
   assert.equal(page.$('ioMidiExportSummary').textContent, '2 / 2 selected');
   page.$('ioMidiExportClearBtn').click();
   assert.equal(page.$('ioMidiExportConfirmBtn').disabled, true);
@@ -71,7 +102,10 @@ test('the export page of the Import/Export window lists tracks and exports the t
   page.$('ioMidiExportList').dispatchEvent(new page.win.Event('change'));
   assert.equal(page.$('ioMidiExportSummary').textContent, '1 / 2 selected');
   const saved = [];
-  page.win.tvSaveFile = async (n) => { saved.push(n); return true; };
+  page.win.tvSaveFile = async (n) => {
+    saved.push(n);
+    return true;
+  };
   page.$('ioMidiExportConfirmBtn').click();
   assert.equal(page.$('ioModal').getAttribute('aria-hidden'), 'true');
   for (let i = 0; i < 20; i += 1) await page.settle(20);

@@ -15,7 +15,9 @@ const optionTexts = (sel) => [...sel.options].map((o) => `${o.value}:${o.textCon
 test('an import fills the track list, sets the tempo and leaves the placeholder chosen', async () => {
   const { $, statuses, importFile, win } = midiPage();
   let loaded = 0;
-  win.addEventListener('tv:midi-import-loaded', () => { loaded += 1; });
+  win.addEventListener('tv:midi-import-loaded', () => {
+    loaded += 1;
+  });
   await importFile(SONG, 'My Song.mid');
   assert.deepEqual(optionTexts($('midiTrackSelect')), [':Choose a track', '1:Chords', '2:Lead Sax', '3:Drums']);
   assert.equal($('midiTrackSelect').value, '');
@@ -88,7 +90,9 @@ test('the Home window: difficulty, track, tiles in Learn mode', async () => {
 test('import lock while the player holds an audio context', async () => {
   const { $, statuses, win } = midiPage();
   let opened = 0;
-  $('midiFile').click = () => { opened += 1; };
+  $('midiFile').click = () => {
+    opened += 1;
+  };
   win.midiPreviewState.ctx = { state: 'suspended' };
   $('midiChooseBtn').click();
   assert.equal(statuses.at(-1), 'Arrête la lecture avant d’importer un MIDI.');
@@ -116,9 +120,14 @@ test('after a Clear, typed notes shown and played are the tiles, not the file cl
   const before = leadStarts().length;
   $('midiPreviewBtn').click();
   await settle(4000);
-  const played = leadStarts().slice(before).map((o) => Math.round(o.frequency.value));
+  const played = leadStarts()
+    .slice(before)
+    .map((o) => Math.round(o.frequency.value));
   const hz = (midi) => Math.round(440 * 2 ** ((midi - 69) / 12));
-  assert.deepEqual(played, [67, 69, 71].map((n) => hz(n + win.__instrumentTransposeSemis)));
+  assert.deepEqual(
+    played,
+    [67, 69, 71].map((n) => hz(n + win.__instrumentTransposeSemis)),
+  );
 });
 
 test('"Show sequence" on an empty text drops the file with its position, loop and pause flags', async () => {
@@ -134,10 +143,14 @@ test('"Show sequence" on an empty text drops the file with its position, loop an
   $('noteSequence').value = '';
   $('applySequence').click();
   assert.equal(win.midiData._virtual, true);
-  assert.deepEqual([win.lastTrackIdx, win.midiOriginalBuf, win.midiPreviewState.isPaused, win.midiPreviewState.seekChangedWhilePaused],
-    [null, null, false, false]);
-  assert.deepEqual([win.loopState.enabled, win.loopState.hasStart, win.loopState.hasEnd, win.loopState.start, win.loopState.end],
-    [false, false, false, 0, 0]);
+  assert.deepEqual(
+    [win.lastTrackIdx, win.midiOriginalBuf, win.midiPreviewState.isPaused, win.midiPreviewState.seekChangedWhilePaused],
+    [null, null, false, false],
+  );
+  assert.deepEqual(
+    [win.loopState.enabled, win.loopState.hasStart, win.loopState.hasEnd, win.loopState.start, win.loopState.end],
+    [false, false, false, 0, 0],
+  );
   assert.equal($('midiSeekLabel').textContent, '0:00.000');
   assert.equal($('midiLoadBtn').textContent, 'Aucun fichier MIDI');
 });
@@ -145,7 +158,11 @@ test('"Show sequence" on an empty text drops the file with its position, loop an
 test('the Home window offers the best melodic track first, never a drum track', async () => {
   const cases = [
     ['a lead by name', SONG, '2'],
-    ['drums first in the file', smf([chunk([name('Kit'), ...melody(9, [36, 38, 36])]), chunk([name('Strings'), ...melody(1, [60, 62])])]), '1'],
+    [
+      'drums first in the file',
+      smf([chunk([name('Kit'), ...melody(9, [36, 38, 36])]), chunk([name('Strings'), ...melody(1, [60, 62])])]),
+      '1',
+    ],
   ];
   for (const [label, bytes, want] of cases) {
     const { $, importFile, settle } = midiPage();

@@ -60,7 +60,11 @@ test('the stored track is found by name before index', async () => {
   for (const [state, ok, want] of cases) {
     $('midiTrackSelect').value = '';
     win.localStorage.setItem(`midiPiece§track§import§${id}`, JSON.stringify(state));
-    assert.equal(win.__tvApplySavedMidiTrackSelectionForContext({ source: 'import', importId: id }, { silent: true }), ok, JSON.stringify(state));
+    assert.equal(
+      win.__tvApplySavedMidiTrackSelectionForContext({ source: 'import', importId: id }, { silent: true }),
+      ok,
+      JSON.stringify(state),
+    );
     assert.equal($('midiTrackSelect').value, want);
   }
 });
@@ -70,9 +74,17 @@ test('generated pieces keep no track; the placeholder stores nothing; favourites
   const { $, win, importFile } = page;
   await importFile(SONG, 'a.mid');
   const id = win.__tvCurrentImportedStableHash;
-  win.localStorage.setItem('tv_menu_favorites_midi_v1', JSON.stringify([{ hash: id, trackIdx: null, trackName: '', ts: 5 }, { hash: 'other', ts: 9 }]));
+  win.localStorage.setItem(
+    'tv_menu_favorites_midi_v1',
+    JSON.stringify([
+      { hash: id, trackIdx: null, trackName: '', ts: 5 },
+      { hash: 'other', ts: 9 },
+    ]),
+  );
   let events = 0;
-  win.addEventListener('tv:favorites-updated', () => { events += 1; });
+  win.addEventListener('tv:favorites-updated', () => {
+    events += 1;
+  });
   $('midiTrackSelect').value = '';
   assert.equal(win.__tvRememberCurrentMidiTrackSelection('test'), false);
   assert.equal(events, 0);
@@ -100,7 +112,9 @@ test('a piece change switches the loop off unless kept; storage failures fall ba
   win.__tvPrepareForMidiPieceChange('test');
   assert.deepEqual([win.loopState.enabled, win.loopState.startIdx, win.loopState.endTicks], [false, -1, null]);
   win.__tvCurrentMidiSource = 'manual';
-  win.localStorage.setItem = () => { throw new Error('full'); };
+  win.localStorage.setItem = () => {
+    throw new Error('full');
+  };
   win.document.getElementById('midiOctShift').value = '-2';
   win.__tvRememberCurrentMidiOctShift('test');
   win.document.getElementById('midiOctShift').value = '0';

@@ -4,8 +4,12 @@ import { midiPage } from './support/page.mjs';
 import { chunk, name, off, on, smf } from './support/smf.mjs';
 
 const melody = (ch, notes) => notes.flatMap((p) => [on(0, ch, p), off(240, ch, p)]);
-const SONG = smf([chunk([name('Tempo')]), chunk([name('Chords'), ...melody(1, [48, 52])]), chunk([name('Lead'), ...melody(0, [60, 62])]),
-  chunk([name('Drum kit'), on(0, 9, 36), off(10, 9, 36)])]);
+const SONG = smf([
+  chunk([name('Tempo')]),
+  chunk([name('Chords'), ...melody(1, [48, 52])]),
+  chunk([name('Lead'), ...melody(0, [60, 62])]),
+  chunk([name('Drum kit'), on(0, 9, 36), off(10, 9, 36)]),
+]);
 
 async function mixerPage() {
   const page = midiPage();
@@ -20,9 +24,15 @@ async function mixerPage() {
 
 test('rows: every track listed, the first viewer 100 %, the others 70 %, drum hint', async () => {
   const { rows, row, win } = await mixerPage();
-  assert.deepEqual(rows().map((r) => r.querySelector('.mm-title').textContent), ['Tempo BG', 'Chords BG', 'Lead VIEWER', 'Drum kit BG DRUMS?']);
-  assert.deepEqual(rows().map((r) => r.querySelector('input[type=range]').value), ['70', '100', '70', '70'],
-    'entries are made at the import, while the nearest playable track to the start is the viewer');
+  assert.deepEqual(
+    rows().map((r) => r.querySelector('.mm-title').textContent),
+    ['Tempo BG', 'Chords BG', 'Lead VIEWER', 'Drum kit BG DRUMS?'],
+  );
+  assert.deepEqual(
+    rows().map((r) => r.querySelector('input[type=range]').value),
+    ['70', '100', '70', '70'],
+    'entries are made at the import, while the nearest playable track to the start is the viewer',
+  );
   assert.ok(row(2).classList.contains('viewer'));
   assert.equal(win.__midiMixerState.viewerTrack, 2);
 });
@@ -30,7 +40,9 @@ test('rows: every track listed, the first viewer 100 %, the others 70 %, drum hi
 test('mute and volume change the record, reach the live update and are remembered', async () => {
   const { row, win, statuses } = await mixerPage();
   let pushes = 0;
-  win.__midiMixerApplyLive = () => { pushes += 1; };
+  win.__midiMixerApplyLive = () => {
+    pushes += 1;
+  };
   const slider = row(1).querySelector('input[type=range]');
   slider.value = '50';
   slider.dispatchEvent(new win.Event('input'));
@@ -47,13 +59,21 @@ test('mute and volume change the record, reach the live update and are remembere
 test('the track menu: opened by a right-click outside the controls, closed by Escape', async () => {
   const { row, win } = await mixerPage();
   const menu = () => win.document.getElementById('midiMixerTrackContextMenu');
-  row(1).querySelector('input[type=range]').dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+  row(1)
+    .querySelector('input[type=range]')
+    .dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
   assert.equal(menu(), null);
-  row(1).querySelector('.mm-sub').dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 5, clientY: 5 }));
+  row(1)
+    .querySelector('.mm-sub')
+    .dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 5, clientY: 5 }));
   assert.equal(menu().hidden, false);
   win.document.dispatchEvent(new win.KeyboardEvent('keydown', { key: 'Escape' }));
   assert.equal(menu().hidden, true);
-  assert.equal(win.document.getElementById('midiMixerModal').getAttribute('aria-hidden'), 'false', 'Escape closes the menu first');
+  assert.equal(
+    win.document.getElementById('midiMixerModal').getAttribute('aria-hidden'),
+    'false',
+    'Escape closes the menu first',
+  );
 });
 
 test('rename: own name in other case clears, blanks change nothing', async () => {
@@ -61,7 +81,9 @@ test('rename: own name in other case clears, blanks change nothing', async () =>
   const answers = ['Melody', '  ', 'CHORDS'];
   win.__showTextInputDialog = (opts, done) => done(answers.shift());
   const rename = () => {
-    row(1).querySelector('.mm-sub').dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+    row(1)
+      .querySelector('.mm-sub')
+      .dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
     win.document.querySelector('#midiMixerTrackContextMenu [data-action=rename]').click();
   };
   rename();
@@ -76,9 +98,14 @@ test('rename: own name in other case clears, blanks change nothing', async () =>
 
 test('remove: the viewer track hands over to the next higher visible track; the last one leaves no viewer', async () => {
   const { row, win, $, statuses } = await mixerPage();
-  win.__showConfirmDialog = (text, ok) => { statuses.push(text); ok(); };
+  win.__showConfirmDialog = (text, ok) => {
+    statuses.push(text);
+    ok();
+  };
   const remove = (idx) => {
-    row(idx).querySelector('.mm-sub').dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+    row(idx)
+      .querySelector('.mm-sub')
+      .dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
     win.document.querySelector('#midiMixerTrackContextMenu [data-action=remove]').click();
   };
   remove(2);
@@ -93,5 +120,9 @@ test('remove: the viewer track hands over to the next higher visible track; the 
   assert.equal($('midiTrackSelect').value, '');
   assert.equal(win.lastTrackIdx, null);
   assert.deepEqual(statuses.at(-1), 'Track removed: Drum kit');
-  assert.equal(row(0).querySelector('.mm-title').textContent.startsWith('Tempo'), true, 'tracks without notes stay listed');
+  assert.equal(
+    row(0).querySelector('.mm-title').textContent.startsWith('Tempo'),
+    true,
+    'tracks without notes stay listed',
+  );
 });

@@ -5,7 +5,13 @@ import { pdfFileName, pdfLayout, stripMidiExt, tileOrigin } from '../../src/midi
 test('layout of the built-in chart: 24 diagrams to a page', () => {
   const l = pdfLayout(343, 1040);
   assert.deepEqual([l.cellW, l.tileW, l.tileH, l.rows, l.perPage], [90, 89, 298, 3, 24]);
-  assert.deepEqual([tileOrigin(l, 0), tileOrigin(l, 9)], [{ x: 45, y: 105 }, { x: 146, y: 419 }]);
+  assert.deepEqual(
+    [tileOrigin(l, 0), tileOrigin(l, 9)],
+    [
+      { x: 45, y: 105 },
+      { x: 146, y: 419 },
+    ],
+  );
   assert.equal(Math.ceil(25 / l.perPage), 2);
 });
 

@@ -7,34 +7,72 @@ const notesOf = (track) => track.notes.map(({ t, dur, note }) => [t, dur, note])
 
 test('refusals of the reader', () => {
   const cases = [
-    ['no header tag', new Uint8Array([0x52, 0x49, 0x46, 0x46, 0, 0, 0, 6, 0, 1, 0, 1, 1, 0xe0]), 'MIDI: header MThd manquant'],
+    [
+      'no header tag',
+      new Uint8Array([0x52, 0x49, 0x46, 0x46, 0, 0, 0, 6, 0, 1, 0, 1, 1, 0xe0]),
+      'MIDI: header MThd manquant',
+    ],
     ['empty file', new Uint8Array(0), 'MIDI: header MThd manquant'],
     ['SMPTE division', smf([chunk([])], { division: 0xe728 }), 'MIDI: SMPTE timing non supporté'],
     ['division 0x8000', smf([chunk([])], { division: 0x8000 }), 'MIDI: SMPTE timing non supporté'],
     ['fewer chunks than announced', smf([chunk([]), chunk([])], { count: 3 }), 'MIDI: track MTrk manquant'],
-    ['foreign chunk where a track is due', smf([chunk([], { tag: 'XFIH' }), chunk([])], { count: 2 }), 'MIDI: track MTrk manquant'],
+    [
+      'foreign chunk where a track is due',
+      smf([chunk([], { tag: 'XFIH' }), chunk([])], { count: 2 }),
+      'MIDI: track MTrk manquant',
+    ],
   ];
   for (const [label, bytes, message] of cases) assert.throws(() => parseMidi(bytes), { message }, label);
   assert.throws(() => parseMidi(new Uint8Array([0x4d, 0x54, 0x68, 0x64, 0, 0, 0])), RangeError, 'header cut short');
 });
 
 test('variable-length quantities', () => {
-  const cases = [[[0x00], 0, 1], [[0x7f], 127, 1], [[0x81, 0x00], 128, 2], [[0xff, 0xff, 0xff, 0x7f], 0x0fffffff, 4],
-    [[0xff, 0xff, 0xff, 0xff, 0x01], 0x0fffffff, 4]];
-  for (const [bytes, value, pos] of cases) assert.deepEqual(readVarLen(new Uint8Array(bytes), 0), [value, pos], bytes.join(' '));
+  const cases = [
+    [[0x00], 0, 1],
+    [[0x7f], 127, 1],
+    [[0x81, 0x00], 128, 2],
+    [[0xff, 0xff, 0xff, 0x7f], 0x0fffffff, 4],
+    [[0xff, 0xff, 0xff, 0xff, 0x01], 0x0fffffff, 4],
+  ];
+  for (const [bytes, value, pos] of cases) {
+    assert.deepEqual(readVarLen(new Uint8Array(bytes), 0), [value, pos], bytes.join(' '));
+  }
 });
 
 test('notes: pairing, running status, zero-velocity note-off, equal ticks, pending notes dropped', () => {
   const cases = [
-    ['stacked same key pairs last in, first out',
-      [on(0, 0, 60), on(10, 0, 60), off(10, 0, 60), off(10, 0, 60)], [[0, 30, 60], [10, 10, 60]]],
+    [
+      'stacked same key pairs last in, first out',
+      [on(0, 0, 60), on(10, 0, 60), off(10, 0, 60), off(10, 0, 60)],
+      [
+        [0, 30, 60],
+        [10, 10, 60],
+      ],
+    ],
     ['note-off at the note-on tick lasts 1', [on(100, 0, 62), off(0, 0, 62)], [[100, 1, 62]]],
-    ['running status with velocity 0 as note-off', [[0, 0x90, 60, 90], [0, 64, 80], [480, 60, 0], [0, 64, 0]],
-      [[0, 480, 60], [0, 480, 64]]],
-    ['note-off without note-on ignored, unterminated note dropped', [off(0, 0, 50), on(0, 0, 52), off(5, 0, 52), on(0, 0, 55)],
-      [[0, 5, 52]]],
-    ['controllers, pressure, pitch bend and sysex skipped', [[0, 0xb0, 7, 100], [0, 0xd0, 5], [0, 0xe0, 0, 64],
-      [0, 0xf0, 3, 1, 2, 0xf7], on(0, 0, 60), off(20, 0, 60)], [[0, 20, 60]]],
+    [
+      'running status with velocity 0 as note-off',
+      [
+        [0, 0x90, 60, 90],
+        [0, 64, 80],
+        [480, 60, 0],
+        [0, 64, 0],
+      ],
+      [
+        [0, 480, 60],
+        [0, 480, 64],
+      ],
+    ],
+    [
+      'note-off without note-on ignored, unterminated note dropped',
+      [off(0, 0, 50), on(0, 0, 52), off(5, 0, 52), on(0, 0, 55)],
+      [[0, 5, 52]],
+    ],
+    [
+      'controllers, pressure, pitch bend and sysex skipped',
+      [[0, 0xb0, 7, 100], [0, 0xd0, 5], [0, 0xe0, 0, 64], [0, 0xf0, 3, 1, 2, 0xf7], on(0, 0, 60), off(20, 0, 60)],
+      [[0, 20, 60]],
+    ],
   ];
   for (const [label, events, want] of cases) {
     const song = parseMidi(smf([chunk(events)]));
@@ -45,20 +83,45 @@ test('notes: pairing, running status, zero-velocity note-off, equal ticks, pendi
 });
 
 test('track names, tempo, drums, channel and program', () => {
-  const song = parseMidi(smf([
-    chunk([meta(0x01, [...Buffer.from('text first')]), tempo(500000), tempo(600000, 10)]),
-    chunk([meta(0x04, [...Buffer.from('Inst')]), name('Première'), name('Lead'), prog(0, 0, 65), on(0, 0, 60), off(10, 0, 60)]),
-    chunk([prog(0, 1, 33), on(0, 1, 40), on(0, 1, 41), off(10, 1, 40), off(0, 1, 41), on(0, 0, 70), off(5, 0, 70)]),
-    chunk([name('What a day'), on(0, 2, 60), off(1, 2, 60)]),
-    chunk([on(0, 9, 36), off(1, 9, 36)]),
-    chunk([meta(0x03, [0xff, 0x41])]),
-  ]));
+  const song = parseMidi(
+    smf([
+      chunk([meta(0x01, [...Buffer.from('text first')]), tempo(500000), tempo(600000, 10)]),
+      chunk([
+        meta(0x04, [...Buffer.from('Inst')]),
+        name('Première'),
+        name('Lead'),
+        prog(0, 0, 65),
+        on(0, 0, 60),
+        off(10, 0, 60),
+      ]),
+      chunk([prog(0, 1, 33), on(0, 1, 40), on(0, 1, 41), off(10, 1, 40), off(0, 1, 41), on(0, 0, 70), off(5, 0, 70)]),
+      chunk([name('What a day'), on(0, 2, 60), off(1, 2, 60)]),
+      chunk([on(0, 9, 36), off(1, 9, 36)]),
+      chunk([meta(0x03, [0xff, 0x41])]),
+    ]),
+  );
   assert.equal(song.tempoUs, 500000);
-  assert.deepEqual(song.tracks.map((t) => t.name), ['text first', 'Lead', 'Piste 3', 'What a day', 'Piste 5', '\ufffdA']);
-  assert.deepEqual(song.tracks.map((t) => t.isDrums), [false, false, false, true, true, false]);
-  assert.deepEqual(song.tracks.map((t) => t.channel), [null, 0, null, 2, 9, null]);
-  assert.deepEqual(song.tracks.map((t) => t.mainProg), [0, 65, 33, 0, 0, 0]);
-  assert.equal(song.tracks[2].notes.find((n) => n.ch === 0).prog, 0, 'a program change does not carry into another chunk');
+  assert.deepEqual(
+    song.tracks.map((t) => t.name),
+    ['text first', 'Lead', 'Piste 3', 'What a day', 'Piste 5', '\ufffdA'],
+  );
+  assert.deepEqual(
+    song.tracks.map((t) => t.isDrums),
+    [false, false, false, true, true, false],
+  );
+  assert.deepEqual(
+    song.tracks.map((t) => t.channel),
+    [null, 0, null, 2, 9, null],
+  );
+  assert.deepEqual(
+    song.tracks.map((t) => t.mainProg),
+    [0, 65, 33, 0, 0, 0],
+  );
+  assert.equal(
+    song.tracks[2].notes.find((n) => n.ch === 0).prog,
+    0,
+    'a program change does not carry into another chunk',
+  );
   assert.equal(parseMidi(smf([chunk([])])).tempoUs, 500000, 'no Set Tempo: 120 BPM');
 });
 

@@ -6,7 +6,13 @@ import { isSpaceKey, isTextField } from '../../src/playback/player_bar.js';
 test('the BPM field: clamped on leaving, letters put the tempo back, locked while a context is active', async () => {
   const p = sequencePage();
   const field = p.$('appBpmInput');
-  const cases = [['350', '300', 300], ['abc', '300', 300], ['59.6', '60', 60], ['', '60', 60], ['10', '20', 20]];
+  const cases = [
+    ['350', '300', 300],
+    ['abc', '300', 300],
+    ['59.6', '60', 60],
+    ['', '60', 60],
+    ['10', '20', 20],
+  ];
   for (const [typed, shown, bpm] of cases) {
     field.value = typed;
     field.dispatchEvent(new p.win.Event('blur'));
@@ -36,17 +42,32 @@ test('a tempo change while paused stops, and the next Play starts on the same ti
   assert.ok(Math.abs(p.win.__tempoPendingTicks - ticks) < 1e-6);
   p.$('midiPreviewBtn').click();
   await p.clock.advance(5);
-  assert.ok(Math.abs(p.win.midiPreviewState.offsetSec - 2 * sec) < 0.002, `starts at the same tick: ${p.win.midiPreviewState.offsetSec} vs ${2 * sec}`);
+  assert.ok(
+    Math.abs(p.win.midiPreviewState.offsetSec - 2 * sec) < 0.002,
+    `starts at the same tick: ${p.win.midiPreviewState.offsetSec} vs ${2 * sec}`,
+  );
   assert.equal(p.win.__tempoPending, false);
   p.close();
 });
 
 test('Space toggles Play only outside text fields', () => {
-  const keys = [[{ code: 'Space' }, true], [{ key: ' ' }, true], [{ key: 'Spacebar' }, true], [{ key: 'a', code: 'KeyA' }, false]];
+  const keys = [
+    [{ code: 'Space' }, true],
+    [{ key: ' ' }, true],
+    [{ key: 'Spacebar' }, true],
+    [{ key: 'a', code: 'KeyA' }, false],
+  ];
   for (const [ev, want] of keys) assert.equal(isSpaceKey(ev), want, JSON.stringify(ev));
-  const fields = [[{ tagName: 'TEXTAREA' }, true], [{ tagName: 'INPUT', type: 'text' }, true], [{ tagName: 'INPUT', type: 'number' }, true],
-    [{ tagName: 'INPUT', type: 'range' }, false], [{ tagName: 'INPUT', type: 'checkbox' }, false], [{ tagName: 'DIV', isContentEditable: true }, true],
-    [{ tagName: 'BUTTON' }, false], [null, false]];
+  const fields = [
+    [{ tagName: 'TEXTAREA' }, true],
+    [{ tagName: 'INPUT', type: 'text' }, true],
+    [{ tagName: 'INPUT', type: 'number' }, true],
+    [{ tagName: 'INPUT', type: 'range' }, false],
+    [{ tagName: 'INPUT', type: 'checkbox' }, false],
+    [{ tagName: 'DIV', isContentEditable: true }, true],
+    [{ tagName: 'BUTTON' }, false],
+    [null, false],
+  ];
   for (const [el, want] of fields) assert.equal(isTextField(el), want, JSON.stringify(el));
 });
 
@@ -84,7 +105,11 @@ test('a seek while paused restarts the run without the context ever running', as
   seek.dispatchEvent(new p.win.Event('change'));
   await p.clock.advance(200);
   assert.equal(p.win.midiPreviewState.ctx?.state, 'suspended');
-  assert.deepEqual(states.filter((s) => s === 'running'), [], `states while paused: ${states.join(' ')}`);
+  assert.deepEqual(
+    states.filter((s) => s === 'running'),
+    [],
+    `states while paused: ${states.join(' ')}`,
+  );
   p.close();
 });
 

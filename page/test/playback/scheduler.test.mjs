@@ -18,13 +18,20 @@ function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed
   const ctx = new FakeAudioContext({ state: ctxState, clock });
   ctx.currentTime = 1;
   const statuses = [];
-  Object.assign(win, { normalizeNoteKey, noteNameToMidi, ensureNotePreviewAudio: () => ctx, notePreviewState: { ctx }, getMidiEngine: () => 'builtin',
-    setStatus: (t) => statuses.push(t) });
+  Object.assign(win, {
+    normalizeNoteKey,
+    noteNameToMidi,
+    ensureNotePreviewAudio: () => ctx,
+    notePreviewState: { ctx },
+    getMidiEngine: () => 'builtin',
+    setStatus: (t) => statuses.push(t),
+  });
   installPlayback(win);
   win.document.getElementById('noteSequence').value = notes;
   win.document.getElementById('midiSpeed').value = speed;
   /** Start times of the lead notes handed to the built-in voice so far. */
-  const starts = () => ctx.nodes.filter((n) => n.kind === 'oscillator' && n.type === 'triangle').map((n) => n.startedAt);
+  const starts = () =>
+    ctx.nodes.filter((n) => n.kind === 'oscillator' && n.type === 'triangle').map((n) => n.startedAt);
   return { page, win, clock, ctx, statuses, starts, st: () => win.midiPreviewState };
 }
 

@@ -7,8 +7,20 @@ import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 
 test('BPM values are rounded and clamped to 20..300; what is not a number is refused', () => {
-  const cases = [[120, 120], [350, 300], [5, 20], [89.5, 90], ['72', 72], ['abc', null], ['', null], ['  ', null],
-    [null, null], [undefined, null], [Infinity, null], [-40, 20]];
+  const cases = [
+    [120, 120],
+    [350, 300],
+    [5, 20],
+    [89.5, 90],
+    ['72', 72],
+    ['abc', null],
+    ['', null],
+    ['  ', null],
+    [null, null],
+    [undefined, null],
+    [Infinity, null],
+    [-40, 20],
+  ];
   for (const [input, want] of cases) assert.equal(clampBpm(input), want, `input ${JSON.stringify(input)}`);
 });
 
@@ -45,14 +57,26 @@ test('the virtual song of C4 D4 E4 has three notes at 0/254/508, 724 ticks long,
   assert.equal(song.ppq, 480);
   assert.equal(song.tempoUs, 666667);
   assert.equal(song.tracks[0].name, 'Séquence');
-  assert.deepEqual(song.tracks[0].notes, [{ t: 0, dur: 216, note: 60 }, { t: 254, dur: 216, note: 62 }, { t: 508, dur: 216, note: 64 }]);
+  assert.deepEqual(song.tracks[0].notes, [
+    { t: 0, dur: 216, note: 60 },
+    { t: 254, dur: 216, note: 62 },
+    { t: 508, dur: 216, note: 64 },
+  ]);
   assert.equal(song.tracks[0].durationTicks, 724);
 });
 
 test('the virtual song keeps exact ticks, sorts by onset then pitch and drops notes without a MIDI number', () => {
-  const items = [{ note: 'G4', startTicks: 100.4, durTicks: 0 }, { note: 'C4', startTicks: 100, durTicks: 50 },
-    { note: 'Bb4', startTicks: 0, durTicks: 10 }, { note: 'A4', startTicks: -20 }];
+  const items = [
+    { note: 'G4', startTicks: 100.4, durTicks: 0 },
+    { note: 'C4', startTicks: 100, durTicks: 50 },
+    { note: 'Bb4', startTicks: 0, durTicks: 10 },
+    { note: 'A4', startTicks: -20 },
+  ];
   const song = virtualSong(items, { bpm: 120, noteToMidi: noteNameToMidi });
-  assert.deepEqual(song.tracks[0].notes, [{ t: 0, dur: 216, note: 69 }, { t: 100, dur: 50, note: 60 }, { t: 100, dur: 1, note: 67 }]);
+  assert.deepEqual(song.tracks[0].notes, [
+    { t: 0, dur: 216, note: 69 },
+    { t: 100, dur: 50, note: 60 },
+    { t: 100, dur: 1, note: 67 },
+  ]);
   assert.equal(virtualSong([{ note: 'x' }], { bpm: 120, noteToMidi: noteNameToMidi }), null);
 });

@@ -1,14 +1,28 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fmtTime, fmtTimeMs, fmtTimeSmart } from '../../src/playback/transport.js';
-import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from '../../src/playback/seek_math.js';
+import {
+  parseTimeLabelToSec,
+  pendingNav,
+  playheadSec,
+  preferredFocusIdx,
+  seekBar,
+} from '../../src/playback/seek_math.js';
 
 test('time labels: minutes and two-digit seconds, with milliseconds for short pieces and fractions', () => {
   const cases = [
-    [fmtTime(0), '0:00'], [fmtTime(-4), '0:00'], [fmtTime(undefined), '0:00'], [fmtTime(65.9), '1:05'],
-    [fmtTime(3600), '60:00'], [fmtTimeMs(1.5), '0:01.500'], [fmtTimeMs(2.9996), '0:02.999'],
-    [fmtTimeSmart(3, 20), '0:03.000'], [fmtTimeSmart(40, 120), '0:40'], [fmtTimeSmart(40.25, 120), '0:40.250'],
-    [fmtTimeSmart(40, 0), '0:40'], [fmtTimeSmart(40.0004, 120), '0:40'],
+    [fmtTime(0), '0:00'],
+    [fmtTime(-4), '0:00'],
+    [fmtTime(undefined), '0:00'],
+    [fmtTime(65.9), '1:05'],
+    [fmtTime(3600), '60:00'],
+    [fmtTimeMs(1.5), '0:01.500'],
+    [fmtTimeMs(2.9996), '0:02.999'],
+    [fmtTimeSmart(3, 20), '0:03.000'],
+    [fmtTimeSmart(40, 120), '0:40'],
+    [fmtTimeSmart(40.25, 120), '0:40.250'],
+    [fmtTimeSmart(40, 0), '0:40'],
+    [fmtTimeSmart(40.0004, 120), '0:40'],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
 });
@@ -30,8 +44,18 @@ test('the seek bar: the maximum follows the duration, never shrinks without one 
 });
 
 test('time labels parse back to seconds', () => {
-  const cases = [['1:05.5', 65.5], ['1:00:00', 3600], ['1:xx', NaN], ['', NaN], ['42', 42], [' 0:07 ', 7], ['1.5:00', NaN]];
-  for (const [text, want] of cases) assert.ok(Object.is(parseTimeLabelToSec(text), want), `${text} -> ${parseTimeLabelToSec(text)}`);
+  const cases = [
+    ['1:05.5', 65.5],
+    ['1:00:00', 3600],
+    ['1:xx', NaN],
+    ['', NaN],
+    ['42', 42],
+    [' 0:07 ', 7],
+    ['1.5:00', NaN],
+  ];
+  for (const [text, want] of cases) {
+    assert.ok(Object.is(parseTimeLabelToSec(text), want), `${text} -> ${parseTimeLabelToSec(text)}`);
+  }
 });
 
 test('the playhead: the dragged slider, else the context clock scaled by speed, else the slider', () => {
@@ -51,9 +75,17 @@ test('the preferred focus tile', () => {
   const cases = [
     { name: 'no tiles', args: { count: 0 }, want: -1 },
     { name: 'active tile first', args: { count: 5, activeIdx: 3, followPtr: 1, playheadIdx: 2 }, want: 3 },
-    { name: 'follow pointer when none is active', args: { count: 5, activeIdx: -1, followPtr: 1, playheadIdx: 2 }, want: 1 },
+    {
+      name: 'follow pointer when none is active',
+      args: { count: 5, activeIdx: -1, followPtr: 1, playheadIdx: 2 },
+      want: 1,
+    },
     { name: 'clamped', args: { count: 5, activeIdx: 9 }, want: 4 },
-    { name: 'hand entry while idle: the live focus', args: { count: 5, activeIdx: 1, handEntryIdle: true, liveFocusIdx: 3 }, want: 3 },
+    {
+      name: 'hand entry while idle: the live focus',
+      args: { count: 5, activeIdx: 1, handEntryIdle: true, liveFocusIdx: 3 },
+      want: 3,
+    },
     { name: 'nothing known', args: { count: 5, activeIdx: -1, followPtr: null }, want: 0 },
   ];
   for (const { name, args, want } of cases) assert.equal(preferredFocusIdx(args), want, name);
@@ -61,7 +93,9 @@ test('the preferred focus tile', () => {
 
 test('seek diagnostic lines name only the fields given', async () => {
   const { seekDebugLine } = await import('../../src/playback/seek_debug.js');
-  assert.equal(seekDebugLine({ tag: 'setSeekUI', sec: 1.23456, durIn: 10, durEff: 10, curMax: 0 }),
-    '[DBG] seek:setSeekUI sec=1.235 durEff=10.000 durIn=10 curMax=0');
+  assert.equal(
+    seekDebugLine({ tag: 'setSeekUI', sec: 1.23456, durIn: 10, durEff: 10, curMax: 0 }),
+    '[DBG] seek:setSeekUI sec=1.235 durEff=10.000 durIn=10 curMax=0',
+  );
   assert.equal(seekDebugLine({ tag: 'click', clickedIdx: 4, trackSel: null }), '[DBG] seek:click idx=4');
 });

@@ -4,7 +4,15 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { keepAliveInterval, startKeepAlive } from '../../src/policies/keep_alive.js';
 
 test('back-off after failed pings in a row', () => {
-  const table = [[0, 5000], [1, 10000], [2, 20000], [3, 40000], [4, 60000], [5, 60000], [12, 60000]];
+  const table = [
+    [0, 5000],
+    [1, 10000],
+    [2, 20000],
+    [3, 40000],
+    [4, 60000],
+    [5, 60000],
+    [12, 60000],
+  ];
   for (const [failures, ms] of table) assert.equal(keepAliveInterval(failures), ms, `${failures} failures`);
 });
 

@@ -34,10 +34,15 @@ test('theme at start and on the button', async (t) => {
     const local = new MemoryStorage();
     const writes = [];
     const setItem = local.setItem.bind(local);
-    local.setItem = (k, v) => { if (k === 'carnettoTheme') writes.push(v); setItem(k, v); };
+    local.setItem = (k, v) => {
+      if (k === 'carnettoTheme') writes.push(v);
+      setItem(k, v);
+    };
     const p = createPageWindow({ body: '<button id="themeToggle"></button>', local });
     let bgRefreshes = 0;
-    p.win.__updateBgLayer = () => { bgRefreshes += 1; };
+    p.win.__updateBgLayer = () => {
+      bgRefreshes += 1;
+    };
     installTheme(p.win, noReport);
     const button = p.win.document.getElementById('themeToggle');
     assert.equal(button.textContent, 'Mode clair', 'without the translation layer the label is French');
@@ -90,7 +95,9 @@ test('note buttons are locked while a piece plays and free again within 120 ms o
   playing = false;
   await p.clock.advance(120);
   assert.ok(!box.classList.contains('playing'), 'stopped');
-  p.win.__isPlaying = () => { throw new Error('player gone'); };
+  p.win.__isPlaying = () => {
+    throw new Error('player gone');
+  };
   playing = true;
   await p.clock.advance(120);
   assert.ok(!box.classList.contains('playing'));
@@ -101,7 +108,9 @@ test('the Validate control is hidden, also when added later; the button still cl
   const p = createPageWindow({ body: PAGE_BODY });
   const doc = p.win.document;
   let clicks = 0;
-  doc.getElementById('midiValidateBtn').addEventListener('click', () => { clicks += 1; });
+  doc.getElementById('midiValidateBtn').addEventListener('click', () => {
+    clicks += 1;
+  });
   watchValidateControls(p.win);
   const hidden = doc.getElementById('__tv_hidden_internal__');
   assert.ok(hidden.contains(doc.getElementById('validateInlineWrap')));
@@ -136,13 +145,23 @@ test('trace points call through unchanged; lines go to the first sink present', 
   traceLine(win, 'one');
   win.DebugLog = { add: (...a) => lines.push(['DebugLog', ...a]) };
   traceLine(win, 'two');
-  assert.deepEqual(lines, [['status', '[DBG] one'], ['DebugLog', 'dbg', 'two', null, 'dbg']]);
+  assert.deepEqual(lines, [
+    ['status', '[DBG] one'],
+    ['DebugLog', 'dbg', 'two', null, 'dbg'],
+  ]);
 
   lines.length = 0;
   win.__tvDbg = { log() {} };
   win.previewTrack = (idx, extra) => ({ idx, extra });
   win.stopMidiPreview = () => 'stopped';
-  class FakeContext { resume() { return `resumed ${this.id}`; } suspend() { return 'suspended'; } }
+  class FakeContext {
+    resume() {
+      return `resumed ${this.id}`;
+    }
+    suspend() {
+      return 'suspended';
+    }
+  }
   win.AudioContext = FakeContext;
   installTracePoints(win);
   installTracePoints(win);
@@ -159,7 +178,15 @@ test('trace points call through unchanged; lines go to the first sink present', 
   win.stopMidiPreview();
   ctx.resume();
   ctx.suspend();
-  assert.deepEqual(seen, ['previewTrack() -> MIDI START', 'stopMidiPreview() -> MIDI STOP', 'AudioContext.resume()',
-    'AudioContext.suspend()'], 'each wrapped once');
+  assert.deepEqual(
+    seen,
+    [
+      'previewTrack() -> MIDI START',
+      'stopMidiPreview() -> MIDI STOP',
+      'AudioContext.resume()',
+      'AudioContext.suspend()',
+    ],
+    'each wrapped once',
+  );
   p.close();
 });

@@ -5,13 +5,26 @@ import { practicePage } from './support.mjs';
 
 test('count-down clicks and compact widths', async (t) => {
   await t.test('the click level at metronome volume 0 is that of volume 65', () => {
-    assert.deepEqual([countClickLevel(0, false), countClickLevel(0, true)].map((v) => Math.round(v * 1000) / 1000), [0.377, 0.533]);
-    assert.deepEqual([countClickLevel('x', false), countClickLevel(100, true), countClickLevel(5, false)].map((v) => Math.round(v * 1000) / 1000),
-      [0.377, 0.82, 0.05]);
+    assert.deepEqual(
+      [countClickLevel(0, false), countClickLevel(0, true)].map((v) => Math.round(v * 1000) / 1000),
+      [0.377, 0.533],
+    );
+    assert.deepEqual(
+      [countClickLevel('x', false), countClickLevel(100, true), countClickLevel(5, false)].map(
+        (v) => Math.round(v * 1000) / 1000,
+      ),
+      [0.377, 0.82, 0.05],
+    );
   });
   await t.test('compact up to 1120 px, ultra-compact up to 920 px, a hidden row neither', () => {
-    const on = (w) => Object.entries(compactClasses(w)).filter(([, v]) => v).map(([k]) => k);
-    assert.deepEqual([on(1120), on(1121), on(920), on(0)], [['tvPlayerCompact'], [], ['tvPlayerCompact', 'tvPlayerUltraCompact'], []]);
+    const on = (w) =>
+      Object.entries(compactClasses(w))
+        .filter(([, v]) => v)
+        .map(([k]) => k);
+    assert.deepEqual(
+      [on(1120), on(1121), on(920), on(0)],
+      [['tvPlayerCompact'], [], ['tvPlayerCompact', 'tvPlayerUltraCompact'], []],
+    );
   });
 });
 
@@ -25,7 +38,12 @@ function autoPage() {
     const o = p.$('tvLaunchCountdown');
     seen.push([p.clock.now, o.classList.contains('tv-show') ? o.querySelector('.tv-cd-text').textContent : '-']);
   };
-  new p.win.MutationObserver(record).observe(p.$('tvLaunchCountdown'), { subtree: true, childList: true, characterData: true, attributes: true });
+  new p.win.MutationObserver(record).observe(p.$('tvLaunchCountdown'), {
+    subtree: true,
+    childList: true,
+    characterData: true,
+    attributes: true,
+  });
   const starts = [];
   const inner = p.win.previewTrack;
   p.win.previewTrack = (idx) => {
@@ -42,15 +60,24 @@ test('Validate of an imported piece: Ready, then 3-2-1 at 650 ms and Play! for 7
   p.$('midiValidateBtn').click();
   await p.clock.advance(4000);
   const s = steps(p.seen);
-  assert.deepEqual(s.map(([, text]) => text), ['Ready', '3', '2', '1', 'Play!', '-']);
+  assert.deepEqual(
+    s.map(([, text]) => text),
+    ['Ready', '3', '2', '1', 'Play!', '-'],
+  );
   const at = s.map(([ms]) => ms);
-  assert.deepEqual(at.slice(2).map((ms, k) => ms - at[k + 1]), [650, 650, 650, 780]);
+  assert.deepEqual(
+    at.slice(2).map((ms, k) => ms - at[k + 1]),
+    [650, 650, 650, 780],
+  );
   assert.equal(at[1] - at[0], 120, 'the preparation ends with its last 120 ms wait');
   assert.deepEqual(p.starts, [[at[5], true]], 'one start, marked as a restart, when the card goes');
   assert.equal(p.win.__tvLoopRestarting, false);
   assert.equal(p.statuses.at(-1).startsWith('Pré-écoute'), true);
   const clicks = p.ctx.nodes.filter((n) => n.kind === 'oscillator' && [1450, 1020].includes(n.frequency.value));
-  assert.deepEqual(clicks.map((c) => c.frequency.value), [1020, 1020, 1020, 1450]);
+  assert.deepEqual(
+    clicks.map((c) => c.frequency.value),
+    [1020, 1020, 1020, 1450],
+  );
   p.close();
 });
 
@@ -72,14 +99,17 @@ test('a stop during the awaited first start of a restart is a real stop', async 
   const p = autoPage();
   p.$('midiEngine').value = 'soundfont';
   let release;
-  p.win.__sfEnsure = () => new Promise((resolve) => { release = resolve; });
+  p.win.__sfEnsure = () =>
+    new Promise((resolve) => {
+      release = resolve;
+    });
   p.win.__sfState = { synth: { midiAllNotesOff() {}, midiAllSoundsOff() {} } };
   p.win.__tvRestartValidatedTrackWithCountdown({ force: true, trackIdx: 0, source: 'import' });
   await p.clock.advance(3200 + 120 + 2730 + 100);
   assert.equal(p.starts.length, 1, 'the start waits for the SoundFont (so did the preparation, for at most 3.2 s)');
   assert.equal(p.win.__tvLoopRestarting, false);
   p.win.stopMidiPreview();
-  assert.equal(p.win.midiPreviewState.ctx, null, 'the user\'s stop releases the player');
+  assert.equal(p.win.midiPreviewState.ctx, null, "the user's stop releases the player");
   release();
   await p.clock.advance(100);
   assert.equal(p.win.midiPreviewState.scheduler ?? null, null, 'the superseded start plays nothing');

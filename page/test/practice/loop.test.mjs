@@ -8,19 +8,44 @@ const PPQ_SEC = 0.5 / 480; // seconds per tick at 120 BPM
 const toSec = (t) => t * PPQ_SEC;
 const toTicks = (s) => s / PPQ_SEC;
 // Four notes: 0 s (0.5 s long), 1 s (0.25 s), 2 s (0.5 s), 2.5 s (1 s); the piece lasts 3.5 s.
-const ITEMS = [[0, 480], [960, 240], [1920, 480], [2400, 960]].map(([startTicks, durTicks]) => ({ startTicks, durTicks }));
+const ITEMS = [
+  [0, 480],
+  [960, 240],
+  [1920, 480],
+  [2400, 960],
+].map(([startTicks, durTicks]) => ({ startTicks, durTicks }));
 const SECS = [0, 1, 2, 2.5];
 const loop = (fields) => ({ ...emptyLoop(), hasStart: true, hasEnd: true, ...fields });
 
 test('loop end and jump point', async (t) => {
   const cases = [
-    { name: 'B between two notes: the last note is heard to the next onset', l: loop({ start: 0, end: 1.5 }), dur: 3.5, want: 2 },
-    { name: 'B on a rest after a short note with no later onset: its own length', l: loop({ start: 0, end: 3.2 }), dur: 9, want: 3.5 },
+    {
+      name: 'B between two notes: the last note is heard to the next onset',
+      l: loop({ start: 0, end: 1.5 }),
+      dur: 3.5,
+      want: 2,
+    },
+    {
+      name: 'B on a rest after a short note with no later onset: its own length',
+      l: loop({ start: 0, end: 3.2 }),
+      dur: 9,
+      want: 3.5,
+    },
     { name: 'never past the end of the piece', l: loop({ start: 0, end: 3.2 }), dur: 3.3, want: 3.3 },
-    { name: 'tiles 1..2 by index: to the onset of tile 3', l: loop({ start: 9, end: 9.5, startIdx: 1, endIdx: 2, hasStartIdx: true, hasEndIdx: true }),
-      dur: 3.5, want: 2.5, wantStart: 1 },
-    { name: 'the last tile by index: to the end of the piece', l: loop({ startIdx: 3, endIdx: 3, hasStartIdx: true, hasEndIdx: true }),
-      dur: 3.5, want: 3.5, wantStart: 2.5 },
+    {
+      name: 'tiles 1..2 by index: to the onset of tile 3',
+      l: loop({ start: 9, end: 9.5, startIdx: 1, endIdx: 2, hasStartIdx: true, hasEndIdx: true }),
+      dur: 3.5,
+      want: 2.5,
+      wantStart: 1,
+    },
+    {
+      name: 'the last tile by index: to the end of the piece',
+      l: loop({ startIdx: 3, endIdx: 3, hasStartIdx: true, hasEndIdx: true }),
+      dur: 3.5,
+      want: 3.5,
+      wantStart: 2.5,
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
@@ -49,14 +74,20 @@ test('the toggle refuses a loop of 0.02 s or less and switches a valid one on an
   p.win.loopState.end = 1.5;
   p.$('loopToggleBtn').click();
   assert.equal(p.win.loopState.enabled, true);
-  assert.deepEqual([p.statuses.at(-1), p.$('loopToggleBtn').textContent, p.$('loopOnBanner').style.display], ['Boucle activée', 'on', 'block']);
+  assert.deepEqual(
+    [p.statuses.at(-1), p.$('loopToggleBtn').textContent, p.$('loopOnBanner').style.display],
+    ['Boucle activée', 'on', 'block'],
+  );
   await p.clock.advance(0);
   assert.equal(p.$('loopMoreBtn').textContent, 'Loop 1.000–1.500');
   p.win.__seqSel = { set: new Set([2, 3]), anchor: 2 };
   p.$('loopOnBanner').click();
   await p.clock.advance(0);
   assert.deepEqual([p.win.loopState.enabled, p.win.__seqSel.set.size, p.win.__seqSel.anchor], [false, 0, null]);
-  assert.deepEqual([p.statuses.at(-1), p.$('loopOnBanner').style.display, p.$('loopMoreBtn').textContent], ['Boucle désactivée', 'none', 'Loop off']);
+  assert.deepEqual(
+    [p.statuses.at(-1), p.$('loopOnBanner').style.display, p.$('loopMoreBtn').textContent],
+    ['Boucle désactivée', 'none', 'Loop off'],
+  );
   assert.ok(p.win.loopState.hasStart && p.win.loopState.hasEnd, 'the points stay');
   p.close();
 });
@@ -103,7 +134,7 @@ test('a loop set over tiles 4..7 stays on them after the tempo is halved while s
   p.close();
 });
 
-test('a loop over a one-note scale ends at the note\'s end', () => {
+test("a loop over a one-note scale ends at the note's end", () => {
   const p = practicePage();
   p.show('C4');
   assert.equal(p.win.__tvEnableLoopWholeScale(), true);
@@ -115,14 +146,20 @@ test('a loop over a one-note scale ends at the note\'s end', () => {
 test('the options button and its popover placement', async (t) => {
   await t.test('compact times and button faces', () => {
     assert.deepEqual(['0:03.999', '1:05.111', '—'].map(compactTime), ['3.999', '1:05.111', '—']);
-    assert.deepEqual(moreButtonFace({ toggleText: 'on', startText: '0:01.000', endText: '1:02.500' }),
-      { text: 'Loop 1.000–1:02.500', state: 'on', title: 'Loop on — 0:01.000 → 1:02.500' });
+    assert.deepEqual(moreButtonFace({ toggleText: 'on', startText: '0:01.000', endText: '1:02.500' }), {
+      text: 'Loop 1.000–1:02.500',
+      state: 'on',
+      title: 'Loop on — 0:01.000 → 1:02.500',
+    });
     assert.equal(moreButtonFace({ toggleText: 'on', startText: '—', endText: '0:01.000' }).text, 'Loop on');
     assert.equal(moreButtonFace({ toggleText: 'off', startText: '0:00.000', endText: '0:01.000' }).text, 'Loop off');
   });
   await t.test('above the button, below it when there is no room, inside the window', () => {
     const button = { top: 700, bottom: 730, right: 900 };
     assert.deepEqual(popoverPlace({ button, w: 280, h: 120, vw: 1200, vh: 800 }), { left: 620, top: 566 });
-    assert.deepEqual(popoverPlace({ button: { top: 40, bottom: 70, right: 100 }, w: 280, h: 120, vw: 1200, vh: 800 }), { left: 10, top: 84 });
+    assert.deepEqual(popoverPlace({ button: { top: 40, bottom: 70, right: 100 }, w: 280, h: 120, vw: 1200, vh: 800 }), {
+      left: 10,
+      top: 84,
+    });
   });
 });

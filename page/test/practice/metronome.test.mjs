@@ -5,7 +5,12 @@ import { practicePage } from './support.mjs';
 
 test('metronome figures', async (t) => {
   await t.test('beat interval at a tempo and speed', () => {
-    for (const [bpm, rate, ms] of [[120, 0.75, 666.67], [120, 1, 500], [90, 0.5, 1333.33], [300, 1, 200]]) {
+    for (const [bpm, rate, ms] of [
+      [120, 0.75, 666.67],
+      [120, 1, 500],
+      [90, 0.5, 1333.33],
+      [300, 1, 200],
+    ]) {
       assert.equal(Math.round(beatIntervalMs(bpm, rate) * 100) / 100, ms, `${bpm} x ${rate}`);
     }
   });
@@ -13,7 +18,10 @@ test('metronome figures', async (t) => {
     assert.deepEqual(['400', '10', '', 'abc', '133'].map(fieldBpm), [300, 20, 90, 90, 133]);
   });
   await t.test('accents on every fourth beat from the first, none when off', () => {
-    assert.deepEqual([0, 1, 2, 3, 4, 5, 8].map((b) => isAccent(true, b)), [true, false, false, false, true, false, true]);
+    assert.deepEqual(
+      [0, 1, 2, 3, 4, 5, 8].map((b) => isAccent(true, b)),
+      [true, false, false, false, true, false, true],
+    );
     assert.equal(isAccent(false, 0), false);
   });
   await t.test('clicks by sound and volume; volume 0 peaks at 0.0001', () => {
@@ -31,8 +39,17 @@ function metroPage() {
   p.show('C4 D4 E4 F4 G4 A4 B4 C5');
   const clicks = () => p.made.flatMap((ctx) => ctx.nodes.filter((n) => n.kind === 'oscillator'));
   const running = () => p.$('metroToggleBtn').textContent === 'Stop';
-  const link = (on) => { p.$('metroSyncPlay').checked = on; };
-  return { ...p, clicks, running, link, play: () => p.$('midiPreviewBtn').click(), toggle: () => p.$('metroToggleBtn').click() };
+  const link = (on) => {
+    p.$('metroSyncPlay').checked = on;
+  };
+  return {
+    ...p,
+    clicks,
+    running,
+    link,
+    play: () => p.$('midiPreviewBtn').click(),
+    toggle: () => p.$('metroToggleBtn').click(),
+  };
 }
 
 test('the metronome ticks at the app tempo and speed, the first beat accented, and swings back on stop', async () => {
@@ -45,34 +62,43 @@ test('the metronome ticks at the app tempo and speed, the first beat accented, a
   assert.equal(p.clicks()[0].frequency.value, 1400, 'the first click is accented');
   await p.clock.advance(2000);
   assert.equal(p.clicks().length, 1 + 3, 'one click now, then one every 666.7 ms');
-  assert.deepEqual(p.clicks().map((c) => c.frequency.value), [1400, 1000, 1000, 1000]);
+  assert.deepEqual(
+    p.clicks().map((c) => c.frequency.value),
+    [1400, 1000, 1000, 1000],
+  );
   p.toggle();
-  assert.deepEqual([p.$('metroToggleBtn').textContent, p.$('metroHint').textContent, p.$('metroPendulum').style.transform], ['Start', '', 'rotate(0deg)']);
+  assert.deepEqual(
+    [p.$('metroToggleBtn').textContent, p.$('metroHint').textContent, p.$('metroPendulum').style.transform],
+    ['Start', '', 'rotate(0deg)'],
+  );
   await p.clock.advance(2000);
   assert.equal(p.clicks().length, 4);
   p.close();
 });
 
 test('the start-with-play link', async (t) => {
-  await t.test('Play starts it, pause stops it, resume starts it again from an accented beat, stop ends it', async () => {
-    const p = metroPage();
-    p.link(true);
-    p.play();
-    await p.clock.advance(50);
-    assert.ok(p.running());
-    p.play();
-    await p.clock.advance(50);
-    assert.equal(p.win.midiPreviewState.ctx.state, 'suspended');
-    assert.ok(!p.running(), 'paused');
-    const before = p.clicks().length;
-    p.play();
-    await p.clock.advance(50);
-    assert.ok(p.running(), 'resumed');
-    assert.equal(p.clicks()[before].frequency.value, 1400);
-    p.win.stopMidiPreview();
-    assert.ok(!p.running(), 'stopped with the piece');
-    p.close();
-  });
+  await t.test(
+    'Play starts it, pause stops it, resume starts it again from an accented beat, stop ends it',
+    async () => {
+      const p = metroPage();
+      p.link(true);
+      p.play();
+      await p.clock.advance(50);
+      assert.ok(p.running());
+      p.play();
+      await p.clock.advance(50);
+      assert.equal(p.win.midiPreviewState.ctx.state, 'suspended');
+      assert.ok(!p.running(), 'paused');
+      const before = p.clicks().length;
+      p.play();
+      await p.clock.advance(50);
+      assert.ok(p.running(), 'resumed');
+      assert.equal(p.clicks()[before].frequency.value, 1400);
+      p.win.stopMidiPreview();
+      assert.ok(!p.running(), 'stopped with the piece');
+      p.close();
+    },
+  );
   await t.test('a metronome started by hand before Play keeps running through Play and stop', async () => {
     const p = metroPage();
     p.link(true);
@@ -83,27 +109,30 @@ test('the start-with-play link', async (t) => {
     assert.ok(p.running());
     p.close();
   });
-  await t.test('stopped by the user during playback: loop jumps, pause and resume leave it off until the next stop', async () => {
-    const p = metroPage();
-    p.link(true);
-    p.win.__tvSetLoopFromSelection([0, 1]);
-    p.play();
-    await p.clock.advance(50);
-    p.toggle();
-    assert.ok(!p.running());
-    await p.clock.advance(1000);
-    assert.ok(p.win.__loopJustJumpPerf > 0, 'the loop has jumped');
-    p.play();
-    await p.clock.advance(50);
-    p.play();
-    await p.clock.advance(50);
-    assert.ok(!p.running(), 'still off after a pause and resume');
-    p.win.stopMidiPreview();
-    p.play();
-    await p.clock.advance(50);
-    assert.ok(p.running(), 'after a stop the link starts it again');
-    p.close();
-  });
+  await t.test(
+    'stopped by the user during playback: loop jumps, pause and resume leave it off until the next stop',
+    async () => {
+      const p = metroPage();
+      p.link(true);
+      p.win.__tvSetLoopFromSelection([0, 1]);
+      p.play();
+      await p.clock.advance(50);
+      p.toggle();
+      assert.ok(!p.running());
+      await p.clock.advance(1000);
+      assert.ok(p.win.__loopJustJumpPerf > 0, 'the loop has jumped');
+      p.play();
+      await p.clock.advance(50);
+      p.play();
+      await p.clock.advance(50);
+      assert.ok(!p.running(), 'still off after a pause and resume');
+      p.win.stopMidiPreview();
+      p.play();
+      await p.clock.advance(50);
+      assert.ok(p.running(), 'after a stop the link starts it again');
+      p.close();
+    },
+  );
   await t.test('a loop jump keeps an auto-started metronome going without a new accent', async () => {
     const p = metroPage();
     p.link(true);

@@ -5,7 +5,11 @@ import { practicePage } from './support.mjs';
 
 test('pulse timings', () => {
   assert.deepEqual([1000, 300, 0].map(liteDurationMs), [300, 170, 220], 'lite pulse: 0.42 x ms in 170..300');
-  assert.deepEqual([500, 300, 1000, 0].map(keyPulseDurationMs), [320, 240, 420, 300], 'key pulse: 0.64 x ms in 240..420');
+  assert.deepEqual(
+    [500, 300, 1000, 0].map(keyPulseDurationMs),
+    [320, 240, 420, 300],
+    'key pulse: 0.64 x ms in 240..420',
+  );
   assert.deepEqual([3, 6, 7].map(keyPulsePeak), [1.5, 1.56, 1.62]);
   assert.equal(remainingMs({ endSec: 6, cur: 1, fallback: 0 }), 3200, 'a note ending 5 s after the playhead: 3200 ms');
   assert.equal(remainingMs({ endSec: 1.1, cur: 1, fallback: 0 }), 180);
@@ -27,12 +31,17 @@ async function playing(source, { mode = 'follow' } = {}) {
 test('Learn mode with an imported piece: the keys of the tile swell on their own layer, no canvas pulse', async () => {
   const p = await playing('import');
   let canvasPulses = 0;
-  p.win.__tvDrawTileNow = () => { canvasPulses += 1; };
+  p.win.__tvDrawTileNow = () => {
+    canvasPulses += 1;
+  };
   p.win.pulseKeysAtSeqIdx(0, 500, 'C4');
   const group = p.win.document.querySelector('#tvSeqDomPulseLayer [data-tv-seq-pulse-idx="0"]');
   assert.ok(group, 'a group for tile 0');
   assert.equal(group.children.length, 6);
-  assert.deepEqual([group.style.getPropertyValue('--tv-seq-dom-pulse-scale'), group.style.getPropertyValue('--tv-seq-dom-pulse-dur')], ['1.56', '320ms']);
+  assert.deepEqual(
+    [group.style.getPropertyValue('--tv-seq-dom-pulse-scale'), group.style.getPropertyValue('--tv-seq-dom-pulse-dur')],
+    ['1.56', '320ms'],
+  );
   assert.equal(group.style.getPropertyValue('--tv-seq-dom-pulse-rgb'), '34, 197, 94');
   assert.equal(p.$('tvSeqDomPulseLayer').nextElementSibling.id, 'seqHighlight');
   assert.equal(canvasPulses, 0);
@@ -49,27 +58,39 @@ test('the pulse by mode and source, and none while paused', async (t) => {
   await t.test('Learn mode with a typed sequence: only the canvas pulse', async () => {
     const p = await playing('manual');
     let canvasPulses = 0;
-    p.win.__tvDrawTileNow = () => { canvasPulses += 1; };
+    p.win.__tvDrawTileNow = () => {
+      canvasPulses += 1;
+    };
     p.win.pulseKeysAtSeqIdx(0, 500, 'C4');
     assert.ok(canvasPulses > 0);
     assert.equal(p.$('tvSeqDomPulseLayer'), null);
     p.close();
   });
-  await t.test('Play mode: the lite pulse with its hold, the tint until the note ends, then the canvas pulse', async () => {
-    const p = await playing('import', { mode: 'snap' });
-    p.win.pulseKeysAtSeqIdx(1, 1000, 'D4');
-    const box = p.$('seqHighlight');
-    const lite = box.querySelector('.tvFollowLitePulse');
-    assert.deepEqual([...lite.classList].sort(), ['tvFollowLitePulse', 'tvFollowLitePulseAnim', 'tvSnapLitePulseHold']);
-    assert.equal(lite.style.getPropertyValue('--tvFollowPulseDur'), '300ms');
-    assert.ok(box.classList.contains('tvSnapOverlayTint'));
-    assert.deepEqual([box.style.getPropertyValue('--tv-note-rgb'), p.$('tvActiveDurationFill').style.height], ['14, 165, 233', '100%']);
-    p.$('seqChainMode').value = 'follow';
-    p.$('seqChainMode').dispatchEvent(new p.win.Event('change'));
-    assert.equal(box.classList.contains('tvSnapOverlayTint'), false, 'leaving Play mode clears the tint at once');
-    assert.equal(lite.classList.contains('tvSnapLitePulseHold'), false);
-    p.close();
-  });
+  await t.test(
+    'Play mode: the lite pulse with its hold, the tint until the note ends, then the canvas pulse',
+    async () => {
+      const p = await playing('import', { mode: 'snap' });
+      p.win.pulseKeysAtSeqIdx(1, 1000, 'D4');
+      const box = p.$('seqHighlight');
+      const lite = box.querySelector('.tvFollowLitePulse');
+      assert.deepEqual([...lite.classList].sort(), [
+        'tvFollowLitePulse',
+        'tvFollowLitePulseAnim',
+        'tvSnapLitePulseHold',
+      ]);
+      assert.equal(lite.style.getPropertyValue('--tvFollowPulseDur'), '300ms');
+      assert.ok(box.classList.contains('tvSnapOverlayTint'));
+      assert.deepEqual(
+        [box.style.getPropertyValue('--tv-note-rgb'), p.$('tvActiveDurationFill').style.height],
+        ['14, 165, 233', '100%'],
+      );
+      p.$('seqChainMode').value = 'follow';
+      p.$('seqChainMode').dispatchEvent(new p.win.Event('change'));
+      assert.equal(box.classList.contains('tvSnapOverlayTint'), false, 'leaving Play mode clears the tint at once');
+      assert.equal(lite.classList.contains('tvSnapLitePulseHold'), false);
+      p.close();
+    },
+  );
   await t.test('paused: no lite pulse and no key pulse', async () => {
     const p = await playing('import');
     p.$('midiPreviewBtn').click();
@@ -88,8 +109,14 @@ test('the animated picture: the same URL twice keeps it, null releases it and gi
   p.win.URL.revokeObjectURL = (u) => released.push(u);
   p.win.__qb_setInstrumentGifSource('blob:a');
   p.win.__qb_setInstrumentGifSource('blob:a');
-  assert.deepEqual([released, p.win.__qb_instrumentGifUrl, p.$('seqHighlight').style.backdropFilter], [[], 'blob:a', 'none']);
+  assert.deepEqual(
+    [released, p.win.__qb_instrumentGifUrl, p.$('seqHighlight').style.backdropFilter],
+    [[], 'blob:a', 'none'],
+  );
   p.win.__qb_setInstrumentGifSource(null);
-  assert.deepEqual([released, p.win.__qb_instrumentGifUrl, p.$('seqHighlight').style.backdropFilter], [['blob:a'], null, '']);
+  assert.deepEqual(
+    [released, p.win.__qb_instrumentGifUrl, p.$('seqHighlight').style.backdropFilter],
+    [['blob:a'], null, ''],
+  );
   p.close();
 });

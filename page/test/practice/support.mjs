@@ -20,4 +20,4 @@ export function practicePage(opts) {
 }
 
 /** Onset in seconds of typed tile `i` (254 ticks apart, 480 ppq) at `bpm`. */
-export const typedOnset = (i, bpm = 120) => (i * 254 / 480) * (60 / bpm);
+export const typedOnset = (i, bpm = 120) => ((i * 254) / 480) * (60 / bpm);

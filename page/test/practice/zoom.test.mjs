@@ -44,7 +44,10 @@ test('the zoom policy per view and mode for a 600 x 1000 viewer (tiles 343 x 106
     assert.deepEqual(slider(p), [50, 30], 'the other views return to the first zoom');
     p.close();
   });
-  for (const [h, want] of [[600, 50], [900, 61]]) {
+  for (const [h, want] of [
+    [600, 50],
+    [900, 61],
+  ]) {
     await t.test(`the fingering view only enlarges: a ${h}-pixel viewer gives ${want} %`, () => {
       const p = zoomPage(h);
       Object.assign(p.$('cv'), { width: 343, height: 1040 });

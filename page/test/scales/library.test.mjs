@@ -5,7 +5,13 @@ import assert from 'node:assert/strict';
 import { libraryFiles, libraryMaps } from '../../../tools/scales/scale_library.mjs';
 import { applyScalesLibrary, installScalesLibrary } from '../../src/scales/library.js';
 
-const hex = (text) => Uint8Array.from(text.trim().split(/\s+/).map((h) => parseInt(h, 16)));
+const hex = (text) =>
+  Uint8Array.from(
+    text
+      .trim()
+      .split(/\s+/)
+      .map((h) => parseInt(h, 16)),
+  );
 const HEAD = '4d 54 68 64 00 00 00 06 00 00 00 01 01 e0 4d 54 72 6b';
 const TEMPO_METER = '00 ff 51 03 07 a1 20 00 ff 58 04 04 02 18 08';
 const END = '00 ff 2f 00';
@@ -13,33 +19,99 @@ const END = '00 ff 2f 00';
 /** A file as the rules lay it out: note numbers written by hand, in decimal, turned into the 9 bytes of each note. */
 function handFile(trackLength, program, notes) {
   const len = [trackLength >>> 24, (trackLength >>> 16) & 255, (trackLength >>> 8) & 255, trackLength & 255]
-    .map((b) => b.toString(16).padStart(2, '0')).join(' ');
+    .map((b) => b.toString(16).padStart(2, '0'))
+    .join(' ');
   const prog = program === null ? '' : `00 c0 ${program.toString(16)}`;
-  const body = notes.map((n) => { const h = n.toString(16); return `00 90 ${h} 60 83 60 80 ${h} 40`; }).join(' ');
+  const body = notes
+    .map((n) => {
+      const h = n.toString(16);
+      return `00 90 ${h} 60 83 60 80 ${h} 40`;
+    })
+    .join(' ');
   return hex(`${HEAD} ${len} ${TEMPO_METER} ${prog} ${body} ${END}`);
 }
 const upDown = (up) => [...up, ...up.slice(0, -1).reverse()];
 
 const CASES = [
   // group A, alto, two octaves from C3 (track 19 + 3 + 9 x 29 = 283 bytes)
-  ['alto', 'Major Scales/Major/C Major.mid', 283, 65, upDown([48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69, 71, 72])],
+  [
+    'alto',
+    'Major Scales/Major/C Major.mid',
+    283,
+    65,
+    upDown([48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69, 71, 72]),
+  ],
   // group A, alto, G keeps one octave
   ['alto', 'Major Scales/Major/G Major.mid', 19 + 3 + 9 * 15, 65, upDown([55, 57, 59, 60, 62, 64, 66, 67])],
   // group A, alto, Bb starts an octave lower
-  ['alto', 'Major Scales/Major/Bb Major.mid', 283, 65, upDown([46, 48, 50, 51, 53, 55, 57, 58, 60, 62, 63, 65, 67, 69, 70])],
+  [
+    'alto',
+    'Major Scales/Major/Bb Major.mid',
+    283,
+    65,
+    upDown([46, 48, 50, 51, 53, 55, 57, 58, 60, 62, 63, 65, 67, 69, 70]),
+  ],
   // group A, tenor: two octaves from G, program 66
-  ['tenor', 'Major Scales/Major/G Major.mid', 283, 66, upDown([55, 57, 59, 60, 62, 64, 66, 67, 69, 71, 72, 74, 76, 78, 79])],
+  [
+    'tenor',
+    'Major Scales/Major/G Major.mid',
+    283,
+    66,
+    upDown([55, 57, 59, 60, 62, 64, 66, 67, 69, 71, 72, 74, 76, 78, 79]),
+  ],
   // group B on both keys
-  ['alto', 'Modes/Phrygian/G Phrygian.mid', 283, 65, upDown([55, 56, 58, 60, 62, 63, 65, 67, 68, 70, 72, 74, 75, 77, 79])],
-  ['tenor', 'Modes/Phrygian/G Phrygian.mid', 283, 66, upDown([55, 56, 58, 60, 62, 63, 65, 67, 68, 70, 72, 74, 75, 77, 79])],
+  [
+    'alto',
+    'Modes/Phrygian/G Phrygian.mid',
+    283,
+    65,
+    upDown([55, 56, 58, 60, 62, 63, 65, 67, 68, 70, 72, 74, 75, 77, 79]),
+  ],
+  [
+    'tenor',
+    'Modes/Phrygian/G Phrygian.mid',
+    283,
+    66,
+    upDown([55, 56, 58, 60, 62, 63, 65, 67, 68, 70, 72, 74, 75, 77, 79]),
+  ],
   // group C: no alto exception, the tenor file keeps the alto program
-  ['alto', 'World Scales/Maqams/Hijaz/G Hijaz.mid', 283, 65, upDown([55, 56, 59, 60, 62, 63, 65, 67, 68, 71, 72, 74, 75, 77, 79])],
-  ['tenor', 'World Scales/Maqams/Bayati/D Bayati.mid', 283, 65, upDown([50, 51, 53, 55, 57, 58, 60, 62, 63, 65, 67, 69, 70, 72, 74])],
+  [
+    'alto',
+    'World Scales/Maqams/Hijaz/G Hijaz.mid',
+    283,
+    65,
+    upDown([55, 56, 59, 60, 62, 63, 65, 67, 68, 71, 72, 74, 75, 77, 79]),
+  ],
+  [
+    'tenor',
+    'World Scales/Maqams/Bayati/D Bayati.mid',
+    283,
+    65,
+    upDown([50, 51, 53, 55, 57, 58, 60, 62, 63, 65, 67, 69, 70, 72, 74]),
+  ],
   // group D: no program change at all (302-byte files)
-  ['alto', 'Modes/Locrian/C Locrian.mid', 280, null, upDown([48, 49, 51, 53, 54, 56, 58, 60, 61, 63, 65, 66, 68, 70, 72])],
-  ['tenor', 'Advanced Jazz/Locrian #2/Eb Locrian #2.mid', 280, null, upDown([51, 53, 54, 56, 57, 59, 61, 63, 65, 66, 68, 69, 71, 73, 75])],
+  [
+    'alto',
+    'Modes/Locrian/C Locrian.mid',
+    280,
+    null,
+    upDown([48, 49, 51, 53, 54, 56, 58, 60, 61, 63, 65, 66, 68, 70, 72]),
+  ],
+  [
+    'tenor',
+    'Advanced Jazz/Locrian #2/Eb Locrian #2.mid',
+    280,
+    null,
+    upDown([51, 53, 54, 56, 57, 59, 61, 63, 65, 66, 68, 69, 71, 73, 75]),
+  ],
   // alto chromatic on A: one octave, 25 notes
-  ['alto', 'Chromatic Scale/Chromatic/A Chromatic.mid', 19 + 3 + 9 * 25, 65, upDown([57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69])],
+  [
+    'alto',
+    'Chromatic Scale/Chromatic/A Chromatic.mid',
+    19 + 3 + 9 * 25,
+    65,
+    upDown([57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69]),
+  ],
 ];
 
 test('whole files match the bytes worked out by hand, for every group and both keys', () => {
@@ -67,8 +139,14 @@ test('408 files per key, type by type in library order, roots C to B, file names
     assert.equal(paths[23 * 12 + 5], 'Modes/Phrygian/F Phrygian.mid');
     assert.equal(paths[407], 'Advanced Jazz/Bebop Major/B Bebop Major.mid');
     assert.equal(new Set(paths.map((p) => p.split('/').pop())).size, 408);
-    assert.ok(paths.every((p) => !/#|C#|F#/.test(p.split('/').pop().split(' ')[0])), 'flats only');
-    assert.ok(Object.values(maps[key]).every((b) => /^[A-Za-z0-9+/]+=*$/.test(b)), 'plain standard base64');
+    assert.ok(
+      paths.every((p) => !/#|C#|F#/.test(p.split('/').pop().split(' ')[0])),
+      'flats only',
+    );
+    assert.ok(
+      Object.values(maps[key]).every((b) => /^[A-Za-z0-9+/]+=*$/.test(b)),
+      'plain standard base64',
+    );
   }
 });
 
@@ -92,8 +170,14 @@ test('the active map: tenor has its own, soprano, baritone and any other word re
   const maps = { alto: { a: 'A' }, tenor: { t: 'T' } };
   installScalesLibrary(win, maps);
   assert.equal(win.__SCALES_LIB_FILES, maps.tenor, 'the stored key at start');
-  for (const [key, want] of [['soprano', maps.alto], ['baritone', maps.alto], ['TENOR', maps.tenor], ['oboe', maps.alto],
-    [undefined, maps.alto], ['tenor', maps.tenor]]) {
+  for (const [key, want] of [
+    ['soprano', maps.alto],
+    ['baritone', maps.alto],
+    ['TENOR', maps.tenor],
+    ['oboe', maps.alto],
+    [undefined, maps.alto],
+    ['tenor', maps.tenor],
+  ]) {
     win.__tvApplyScalesLibrary(key);
     assert.equal(win.__SCALES_LIB_FILES, want, String(key));
   }

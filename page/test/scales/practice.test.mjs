@@ -9,7 +9,8 @@ import { installScales } from '../../src/scales/install.js';
 
 const INDEX = readFileSync(new URL('../../index.html', import.meta.url), 'utf8');
 const DIALOG = INDEX.slice(INDEX.indexOf('<div id="scalePracticeBackdrop"'), INDEX.indexOf('<!-- Scales: end -->'));
-const SPEED = '<select id="midiSpeed"><option value="1">1</option><option value="0.75">0.75</option><option value="0.25">0.25</option></select><button id="anchor">C</button>';
+const SPEED =
+  '<select id="midiSpeed"><option value="1">1</option><option value="0.75">0.75</option><option value="0.25">0.25</option></select><button id="anchor">C</button>';
 
 function practicePage(t) {
   const page = createPageWindow({ body: SPEED + DIALOG });
@@ -18,7 +19,8 @@ function practicePage(t) {
   installScales(win, { alto: { 'Major Scales/Major/C Major.mid': 'AA==' }, tenor: {} });
   page.domContentLoaded();
   const $ = (id) => win.document.getElementById(id);
-  const key = (el, k) => el.dispatchEvent(new win.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
+  const key = (el, k) =>
+    el.dispatchEvent(new win.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
   return { ...page, $, key };
 }
 
@@ -53,7 +55,9 @@ test('practice mode: the difficulty sets the speed, the exit gives back the form
   const { win, $ } = practicePage(t);
   $('midiSpeed').value = '0.75';
   let changes = 0;
-  $('midiSpeed').addEventListener('change', () => { changes += 1; });
+  $('midiSpeed').addEventListener('change', () => {
+    changes += 1;
+  });
   win.__tvScalePracticeState.difficulty = 'easy';
   win.__tvScalePracticeState.loop = false;
   win.__tvScalePracticeOnScaleLoadStart();
@@ -64,6 +68,8 @@ test('practice mode: the difficulty sets the speed, the exit gives back the form
   win.__tvScalePracticeExit();
   assert.equal($('midiSpeed').value, '0.75', 'the speed from before the first load');
   assert.equal(changes, 3);
-  assert.deepEqual([win.__tvScalePracticeState.loop, win.__tvScalePracticeState.active, win.__tvScalePracticeState.difficulty],
-    [true, false, 'hard']);
+  assert.deepEqual(
+    [win.__tvScalePracticeState.loop, win.__tvScalePracticeState.active, win.__tvScalePracticeState.difficulty],
+    [true, false, 'hard'],
+  );
 });

@@ -19,9 +19,21 @@ test('a commit pushes the edited list everywhere it is shown or played', () => {
   p.win.rerenderAfterEdit(9);
   assert.equal(p.win.midiSeqDetailed, items, 'the timing list is the shown list itself');
   assert.equal(p.$('noteSequence').value, 'C4 A4 E4 G4');
-  assert.deepEqual(p.win.midiEditsByTrack.get(0).detailed.map((r) => [r.note, r.startTicks]), [['C4', 0], ['A4', 100], ['E4', 508], ['G4', 1000]]);
+  assert.deepEqual(
+    p.win.midiEditsByTrack.get(0).detailed.map((r) => [r.note, r.startTicks]),
+    [
+      ['C4', 0],
+      ['A4', 100],
+      ['E4', 508],
+      ['G4', 1000],
+    ],
+  );
   assert.equal(p.win.midiEditsByTrack.get(0).anchorStartTicks, 0);
-  assert.deepEqual(p.win.midiData.tracks[0].notes.map((n) => n.t), [0, 100, 508, 1000], 'the virtual song follows');
+  assert.deepEqual(
+    p.win.midiData.tracks[0].notes.map((n) => n.t),
+    [0, 100, 508, 1000],
+    'the virtual song follows',
+  );
   assert.deepEqual(p.win.lastSeqStartTicksDense, [0, 100, 508, 1000]);
   assert.equal(p.win.seqFollowPtr, 0);
   assert.equal(highlightedIdx(p), 3, 'a focus beyond the end highlights the last tile');
@@ -59,12 +71,23 @@ test('a commit of a plain list while a song is loaded keeps the validated timing
   p.win.lastSeqItems.splice(2, 2);
   p.win.rerenderAfterEdit(1);
   assert.equal(p.win.midiSeqDetailed, detailed, 'a plain list leaves the validated timing alone');
-  assert.deepEqual(p.win.midiEditsByTrack.get(0).detailed.map((r) => [r.note, r.startTicks]),
-    [['C4', 0], ['D4', 480], ['G4', 1440], ['A4', 1920]], 'the track mapped by index');
+  assert.deepEqual(
+    p.win.midiEditsByTrack.get(0).detailed.map((r) => [r.note, r.startTicks]),
+    [
+      ['C4', 0],
+      ['D4', 480],
+      ['G4', 1440],
+      ['A4', 1920],
+    ],
+    'the track mapped by index',
+  );
   p.win.__tvSeqLastEdit = { op: 'delete', idx: 1 };
   p.win.lastSeqItems.splice(1, 1);
   p.win.rerenderAfterEdit(0);
   assert.equal(p.win.midiSeqDetailed, detailed, 'the default grid of a commit does not replace it either');
-  assert.deepEqual(p.win.midiEditsByTrack.get(0).detailed.map((r) => r.startTicks), [0, 254, 508]);
+  assert.deepEqual(
+    p.win.midiEditsByTrack.get(0).detailed.map((r) => r.startTicks),
+    [0, 254, 508],
+  );
   p.close();
 });

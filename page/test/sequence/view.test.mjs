@@ -9,22 +9,36 @@ test('showing typed notes without a MIDI file gives timed tiles on the default g
   const p = sequencePage();
   p.show('C4 D4 zz E4');
   assert.equal(p.win.__viewerMode, 'sequence');
-  assert.deepEqual(timing(p.win.lastSeqItems), [['C4', 0, 216], ['D4', 254, 216], ['E4', 508, 216]]);
+  assert.deepEqual(timing(p.win.lastSeqItems), [
+    ['C4', 0, 216],
+    ['D4', 254, 216],
+    ['E4', 508, 216],
+  ]);
   assert.equal(p.statuses.at(-1), 'Sequence shown (3): C4 D4 E4');
   assert.equal(p.win.midiData._virtual, true);
   p.win.lastSeqItems[1].startTicks = 300;
   p.win.rerenderAfterEdit(1);
   p.show('C4 D4 E4');
-  assert.deepEqual(timing(p.win.lastSeqItems).map((r) => r[1]), [0, 254, 508], 'showing again restores the default spacing');
+  assert.deepEqual(
+    timing(p.win.lastSeqItems).map((r) => r[1]),
+    [0, 254, 508],
+    'showing again restores the default spacing',
+  );
   p.close();
 });
 
 test('a validated track keeps its timing under new keys of the same count; another count gives a plain list', () => {
   const p = sequencePage();
   p.win.midiData = { ppq: 480, tempoUs: 500000, tracks: [{ name: 'Lead', notes: [], durationTicks: 2000 }] };
-  p.win.midiSeqDetailed = [{ note: 'C4', startTicks: 960, durTicks: 100 }, { note: 'D4', startTicks: 1100, durTicks: 200 }];
+  p.win.midiSeqDetailed = [
+    { note: 'C4', startTicks: 960, durTicks: 100 },
+    { note: 'D4', startTicks: 1100, durTicks: 200 },
+  ];
   p.show('E4 F4');
-  assert.deepEqual(timing(p.win.lastSeqItems), [['E4', 960, 100], ['F4', 1100, 200]]);
+  assert.deepEqual(timing(p.win.lastSeqItems), [
+    ['E4', 960, 100],
+    ['F4', 1100, 200],
+  ]);
   p.show('E4 F4 G4');
   assert.deepEqual(p.win.lastSeqItems, ['E4', 'F4', 'G4']);
   assert.deepEqual(p.win.lastSeqStartTicksDense, [960, 1100, null], 'tiles take their onsets by index');
@@ -36,7 +50,10 @@ test('the empty creation view and the refusals of the opening', () => {
   p.win.applySequenceRenderFromTextarea({ allowEmpty: false });
   assert.equal(p.statuses.at(-1), 'No valid notes in the sequence (drag notes from the grid or type them).');
   p.show('');
-  assert.equal(p.statuses.at(-1), 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.');
+  assert.equal(
+    p.statuses.at(-1),
+    'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.',
+  );
   assert.deepEqual(p.win.lastSeqItems, []);
   assert.equal(p.win.midiSeqDetailed, p.win.lastSeqItems);
   assert.equal(p.win.sequenceMode, true);
@@ -50,13 +67,22 @@ test('a note dropped on the viewer follows the last note with the same length', 
   const drop = new p.win.Event('drop', { bubbles: true, cancelable: true });
   drop.dataTransfer = { getData: () => ' g4 ' };
   p.$('canvasWrap').dispatchEvent(drop);
-  assert.deepEqual(timing(p.win.lastSeqItems), [['C4', 0, 216], ['D4', 254, 400], ['G4', 654, 400]]);
+  assert.deepEqual(timing(p.win.lastSeqItems), [
+    ['C4', 0, 216],
+    ['D4', 254, 400],
+    ['G4', 654, 400],
+  ]);
   assert.equal(p.$('noteSequence').value, 'C4 D4 G4');
   p.close();
 });
 
 test('Play-mode framing by viewer height', () => {
-  const cases = [[600, 49, 0.83667], [300, 34, 0.77333], [1000, 76, 0.848], [0, 34, 0.94]];
+  const cases = [
+    [600, 49, 0.83667],
+    [300, 34, 0.77333],
+    [1000, 76, 0.848],
+    [0, 34, 0.94],
+  ];
   for (const [h, inset, scale] of cases) {
     const got = cinemaFraming(h);
     assert.equal(got.inset, inset, `h=${h}`);
@@ -109,7 +135,7 @@ test('clearing in hand entry keeps an empty creation view; elsewhere it returns 
   p.close();
 });
 
-test('without the page\'s own dialog, the questions before a deletion never reach the web view\'s confirm', async () => {
+test("without the page's own dialog, the questions before a deletion never reach the web view's confirm", async () => {
   const p = sequencePage();
   const asked = [];
   const logged = [];
@@ -125,7 +151,11 @@ test('without the page\'s own dialog, the questions before a deletion never reac
     act();
     await p.clock.advance(200);
     assert.deepEqual(asked, [], name);
-    assert.deepEqual(p.win.lastSeqItems.map((it) => it.note), ['C4', 'D4'], `${name}: nothing deleted`);
+    assert.deepEqual(
+      p.win.lastSeqItems.map((it) => it.note),
+      ['C4', 'D4'],
+      `${name}: nothing deleted`,
+    );
   }
   assert.equal(logged.length, 1, 'the same question within a second is written once');
   assert.match(logged[0], /^\[page\] no confirmation dialog to ask "Confirmer l’effacement/);

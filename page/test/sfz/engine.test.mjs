@@ -34,14 +34,19 @@ function setup({ mixer = null } = {}) {
   const clock = new FakeClock();
   const state = createSfzState();
   const source = { kind: 'filelist' };
-  for (const [kind, prog, mode] of [['sax', 'sax.sfz', 'reedmoor'], ['bass', 'bass.sfz', 'lowbraid'], ['drums', 'kit.sfz', 'drumkit']]) {
+  for (const [kind, prog, mode] of [
+    ['sax', 'sax.sfz', 'reedmoor'],
+    ['bass', 'bass.sfz', 'lowbraid'],
+    ['drums', 'kit.sfz', 'drumkit'],
+  ]) {
     state.cfg[kind] = { mode, prog };
     state.dirs[kind] = source;
   }
   const reads = [];
   const warmups = [];
   const engine = createSfzEngine({
-    state, clock,
+    state,
+    clock,
     readText: async (_s, rel) => PROGRAMS[rel] ?? null,
     readBytes: async (_s, rel) => {
       reads.push(rel);
@@ -58,7 +63,9 @@ function setup({ mixer = null } = {}) {
 /** Loads the patches and decodes the samples a first round of notes asks for. */
 async function ready(s, ctx, notes) {
   for (const kind of ['sax', 'bass', 'drums']) await s.engine.loadPatch(kind);
-  for (const [plan, note] of notes) s.engine.schedule(ctx, ctx.destination, 0, 0.5, note, 100, plans[plan], 0, null, null);
+  for (const [plan, note] of notes) {
+    s.engine.schedule(ctx, ctx.destination, 0, 0.5, note, 100, plans[plan], 0, null, null);
+  }
   await s.clock.advance(10);
 }
 
@@ -70,21 +77,39 @@ test('note arithmetic', async (t) => {
   });
   await t.test('playback rates', () => {
     const region = { keycenter: 40, tuneCents: 0 };
-    for (const [kind, note, rate] of [['bass', 52, 2], ['bass', 76, 4], ['bass', 28, 0.5], ['bass', 0, 0.25], ['drums', 76, 1]]) {
+    for (const [kind, note, rate] of [
+      ['bass', 52, 2],
+      ['bass', 76, 4],
+      ['bass', 28, 0.5],
+      ['bass', 0, 0.25],
+      ['drums', 76, 1],
+    ]) {
       assert.equal(playbackRate(kind, note, region), rate, `${kind} ${note}`);
     }
     assert.ok(Math.abs(playbackRate('sax', 40, { keycenter: 40, tuneCents: 1200 }) - 2) < 1e-12);
   });
   await t.test('a lead note overlaps a next note that starts within 100 ms', () => {
-    for (const [gap, end] of [[0.03, 1.05], [0.05, 1.06], [0.0999, 1.06], [0.1, 1], [0.5, 1], [-0.01, 1]]) {
+    for (const [gap, end] of [
+      [0.03, 1.05],
+      [0.05, 1.06],
+      [0.0999, 1.06],
+      [0.1, 1],
+      [0.5, 1],
+      [-0.01, 1],
+    ]) {
       assert.ok(Math.abs(effectiveEnd('sax', 1, 1 + gap) - end) < 1e-9, `gap ${gap}`);
     }
     assert.equal(effectiveEnd('bass', 1, 1.03), 1);
     assert.equal(effectiveEnd('sax', 1, undefined), 1);
   });
   await t.test('which voice a track goes to, and whether the player offers it', () => {
-    const cfg = { sax: { mode: 'reedmoor' }, bass: { mode: 'lowbraid' }, drums: { mode: 'default' }, chords: { mode: 'default' },
-      piano: { mode: 'keys' } };
+    const cfg = {
+      sax: { mode: 'reedmoor' },
+      bass: { mode: 'lowbraid' },
+      drums: { mode: 'default' },
+      chords: { mode: 'default' },
+      piano: { mode: 'keys' },
+    };
     const rows = [
       [{ isViewer: true, isDrums: true }, 9, 'sax', true],
       [{ isDrums: true }, 3, 'drums', false],
@@ -108,10 +133,18 @@ test('note arithmetic', async (t) => {
 test('the first note on a sample sounds through the SoundFont, later ones through the sample', async () => {
   const s = setup();
   const ctx = new DecodingContext();
-  assert.equal(s.engine.schedule(ctx, ctx.destination, 0, 1, 52, 100, plans.bass, 1, null, null), false, 'no patch yet');
+  assert.equal(
+    s.engine.schedule(ctx, ctx.destination, 0, 1, 52, 100, plans.bass, 1, null, null),
+    false,
+    'no patch yet',
+  );
   assert.deepEqual(s.warmups, ['bass']);
   await s.engine.loadPatch('bass');
-  assert.equal(s.engine.schedule(ctx, ctx.destination, 0, 1, 52, 100, plans.bass, 1, null, null), false, 'sample not decoded');
+  assert.equal(
+    s.engine.schedule(ctx, ctx.destination, 0, 1, 52, 100, plans.bass, 1, null, null),
+    false,
+    'sample not decoded',
+  );
   assert.equal(s.engine.schedule(ctx, ctx.destination, 0, 1, 53, 100, plans.bass, 1, null, null), false);
   await s.clock.advance(10);
   assert.deepEqual(s.reads, ['b.wav'], 'one read for two notes on one sample');
@@ -121,7 +154,12 @@ test('the first note on a sample sounds through the SoundFont, later ones throug
   assert.equal(src.startedAt, 2);
   assert.ok(Math.abs(src.stoppedAt - (3 + 0.07 + 0.03)) < 1e-9);
   const env = ctx.ofKind('gain').find((g) => g.outputs.includes(ctx.destination));
-  assert.deepEqual(env.gain.events, [['set', 0, 2], ['linear', 1.05, 2.004], ['set', 1.05, 3], ['linear', 0, 3.07]]);
+  assert.deepEqual(env.gain.events, [
+    ['set', 0, 2],
+    ['linear', 1.05, 2.004],
+    ['set', 1.05, 3],
+    ['linear', 0, 3.07],
+  ]);
 });
 
 test('samples decode one at a time, each after a zero-delay timer', async () => {
@@ -129,9 +167,10 @@ test('samples decode one at a time, each after a zero-delay timer', async () => 
   const ctx = new DecodingContext();
   await ready(s, ctx, []);
   let release;
-  ctx.decodeAudioData = () => new Promise((resolve) => {
-    release = resolve;
-  });
+  ctx.decodeAudioData = () =>
+    new Promise((resolve) => {
+      release = resolve;
+    });
   s.engine.schedule(ctx, ctx.destination, 0, 1, 40, 100, plans.bass, 1, null, null);
   s.engine.schedule(ctx, ctx.destination, 0, 1, 36, 100, plans.drums, 9, null, null);
   await s.clock.advance(0);
@@ -152,7 +191,10 @@ test('the mixer: a muted track is handled and silent, a track at 0.5 plays at ha
   const mixer = { tracks: { 1: { mute: true, vol: 1 }, 2: { mute: false, vol: 0.5 } } };
   const s = setup({ mixer });
   const ctx = new DecodingContext();
-  await ready(s, ctx, [['bass', 40], ['drums', 36]]);
+  await ready(s, ctx, [
+    ['bass', 40],
+    ['drums', 36],
+  ]);
   const before = ctx.nodes.length;
   assert.equal(s.engine.schedule(ctx, ctx.destination, 1, 2, 40, 127, plans.bass, 1, null, null), true);
   assert.equal(ctx.nodes.length, before, 'nothing scheduled for a muted track');

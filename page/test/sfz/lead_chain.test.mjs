@@ -16,7 +16,12 @@ async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus 
   state.cfg.sax = { mode: 'reedmoor', prog: 'p.sfz' };
   state.dirs.sax = { kind: 'filelist' };
   const engine = createSfzEngine({
-    state, clock, hasPermission: async () => true, mixer: () => null, sendBus: () => sendBus, warmup: () => {},
+    state,
+    clock,
+    hasPermission: async () => true,
+    mixer: () => null,
+    sendBus: () => sendBus,
+    warmup: () => {},
     readText: async () => '<region> sample=s.wav pitch_keycenter=60',
     readBytes: async () => new ArrayBuffer(4),
   });
@@ -30,7 +35,8 @@ async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus 
   assert.equal(engine.schedule(ctx, ctx.destination, t0, t1, 60, vel, plan, 0, null, leadOpts), true);
   const nodes = ctx.nodes.slice(before);
   const biquads = nodes.filter((n) => n.kind === 'biquad');
-  const byType = (type, freq) => biquads.find((b) => b.type === type && (freq === undefined || b.frequency.value === freq));
+  const byType = (type, freq) =>
+    biquads.find((b) => b.type === type && (freq === undefined || b.frequency.value === freq));
   const env = nodes.find((n) => n.kind === 'gain' && n.outputs.includes(ctx.destination));
   return { ctx, nodes, src: nodes.find((n) => n.kind === 'buffer'), env, byType };
 }
@@ -39,8 +45,10 @@ test('the sample runs through the filters and the grit path into the envelope', 
   const { src, env, byType, nodes } = await leadNote();
   const path = [src];
   while (path.at(-1) !== env && path.length < 12) path.push(path.at(-1).outputs[0]);
-  assert.deepEqual(path.slice(1, -1).map((n) => `${n.type}@${n.frequency.value}`),
-    ['highpass@180', 'peaking@2450', 'peaking@980', 'peaking@3350', 'highshelf@5600', 'lowpass@6200']);
+  assert.deepEqual(
+    path.slice(1, -1).map((n) => `${n.type}@${n.frequency.value}`),
+    ['highpass@180', 'peaking@2450', 'peaking@980', 'peaking@3350', 'highshelf@5600', 'lowpass@6200'],
+  );
   const shaper = nodes.find((n) => n.kind === 'shaper');
   assert.equal(shaper.oversample, '2x');
   assert.equal(shaper.curve.length, 256);
@@ -73,8 +81,17 @@ test('after the attack transient a lead note holds and falls over 110 ms; the so
   const cancel = ev.findIndex((e) => e[0] === 'cancel');
   const after = ev.slice(cancel + 1);
   assert.deepEqual(after[0], ['set', 0, 1]);
-  assert.ok(after[1][2] > 1 && after[2][2] > after[1][2] && after[2][2] <= 1.055, 'peak then settle within the transient');
-  assert.deepEqual(after.slice(-2).map((e) => [e[0], e[2]]), [['set', 2], ['linear', 2.11]]);
+  assert.ok(
+    after[1][2] > 1 && after[2][2] > after[1][2] && after[2][2] <= 1.055,
+    'peak then settle within the transient',
+  );
+  assert.deepEqual(
+    after.slice(-2).map((e) => [e[0], e[2]]),
+    [
+      ['set', 2],
+      ['linear', 2.11],
+    ],
+  );
   assert.ok(Math.abs(after.at(-2)[1] - (100 / 127) * 0.95) < 1e-9, 'back to the note level for the fall');
   assert.ok(after[2][1] > after.at(-2)[1], 'a long note settles above it (boost)');
   assert.ok(Math.abs(src.stoppedAt - 2.14) < 1e-9);

@@ -20,11 +20,16 @@ for (const [kind, { base, fixedProg }] of Object.entries(PACKS)) {
     for (const r of regions) {
       const wav = files[`${folder}/${r.sampleRel}`];
       assert.ok(wav, `${r.sampleRel} is in the pack`);
-      assert.deepEqual([0, 8, 12, 36].map((at) => wav.toString('latin1', at, at + 4)), ['RIFF', 'WAVE', 'fmt ', 'data']);
+      assert.deepEqual(
+        [0, 8, 12, 36].map((at) => wav.toString('latin1', at, at + 4)),
+        ['RIFF', 'WAVE', 'fmt ', 'data'],
+      );
       assert.equal(wav.readUInt32LE(40), wav.length - 44, `${r.sampleRel} data size`);
       assert.equal(wav.readUInt32LE(4), wav.length - 8, `${r.sampleRel} RIFF size`);
     }
     const notes = { sax: [49, 60, 72, 84], bass: [28, 40, 55], drums: [36, 38, 42] }[kind];
-    for (const note of notes) for (const vel of [30, 110]) assert.ok(pickRegion({ regions }, note, vel), `${note}/${vel}`);
+    for (const note of notes) {
+      for (const vel of [30, 110]) assert.ok(pickRegion({ regions }, note, vel), `${note}/${vel}`);
+    }
   });
 }

@@ -24,28 +24,46 @@ async function start({ files = PACK_FILES, stored = null, host = true } = {}) {
   const invoke = async (cmd, args) => {
     calls.push([cmd, args.base ?? args.path]);
     if (cmd === 'tv_list_sfz') {
-      return Object.keys(files).filter((p) => p.startsWith(`${args.base}/`)).map((p) => p.slice(args.base.length + 1)).sort();
+      return Object.keys(files)
+        .filter((p) => p.startsWith(`${args.base}/`))
+        .map((p) => p.slice(args.base.length + 1))
+        .sort();
     }
     if (cmd === 'tv_read_asset_text' && args.path in files) return files[args.path];
     throw `resource not found: ${args.path}`;
   };
-  const page = createPageWindow({ body: PAGE_BODY, local, host: host ? { globals: { __HOST__: { core: { invoke } } } } : null });
+  const page = createPageWindow({
+    body: PAGE_BODY,
+    local,
+    host: host ? { globals: { __HOST__: { core: { invoke } } } } : null,
+  });
   const seen = { sax: [], bass: [], drums: [], chords: [], piano: [] };
   const sfz = installSfz(page.win);
   for (const kind of Object.keys(seen)) {
     const el = page.win.document.getElementById(`sfz${kind[0].toUpperCase()}${kind.slice(1)}Status`);
-    new page.win.MutationObserver(() => seen[kind].push(el.textContent)).observe(el, { childList: true, characterData: true, subtree: true });
+    new page.win.MutationObserver(() => seen[kind].push(el.textContent)).observe(el, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
   }
   page.domContentLoaded();
   await page.clock.advance(50);
-  const status = (kind) => page.win.document.getElementById(`sfz${kind[0].toUpperCase()}${kind.slice(1)}Status`).textContent;
+  const status = (kind) =>
+    page.win.document.getElementById(`sfz${kind[0].toUpperCase()}${kind.slice(1)}Status`).textContent;
   const cfg = () => JSON.parse(local.getItem('tv_sfz_cfg_v1'));
   return { ...page, sfz, calls, seen, status, cfg };
 }
 
 test('stored configurations: defaults, the older keys slot, and text that is not JSON', () => {
   const keys = parseCfg(JSON.stringify({ keys: { mode: 'keys', prog: 'Programs/Keys.sfz' } }));
-  assert.deepEqual([keys.chords, keys.piano], [{ mode: 'keys', prog: 'Programs/Keys.sfz' }, { mode: 'keys', prog: 'Programs/Keys.sfz' }]);
+  assert.deepEqual(
+    [keys.chords, keys.piano],
+    [
+      { mode: 'keys', prog: 'Programs/Keys.sfz' },
+      { mode: 'keys', prog: 'Programs/Keys.sfz' },
+    ],
+  );
   assert.deepEqual(keys.sax, { mode: 'default', prog: '' });
   const mixed = parseCfg(JSON.stringify({ piano: { mode: 'keys', prog: 7 }, keys: { mode: 'keys', prog: 'k.sfz' } }));
   assert.deepEqual([mixed.chords.prog, mixed.piano], ['k.sfz', { mode: 'keys', prog: '' }]);
@@ -55,10 +73,19 @@ test('stored configurations: defaults, the older keys slot, and text that is not
 test('a first desktop start puts saxophone, bass and drums on their packs and shows Ready', async () => {
   const p = await start();
   assert.deepEqual(p.cfg(), {
-    sax: { mode: 'reedmoor', prog: 'Programs/Sax.sfz' }, bass: { mode: 'lowbraid', prog: 'lowbraid_kit_full.sfz' },
-    drums: { mode: 'drumkit', prog: 'Programs/Kit.sfz' }, chords: { mode: 'default', prog: '' }, piano: { mode: 'default', prog: '' },
+    sax: { mode: 'reedmoor', prog: 'Programs/Sax.sfz' },
+    bass: { mode: 'lowbraid', prog: 'lowbraid_kit_full.sfz' },
+    drums: { mode: 'drumkit', prog: 'Programs/Kit.sfz' },
+    chords: { mode: 'default', prog: '' },
+    piano: { mode: 'default', prog: '' },
   });
-  assert.deepEqual(['sax', 'bass', 'drums', 'chords', 'piano'].map(p.status), ['Ready', 'Ready', 'Ready', 'Idle', 'Idle']);
+  assert.deepEqual(['sax', 'bass', 'drums', 'chords', 'piano'].map(p.status), [
+    'Ready',
+    'Ready',
+    'Ready',
+    'Idle',
+    'Idle',
+  ]);
   assert.deepEqual(p.seen.sax, ['Listing', 'OK', 'Loading', 'Ready']);
   const options = [...p.win.document.getElementById('sfzSaxProgSettings').options].map((o) => o.value);
   assert.deepEqual(options, ['', 'Programs/Alt.sfz', 'Programs/Sax.sfz']);
@@ -86,7 +113,9 @@ test('a pack program without regions is repaired with at most 12 candidates, els
   });
   await t.test('none loads: 12 tries in candidate order, the program stays', async () => {
     const files = { 'assets/Reedmoor/Programs/Sax.sfz': '' };
-    for (let i = 0; i < 15; i += 1) files[`assets/Reedmoor/Programs/reedmoor_${String(i).padStart(2, '0')}.sfz`] = '<region> key=1';
+    for (let i = 0; i < 15; i += 1) {
+      files[`assets/Reedmoor/Programs/reedmoor_${String(i).padStart(2, '0')}.sfz`] = '<region> key=1';
+    }
     const p = await start({ files });
     assert.equal(p.status('sax'), 'Patch error');
     assert.equal(p.cfg().sax.prog, 'Programs/Sax.sfz');
@@ -98,10 +127,14 @@ test('a pack program without regions is repaired with at most 12 candidates, els
 });
 
 /** Files as a folder input hands them over. */
-const picked = (root, paths) => paths.map((p) => ({ webkitRelativePath: `${root}/${p}`, text: async () => '<region> sample=x.wav' }));
+const picked = (root, paths) =>
+  paths.map((p) => ({ webkitRelativePath: `${root}/${p}`, text: async () => '<region> sample=x.wav' }));
 
 test('picking folders: progress in the row of its own voice, the sax default program of the folder', async () => {
-  const p = await start({ host: false, stored: { sax: { mode: 'reedmoor', prog: 'Programs/Keys.sfz' }, chords: { mode: 'keys', prog: '' } } });
+  const p = await start({
+    host: false,
+    stored: { sax: { mode: 'reedmoor', prog: 'Programs/Keys.sfz' }, chords: { mode: 'keys', prog: '' } },
+  });
   assert.equal(p.status('sax'), 'Choose folder');
   await p.win.__tvSfzPickFiles('sax', picked('Kit', ['Programs/Keys.sfz', 'Programs/Sax1.sfz', 'Samples/x.wav']));
   await p.clock.advance(10);

@@ -8,25 +8,34 @@ import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
 
 const ENGINES = [
-  ['SoundFont', async (ctx, clock) => {
-    const { engine, synths } = makeEngine(ctx, clock);
-    const dest = ctx.createGain();
-    await engine.ensure(ctx, dest);
-    await engine.previewEnsure(ctx, dest);
-    engine.scheduleNoteCh(ctx, dest, 0.5, 2, 64, 100, 0, null, { ccSchedule: [{ t: 1, cc: 1, val: 30 }] });
-    await clock.advance(600);
-    return {
-      engine,
-      sounds: () => synths.reduce((n, s) => n + s.calls.length, 0),
-      released: () => synths.every((s) => s.closed && s.node.disconnected) && engine.state.synth === null && engine.preview.synth === null
-        && [engine.state, engine.preview].every((r) => r.fx === null),
-    };
-  }],
-  ['shared preview context', async (ctx) => {
-    const audio = createPreviewAudio({ document: null }, () => ctx);
-    audio.ensure();
-    return { engine: audio, sounds: () => 0, released: () => ctx.state === 'closed' && audio.state.ctx === null };
-  }],
+  [
+    'SoundFont',
+    async (ctx, clock) => {
+      const { engine, synths } = makeEngine(ctx, clock);
+      const dest = ctx.createGain();
+      await engine.ensure(ctx, dest);
+      await engine.previewEnsure(ctx, dest);
+      engine.scheduleNoteCh(ctx, dest, 0.5, 2, 64, 100, 0, null, { ccSchedule: [{ t: 1, cc: 1, val: 30 }] });
+      await clock.advance(600);
+      return {
+        engine,
+        sounds: () => synths.reduce((n, s) => n + s.calls.length, 0),
+        released: () =>
+          synths.every((s) => s.closed && s.node.disconnected) &&
+          engine.state.synth === null &&
+          engine.preview.synth === null &&
+          [engine.state, engine.preview].every((r) => r.fx === null),
+      };
+    },
+  ],
+  [
+    'shared preview context',
+    async (ctx) => {
+      const audio = createPreviewAudio({ document: null }, () => ctx);
+      audio.ensure();
+      return { engine: audio, sounds: () => 0, released: () => ctx.state === 'closed' && audio.state.ctx === null };
+    },
+  ],
 ];
 
 for (const [name, make] of ENGINES) {

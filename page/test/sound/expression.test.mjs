@@ -9,20 +9,34 @@ const near = (a, b, eps = 1e-9) => Math.abs(a - b) < eps;
 
 test('body profile', async (t) => {
   for (const [name, args, expected] of [
-    ['alto 64 vel 92 sustain', ['alto', 64, 92, 'sustain'],
-      { resonance: 85, brightness: 57, breath: 46, reverb: 102, chorus: 13, expr: 114, attack: 46, release: 59 }],
-    ['tenor low note attack', ['tenor', 40, 30, 'attack'],
-      { resonance: 88, brightness: 54, breath: 66, reverb: 105, chorus: 16, expr: 106, attack: 52, release: 60 }],
-    ['empty phase is attack, missing numbers default', ['alto', 'x', undefined, ''],
-      __sfMakeSaxBodyProfile('alto', 64, 92, 'attack')],
-    ['unknown phase adds nothing, kind other than tenor is alto', ['soprano', 88, 127, 'Glide'],
-      { resonance: 78, brightness: 70, breath: 48, reverb: 99, chorus: 16, expr: 116, attack: 46, release: 56 }],
+    [
+      'alto 64 vel 92 sustain',
+      ['alto', 64, 92, 'sustain'],
+      { resonance: 85, brightness: 57, breath: 46, reverb: 102, chorus: 13, expr: 114, attack: 46, release: 59 },
+    ],
+    [
+      'tenor low note attack',
+      ['tenor', 40, 30, 'attack'],
+      { resonance: 88, brightness: 54, breath: 66, reverb: 105, chorus: 16, expr: 106, attack: 52, release: 60 },
+    ],
+    [
+      'empty phase is attack, missing numbers default',
+      ['alto', 'x', undefined, ''],
+      __sfMakeSaxBodyProfile('alto', 64, 92, 'attack'),
+    ],
+    [
+      'unknown phase adds nothing, kind other than tenor is alto',
+      ['soprano', 88, 127, 'Glide'],
+      { resonance: 78, brightness: 70, breath: 48, reverb: 99, chorus: 16, expr: 116, attack: 46, release: 56 },
+    ],
   ]) {
     await t.test(name, () => assert.deepEqual(__sfMakeSaxBodyProfile(...args), expected));
   }
   await t.test('sending order of the controllers', () => {
-    assert.deepEqual(bodyProfileControls(__sfMakeSaxBodyProfile('alto', 64, 92, 'sustain')).map(([cc]) => cc),
-      [2, 11, 71, 74, 73, 72, 91, 93]);
+    assert.deepEqual(
+      bodyProfileControls(__sfMakeSaxBodyProfile('alto', 64, 92, 'sustain')).map(([cc]) => cc),
+      [2, 11, 71, 74, 73, 72, 91, 93],
+    );
   });
   await t.test('values stay within each controller range', () => {
     for (const phase of ['attack', 'legato', 'sustain']) {
@@ -36,8 +50,11 @@ test('body profile', async (t) => {
 
 test('pitch-bend arithmetic at two semitones', async (t) => {
   for (const [name, value, expected] of [
-    ['centre', centsToBend(0), 8192], ['+100 cents', centsToBend(100), 12288], ['-200 cents', centsToBend(-200), 0],
-    ['+200 cents clamps', centsToBend(200), 16383], ['-2.5 steps round half up', centsToBend((-2.5 / 8192) * 200), 8190],
+    ['centre', centsToBend(0), 8192],
+    ['+100 cents', centsToBend(100), 12288],
+    ['-200 cents', centsToBend(-200), 0],
+    ['+200 cents clamps', centsToBend(200), 16383],
+    ['-2.5 steps round half up', centsToBend((-2.5 / 8192) * 200), 8190],
     ['semitones clamp to 1.8', semitonesToBend(5), centsToBend(180)],
   ]) {
     await t.test(name, () => assert.equal(value, expected));
@@ -68,21 +85,38 @@ test('legato detection', async (t) => {
   await t.test('legato settles controllers after keeping breath and expression', () => {
     const d = dir(1.03, 1.5, 60, 1.0, 0);
     assert.deepEqual(d.ccOn[0], [68, 127]);
-    assert.deepEqual(d.ccSchedule.slice(0, 2).map((e) => e.cc), [11, 2]);
+    assert.deepEqual(
+      d.ccSchedule.slice(0, 2).map((e) => e.cc),
+      [11, 2],
+    );
     assert.ok(d.ccSchedule.every((e, i, a) => i < 3 || e.t >= a[i - 1].t));
   });
   await t.test('a detached note with room after it gets a tail release', () => {
     const d = __sfBuildSaxTransitionDirectives('alto', 62, 90, 0, 1, 1.5, null, null, {});
     const tail = d.ccSchedule.slice(-2);
-    assert.deepEqual(tail.map((e) => e.cc), [11, 2]);
+    assert.deepEqual(
+      tail.map((e) => e.cc),
+      [11, 2],
+    );
     assert.ok(near(tail[0].t, 0.88) && near(tail[1].t, 0.91));
   });
   await t.test('bad input answers the fallback record', () => {
-    const d = __sfBuildSaxTransitionDirectives('alto', 60, 90, 0, 1, null, null, null, { get legatoBias() {
-      throw new Error('boom');
-    } });
-    assert.deepEqual(d, { phase: 'attack', allowLegato: false, gapPrev: 9, gapNext: 9, interval: null, dyn: 0,
-      longAmt: 0, ccOn: [[68, 127]], ccSchedule: [] });
+    const d = __sfBuildSaxTransitionDirectives('alto', 60, 90, 0, 1, null, null, null, {
+      get legatoBias() {
+        throw new Error('boom');
+      },
+    });
+    assert.deepEqual(d, {
+      phase: 'attack',
+      allowLegato: false,
+      gapPrev: 9,
+      gapNext: 9,
+      interval: null,
+      dyn: 0,
+      longAmt: 0,
+      ccOn: [[68, 127]],
+      ccSchedule: [],
+    });
   });
 });
 
@@ -92,7 +126,13 @@ test('generic pitch shape', async (t) => {
   });
   const cases = [];
   for (const kind of ['alto', 'tenor']) {
-    for (const [dur, prevGap, iv] of [[0.06, null, 0], [0.3, 0.02, 2], [0.9, 0.03, 4], [1.5, null, 0], [0.45, 0.5, 7]]) {
+    for (const [dur, prevGap, iv] of [
+      [0.06, null, 0],
+      [0.3, 0.02, 2],
+      [0.9, 0.03, 4],
+      [1.5, null, 0],
+      [0.45, 0.5, 7],
+    ]) {
       for (const t0 of [0, 0.517, 3.21]) cases.push([kind, dur, prevGap, iv, t0]);
     }
   }
@@ -102,7 +142,10 @@ test('generic pitch shape', async (t) => {
       const prevNote = prevGap === null ? null : 64 + iv;
       const s = __sfBuildGenericSaxPitchShape(kind, 64, 96, t0, t0 + dur, t0 + dur + 0.3, prevNote, prevEnd);
       const label = JSON.stringify({ kind, dur, prevGap, iv, t0 });
-      assert.ok(s.pbSchedule.every((e, i, a) => i === 0 || e.t >= a[i - 1].t), label);
+      assert.ok(
+        s.pbSchedule.every((e, i, a) => i === 0 || e.t >= a[i - 1].t),
+        label,
+      );
       const last = s.pbSchedule[s.pbSchedule.length - 1];
       assert.equal(last.val, 8192, label);
       assert.ok(near(last.t, t0 + dur + 0.018), label);
@@ -151,14 +194,29 @@ test('sustain motion', async (t) => {
     const opts = __sfBuildGenericSaxPitchShape('alto', 64, 90, 0, 1.5, null, null, null);
     const ev = planSaxSustainMotion('alto', 64, 90, 0, 1.5, opts);
     assert.ok(!ev.some((e) => 'pb' in e));
-    assert.deepEqual(ev.filter((e) => 'cc' in e).slice(0, 4).map((e) => e.cc), [1, 11, 74, 2]);
-    assert.deepEqual(ev.filter((e) => e.out).map((e) => e.out), ['body', 'bloom', 'body']);
+    assert.deepEqual(
+      ev
+        .filter((e) => 'cc' in e)
+        .slice(0, 4)
+        .map((e) => e.cc),
+      [1, 11, 74, 2],
+    );
+    assert.deepEqual(
+      ev.filter((e) => e.out).map((e) => e.out),
+      ['body', 'bloom', 'body'],
+    );
   });
   await t.test('controller stages A to D of a long alto note', () => {
     const ev = planSaxSustainMotion('alto', 64, 108, 0, 2, { ccOn: [[68, 127]] });
     const mod = ev.filter((e) => e.cc === 1);
-    assert.deepEqual(mod.map((e) => e.t.toFixed(3)), ['0.120', '0.340', '0.640', '0.960']);
-    assert.deepEqual(mod.map((e) => e.val), [13, 50, 44, 30]);
+    assert.deepEqual(
+      mod.map((e) => e.t.toFixed(3)),
+      ['0.120', '0.340', '0.640', '0.960'],
+    );
+    assert.deepEqual(
+      mod.map((e) => e.val),
+      [13, 50, 44, 30],
+    );
     const exprA = ev.find((e) => e.cc === 11);
     assert.ok(near(exprA.t, 0.12), 'stage A sends expression at tA itself');
   });

@@ -4,8 +4,11 @@ import assert from 'node:assert/strict';
 import { FakeAudioContext } from './support/fake_audio.mjs';
 import { __sfMakeSaxOutputBodyProfile, growlStageValues, planSaxGrowl } from '../../src/sound/sax_output_profile.js';
 import { __sfEnsureSaxOutputFx } from '../../src/sound/sax_output_chain.js';
-import { __sfApplySaxGrowlFx, __sfStabilizeSaxOutputFx, __sfTriggerSaxOutputBloom }
-  from '../../src/sound/sax_output_moves.js';
+import {
+  __sfApplySaxGrowlFx,
+  __sfStabilizeSaxOutputFx,
+  __sfTriggerSaxOutputBloom,
+} from '../../src/sound/sax_output_moves.js';
 
 const near = (a, b, eps = 1e-6) => Math.abs(a - b) < eps;
 
@@ -33,8 +36,12 @@ test('output body profile', async (t) => {
     ['delay shrinks for high notes', 'alto', 96, 92, 'delaySec', 0.0059 - 0.00025],
     ['missing numbers default to 64 / 92', 'alto', undefined, 'x', 'bodyFreq', 520],
   ]) {
-    await t.test(name, () => assert.ok(near(__sfMakeSaxOutputBodyProfile(kind, note, vel)[field], expected),
-      `${field}: ${__sfMakeSaxOutputBodyProfile(kind, note, vel)[field]}`));
+    await t.test(name, () =>
+      assert.ok(
+        near(__sfMakeSaxOutputBodyProfile(kind, note, vel)[field], expected),
+        `${field}: ${__sfMakeSaxOutputBodyProfile(kind, note, vel)[field]}`,
+      ),
+    );
   }
 });
 
@@ -43,13 +50,21 @@ test('growl plan', async (t) => {
   await t.test('a 1.2 s note with rising modulation gets five stages and a release', () => {
     const opts = { ccOn: [[1, 10]], ccSchedule: [{ t: 0.1, cc: 1, val: 60 }] };
     const plan = planSaxGrowl('alto', 110, 0, 1.2, opts);
-    assert.deepEqual(plan.map((s) => s.phase), ['grow_start', 'grow_q1', 'grow_mid', 'grow_q3', 'grow_end', 'release']);
+    assert.deepEqual(
+      plan.map((s) => s.phase),
+      ['grow_start', 'grow_q1', 'grow_mid', 'grow_q3', 'grow_end', 'release'],
+    );
     [0.1, 0.288, 0.6, 0.912, 1.104, 1.144].forEach((time, i) => assert.ok(near(plan[i].t, time), `${plan[i].t}`));
-    assert.ok(plan.slice(0, 5).every((s, i, a) => i === 0 || s.amount >= a[i - 1].amount), 'growl grows');
+    assert.ok(
+      plan.slice(0, 5).every((s, i, a) => i === 0 || s.amount >= a[i - 1].amount),
+      'growl grows',
+    );
   });
   await t.test('pitch-bend turns raise the growl amount', () => {
     const plain = planSaxGrowl('alto', 90, 0, 1, null);
-    const wavy = planSaxGrowl('alto', 90, 0, 1, { pbSchedule: [8600, 7700, 8600, 7700].map((val, i) => ({ t: i, val })) });
+    const wavy = planSaxGrowl('alto', 90, 0, 1, {
+      pbSchedule: [8600, 7700, 8600, 7700].map((val, i) => ({ t: i, val })),
+    });
     assert.ok(near(wavy[4].amount - plain[4].amount, 0.18 * (1.02 + 0.06 * (28 / 50) + 0.1 * 0.6), 1e-9));
   });
   await t.test('stage values', () => {
@@ -66,7 +81,10 @@ test('chain states', async (t) => {
   await t.test('stop state leaves the dry path untouched', () => {
     const { rec } = chainRecord();
     __sfStabilizeSaxOutputFx(rec, 'alto', 'stop');
-    assert.deepEqual(rec.fx.dry.gain.events.map((e) => e[0]), ['cancel']);
+    assert.deepEqual(
+      rec.fx.dry.gain.events.map((e) => e[0]),
+      ['cancel'],
+    );
     assert.deepEqual(rec.fx.wet.gain.last('target').slice(1), [0.0001, 0.001, 0.012]);
   });
   await t.test('rest state silences the growl and sets the filters', () => {

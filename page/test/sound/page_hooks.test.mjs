@@ -49,7 +49,9 @@ test('the first interaction warms the output silently once and still reaches the
 test('pointer release anywhere ends a held preview', () => {
   const win = new Window();
   let released = 0;
-  win.stopNotePreviewHold = () => { released += 1; };
+  win.stopNotePreviewHold = () => {
+    released += 1;
+  };
   installAudioCare(win, new FakeClock(null));
   for (const type of ['pointerup', 'mouseup', 'touchend', 'pointercancel']) {
     win.document.body.dispatchEvent(new win.Event(type, { bubbles: true }));
@@ -58,18 +60,24 @@ test('pointer release anywhere ends a held preview', () => {
 });
 
 test('audio failures count as handled, others do not', async (t) => {
-  for (const [text, handled] of [['The AudioContext was not allowed to start', true], ['audio was Interrupted', true],
-    ['JSSynth not available', true], ['SoundFont introuvable: x', true], ['Failed to fetch: network error', false],
-    ['', false]]) {
+  for (const [text, handled] of [
+    ['The AudioContext was not allowed to start', true],
+    ['audio was Interrupted', true],
+    ['JSSynth not available', true],
+    ['SoundFont introuvable: x', true],
+    ['Failed to fetch: network error', false],
+    ['', false],
+  ]) {
     await t.test(text || 'empty', () => assert.equal(isAudioFailureText(text), handled));
   }
 });
 
 function preloadSetup(over = {}) {
   const win = new Window();
-  win.document.body.innerHTML = '<span id="sfLoadStatus">Idle</span><button id="midiPreviewBtn"></button>'
-    + '<select id="midiEngineSettings"><option value="builtin">b</option><option value="soundfont" selected>s</option>'
-    + '</select>';
+  win.document.body.innerHTML =
+    '<span id="sfLoadStatus">Idle</span><button id="midiPreviewBtn"></button>' +
+    '<select id="midiEngineSettings"><option value="builtin">b</option><option value="soundfont" selected>s</option>' +
+    '</select>';
   const ctx = new FakeAudioContext(over.ctxOptions);
   const clock = new FakeClock(ctx);
   const made = makeEngine(ctx, clock, over.engine);
@@ -77,8 +85,17 @@ function preloadSetup(over = {}) {
   const ui = createSoundFontUi(win);
   const logged = [];
   const preload = createSoundFontPreload({ engine: made.engine, audio, ui, clock, log: (tag, e) => logged.push(e) });
-  return { win, ctx, clock, ui, preload, logged, ...made, status: () => win.document.getElementById('sfLoadStatus')
-    .textContent, button: () => win.document.getElementById('midiPreviewBtn') };
+  return {
+    win,
+    ctx,
+    clock,
+    ui,
+    preload,
+    logged,
+    ...made,
+    status: () => win.document.getElementById('sfLoadStatus').textContent,
+    button: () => win.document.getElementById('midiPreviewBtn'),
+  };
 }
 
 test('preload', async (t) => {
@@ -101,7 +118,13 @@ test('preload', async (t) => {
   await t.test('without a user gesture it ends Idle after 3.5 s and completes later', async () => {
     const s = preloadSetup({ ctxOptions: { state: 'suspended' } });
     let resumeNow;
-    s.ctx.resume = () => new Promise((r) => { resumeNow = () => { s.ctx.state = 'running'; r(); }; });
+    s.ctx.resume = () =>
+      new Promise((r) => {
+        resumeNow = () => {
+          s.ctx.state = 'running';
+          r();
+        };
+      });
     const done = s.preload.preloadWithUI();
     await s.clock.advance(PRELOAD_TIMEOUT_MS);
     await done;
@@ -122,7 +145,10 @@ test('preload', async (t) => {
       return new ArrayBuffer(4);
     };
     const made = makeEngine(s.ctx, s.clock, { soundFont: { url: async () => 'sf', fetchBytes } });
-    const audio = createPreviewAudio(s.win, () => { order.push('context'); return s.ctx; });
+    const audio = createPreviewAudio(s.win, () => {
+      order.push('context');
+      return s.ctx;
+    });
     const preload = createSoundFontPreload({ engine: made.engine, audio, ui: s.ui, clock: s.clock });
     const done = preload.preloadWithUI();
     await s.clock.advance(2000);
@@ -155,12 +181,26 @@ test('preload', async (t) => {
 test('engine and instrument selects', async (t) => {
   for (const [name, html, engine, instrument] of [
     ['nothing on the page', '', 'builtin', 'alto'],
-    ['settings selects', '<select id="midiEngineSettings"><option value="soundfont">s</option></select>'
-      + '<select id="sfInstrumentSettings"><option value="tenor">t</option></select>', 'soundfont', 'tenor'],
-    ['hidden twins only', '<select id="midiEngine"><option value="soundfont">s</option></select>'
-      + '<select id="sfInstrument"><option value="baritone">b</option></select>', 'soundfont', 'alto'],
-    ['other engine value', '<select id="midiEngineSettings"><option value="sfz">z</option></select>', 'builtin',
-      'alto'],
+    [
+      'settings selects',
+      '<select id="midiEngineSettings"><option value="soundfont">s</option></select>' +
+        '<select id="sfInstrumentSettings"><option value="tenor">t</option></select>',
+      'soundfont',
+      'tenor',
+    ],
+    [
+      'hidden twins only',
+      '<select id="midiEngine"><option value="soundfont">s</option></select>' +
+        '<select id="sfInstrument"><option value="baritone">b</option></select>',
+      'soundfont',
+      'alto',
+    ],
+    [
+      'other engine value',
+      '<select id="midiEngineSettings"><option value="sfz">z</option></select>',
+      'builtin',
+      'alto',
+    ],
   ]) {
     await t.test(name, () => {
       const win = new Window();
@@ -178,7 +218,10 @@ test('SoundFont location', async (t) => {
     const host = createFakeHost();
     let resolves = 0;
     const resolveResource = host.globals.__HOST__.path.resolveResource;
-    host.globals.__HOST__.path.resolveResource = (p) => { resolves += 1; return resolveResource(p); };
+    host.globals.__HOST__.path.resolveResource = (p) => {
+      resolves += 1;
+      return resolveResource(p);
+    };
     Object.assign(win, host.globals);
     const src = createSoundFontSource(win);
     const url = await src.url();
@@ -189,12 +232,21 @@ test('SoundFont location', async (t) => {
   await t.test('no host, or a failing resolve: the relative path', async () => {
     assert.equal(await createSoundFontSource(new Window()).url(), 'assets/soundfonts/FluidR3_GM.sf2');
     const win = new Window();
-    win.__HOST__ = { core: { convertFileSrc: () => 'x' }, path: { resolveResource: async () => { throw 'no'; } } };
+    win.__HOST__ = {
+      core: { convertFileSrc: () => 'x' },
+      path: {
+        resolveResource: async () => {
+          throw 'no';
+        },
+      },
+    };
     assert.equal(await createSoundFontSource(win).url(), 'assets/soundfonts/FluidR3_GM.sf2');
   });
   await t.test('an error status names the URL', async () => {
     const src = createSoundFontSource(new Window(), async () => ({ ok: false, status: 404 }));
-    await assert.rejects(src.fetchBytes('asset://localhost/sf.sf2'), { message: 'SoundFont introuvable: asset://localhost/sf.sf2' });
+    await assert.rejects(src.fetchBytes('asset://localhost/sf.sf2'), {
+      message: 'SoundFont introuvable: asset://localhost/sf.sf2',
+    });
   });
 });
 
@@ -203,7 +255,8 @@ test('SoundFont location', async (t) => {
 function rangeServer(data, { ranges = true, spoil = (n, res) => res } = {}) {
   const asked = [];
   const answer = (status, body, headers = {}) => ({
-    ok: status >= 200 && status < 300, status,
+    ok: status >= 200 && status < 300,
+    status,
     headers: { get: (name) => headers[name.toLowerCase()] ?? null },
     arrayBuffer: async () => Uint8Array.from(body).buffer,
   });
@@ -214,7 +267,10 @@ function rangeServer(data, { ranges = true, spoil = (n, res) => res } = {}) {
     const from = Number(m[1]);
     if (from >= data.length) return spoil(asked.length, answer(416, [], { 'content-range': `bytes */${data.length}` }));
     const to = Math.min(Number(m[2]), data.length - 1);
-    return spoil(asked.length, answer(206, data.subarray(from, to + 1), { 'content-range': `bytes ${from}-${to}/${data.length}` }));
+    return spoil(
+      asked.length,
+      answer(206, data.subarray(from, to + 1), { 'content-range': `bytes ${from}-${to}/${data.length}` }),
+    );
   };
   return { fetchFn, asked };
 }
@@ -222,7 +278,14 @@ function rangeServer(data, { ranges = true, spoil = (n, res) => res } = {}) {
 test('the SoundFont comes in ranges', async (t) => {
   const missing = (u) => new Error(`missing ${u}`);
   const bytesOf = (n) => Uint8Array.from({ length: n }, (_, i) => (i * 7 + 3) & 255);
-  for (const [size, piece, requests] of [[10, 4, 3], [12, 4, 3], [13, 4, 4], [3, 4, 1], [1, 1, 1], [0, 4, 1]]) {
+  for (const [size, piece, requests] of [
+    [10, 4, 3],
+    [12, 4, 3],
+    [13, 4, 4],
+    [3, 4, 1],
+    [1, 1, 1],
+    [0, 4, 1],
+  ]) {
     await t.test(`${size} bytes in pieces of ${piece}: ${requests} requests, the bytes in order`, async () => {
       const data = bytesOf(size);
       const server = rangeServer(data);
@@ -240,11 +303,15 @@ test('the SoundFont comes in ranges', async (t) => {
   await t.test('a missing file, a refused or a wrong later piece', async () => {
     const notFound = async () => ({ ok: false, status: 404, headers: { get: () => null } });
     await assert.rejects(fetchInRanges(notFound, 'sf', missing, 4), { message: 'missing sf' });
-    const refused = rangeServer(bytesOf(10), { spoil: (n, res) => (n === 2 ? { ...res, ok: false, status: 500 } : res) });
+    const refused = rangeServer(bytesOf(10), {
+      spoil: (n, res) => (n === 2 ? { ...res, ok: false, status: 500 } : res),
+    });
     await assert.rejects(fetchInRanges(refused.fetchFn, 'sf', missing, 4), { message: 'SoundFont read failed: sf' });
     const whole = rangeServer(bytesOf(10), { spoil: (n, res) => (n === 3 ? { ...res, status: 200 } : res) });
     await assert.rejects(fetchInRanges(whole.fetchFn, 'sf', missing, 4), { message: 'SoundFont read failed: sf' });
-    const empty = rangeServer(bytesOf(10), { spoil: (n, res) => (n === 2 ? { ...res, arrayBuffer: async () => new ArrayBuffer(0) } : res) });
+    const empty = rangeServer(bytesOf(10), {
+      spoil: (n, res) => (n === 2 ? { ...res, arrayBuffer: async () => new ArrayBuffer(0) } : res),
+    });
     await assert.rejects(fetchInRanges(empty.fetchFn, 'sf', missing, 4), { message: 'SoundFont read failed: sf' });
   });
 });
@@ -263,8 +330,14 @@ test('a SoundFont is handed to the worklet, other calls are copied as before', a
     assert.equal(sf.byteLength, 0, 'the SoundFont left the page');
     assert.equal(other.byteLength, 2, 'other arguments stay');
     await bothArrived;
-    assert.deepEqual(got.map((m) => [m.method, [...new Uint8Array(m.args[0])]]), [['loadSFont', [1, 2, 3]], ['someCall', [4, 5]]]);
-    transferSoundFonts({});  // a synthesizer without a port is left alone
+    assert.deepEqual(
+      got.map((m) => [m.method, [...new Uint8Array(m.args[0])]]),
+      [
+        ['loadSFont', [1, 2, 3]],
+        ['someCall', [4, 5]],
+      ],
+    );
+    transferSoundFonts({}); // a synthesizer without a port is left alone
   } finally {
     port1.close();
     port2.close();

@@ -11,22 +11,42 @@ import { createNotePreview, holdVelocity } from '../../src/sound/note_preview.js
 import { HOLD_SAFETY_MS } from '../../src/sound/preview_hold_sf.js';
 
 test('note names', async (t) => {
-  for (const [name, midi] of [['C4', 60], ['c#4', 61], [' a-1 ', 9], ['B9', 131], ['Bb4', null], ['H4', null],
-    ['C', null], ['', null], [null, null], ['C#-1', 1]]) {
+  for (const [name, midi] of [
+    ['C4', 60],
+    ['c#4', 61],
+    [' a-1 ', 9],
+    ['B9', 131],
+    ['Bb4', null],
+    ['H4', null],
+    ['C', null],
+    ['', null],
+    [null, null],
+    ['C#-1', 1],
+  ]) {
     await t.test(String(name), () => assert.equal(noteNameToMidi(name), midi));
   }
 });
 
 test('saxophone key sets the transposition', async (t) => {
-  for (const [key, semis, heldC4] of [['alto', 3, 63], ['tenor', -2, 58], ['soprano', 10, 70], ['baritone', -9, 51],
-    ['kazoo', 3, 63]]) {
+  for (const [key, semis, heldC4] of [
+    ['alto', 3, 63],
+    ['tenor', -2, 58],
+    ['soprano', 10, 70],
+    ['baritone', -9, 51],
+    ['kazoo', 3, 63],
+  ]) {
     await t.test(key, () => {
       const win = new Window();
       win.document.body.innerHTML = `<select id="saxKeySettings">${['alto', 'tenor', 'soprano', 'baritone']
-        .map((k) => `<option value="${k}">${k}</option>`).join('')}</select>`;
+        .map((k) => `<option value="${k}">${k}</option>`)
+        .join('')}</select>`;
       const calls = [];
-      Object.assign(win, { updateViewerHeader: () => calls.push('header'), __tvApplyScalesLibrary: (k) =>
-        calls.push(`scales:${k}`), __viewerMode: 'scales', __scalesInit: () => calls.push('init') });
+      Object.assign(win, {
+        updateViewerHeader: () => calls.push('header'),
+        __tvApplyScalesLibrary: (k) => calls.push(`scales:${k}`),
+        __viewerMode: 'scales',
+        __scalesInit: () => calls.push('init'),
+      });
       const sk = createSaxKey(win);
       sk.set(key);
       assert.equal(win.__instrumentTransposeSemis, semis);
@@ -49,8 +69,16 @@ test('saxophone key sets the transposition', async (t) => {
 });
 
 test('master gain arithmetic', async (t) => {
-  for (const [v, g, sf] of [[50, 0.0625, 0.1375], [100, 0.25, 0.55], [0, 0, 0], [150, 0.25, 0.55], [-3, 0, 0],
-    ['abc', 0, 0], [undefined, 0, 0], ['80', 0.16, 0.352]]) {
+  for (const [v, g, sf] of [
+    [50, 0.0625, 0.1375],
+    [100, 0.25, 0.55],
+    [0, 0, 0],
+    [150, 0.25, 0.55],
+    [-3, 0, 0],
+    ['abc', 0, 0],
+    [undefined, 0, 0],
+    ['80', 0.16, 0.352],
+  ]) {
     await t.test(String(v), () => {
       assert.ok(Math.abs(__qbVolUiToGain(v) - g) < 1e-12, `preview master ${__qbVolUiToGain(v)}`);
       assert.ok(Math.abs(soundFontPlayerGain(v) - sf) < 1e-12, `SoundFont player master ${soundFontPlayerGain(v)}`);
@@ -60,9 +88,12 @@ test('master gain arithmetic', async (t) => {
 
 test('held preview velocity', async (t) => {
   for (const [name, vol, mix, key, vel] of [
-    ['slider 50, full track', 50, 1, 60, 39], ['slider 50, track at 0.5', 50, 0.5, 60, 20],
-    ['track volume 0 counts as full', 50, 0, 60, 39], ['high key lift', 100, 1, 94, 99],
-    ['very high key lift', 100, 1, 97, 127], ['floor of 4', 1, 1, 60, 4],
+    ['slider 50, full track', 50, 1, 60, 39],
+    ['slider 50, track at 0.5', 50, 0.5, 60, 20],
+    ['track volume 0 counts as full', 50, 0, 60, 39],
+    ['high key lift', 100, 1, 94, 99],
+    ['very high key lift', 100, 1, 97, 127],
+    ['floor of 4', 1, 1, 60, 4],
   ]) {
     await t.test(name, () => assert.equal(holdVelocity(vol, mix, key), vel));
   }
@@ -77,8 +108,15 @@ function previewSetup({ engineKind = 'soundfont', html = '<input id="midiVol" va
   const audio = createPreviewAudio(win, () => ctx);
   const statuses = [];
   win.__instrumentTransposeSemis = 3;
-  const preview = createNotePreview({ win, audio, engine: made.engine, clock, engineKind: () => engineKind,
-    selectedKind: () => 'alto', setStatus: (s) => statuses.push(s) });
+  const preview = createNotePreview({
+    win,
+    audio,
+    engine: made.engine,
+    clock,
+    engineKind: () => engineKind,
+    selectedKind: () => 'alto',
+    setStatus: (s) => statuses.push(s),
+  });
   return { win, ctx, clock, audio, preview, statuses, ...made };
 }
 
@@ -95,7 +133,11 @@ test('SoundFont hold', async (t) => {
     assert.ok(synth.of('midiNoteOff').some((c) => c[2] === 63));
     assert.equal(s.audio.state.active, null);
     const fx = s.engine.preview.fx;
-    assert.equal(fx.growlNoiseGain.gain.last('target')[1], 0.0001, 'growl noise faded even though its release was cancelled');
+    assert.equal(
+      fx.growlNoiseGain.gain.last('target')[1],
+      0.0001,
+      'growl noise faded even though its release was cancelled',
+    );
     assert.equal(s.engine.preview.timeouts.length, 0);
   });
   await t.test('press and release before the synthesizer is ready sounds nothing', async () => {
@@ -113,7 +155,10 @@ test('SoundFont hold', async (t) => {
     s.preview.startHoldByName('D4');
     await flush();
     await flush();
-    assert.deepEqual(s.synths[0].of('midiNoteOn').map((c) => c[2]), [65]);
+    assert.deepEqual(
+      s.synths[0].of('midiNoteOn').map((c) => c[2]),
+      [65],
+    );
   });
   await t.test('a hold never released stops after 12 s', async () => {
     const s = previewSetup();
@@ -132,7 +177,9 @@ test('SoundFont hold', async (t) => {
     await flush();
     assert.equal(s.synths.length, 0);
     s.win.__isPlaying = () => false;
-    s.engine.previewEnsure = async () => { throw new Error('worklet failed'); };
+    s.engine.previewEnsure = async () => {
+      throw new Error('worklet failed');
+    };
     const err = console.error;
     console.error = () => {};
     s.preview.startHoldByName('C4');
@@ -144,7 +191,10 @@ test('SoundFont hold', async (t) => {
 
 test('built-in previews', async (t) => {
   await t.test('the hold of tone alto is a plain sawtooth through the low-pass', () => {
-    const s = previewSetup({ engineKind: 'builtin', html: '<select id="midiTone"><option value="alto">a</option></select>' });
+    const s = previewSetup({
+      engineKind: 'builtin',
+      html: '<select id="midiTone"><option value="alto">a</option></select>',
+    });
     s.preview.startHoldByName('A4');
     const oscs = s.ctx.ofKind('oscillator');
     assert.equal(oscs.length, 1);
@@ -156,11 +206,18 @@ test('built-in previews', async (t) => {
     assert.ok(Math.abs(oscs[0].stoppedAt - 0.08) < 1e-9);
   });
   await t.test('short preview per tone', async (t2) => {
-    for (const [tone, oscCount, firstType] of [['baritone', 3, 'sawtooth'], ['flute', 4, 'sine'],
-      ['guitar_clean', 2, 'sawtooth'], ['soft', 1, 'triangle'], ['', 1, 'sawtooth']]) {
+    for (const [tone, oscCount, firstType] of [
+      ['baritone', 3, 'sawtooth'],
+      ['flute', 4, 'sine'],
+      ['guitar_clean', 2, 'sawtooth'],
+      ['soft', 1, 'triangle'],
+      ['', 1, 'sawtooth'],
+    ]) {
       await t2.test(tone || 'empty is bright', () => {
-        const s = previewSetup({ engineKind: 'builtin',
-          html: `<select id="midiTone"><option value="${tone}">x</option></select><input id="midiVol" value="50">` });
+        const s = previewSetup({
+          engineKind: 'builtin',
+          html: `<select id="midiTone"><option value="${tone}">x</option></select><input id="midiVol" value="50">`,
+        });
         s.preview.playByName('C4');
         const oscs = s.ctx.ofKind('oscillator');
         assert.equal(oscs.length, oscCount);

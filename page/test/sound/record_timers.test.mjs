@@ -10,7 +10,13 @@ function record() {
   const ctx = new FakeAudioContext({ clock });
   const fired = [];
   const rec = { clock, ctx, timeouts: [] };
-  return { clock, ctx, fired, rec, at: (ms, name) => recordTimer(rec, ms, () => fired.push([name, Math.round(ctx.currentTime * 1000)])) };
+  return {
+    clock,
+    ctx,
+    fired,
+    rec,
+    at: (ms, name) => recordTimer(rec, ms, () => fired.push([name, Math.round(ctx.currentTime * 1000)])),
+  };
 }
 
 test('a timer that comes due while the context is suspended waits for it and then for the audio time still missing', async () => {
@@ -23,7 +29,14 @@ test('a timer that comes due while the context is suspended waits for it and the
   assert.deepEqual(fired, [], 'nothing reaches the synthesizer while suspended');
   await ctx.resume();
   await clock.advance(400);
-  assert.deepEqual(fired, [['note on', 100], ['note off', 400]], 'each at its own audio time');
+  assert.deepEqual(
+    fired,
+    [
+      ['note on', 100],
+      ['note off', 400],
+    ],
+    'each at its own audio time',
+  );
 });
 
 test('a stop cancels the timers that wait for the context as well', async () => {

@@ -52,9 +52,14 @@ test('ensure', async (t) => {
     await assert.rejects(a.engine.ensure(a.ctx, a.dest), /JSSynth not available/);
     const b = setup();
     await assert.rejects(b.engine.ensure(null, b.dest), /Audio context not ready/);
-    const c = setup({ soundFont: { url: async () => 'x.sf2', fetchBytes: async (u) => {
-      throw new Error(`SoundFont introuvable: ${u}`);
-    } } });
+    const c = setup({
+      soundFont: {
+        url: async () => 'x.sf2',
+        fetchBytes: async (u) => {
+          throw new Error(`SoundFont introuvable: ${u}`);
+        },
+      },
+    });
     await assert.rejects(c.engine.ensure(c.ctx, c.dest), /SoundFont introuvable: x\.sf2/);
   });
   await t.test('loads the SoundFont once, sets programs, gain and pitch-bend range', async () => {
@@ -63,7 +68,16 @@ test('ensure', async (t) => {
     await s.engine.ensure(s.ctx, s.dest);
     assert.equal(s.synths.length, 1);
     assert.equal(s.synths[0].loaded.length, 1, 'one load for overlapping ensures');
-    assert.deepEqual(s.synths[0].of('midiProgramChange').map((c) => c.slice(1)).slice(0, 2), [[0, 65], [15, 65]]);
+    assert.deepEqual(
+      s.synths[0]
+        .of('midiProgramChange')
+        .map((c) => c.slice(1))
+        .slice(0, 2),
+      [
+        [0, 65],
+        [15, 65],
+      ],
+    );
     assert.deepEqual(s.synths[0].of('setGain')[0], ['setGain', 3.5]);
     assert.equal(s.synths[0].of('midiPitchWheelSensitivity').length, 2, 'range sent once per lead channel');
     assert.equal(s.engine.state.loadedPath, 'assets/soundfonts/FluidR3_GM.sf2');
@@ -75,7 +89,13 @@ test('ensure', async (t) => {
     s.env.kind = 'tenor';
     s.synths[0].clear();
     await s.engine.ensure(s.ctx, s.dest);
-    assert.deepEqual(s.synths[0].of('midiProgramChange').map((c) => c.slice(1)), [[0, 66], [15, 66]]);
+    assert.deepEqual(
+      s.synths[0].of('midiProgramChange').map((c) => c.slice(1)),
+      [
+        [0, 66],
+        [15, 66],
+      ],
+    );
   });
   await t.test('a new context closes the old synthesizer and loads again', async () => {
     const s = setup();
@@ -136,22 +156,37 @@ test('scheduled notes', async (t) => {
     s.env.piano = { 2: true };
     await s.clock.advance(300);
     assert.deepEqual(s.synths[0].of('midiNoteOn'), [['midiNoteOn', 5, 62, softenPianoVelocity(50)]]);
-    assert.deepEqual(s.synths[0].of('midiControl', 5).map((c) => c.slice(2)), [[7, 64], [11, 64]]);
+    assert.deepEqual(
+      s.synths[0].of('midiControl', 5).map((c) => c.slice(2)),
+      [
+        [7, 64],
+        [11, 64],
+      ],
+    );
   });
   await t.test('lead note on channel 0 gets body profile, options and motion', async () => {
     const s = setup();
     await s.engine.ensure(s.ctx, s.dest);
     const synth = s.synths[0];
     synth.clear();
-    const opts = { ccOn: [[68, 127], [1]], ccSchedule: [{ t: 0.3, cc: 1, val: 200 }], pbOn: [7000],
-      pbSchedule: [{ t: 0.4, val: 8192 }], preOffSameKey: true, saxPhase: 'attack' };
+    const opts = {
+      ccOn: [[68, 127], [1]],
+      ccSchedule: [{ t: 0.3, cc: 1, val: 200 }],
+      pbOn: [7000],
+      pbSchedule: [{ t: 0.4, val: 8192 }],
+      preOffSameKey: true,
+      saxPhase: 'attack',
+    };
     s.engine.scheduleNoteCh(s.ctx, s.dest, 0.1, 1.5, 64, 92, 0, null, opts);
     await s.clock.advance(100);
     const first = synth.calls.map((c) => c[0]);
     assert.ok(first.indexOf('midiNoteOff') < first.indexOf('midiNoteOn'), 'pre-off before the note-on');
     assert.deepEqual(synth.of('midiPitchBend', 0)[0], ['midiPitchBend', 0, 7000]);
     await s.clock.advance(200);
-    assert.ok(synth.of('midiControl', 0).some((c) => c[2] === 1 && c[3] === 127), 'scheduled value clamped');
+    assert.ok(
+      synth.of('midiControl', 0).some((c) => c[2] === 1 && c[3] === 127),
+      'scheduled value clamped',
+    );
     await s.clock.advance(1500);
     assert.deepEqual(synth.calls.at(-1), ['midiPitchBend', 0, 8192], 'note-off centres the bend');
   });
@@ -159,26 +194,44 @@ test('scheduled notes', async (t) => {
     const s = setup();
     await s.engine.ensure(s.ctx, s.dest);
     const synth = s.synths[0];
-    s.engine.scheduleNoteCh(s.ctx, s.dest, 0.05, 1.5, 64, 100, 0, null, { pbSchedule: [{ t: 0.9, val: 9000 }],
-      ccSchedule: [{ t: 1.0, cc: 1, val: 40 }] });
+    s.engine.scheduleNoteCh(s.ctx, s.dest, 0.05, 1.5, 64, 100, 0, null, {
+      pbSchedule: [{ t: 0.9, val: 9000 }],
+      ccSchedule: [{ t: 1.0, cc: 1, val: 40 }],
+    });
     s.engine.scheduleNoteCh(s.ctx, s.dest, 0.8, 1.2, 67, 100, 0, null, null);
     await s.clock.advance(500);
     s.engine.stopAll();
     const after = synth.calls.length;
     await s.clock.advance(3000);
     assert.equal(synth.calls.length, after, 'no call after the stop');
-    assert.deepEqual(synth.calls.slice(-6).map((c) => c.join(' ')), ['midiControl 0 1 0', 'midiControl 0 64 0',
-      'midiPitchBend 0 8192', 'midiPitchBend 15 8192', 'midiAllNotesOff', 'midiAllSoundsOff']);
+    assert.deepEqual(
+      synth.calls.slice(-6).map((c) => c.join(' ')),
+      [
+        'midiControl 0 1 0',
+        'midiControl 0 64 0',
+        'midiPitchBend 0 8192',
+        'midiPitchBend 15 8192',
+        'midiAllNotesOff',
+        'midiAllSoundsOff',
+      ],
+    );
     assert.deepEqual(s.env.echo, ['sfStopAll']);
     assert.equal(s.engine.state.timeouts.length, 0);
   });
   await t.test('a note waiting for a slow load still ends', async () => {
     let release;
-    const gate = new Promise((r) => { release = r; });
-    const s = setup({ soundFont: { url: async () => 'sf', fetchBytes: async () => {
-      await gate;
-      return new ArrayBuffer(4);
-    } } });
+    const gate = new Promise((r) => {
+      release = r;
+    });
+    const s = setup({
+      soundFont: {
+        url: async () => 'sf',
+        fetchBytes: async () => {
+          await gate;
+          return new ArrayBuffer(4);
+        },
+      },
+    });
     s.engine.scheduleNoteCh(s.ctx, s.dest, 0.01, 0.05, 60, 100, 3, null, null);
     await s.clock.advance(100);
     release();
@@ -198,7 +251,10 @@ test('preview synthesizer', async () => {
   assert.equal(synth.of('midiPitchWheelSensitivity').length, 0);
   synth.clear();
   s.engine.resetPreviewControllers();
-  assert.deepEqual(synth.calls.map((c) => c.slice(2).join(':')), ['1:0', '64:0', '11:110', '2:40', '74:62', '8192']);
+  assert.deepEqual(
+    synth.calls.map((c) => c.slice(2).join(':')),
+    ['1:0', '64:0', '11:110', '2:40', '74:62', '8192'],
+  );
   s.engine.dispose();
   assert.ok(synth.closed);
 });

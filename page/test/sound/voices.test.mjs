@@ -29,7 +29,10 @@ test('saxophone envelope per type for a 0.90 s preview', async (t) => {
       const ctx = new FakeAudioContext();
       const v = __createSaxVoice(ctx, type, 220, 0, 0.9, ctx.destination, null, {});
       assertEvents(v.out.gain.events, [
-        ['set', 0.0001, 0], ['exp', 1, peakAt], ['exp', sustain, 0.11], ['set', sustain, 0.9],
+        ['set', 0.0001, 0],
+        ['exp', 1, peakAt],
+        ['exp', sustain, 0.11],
+        ['set', sustain, 0.9],
         ['exp', 0.0001, 0.9 + release],
       ]);
       for (const s of [v.osc, v.osc2, v.vib]) assert.ok(near(s.stoppedAt, 0.9 + release + 0.1));
@@ -54,8 +57,12 @@ test('tail vibrato swell times', async (t) => {
   const alto = saxTypeParams('alto');
   for (const [name, t1, opt, expected] of [
     ['180 ms tail on a 1 s note', 1, { on: true, tailMs: 180 }, { riseFrom: 0.79, peakAt: 0.82, endAt: 1, rate: 5.4 }],
-    ['scheduler tail beyond the note end', 1.12, { on: true, tailMs: 180, rateHz: 5.5, depthCents: 18, noteEnd: 1 },
-      { riseFrom: 0.79, peakAt: 0.82, endAt: 1.02, stopAt: 1.12, rate: 5.5, depth: 18 }],
+    [
+      'scheduler tail beyond the note end',
+      1.12,
+      { on: true, tailMs: 180, rateHz: 5.5, depthCents: 18, noteEnd: 1 },
+      { riseFrom: 0.79, peakAt: 0.82, endAt: 1.02, stopAt: 1.12, rate: 5.5, depth: 18 },
+    ],
     ['tail longer than the note starts at t0', 0.1, { on: true, tailMs: 400 }, { riseFrom: 0, peakAt: 0 }],
   ]) {
     await t.test(name, () => {
@@ -72,8 +79,12 @@ test('flute and guitar envelopes and stop times', () => {
   assert.deepEqual(flute.out.gain.last('target'), ['target', 0.0001, 0.05, 0.1]);
   assert.ok(near(flute.osc.stoppedAt, 0.2), 'short flute notes last at least 0.20 s');
   const ac = __createGuitarVoice(ctx, 'guitar_acoustic', 110, 0, 0.9, ctx.destination, null);
-  assertEvents(ac.out.gain.events, [['set', 0.0001, 0], ['linear', 0.85, 0.004], ['exp', 0.1, 0.224],
-    ['exp', 0.0001, 1.04]]);
+  assertEvents(ac.out.gain.events, [
+    ['set', 0.0001, 0],
+    ['linear', 0.85, 0.004],
+    ['exp', 0.1, 0.224],
+    ['exp', 0.0001, 1.04],
+  ]);
   assert.equal(ac.osc.type, 'triangle');
   const od = __createGuitarVoice(ctx, 'guitar_overdrive', 110, 0, 0.05, ctx.destination, null);
   assert.ok(near(od.out.gain.events[3][2], 0.284), 'release never before decay + 0.10');

@@ -7,19 +7,26 @@ export const BROWSER_USER_DATA_PATH = '/home/player/.local/share/com.tovalune.ap
  * Runs inside the page: keep it self-contained. options: { files, replyDelayMs, saveAnswer, openAnswer, midiDevices }
  * (`midiDevices`: the instrument inputs the backend lists, as { id, name, transport }; any of them connects).
  */
-export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = null, openAnswer = null, midiDevices = [] } = {}) {
+export function fakeBrowserHost({
+  files = {},
+  replyDelayMs = 5,
+  saveAnswer = null,
+  openAnswer = null,
+  midiDevices = [],
+} = {}) {
   const userData = '/home/player/.local/share/com.tovalune.app/tovalune-user-data.json';
   const store = new Map(Object.entries(files));
   const calls = [];
-  const later = (fn) => new Promise((resolve, reject) => {
-    setTimeout(() => {
-      try {
-        resolve(fn());
-      } catch (error) {
-        reject(error);
-      }
-    }, replyDelayMs);
-  });
+  const later = (fn) =>
+    new Promise((resolve, reject) => {
+      setTimeout(() => {
+        try {
+          resolve(fn());
+        } catch (error) {
+          reject(error);
+        }
+      }, replyDelayMs);
+    });
   const read = (path) => {
     if (!store.has(path)) throw 'read failed: No such file or directory (os error 2)';
     return store.get(path);
@@ -29,9 +36,24 @@ export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = nul
     return path;
   };
   let connected = null;
-  const status = () => (connected
-    ? { status: 'Connected', connected: true, device_id: connected.id, device_name: connected.name, transport: connected.transport, error: null }
-    : { status: 'No device', connected: false, device_id: null, device_name: null, transport: 'unknown', error: null });
+  const status = () =>
+    connected
+      ? {
+          status: 'Connected',
+          connected: true,
+          device_id: connected.id,
+          device_name: connected.name,
+          transport: connected.transport,
+          error: null,
+        }
+      : {
+          status: 'No device',
+          connected: false,
+          device_id: null,
+          device_name: null,
+          transport: 'unknown',
+          error: null,
+        };
   const connect = ({ deviceId }) => {
     connected = midiDevices.find((d) => d.id === deviceId) ?? null;
     if (!connected) throw `MIDI input not found for device id: ${deviceId}`;
@@ -41,7 +63,10 @@ export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = nul
     list_midi_input_devices: () => midiDevices,
     get_connected_midi_input: status,
     connect_midi_input: connect,
-    disconnect_midi_input: () => { connected = null; return status(); },
+    disconnect_midi_input: () => {
+      connected = null;
+      return status();
+    },
     set_midi_device_latency_profile: () => null,
     tv_midi_last_event: () => ({ event: null }),
     tv_user_data_default_path: () => userData,
@@ -52,8 +77,12 @@ export function fakeBrowserHost({ files = {}, replyDelayMs = 5, saveAnswer = nul
     tv_midi_cache_read_b64: ({ key }) => read(`cache:${key}`),
     tv_midi_cache_put_b64: ({ key, b64 }) => write(`cache:${key}`, b64),
     // The instrument packs beside the program list their programs; their files are not served here.
-    tv_list_sfz: ({ base }) => ({ 'assets/Reedmoor': ['Programs/Sax.sfz'], 'assets/Lowbraid': ['lowbraid_kit_full.sfz'],
-      'assets/Drumloft_vol_II': ['Programs/Kit.sfz'] })[base] ?? [],
+    tv_list_sfz: ({ base }) =>
+      ({
+        'assets/Reedmoor': ['Programs/Sax.sfz'],
+        'assets/Lowbraid': ['lowbraid_kit_full.sfz'],
+        'assets/Drumloft_vol_II': ['Programs/Kit.sfz'],
+      })[base] ?? [],
   };
   window.__fakeHostCalls = calls;
   window.__fakeHostFiles = () => Object.fromEntries(store);

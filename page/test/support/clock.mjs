@@ -61,8 +61,14 @@ export class FakeClock {
 
   /** Puts the clock's functions on a window (or any object). */
   install(target) {
-    for (const name of ['setTimeout', 'setInterval', 'clearTimeout', 'clearInterval', 'requestAnimationFrame',
-      'cancelAnimationFrame']) {
+    for (const name of [
+      'setTimeout',
+      'setInterval',
+      'clearTimeout',
+      'clearInterval',
+      'requestAnimationFrame',
+      'cancelAnimationFrame',
+    ]) {
       target[name] = this[name];
     }
     if (target.performance) target.performance.now = this.performanceNow;

@@ -8,12 +8,30 @@ export class FakeParam {
     this.value = value;
     this.events = [];
   }
-  setValueAtTime(v, t) { this.events.push(['set', v, t]); this.value = v; return this; }
-  linearRampToValueAtTime(v, t) { this.events.push(['linear', v, t]); return this; }
-  exponentialRampToValueAtTime(v, t) { this.events.push(['exp', v, t]); return this; }
-  setTargetAtTime(v, t, tc) { this.events.push(['target', v, t, tc]); return this; }
-  cancelScheduledValues(t) { this.events.push(['cancel', null, t]); return this; }
-  last(kind) { return [...this.events].reverse().find((e) => e[0] === kind); }
+  setValueAtTime(v, t) {
+    this.events.push(['set', v, t]);
+    this.value = v;
+    return this;
+  }
+  linearRampToValueAtTime(v, t) {
+    this.events.push(['linear', v, t]);
+    return this;
+  }
+  exponentialRampToValueAtTime(v, t) {
+    this.events.push(['exp', v, t]);
+    return this;
+  }
+  setTargetAtTime(v, t, tc) {
+    this.events.push(['target', v, t, tc]);
+    return this;
+  }
+  cancelScheduledValues(t) {
+    this.events.push(['cancel', null, t]);
+    return this;
+  }
+  last(kind) {
+    return [...this.events].reverse().find((e) => e[0] === kind);
+  }
 }
 
 export class FakeNode {
@@ -34,8 +52,12 @@ export class FakeNode {
     this.outputs = [];
     this.disconnected = true;
   }
-  start(t = 0) { this.startedAt = t; }
-  stop(t) { this.stoppedAt = t ?? this.ctx.currentTime; }
+  start(t = 0) {
+    this.startedAt = t;
+  }
+  stop(t) {
+    this.stoppedAt = t ?? this.ctx.currentTime;
+  }
 }
 
 const PARAMS = {
@@ -81,30 +103,66 @@ export class FakeAudioContext {
     this.#settle();
     this.#time = t;
   }
-  get state() { return this.#state; }
+  get state() {
+    return this.#state;
+  }
   set state(s) {
     this.#settle();
     this.#state = s;
     for (const fn of this.listeners) fn({ type: 'statechange' });
   }
-  addEventListener(type, fn) { if (type === 'statechange') this.listeners.push(fn); }
-  async suspend() { this.state = 'suspended'; }
-  async resume() { this.state = 'running'; }
-  async close() { this.state = 'closed'; }
+  addEventListener(type, fn) {
+    if (type === 'statechange') this.listeners.push(fn);
+  }
+  async suspend() {
+    this.state = 'suspended';
+  }
+  async resume() {
+    this.state = 'running';
+  }
+  async close() {
+    this.state = 'closed';
+  }
 
-  #node(kind) { return new FakeNode(this, kind, PARAMS[kind] ?? {}); }
-  createGain() { return this.#node('gain'); }
-  createBiquadFilter() { const n = this.#node('biquad'); n.type = 'lowpass'; return n; }
-  createOscillator() { const n = this.#node('oscillator'); n.type = 'sine'; return n; }
-  createBufferSource() { return this.#node('buffer'); }
-  createWaveShaper() { return this.#node('shaper'); }
-  createDynamicsCompressor() { return this.#node('compressor'); }
-  createDelay(max = 1) { const n = this.#node('delay'); n.maxDelay = max; return n; }
+  #node(kind) {
+    return new FakeNode(this, kind, PARAMS[kind] ?? {});
+  }
+  createGain() {
+    return this.#node('gain');
+  }
+  createBiquadFilter() {
+    const n = this.#node('biquad');
+    n.type = 'lowpass';
+    return n;
+  }
+  createOscillator() {
+    const n = this.#node('oscillator');
+    n.type = 'sine';
+    return n;
+  }
+  createBufferSource() {
+    return this.#node('buffer');
+  }
+  createWaveShaper() {
+    return this.#node('shaper');
+  }
+  createDynamicsCompressor() {
+    return this.#node('compressor');
+  }
+  createDelay(max = 1) {
+    const n = this.#node('delay');
+    n.maxDelay = max;
+    return n;
+  }
   createBuffer(channels, frames, rate) {
     const data = Array.from({ length: channels }, () => new Float32Array(frames));
     return { numberOfChannels: channels, length: frames, sampleRate: rate, getChannelData: (c) => data[c] };
   }
-  ofKind(kind) { return this.nodes.filter((n) => n.kind === kind); }
+  ofKind(kind) {
+    return this.nodes.filter((n) => n.kind === kind);
+  }
   /** Ends a source as the audio thread would: its ended handler runs. */
-  end(node) { node.onended?.({ type: 'ended' }); }
+  end(node) {
+    node.onended?.({ type: 'ended' });
+  }
 }

@@ -56,15 +56,17 @@ export function createFakeHost({ files = {}, commands = {}, save = () => null, o
     if (!table[cmd]) throw `unknown command: ${cmd}`;
     return table[cmd](args);
   };
-  const dialog = (kind) => async (options = {}) => {
-    const record = { kind, options, open: true };
-    dialogs.push(record);
-    try {
-      return await dialogAnswers[kind](options);
-    } finally {
-      record.open = false;
-    }
-  };
+  const dialog =
+    (kind) =>
+    async (options = {}) => {
+      const record = { kind, options, open: true };
+      dialogs.push(record);
+      try {
+        return await dialogAnswers[kind](options);
+      } finally {
+        record.open = false;
+      }
+    };
   const convertFileSrc = (path, protocol = 'asset') => `${protocol}://localhost/${encodeURIComponent(path)}`;
   const listen = async (event, handler) => {
     const entry = { event, handler, id: listeners.length + 1 };

@@ -3,5 +3,6 @@ import { readFileSync } from 'node:fs';
 
 const INDEX = readFileSync(new URL('../../index.html', import.meta.url), 'utf8');
 
-export const PAGE_BODY = INDEX.slice(INDEX.indexOf('<body'), INDEX.indexOf('</body>')).replace(/^<body[^>]*>/, '')
+export const PAGE_BODY = INDEX.slice(INDEX.indexOf('<body'), INDEX.indexOf('</body>'))
+  .replace(/^<body[^>]*>/, '')
   .replace(/<script[\s\S]*?<\/script>/g, '');

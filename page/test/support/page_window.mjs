@@ -4,7 +4,12 @@ import { Window } from 'happy-dom';
 import { FakeClock } from './clock.mjs';
 import { MemoryStorage } from './storage.mjs';
 
-export function createPageWindow({ body = '', host = null, local = new MemoryStorage(), session = new MemoryStorage() } = {}) {
+export function createPageWindow({
+  body = '',
+  host = null,
+  local = new MemoryStorage(),
+  session = new MemoryStorage(),
+} = {}) {
   const win = new Window({ url: 'tovalune://localhost/index.html' });
   const clock = new FakeClock().install(win);
   let readyState = 'loading';
@@ -30,7 +35,15 @@ export function createPageWindow({ body = '', host = null, local = new MemorySto
   if (host) Object.assign(win, host.globals);
   win.document.body.innerHTML = body;
   let reloads = 0;
-  Object.defineProperty(win, 'location', { value: { href: 'tovalune://localhost/index.html', reload: () => { reloads += 1; } }, configurable: true });
+  Object.defineProperty(win, 'location', {
+    value: {
+      href: 'tovalune://localhost/index.html',
+      reload: () => {
+        reloads += 1;
+      },
+    },
+    configurable: true,
+  });
 
   return {
     win,

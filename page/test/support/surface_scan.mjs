@@ -25,7 +25,11 @@ function walk(node, visit, parent = null) {
 }
 
 const propName = (prop, computed) =>
-  !computed && prop.type === 'Identifier' ? prop.name : prop.type === 'Literal' && typeof prop.value === 'string' ? prop.value : null;
+  !computed && prop.type === 'Identifier'
+    ? prop.name
+    : prop.type === 'Literal' && typeof prop.value === 'string'
+      ? prop.value
+      : null;
 
 // A method counts only on the surface's namespace (`surface.call`): `fn.call(win, ...)` is Function.prototype.call.
 const calleeName = (callee) =>
@@ -51,7 +55,10 @@ export function scanSource(source) {
     const fn = calleeName(node.callee);
     const [first, second] = node.arguments;
     const target = first?.type === 'Identifier' && WINDOW_IDS.has(first.name);
-    const objectFn = node.callee.type === 'MemberExpression' && node.callee.object.name === 'Object' ? node.callee.property.name : null;
+    const objectFn =
+      node.callee.type === 'MemberExpression' && node.callee.object.name === 'Object'
+        ? node.callee.property.name
+        : null;
     const objectAssign = objectFn === 'assign';
     if ((objectAssign || BIND_ALL_FNS.has(fn)) && target && second?.type === 'ObjectExpression') {
       for (const p of second.properties) if (p.type === 'Property') add(propName(p.key, p.computed), 'bind', p);

@@ -9,12 +9,40 @@ test('viewer-mode transitions', async () => {
   const p = sequencePage();
   const steps = [
     { name: 'start', act: () => {}, mode: 'home', views: { viewerHome: true, canvasWrap: false, viewerScales: false } },
-    { name: 'Show sequence', act: () => p.show('C4 D4'), mode: 'sequence', views: { viewerHome: false, canvasWrap: true, viewerScales: false } },
-    { name: 'fingering view', act: () => p.win.showCarnettoFromHome(), mode: 'fingering', views: { viewerHome: false, canvasWrap: true, seqChainModeWrap: false } },
-    { name: 'Scales', act: () => p.win.showViewerScales(), mode: 'scales', views: { viewerHome: false, canvasWrap: false, viewerScales: true } },
-    { name: 'Home', act: () => p.win.showViewerHome(), mode: 'home', views: { viewerHome: true, canvasWrap: false, viewerScales: false } },
-    { name: 'hand entry', act: () => { p.$('noteSequence').value = ''; p.win.lastSeqItems = null; p.win.showNewGridFromHome(); }, mode: 'sequence',
-      views: { canvasWrap: true, viewerHome: false } },
+    {
+      name: 'Show sequence',
+      act: () => p.show('C4 D4'),
+      mode: 'sequence',
+      views: { viewerHome: false, canvasWrap: true, viewerScales: false },
+    },
+    {
+      name: 'fingering view',
+      act: () => p.win.showCarnettoFromHome(),
+      mode: 'fingering',
+      views: { viewerHome: false, canvasWrap: true, seqChainModeWrap: false },
+    },
+    {
+      name: 'Scales',
+      act: () => p.win.showViewerScales(),
+      mode: 'scales',
+      views: { viewerHome: false, canvasWrap: false, viewerScales: true },
+    },
+    {
+      name: 'Home',
+      act: () => p.win.showViewerHome(),
+      mode: 'home',
+      views: { viewerHome: true, canvasWrap: false, viewerScales: false },
+    },
+    {
+      name: 'hand entry',
+      act: () => {
+        p.$('noteSequence').value = '';
+        p.win.lastSeqItems = null;
+        p.win.showNewGridFromHome();
+      },
+      mode: 'sequence',
+      views: { canvasWrap: true, viewerHome: false },
+    },
   ];
   for (const { name, act, mode, views } of steps) {
     act();
@@ -67,23 +95,54 @@ test('stopAllPlayback stops the run and leaves the sequence view', async () => {
 });
 
 test('top-bar buttons that lead back', () => {
-  const base = { hasHomeBtn: true, homeShown: false, canvasShown: true, setupShown: false, scalesShown: false, source: '', viewerMode: 'sequence' };
+  const base = {
+    hasHomeBtn: true,
+    homeShown: false,
+    canvasShown: true,
+    setupShown: false,
+    scalesShown: false,
+    source: '',
+    viewerMode: 'sequence',
+  };
   const cases = [
-    { name: 'Home screen', s: { ...base, homeShown: true, canvasShown: false }, want: { home: false, aiBacking: false, scales: false } },
+    {
+      name: 'Home screen',
+      s: { ...base, homeShown: true, canvasShown: false },
+      want: { home: false, aiBacking: false, scales: false },
+    },
     { name: 'imported piece', s: { ...base, source: 'import' }, want: { home: true, aiBacking: false, scales: false } },
     { name: 'generated piece', s: { ...base, source: 'ai' }, want: { home: true, aiBacking: true, scales: false } },
-    { name: 'a scale: only Scales leads back', s: { ...base, source: 'scale' }, want: { home: false, aiBacking: false, scales: true } },
-    { name: 'Scales page', s: { ...base, canvasShown: false, scalesShown: true, viewerMode: 'scales' }, want: { home: true, aiBacking: false, scales: false } },
-    { name: 'fingering view', s: { ...base, viewerMode: 'fingering', source: 'scale' }, want: { home: false, aiBacking: false, scales: false } },
-    { name: 'no Home button', s: { ...base, hasHomeBtn: false, source: 'ai' }, want: { home: false, aiBacking: false, scales: false } },
+    {
+      name: 'a scale: only Scales leads back',
+      s: { ...base, source: 'scale' },
+      want: { home: false, aiBacking: false, scales: true },
+    },
+    {
+      name: 'Scales page',
+      s: { ...base, canvasShown: false, scalesShown: true, viewerMode: 'scales' },
+      want: { home: true, aiBacking: false, scales: false },
+    },
+    {
+      name: 'fingering view',
+      s: { ...base, viewerMode: 'fingering', source: 'scale' },
+      want: { home: false, aiBacking: false, scales: false },
+    },
+    {
+      name: 'no Home button',
+      s: { ...base, hasHomeBtn: false, source: 'ai' },
+      want: { home: false, aiBacking: false, scales: false },
+    },
   ];
   for (const { name, s, want } of cases) assert.deepEqual(topButtons(s), want, name);
 });
 
 test('hand entry closes a docked Settings window and hides its rail button; leaving shows the button again', async () => {
   const p = sequencePage();
-  p.win.document.body.insertAdjacentHTML('beforeend', `<button class="railBtn" data-rail-open="settingsModal"></button>
-    <div id="dockStack"><div id="settingsModal" class="settings-modal docked"></div></div><div id="settingsBackdrop"></div>`);
+  p.win.document.body.insertAdjacentHTML(
+    'beforeend',
+    `<button class="railBtn" data-rail-open="settingsModal"></button>
+    <div id="dockStack"><div id="settingsModal" class="settings-modal docked"></div></div><div id="settingsBackdrop"></div>`,
+  );
   p.win.showNewGridFromHome();
   await p.clock.advance(250);
   const body = p.win.document.body;

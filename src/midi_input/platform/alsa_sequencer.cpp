@@ -87,7 +87,8 @@ class SequencerInput final : public InputPort {
     if (n <= 0) return;
     RawMessage message{std::vector<std::uint8_t>(bytes, bytes + n), std::nullopt};
     if (ev.flags & SND_SEQ_TIME_STAMP_REAL) {
-      message.timestamp_100ns = static_cast<std::int64_t>(ev.time.time.tv_sec) * 10'000'000 + ev.time.time.tv_nsec / 100;
+      message.timestamp_100ns =
+          static_cast<std::int64_t>(ev.time.time.tv_sec) * 10'000'000 + ev.time.time.tv_nsec / 100;
     }
     handler_(message);
   }
@@ -110,8 +111,8 @@ struct AnnounceEvent {
   WatchEvent event;
 };
 constexpr AnnounceEvent kAnnounceEvents[] = {
-    {SND_SEQ_EVENT_CLIENT_START, WatchEvent::Added},   {SND_SEQ_EVENT_PORT_START, WatchEvent::Added},
-    {SND_SEQ_EVENT_CLIENT_EXIT, WatchEvent::Removed},  {SND_SEQ_EVENT_PORT_EXIT, WatchEvent::Removed},
+    {SND_SEQ_EVENT_CLIENT_START, WatchEvent::Added},    {SND_SEQ_EVENT_PORT_START, WatchEvent::Added},
+    {SND_SEQ_EVENT_CLIENT_EXIT, WatchEvent::Removed},   {SND_SEQ_EVENT_PORT_EXIT, WatchEvent::Removed},
     {SND_SEQ_EVENT_CLIENT_CHANGE, WatchEvent::Updated}, {SND_SEQ_EVENT_PORT_CHANGE, WatchEvent::Updated},
 };
 

@@ -56,8 +56,10 @@ void ReaderThread::stop() {
   if (!thread_.joinable()) return;
   std::uint64_t one = 1;
   (void)!write(wake_fd_, &one, sizeof one);
-  if (thread_.get_id() != std::this_thread::get_id()) thread_.join();
-  else thread_.detach();
+  if (thread_.get_id() != std::this_thread::get_id())
+    thread_.join();
+  else
+    thread_.detach();
 }
 
 ReaderThread::~ReaderThread() {

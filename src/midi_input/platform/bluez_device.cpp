@@ -7,9 +7,9 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include "common/text.hpp"
 #include "midi_input/platform/bluez_bus.hpp"
 #include "midi_input/platform/bluez_platform.hpp"
-#include "common/text.hpp"
 
 namespace tv::midi_input::bluez {
 namespace {
@@ -25,8 +25,8 @@ struct FlagBit {
   std::uint32_t bit;
 };
 constexpr FlagBit kFlagBits[] = {
-    {"broadcast", 1},   {"read", 2},      {"write-without-response", 4}, {"write", 8},
-    {"notify", 16},     {"indicate", 32}, {"authenticated-signed-writes", 64}, {"extended-properties", 128},
+    {"broadcast", 1}, {"read", 2},      {"write-without-response", 4},       {"write", 8},
+    {"notify", 16},   {"indicate", 32}, {"authenticated-signed-writes", 64}, {"extended-properties", 128},
 };
 
 // Errors of StartNotify that are answers of the device rather than failures of the call.
@@ -115,8 +115,8 @@ class BluezDevice final : public BleDevice {
   }
   Result<GattStatus> subscribe(const GattAttribute& characteristic) override {
     std::string remote;
-    auto started = call(bus_.get(), characteristic.key, kGattCharacteristic, "StartNotify", nullptr,
-                        kCallTimeoutMs, &remote);
+    auto started =
+        call(bus_.get(), characteristic.key, kGattCharacteristic, "StartNotify", nullptr, kCallTimeoutMs, &remote);
     if (started) {
       notifying_ = characteristic.key;
       return GattStatus::Success;
@@ -202,18 +202,20 @@ Result<std::unique_ptr<BleDevice>> open_listed(Match match, const std::string& w
 }  // namespace
 
 Result<std::unique_ptr<BleDevice>> open_by_id(const std::string& raw_id) {
-  return open_listed([&](const std::string& adapter, const std::string& device) {
-    return !device.empty() && text::equals_ignoring_ascii_case(adapter + "-" + device, raw_id);
-  }, raw_id);
+  return open_listed(
+      [&](const std::string& adapter, const std::string& device) {
+        return !device.empty() && text::equals_ignoring_ascii_case(adapter + "-" + device, raw_id);
+      },
+      raw_id);
 }
 
 Result<std::unique_ptr<BleDevice>> open_by_address(std::uint64_t address) {
   std::string digits = fmt::format("{:012x}", address);
   std::string wanted;
   for (std::size_t i = 0; i < digits.size(); i += 2) wanted += (i ? ":" : "") + digits.substr(i, 2);
-  return open_listed([&](const std::string&, const std::string& device) {
-    return text::equals_ignoring_ascii_case(device, wanted);
-  }, wanted);
+  return open_listed(
+      [&](const std::string&, const std::string& device) { return text::equals_ignoring_ascii_case(device, wanted); },
+      wanted);
 }
 
 }  // namespace tv::midi_input::bluez

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "common/text.hpp"
 #include "midi_input/platform/bluez_bus.hpp"
 #include "midi_input/platform/bluez_platform.hpp"
-#include "common/text.hpp"
 
 namespace tv::midi_input::bluez {
 namespace {
@@ -58,8 +58,10 @@ Result<BleScanAnswer> scan_unpaired() {
     if (paired.value_or(false)) continue;
     auto address = text(device, "Address");
     BleEndpoint e;
-    if (address) e.id = adapter_address + "-" + text::ascii_lower(*address);
-    else e.id = fail("Device " + o.path + " has no address");
+    if (address)
+      e.id = adapter_address + "-" + text::ascii_lower(*address);
+    else
+      e.id = fail("Device " + o.path + " has no address");
     e.name = text(device, "Name");
     e.pairing = BlePairing{paired, pairable};
     answer.endpoints.push_back(std::move(e));

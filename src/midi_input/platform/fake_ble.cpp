@@ -1,8 +1,8 @@
 // The fake platform's Bluetooth LE side: scripted scans, devices with GATT answers, value handlers and notifications.
 #include <map>
 
-#include "midi_input/platform/fake_platform.hpp"
 #include "common/text.hpp"
+#include "midi_input/platform/fake_platform.hpp"
 
 namespace tv::midi_input {
 

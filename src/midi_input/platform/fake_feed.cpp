@@ -103,8 +103,8 @@ std::string env_or(const char* name, std::string_view fallback) {
 std::shared_ptr<Platform> make_fed_fake_platform() {
   auto fake = std::make_shared<FakePlatform>();
   std::string name = env_or(kFeedPortNameEnv, kDefaultFeedPortName);
-  fake->script_native({std::vector<NativePort>{{std::string(kFeedPortId), name, std::vector<DeviceProperty>{
-                                                                                     {"udev:ID_BUS", "usb"}}}}});
+  fake->script_native(
+      {std::vector<NativePort>{{std::string(kFeedPortId), name, std::vector<DeviceProperty>{{"udev:ID_BUS", "usb"}}}}});
   std::string path = env_or(kFeedPathEnv, "");
   if (!path.empty()) {
     log::info(kMidiTarget, "fake instrument \"{}\" plays the feed {}", name, path);

@@ -196,8 +196,9 @@ Result<std::unique_ptr<InputPort>> FakePlatform::open_native(const std::string& 
   std::lock_guard lock(mutex_);
   if (native_open_error_) return fail(*native_open_error_);
   // Like the system, opens only ports that its enumeration lists now.
-  auto listed = native_.empty() ? std::vector<NativePort>{} : native_.front().ok() ? native_.front().value()
-                                                                                  : std::vector<NativePort>{};
+  auto listed = native_.empty()        ? std::vector<NativePort>{}
+                : native_.front().ok() ? native_.front().value()
+                                       : std::vector<NativePort>{};
   bool known = std::any_of(listed.begin(), listed.end(), [&](const NativePort& p) { return p.id == id; });
   if (!known) return fail("no input port with id " + id);
   return make_port("native", id, std::move(handler));

@@ -22,7 +22,8 @@ Result<nlohmann::ordered_json> list_midi_folder(const std::string& folder) {
     files.push_back({{"rel_path", rel}, {"size", static_cast<std::int64_t>(st.st_size)}, {"mtime_ms", mtime_ms}});
   }
   std::string name = canonical.filename().string();
-  return nlohmann::ordered_json{{"folder_path", root}, {"root_name", name.empty() ? root : name}, {"files", std::move(files)}};
+  return nlohmann::ordered_json{
+      {"folder_path", root}, {"root_name", name.empty() ? root : name}, {"files", std::move(files)}};
 }
 
 }  // namespace tv::midi_style

@@ -1,8 +1,8 @@
 #include "midi_style/analysis/folder_scan.hpp"
 
 #include "common/size_limits.hpp"
-#include "midi_style/analysis/stats_helpers.hpp"
 #include "common/text.hpp"
+#include "midi_style/analysis/stats_helpers.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,11 +55,11 @@ struct Walk {
     std::string path = join(folder, name.c_str());
     bool is_link = type == DT_LNK;
     if (type == DT_UNKNOWN) {
-      struct stat self{};
+      struct stat self {};
       if (::lstat(path.c_str(), &self) != 0) return;
       is_link = S_ISLNK(self.st_mode);
     }
-    struct stat target{};
+    struct stat target {};
     if (::stat(path.c_str(), &target) != 0 || target.st_dev != device) return;  // a broken link, another disk
     if (S_ISDIR(target.st_mode)) {
       (is_link ? linked : real).emplace_back(std::move(path), via_link || is_link);
@@ -69,7 +69,7 @@ struct Walk {
   }
 
   void list(const std::string& folder, bool via_link) {
-    struct stat self{};
+    struct stat self {};
     if (::stat(folder.c_str(), &self) != 0 || !listed.insert({self.st_dev, self.st_ino}).second) return;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
@@ -138,7 +138,7 @@ std::string with_forward_slashes(std::string text) {
 
 std::vector<std::string> scan_midi_files(const std::string& folder) {
   Walk walk;
-  struct stat start{};
+  struct stat start {};
   if (::stat(folder.c_str(), &start) != 0 || !S_ISDIR(start.st_mode)) return {};
   walk.device = start.st_dev;
   walk.real.emplace_back(folder, false);
@@ -165,7 +165,7 @@ std::string midi_rel_path(const std::string& folder, const std::string& file) {
 Result<std::vector<std::uint8_t>> read_regular_file(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(std::strerror(errno));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return fail("not a regular file");

@@ -26,13 +26,12 @@ double profile_score(const std::array<double, 12>& w, const std::array<double, 1
 }  // namespace
 
 bool InferredKey::in_scale(int pc) const { return has_degree(minor ? kMinorScale : kMajorScale, tonic_pc, pc); }
-bool InferredKey::in_tonic_triad(int pc) const {
-  return has_degree(minor ? kMinorTriad : kMajorTriad, tonic_pc, pc);
-}
+bool InferredKey::in_tonic_triad(int pc) const { return has_degree(minor ? kMinorTriad : kMajorTriad, tonic_pc, pc); }
 
 std::array<double, 12> pitch_class_weights(const std::vector<MidiAnalysisNote>& notes) {
   std::array<double, 12> w{};
-  for (const MidiAnalysisNote& n : notes) w[n.pitch % 12] += static_cast<double>(std::max<std::uint64_t>(n.dur_ticks, 1));
+  for (const MidiAnalysisNote& n : notes)
+    w[n.pitch % 12] += static_cast<double>(std::max<std::uint64_t>(n.dur_ticks, 1));
   return w;
 }
 

@@ -65,24 +65,38 @@ void score_label(const MidiAnalysisTrack& track, const std::string& label, Score
 }
 
 void score_notes(const MidiLeadStats& st, Score& s) {
-  if (st.note_count < 8) s.add(-40, "too few notes");
-  else if (st.note_count < 20) s.add(-12, "few notes");
-  else if (st.note_count > 6000) s.add(-20, "very dense track");
-  else s.add(12);
+  if (st.note_count < 8)
+    s.add(-40, "too few notes");
+  else if (st.note_count < 20)
+    s.add(-12, "few notes");
+  else if (st.note_count > 6000)
+    s.add(-20, "very dense track");
+  else
+    s.add(12);
   s.add((st.monophony_ratio - 0.5) * 70, "monophony " + fixed(st.monophony_ratio, 2));
   if (st.monophony_ratio >= 0.92) s.add(6, "very monophonic");
-  if (st.avg_pitch < 45) s.add(-28, "low register");
-  else if (st.avg_pitch < 55) s.add(-12, "mid-low register");
-  else if (st.avg_pitch < 86) s.add(12, "melody register");
-  else if (st.avg_pitch > 96) s.add(-5, "very high register");
+  if (st.avg_pitch < 45)
+    s.add(-28, "low register");
+  else if (st.avg_pitch < 55)
+    s.add(-12, "mid-low register");
+  else if (st.avg_pitch < 86)
+    s.add(12, "melody register");
+  else if (st.avg_pitch > 96)
+    s.add(-5, "very high register");
   if (st.pitch_max < 52) s.add(-16, "top note too low");
   double density = st.density_notes_per_bar;
-  if (density > 18) s.add(-22, "very high density");
-  else if (density >= 2 && density <= 12) s.add(12, "lead-like density");
-  else if (density < 0.6) s.add(-8, "too sparse");
-  if (st.avg_note_beats < 0.08) s.add(-12, "ultra short notes");
-  else if (st.avg_note_beats < 0.18) s.add(-4, "very short notes");
-  else if (st.avg_note_beats <= 1.6) s.add(5, "usable lead note length");
+  if (density > 18)
+    s.add(-22, "very high density");
+  else if (density >= 2 && density <= 12)
+    s.add(12, "lead-like density");
+  else if (density < 0.6)
+    s.add(-8, "too sparse");
+  if (st.avg_note_beats < 0.08)
+    s.add(-12, "ultra short notes");
+  else if (st.avg_note_beats < 0.18)
+    s.add(-4, "very short notes");
+  else if (st.avg_note_beats <= 1.6)
+    s.add(5, "usable lead note length");
   s.add(st.long_ratio * 12 + std::max(0.0, 1 - std::abs(st.short_ratio - 0.45)) * 8 +
         static_cast<double>(std::min<std::size_t>(st.phrase_count, 30)) * 0.3 +
         std::min(st.avg_phrase_gap_beats, 2.0) * 4);
@@ -91,18 +105,24 @@ void score_notes(const MidiLeadStats& st, Score& s) {
 
 void score_rests(const std::vector<MidiAnalysisNote>& notes, Score& s) {
   double ratio = rest_ratio(notes);
-  if (ratio < 0.01) s.add(-6, "almost no rests");
-  else if (ratio > 0.7) s.add(-18, "very sparse");
-  else s.add(std::max(0.0, 1 - std::abs(ratio - 0.18) / 0.22) * 10, "rest ratio " + fixed(ratio, 2));
+  if (ratio < 0.01)
+    s.add(-6, "almost no rests");
+  else if (ratio > 0.7)
+    s.add(-18, "very sparse");
+  else
+    s.add(std::max(0.0, 1 - std::abs(ratio - 0.18) / 0.22) * 10, "rest ratio " + fixed(ratio, 2));
 }
 
 void score_performance(const MidiAnalysisTrack& track, Score& s) {
   double velocity_sum = 0;
   for (const MidiAnalysisNote& n : track.notes) velocity_sum += n.velocity;
   double velocity = velocity_sum / static_cast<double>(track.notes.size());
-  if (velocity > 0 && velocity < 28) s.add(-8, "very low velocity");
-  else if (velocity >= 28 && velocity < 40) s.add(-3, "low velocity");
-  else if (velocity >= 70) s.add(2);
+  if (velocity > 0 && velocity < 28)
+    s.add(-8, "very low velocity");
+  else if (velocity >= 28 && velocity < 40)
+    s.add(-3, "low velocity");
+  else if (velocity >= 70)
+    s.add(2);
   if (!track.pitch_bends.empty()) s.add(6, "pitch bend present");
   if (!track.channel_pressure.empty() || !track.key_pressure.empty()) s.add(4, "aftertouch present");
   std::optional<std::uint8_t> program = track_program(track);
@@ -117,8 +137,10 @@ void score_performance(const MidiAnalysisTrack& track, Score& s) {
 void score_harmony_and_range(const MidiLeadStats& st, Score& s) {
   s.add(st.strong_beat_triad_ratio * 10 + st.phrase_end_tonic_or_triad_ratio * 8);
   int range = st.pitch_max - st.pitch_min;
-  if (range >= 7 && range <= 36) s.add(6);
-  else if (range > 54) s.add(-8, "very wide range");
+  if (range >= 7 && range <= 36)
+    s.add(6);
+  else if (range > 54)
+    s.add(-8, "very wide range");
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ LeadScore lead_rules(const MidiAnalysisTrack& track, const MidiLeadStats& stats)
 double lead_confidence(double score);
 
 // One candidate per track with notes, in track order.
-std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,
-                                                       std::uint16_t ppq);
+std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq);
 // The same from the statistics of every track, computed beforehand.
 std::vector<MidiLeadCandidate> collect_lead_candidates(const std::vector<MidiAnalysisTrack>& tracks,
                                                        const TrackStats& stats);

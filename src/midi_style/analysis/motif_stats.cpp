@@ -140,15 +140,15 @@ void fill_motifs(const std::vector<MidiAnalysisNote>& notes, double ppq, MidiLea
   for (std::size_t i = 0; i < notes.size(); ++i) {
     int interval = i == 0 ? 0 : int{notes[i].pitch} - int{notes[i - 1].pitch};
     interval = std::clamp(interval, -kMaxMotifInterval, kMaxMotifInterval);
-    tokens.push_back({static_cast<std::int8_t>(interval),
-                      duration_class(static_cast<double>(notes[i].dur_ticks) / ppq)});
+    tokens.push_back(
+        {static_cast<std::int8_t>(interval), duration_class(static_cast<double>(notes[i].dur_ticks) / ppq)});
   }
   MotifCounts w3 = motif_repeat_stats(tokens, 3);
   MotifCounts w4 = motif_repeat_stats(tokens, 4);
   s.motif3_repeat_ratio = repeat_ratio(w3);
   s.motif4_repeat_ratio = repeat_ratio(w4);
-  std::size_t varied = w3.varied_class_patterns + w3.varied_interval_patterns + w4.varied_class_patterns +
-                       w4.varied_interval_patterns;
+  std::size_t varied =
+      w3.varied_class_patterns + w3.varied_interval_patterns + w4.varied_class_patterns + w4.varied_interval_patterns;
   std::size_t total = w3.class_patterns + w3.interval_patterns + w4.class_patterns + w4.interval_patterns;
   s.motif_variation_ratio = total == 0 ? 0 : static_cast<double>(varied) / static_cast<double>(total);
 }

@@ -15,9 +15,9 @@ using F = RoleFeatures;
 
 struct RoleRule {
   bool (*when)(const F&);
-  double weight;                      // used when `term` is null
+  double weight;                       // used when `term` is null
   double (*term)(const F&) = nullptr;  // a computed weight
-  const char* reason = nullptr;       // ends with the 1-based program number when `program_reason`
+  const char* reason = nullptr;        // ends with the 1-based program number when `program_reason`
   bool program_reason = false;
 };
 
@@ -55,8 +55,8 @@ const std::array<RoleTable, 10>& role_tables() {
       {"drums",
        {{drum, 130, nullptr, "channel 10 drum track"},
         {[](const F& f) {
-           return label_has_any(f.label, {"drum", "perc", "kick", "snare", "hat", "cym", "tom", "clap", "conga",
-                                          "bongo", "shaker"});
+           return label_has_any(
+               f.label, {"drum", "perc", "kick", "snare", "hat", "cym", "tom", "clap", "conga", "bongo", "shaker"});
          },
          52, nullptr, "drum/percussion name"},
         {[](const F& f) { return beats(f) <= 0.3; }, 12, nullptr, "short notes"},
@@ -67,8 +67,10 @@ const std::array<RoleTable, 10>& role_tables() {
         {[](const F& f) { return density(f) >= 6 && beats(f) <= 0.2 && !f.drum_channel && between(avg(f), 20, 70); },
          12, nullptr, "percussive fallback"}}},
       {"bass",
-       {{[](const F& f) { return label_has_any(f.label, {"bass", "sub", "contrabass", "upright"}); }, 60, nullptr,
-         "bass name"},
+       {{[](const F& f) {
+           return label_has_any(f.label, {"bass", "sub", "contrabass", "upright"});
+         },
+         60, nullptr, "bass name"},
         {[](const F& f) { return program_in(f, 32, 39); }, 58, nullptr, "GM bass program ", true},
         {always, 0, [](const F& f) { return std::clamp((64 - avg(f)) * 1.8, -12.0, 38.0); }},
         {[](const F& f) { return f.stats.pitch_max <= 72; }, 8, nullptr, "low top note"},
@@ -80,7 +82,9 @@ const std::array<RoleTable, 10>& role_tables() {
         {[](const F& f) { return f.lead_offset && *f.lead_offset < -2; }, -8},
         kDrumPenalty}},
       {"chords_comp",
-       {{[](const F& f) { return label_has_any(f.label, {"chord", "comp", "rhythm", "accomp", "harmony", "harmo"}); },
+       {{[](const F& f) {
+           return label_has_any(f.label, {"chord", "comp", "rhythm", "accomp", "harmony", "harmo"});
+         },
          46, nullptr, "comp/chord name"},
         {always, 0, [](const F& f) { return std::clamp((0.82 - mono(f)) * 110, -20.0, 36.0); }},
         {always, 0, [](const F& f) { return f.chord_ratio * 40; }},
@@ -93,8 +97,10 @@ const std::array<RoleTable, 10>& role_tables() {
         {[](const F& f) { return avg(f) < 40; }, -10},
         kDrumPenalty}},
       {"pad",
-       {{[](const F& f) { return label_has_any(f.label, {"pad", "swell", "texture", "warm"}); }, 58, nullptr,
-         "pad name"},
+       {{[](const F& f) {
+           return label_has_any(f.label, {"pad", "swell", "texture", "warm"});
+         },
+         58, nullptr, "pad name"},
         {[](const F& f) { return program_in(f, 88, 95); }, 60, nullptr, "GM pad program ", true},
         {[](const F& f) { return beats(f) >= 0.8; }, 0,
          [](const F& f) { return std::clamp((beats(f) - 0.8) * 10, 0.0, 20.0); }, "long held notes"},
@@ -119,8 +125,10 @@ const std::array<RoleTable, 10>& role_tables() {
         {[](const F& f) { return between(avg(f), 45, 85); }, 4},
         kDrumPenalty}},
       {"guitar",
-       {{[](const F& f) { return label_has_any(f.label, {"guitar", "gtr", "strum", "nylon", "steel", "picked"}); }, 60,
-         nullptr, "guitar name"},
+       {{[](const F& f) {
+           return label_has_any(f.label, {"guitar", "gtr", "strum", "nylon", "steel", "picked"});
+         },
+         60, nullptr, "guitar name"},
         {[](const F& f) { return program_in(f, 24, 31); }, 46, nullptr, "GM guitar program ", true},
         {[](const F& f) { return between(density(f), 0.5, 18); }, 6},
         {[](const F& f) { return between(range(f), 8, 30); }, 6},
@@ -132,8 +140,8 @@ const std::array<RoleTable, 10>& role_tables() {
            return label_has_any(f.label, {"string", "violin", "viola", "cello", "ensemble", "orchestra", "orch"});
          },
          60, nullptr, "strings/orchestral name"},
-        {[](const F& f) { return program_in(f, 40, 51) || program_in(f, 55, 55); }, 46, nullptr,
-         "GM strings program ", true},
+        {[](const F& f) { return program_in(f, 40, 51) || program_in(f, 55, 55); }, 46, nullptr, "GM strings program ",
+         true},
         {[](const F& f) { return beats(f) >= 0.45; }, 10, nullptr, "sustained bow-like notes"},
         {[](const F& f) { return between(density(f), 0.3, 12); }, 8},
         {[](const F& f) { return range(f) >= 8; }, 6},
@@ -154,13 +162,15 @@ const std::array<RoleTable, 10>& role_tables() {
         {[](const F& f) { return mono(f) >= 0.55; }, 4},
         kDrumPenalty}},
       {"synth_arpeggio",
-       {{[](const F& f) { return label_has_any(f.label, {"arp", "arpe", "ostin", "seq", "pluck", "synth"}); }, 56,
-         nullptr, "synth/arp name"},
+       {{[](const F& f) {
+           return label_has_any(f.label, {"arp", "arpe", "ostin", "seq", "pluck", "synth"});
+         },
+         56, nullptr, "synth/arp name"},
         {[](const F& f) { return program_in(f, 80, 87) || program_in(f, 96, 103); }, 42, nullptr,
          "GM synth/arpeggio program ", true},
         {[](const F& f) { return program_in(f, 88, 95); }, -12},
-        {[](const F& f) { return density(f) >= 4; }, 0, [](const F& f) { return std::clamp(density(f) - 4, 0.0, 16.0); },
-         "busy repeated pattern density"},
+        {[](const F& f) { return density(f) >= 4; }, 0,
+         [](const F& f) { return std::clamp(density(f) - 4, 0.0, 16.0); }, "busy repeated pattern density"},
         {[](const F& f) { return beats(f) <= 0.7; }, 0,
          [](const F& f) { return std::clamp((0.7 - beats(f)) * 12, 0.0, 10.0); }, "short synth notes"},
         {[](const F& f) { return mono(f) >= 0.65; }, 10},
@@ -168,8 +178,10 @@ const std::array<RoleTable, 10>& role_tables() {
         {[](const F& f) { return f.stats.long_ratio > 0.55; }, -10},
         kDrumPenalty}},
       {"choir_voice",
-       {{[](const F& f) { return label_has_any(f.label, {"choir", "voice", "vocal", "vox", "ooh", "aah"}); }, 62,
-         nullptr, "voice/choir name"},
+       {{[](const F& f) {
+           return label_has_any(f.label, {"choir", "voice", "vocal", "vox", "ooh", "aah"});
+         },
+         62, nullptr, "voice/choir name"},
         {[](const F& f) { return program_in(f, 52, 54); }, 54, nullptr, "GM choir/voice program ", true},
         {[](const F& f) { return beats(f) >= 0.4; }, 8},
         {[](const F& f) { return between(density(f), 0.2, 10); }, 6},
@@ -209,14 +221,13 @@ void choose_role(const RoleFeatures& f, std::vector<MidiRoleScore> scores, MidiT
     record.role = "other";
   }
   bool doubled = f.lead_offset && record.role != "drums" && std::abs(*f.lead_offset) < kNearLead &&
-                 f.stats.monophony_ratio > kDoubledMonophony && !f.program &&
-                 f.label.find("lead") == std::string::npos;
+                 f.stats.monophony_ratio > kDoubledMonophony && !f.program && f.label.find("lead") == std::string::npos;
   if (doubled) {
     record.reasons.push_back("close doubled line near lead");
     record.role = "other";
   }
-  double confidence = record.role == "other" ? 0.5 * best.score / 70 + 0.2 * gap / 20
-                                             : 0.75 * best.score / 95 + 0.25 * gap / 24;
+  double confidence =
+      record.role == "other" ? 0.5 * best.score / 70 + 0.2 * gap / 20 : 0.75 * best.score / 95 + 0.25 * gap / 24;
   record.confidence = std::clamp(confidence, 0.0, record.role == "other" ? 0.6 : 1.0);
 }
 

@@ -36,8 +36,7 @@ TrackReader::TrackReader(const TrackChunk& chunk, std::size_t track_number)
 TrackReader::Step TrackReader::fail(const char* what, bool malformed) {
   std::array<char, 200> text{};
   std::snprintf(text.data(), text.size(), "%s midi: track %zu at byte %zu: %s", malformed ? "malformed" : "invalid",
-                track_number_,
-                base_offset_ + static_cast<std::size_t>(pos_ - begin_), what);
+                track_number_, base_offset_ + static_cast<std::size_t>(pos_ - begin_), what);
   fault_ = text.data();
   done_ = true;
   return Step::Fault;

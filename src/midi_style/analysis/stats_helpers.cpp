@@ -9,9 +9,9 @@
 namespace tv::midi_style {
 namespace {
 
-constexpr std::array<std::string_view, 12> kRoleNames{
-    "drums",  "bass",  "chords_comp",    "pad",         "piano_keys", "guitar",
-    "strings", "brass", "synth_arpeggio", "choir_voice", "lead",       "other"};
+constexpr std::array<std::string_view, 12> kRoleNames{"drums",          "bass",        "chords_comp", "pad",
+                                                      "piano_keys",     "guitar",      "strings",     "brass",
+                                                      "synth_arpeggio", "choir_voice", "lead",        "other"};
 constexpr std::uint32_t kUnknownRolePlace = 99;
 constexpr double kPolyphonyMin = 1.0;
 constexpr double kPolyphonyMax = 32.0;
@@ -134,8 +134,7 @@ bool role_count_order(std::string_view role_a, std::uint32_t count_a, std::strin
   return role_order(role_a) < role_order(role_b);
 }
 
-bool program_count_order(std::uint8_t program_a, std::uint32_t count_a, std::uint8_t program_b,
-                         std::uint32_t count_b) {
+bool program_count_order(std::uint8_t program_a, std::uint32_t count_a, std::uint8_t program_b, std::uint32_t count_b) {
   if (count_a != count_b) return count_a > count_b;
   return program_a < program_b;
 }

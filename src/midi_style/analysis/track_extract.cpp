@@ -1,9 +1,9 @@
 #include "midi_style/analysis/track_extract.hpp"
 
+#include "common/text.hpp"
 #include "midi_style/analysis/smf_reader.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
 #include "midi_style/analysis/track_split.hpp"
-#include "common/text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -37,7 +37,8 @@ class OpenNotes {
     for (std::uint16_t i : touched_) {
       for (const OpenNote& n : stacks_[i]) {
         std::uint64_t dur = std::max<std::uint64_t>(end - n.start, 1);
-        notes.push_back({n.start, dur, static_cast<std::uint8_t>(i & 127), n.velocity, static_cast<std::uint8_t>(i >> 7)});
+        notes.push_back(
+            {n.start, dur, static_cast<std::uint8_t>(i & 127), n.velocity, static_cast<std::uint8_t>(i >> 7)});
       }
       stacks_[i].clear();
       marked_[i] = false;

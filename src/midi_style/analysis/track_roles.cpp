@@ -93,9 +93,8 @@ std::vector<std::string> instrumentation_lines(const std::string& rel_path, cons
   const std::string tag = "[tv-midi-style][instrumentation] ";
   std::vector<std::string> names;
   for (const MidiTrackRole& r : roles) names.push_back(r.role);
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return role_name_order(a, b);
-  });
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return role_name_order(a, b); });
   std::string summary;
   for (const std::string& n : names) summary += (summary.empty() ? "" : "+") + n;
   std::vector<std::string> lines{tag + rel_path + " => " + (summary.empty() ? "none" : summary)};

@@ -1,7 +1,7 @@
 #include "midi_style/analysis/track_split.hpp"
 
-#include "midi_style/analysis/track_extract.hpp"
 #include "common/text.hpp"
+#include "midi_style/analysis/track_extract.hpp"
 
 #include <array>
 #include <string>

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <map>
 
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 namespace {
@@ -15,9 +15,9 @@ struct RoleBias {
   std::string_view role;
   double bias;
 };
-constexpr RoleBias kRoleBias[] = {{"lead", 0.1},     {"drums", 0.03},          {"brass", 0.02},
-                                  {"guitar", 0.02},  {"strings", 0.02},        {"piano_keys", 0.02},
-                                  {"synth_arpeggio", -0.03}, {"pad", -0.06}, {"choir_voice", -0.06}};
+constexpr RoleBias kRoleBias[] = {
+    {"lead", 0.1},        {"drums", 0.03},           {"brass", 0.02}, {"guitar", 0.02},      {"strings", 0.02},
+    {"piano_keys", 0.02}, {"synth_arpeggio", -0.03}, {"pad", -0.06},  {"choir_voice", -0.06}};
 
 double role_bias(std::string_view role) {
   for (const RoleBias& b : kRoleBias) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 namespace {
@@ -156,9 +156,9 @@ MidiArrangementMixProfileV1 build_arrangement_mix(const ArrangementAccumulator& 
     const ValueSeries* conf = find_in(acc.role_confidence_values, r);
     std::vector<double> values = conf ? conf->values : std::vector<double>{};
     double m = std::clamp(mean_of(values), 0.0, 1.0);
-    detection[r] = std::clamp(m * 0.28 + series_count_term(conf ? conf->files : 0) * 0.42 +
-                                  spread_consistency(values, 1) * 0.15 + p * 0.15,
-                              0.0, 1.0);
+    detection[r] = std::clamp(
+        m * 0.28 + series_count_term(conf ? conf->files : 0) * 0.42 + spread_consistency(values, 1) * 0.15 + p * 0.15,
+        0.0, 1.0);
   }
   std::vector<Weighted> role_confidences;
   for (std::string_view view : kRoleTable) {

@@ -9,11 +9,11 @@
 #include "midi_style/analysis/console_lines.hpp"
 #include "midi_style/analysis/folder_scan.hpp"
 #include "midi_style/analysis/note_stats.hpp"
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
 #include "midi_style/analysis/track_extract.hpp"
 #include "midi_style/analysis/track_picks.hpp"
 #include "midi_style/analysis/track_roles.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 namespace {
@@ -194,8 +194,8 @@ Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, c
 Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, const LeadOverrides& overrides,
                                                const FolderAnalysisSeams& seams) {
   std::vector<MidiFileLeadReport> reports;
-  auto answer = analyze_midi_folder(folder_path, overrides, seams,
-                                    [&](const MidiFileLeadReport& r) { reports.push_back(r); });
+  auto answer =
+      analyze_midi_folder(folder_path, overrides, seams, [&](const MidiFileLeadReport& r) { reports.push_back(r); });
   if (answer) answer->files = std::move(reports);
   return answer;
 }

@@ -1,8 +1,8 @@
 // The folder's instrumentation: role presence, tracks per role, programs, role statistics and recurring role sets.
 #include <algorithm>
 
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 namespace {
@@ -18,8 +18,9 @@ std::vector<InstrumentProgramStatV1> top_programs(const std::map<std::uint8_t, s
   double total = 0;
   for (const auto& e : entries) total += e.second;
   if (total == 0) total = 1;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const auto& a, const auto& b) { return program_count_order(a.first, a.second, b.first, b.second); });
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return program_count_order(a.first, a.second, b.first, b.second);
+  });
   std::vector<InstrumentProgramStatV1> items;
   for (std::size_t i = 0; i < entries.size() && i < 8; ++i) {
     items.push_back({entries[i].first, entries[i].second, std::clamp(entries[i].second / total, 0.0, 1.0)});
@@ -88,8 +89,8 @@ MidiInstrumentationProfileV1 build_instrumentation_profile(const RoleSetAccumula
     out.roles_presence_ratio[role] = std::clamp(double(count_of(acc.role_files, role)) / f, 0.0, 1.0);
     out.avg_tracks_per_role[role] = double(count_of(acc.role_tracks, role)) / f;
     auto programs = acc.role_programs.find(role);
-    out.top_programs_by_role[role] = programs == acc.role_programs.end() ? std::vector<InstrumentProgramStatV1>{}
-                                                                         : top_programs(programs->second);
+    out.top_programs_by_role[role] =
+        programs == acc.role_programs.end() ? std::vector<InstrumentProgramStatV1>{} : top_programs(programs->second);
     out.role_stats[role] = role_stats(count_of(acc.role_sums, role), f);
   }
   std::vector<RoleSetCount> sets;
@@ -100,9 +101,9 @@ MidiInstrumentationProfileV1 build_instrumentation_profile(const RoleSetAccumula
     item.roles = split_key(sets[i].key);
     item.count = sets[i].count;
     item.ratio = std::clamp(double(item.count) / f, 0.0, 1.0);
-    item.confidence = std::clamp(0.22 * item.ratio + 0.5 * role_set_count_confidence(item.count) +
-                                     0.28 * presence_mean(item.roles, acc, f),
-                                 0.0, 1.0);
+    item.confidence = std::clamp(
+        0.22 * item.ratio + 0.5 * role_set_count_confidence(item.count) + 0.28 * presence_mean(item.roles, acc, f), 0.0,
+        1.0);
     out.top_role_sets.push_back(std::move(item));
   }
   return out;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "midi_style/analysis/lead_score.hpp"
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 namespace {
@@ -126,8 +126,10 @@ void measure_file_performance(PerfFolderAccumulator& acc, const MidiAnalysisTrac
     a.events_per_bar.push_back(double(count) / g.bars);
   }
   measure_bends(acc.pitch_bend, lead.pitch_bends, g);
-  measure_pressure(acc.channel_aftertouch, lead.channel_pressure, [](const auto& e) { return e.pressure; }, g);
-  measure_pressure(acc.poly_aftertouch, lead.key_pressure, [](const auto& e) { return e.pressure; }, g);
+  measure_pressure(
+      acc.channel_aftertouch, lead.channel_pressure, [](const auto& e) { return e.pressure; }, g);
+  measure_pressure(
+      acc.poly_aftertouch, lead.key_pressure, [](const auto& e) { return e.pressure; }, g);
   if (!lead.program_changes.empty()) {
     bump(acc.program_files);
     bump(acc.program_events, lead.program_changes.size());

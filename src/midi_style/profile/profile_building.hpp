@@ -2,8 +2,8 @@
 // The stages of learning a folder's style: per-file lead choice and measures, and the builders that turn the
 // folder's accumulators into one profile.
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,17 +11,17 @@
 
 #include "common/result.hpp"
 #include "midi_style/analysis/analysis_types.hpp"
-#include "midi_style/records/folder_analysis_answer.hpp"
 #include "midi_style/analysis/note_stats.hpp"
 #include "midi_style/profile/profile_accumulators.hpp"
+#include "midi_style/records/folder_analysis_answer.hpp"
 #include "midi_style/records/style_records.hpp"
 
 namespace tv::midi_style {
 
 // The 12 role names, lead first: the order in which the profile builders visit the roles.
-inline constexpr std::array<std::string_view, 12> kRoleTable = {
-    "lead", "drums", "bass", "chords_comp", "pad", "piano_keys",
-    "guitar", "strings", "brass", "synth_arpeggio", "choir_voice", "other"};
+inline constexpr std::array<std::string_view, 12> kRoleTable = {"lead",  "drums",          "bass",        "chords_comp",
+                                                                "pad",   "piano_keys",     "guitar",      "strings",
+                                                                "brass", "synth_arpeggio", "choir_voice", "other"};
 
 // ---- lead choice ----
 struct LeadChoice {
@@ -100,7 +100,7 @@ namespace tv::midi_style {
 
 // What the folder analysis takes from the world, replaceable in tests.
 struct FolderAnalysisSeams {
-  std::function<std::int64_t()> now_seconds;                                        // UNIX seconds
+  std::function<std::int64_t()> now_seconds;                                       // UNIX seconds
   std::function<Result<std::vector<std::uint8_t>>(const std::string&)> read_file;  // whole file
   std::function<void(std::string_view)> print_line;                                // one console line
 };

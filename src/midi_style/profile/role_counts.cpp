@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "midi_style/profile/profile_building.hpp"
 #include "midi_style/analysis/stats_helpers.hpp"
+#include "midi_style/profile/profile_building.hpp"
 
 namespace tv::midi_style {
 namespace {
@@ -50,8 +50,8 @@ std::string item_texts(const std::vector<Item>& items) {
   std::string out;
   for (std::size_t i = 0; i < items.size() && i < 5; ++i) {
     if (i > 0) out += ", ";
-    out += joined(items[i].roles, "+") + " (" + fixed(items[i].ratio * 100, 0) + "% | conf=" +
-           fixed(items[i].confidence, 2) + " " + confidence_word(items[i].confidence) + ")";
+    out += joined(items[i].roles, "+") + " (" + fixed(items[i].ratio * 100, 0) +
+           "% | conf=" + fixed(items[i].confidence, 2) + " " + confidence_word(items[i].confidence) + ")";
   }
   return out;
 }
@@ -78,9 +78,8 @@ std::vector<std::string> file_arrangement_lines(const std::string& rel_path,
   std::vector<std::string> roles;
   for (const auto& r : records) roles.insert(roles.end(), r.track_count, r.role);
   std::stable_sort(roles.begin(), roles.end(), role_name_order);
-  std::vector<std::string> lines{kArrangement + rel_path + " => " + joined(roles, "+") +
-                                 " | featured=" + class_names(records, "principal") +
-                                 " | texture=" + class_names(records, "texture")};
+  std::vector<std::string> lines{kArrangement + rel_path + " => " + joined(roles, "+") + " | featured=" +
+                                 class_names(records, "principal") + " | texture=" + class_names(records, "texture")};
   for (const auto& r : records) lines.push_back(detail_line(rel_path, r));
   return lines;
 }
@@ -97,9 +96,8 @@ std::vector<std::string> learned_style_lines(const MidiStyleProfileV1& p) {
     lines.push_back("[tv-midi-style][arrangement] learned top arrangement variants for " + label + " => " +
                     item_texts(mix.top_arrangement_variants));
   }
-  lines.push_back("[tv-midi-style][arrangement][confidence] summary " + label +
-                  " :: sample_count=" + std::to_string(mix.sample_count) +
-                  " analyzed_tracks=" + std::to_string(mix.analyzed_tracks_count) +
+  lines.push_back("[tv-midi-style][arrangement][confidence] summary " + label + " :: sample_count=" +
+                  std::to_string(mix.sample_count) + " analyzed_tracks=" + std::to_string(mix.analyzed_tracks_count) +
                   " global=" + with_word(mix.confidence_global) +
                   " variants=" + with_word(mix.confidence_arrangement_variants) +
                   " required_optional=" + with_word(mix.confidence_required_optional_roles));
@@ -111,14 +109,14 @@ std::vector<std::string> learned_style_lines(const MidiStyleProfileV1& p) {
     auto conf = entry_or_zero(mix.role_confidence_v1, role);
     const auto& v = velocity->second;
     lines.push_back("[tv-midi-style][arrangement] summary " + label + " :: role=" + role +
-                    " importance=" + fixed(importance->second.mean, 3) + " vel(avg/med/max)=" +
-                    fixed(v.avg_velocity, 1) + "/" + fixed(v.median_velocity, 1) + "/" + fixed(v.max_velocity, 1) +
-                    " principal=" + fixed(rank.principal_ratio, 2) + " support=" + fixed(rank.support_ratio, 2) +
-                    " texture=" + fixed(rank.texture_ratio, 2) + " conf(det/vel/act/cc7/cc11/pan/imp)=" +
-                    fixed(conf.confidence_role_detection, 2) + "/" + fixed(conf.confidence_velocity_stats, 2) + "/" +
-                    fixed(conf.confidence_activity_stats, 2) + "/" + fixed(conf.confidence_cc7_stats, 2) + "/" +
-                    fixed(conf.confidence_cc11_stats, 2) + "/" + fixed(conf.confidence_pan_stats, 2) + "/" +
-                    fixed(conf.confidence_importance_stats, 2));
+                    " importance=" + fixed(importance->second.mean, 3) +
+                    " vel(avg/med/max)=" + fixed(v.avg_velocity, 1) + "/" + fixed(v.median_velocity, 1) + "/" +
+                    fixed(v.max_velocity, 1) + " principal=" + fixed(rank.principal_ratio, 2) +
+                    " support=" + fixed(rank.support_ratio, 2) + " texture=" + fixed(rank.texture_ratio, 2) +
+                    " conf(det/vel/act/cc7/cc11/pan/imp)=" + fixed(conf.confidence_role_detection, 2) + "/" +
+                    fixed(conf.confidence_velocity_stats, 2) + "/" + fixed(conf.confidence_activity_stats, 2) + "/" +
+                    fixed(conf.confidence_cc7_stats, 2) + "/" + fixed(conf.confidence_cc11_stats, 2) + "/" +
+                    fixed(conf.confidence_pan_stats, 2) + "/" + fixed(conf.confidence_importance_stats, 2));
   }
   return lines;
 }

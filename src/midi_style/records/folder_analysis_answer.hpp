@@ -36,7 +36,7 @@ struct MidiFolderAnalysis {
   std::uint64_t needs_manual_validation_count = 0;
   std::vector<MidiFileLeadReport> files;
   MidiStyleProfileV1 profile;
-  std::string cache_path;                 // empty when the profile could not be stored
+  std::string cache_path;                  // empty when the profile could not be stored
   std::optional<std::string> cache_error;  // why the profile could not be stored; the analysis still answers
 };
 

@@ -47,8 +47,7 @@ Status set_unreadable_aside(const LoadedStyleCache& loaded) {
   std::error_code ec;
   fs::rename(loaded.path, aside, ec);
   if (ec) {
-    log::warn(kStyleTarget, "style cache unreadable ({}) and could not be set aside: {}", loaded.reason,
-              ec.message());
+    log::warn(kStyleTarget, "style cache unreadable ({}) and could not be set aside: {}", loaded.reason, ec.message());
     return fail("cache write failed: " + ec.message() + " (" + loaded.path.string() + ")");
   }
   log::warn(kStyleTarget, "style cache unreadable ({}); kept as {}", loaded.reason, aside.string());

@@ -34,7 +34,9 @@ struct FieldProbe {
   void operator()(const char*, T&, Presence) {}
 };
 template <class T>
-concept StyleRecord = requires(FieldProbe& probe, T& record) { fields(probe, record); };
+concept StyleRecord = requires(FieldProbe& probe, T& record) {
+  fields(probe, record);
+};
 
 template <class T>
 struct IsOptional : std::false_type {};

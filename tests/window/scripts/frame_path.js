@@ -28,17 +28,28 @@
   await tvStep('settings', async () => {
     menu('settingsBtn');
     await until('the Settings window', () => shown($('settingsModal')));
-    return { open: shown($('settingsModal')), midiSection: shown($('midiInputConfigRow')), userData: shown($('userDataConfigRow')) };
+    return {
+      open: shown($('settingsModal')),
+      midiSection: shown($('midiInputConfigRow')),
+      userData: shown($('userDataConfigRow')),
+    };
   });
   await tvStep('connected', async () => {
     click($('midiInputRefreshBtn'));
-    await until('the fake instrument in the list', () => [...$('midiInputSelect').options].some((o) => o.value === 'fake:wind'));
+    await until('the fake instrument in the list', () =>
+      [...$('midiInputSelect').options].some((o) => o.value === 'fake:wind'),
+    );
     choose($('midiInputSelect'), 'fake:wind');
     click($('midiInputConnectBtn'));
     await until('the connection', () => $('midiInputStatusText').textContent === 'Connected');
     choose($('saxKeySettings'), 'tenor');
-    return { status: $('midiInputStatusText').textContent, button: $('midiInputConnectBtn').textContent,
-      device: $('midiInputSelect').selectedOptions[0]?.textContent, key: $('saxKeySettings').value, sf: $('sfInstrumentSettings').value };
+    return {
+      status: $('midiInputStatusText').textContent,
+      button: $('midiInputConnectBtn').textContent,
+      device: $('midiInputSelect').selectedOptions[0]?.textContent,
+      key: $('saxKeySettings').value,
+      sf: $('sfInstrumentSettings').value,
+    };
   });
   tvReport('shot', 'settings');
   await sleep(1500);

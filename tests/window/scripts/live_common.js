@@ -19,8 +19,9 @@ window.tvLive = (() => {
   // the main thread the time it has on a machine with a GPU; the page's logic and clocks are untouched.
   function plainEffects() {
     const style = document.createElement('style');
-    style.textContent = '*, *::before, *::after { animation: none !important; transition: none !important; '
-      + 'filter: none !important; backdrop-filter: none !important; box-shadow: none !important; text-shadow: none !important; }';
+    style.textContent =
+      '*, *::before, *::after { animation: none !important; transition: none !important; ' +
+      'filter: none !important; backdrop-filter: none !important; box-shadow: none !important; text-shadow: none !important; }';
     document.head.append(style);
   }
 
@@ -95,5 +96,17 @@ window.tvLive = (() => {
     return seen;
   }
 
-  return { sleep, until, click, plainEffects, settle, connect, setLatencyOffset, showSequence, play, playing, watchPopups };
+  return {
+    sleep,
+    until,
+    click,
+    plainEffects,
+    settle,
+    connect,
+    setLatencyOffset,
+    showSequence,
+    play,
+    playing,
+    watchPopups,
+  };
 })();

@@ -3,7 +3,8 @@
 // with a latency offset, so each note is played that much after its onset and the page takes the offset off again:
 // the forwarding has that long to reach the feed, also for the note at 0 s.
 (async () => {
-  const { sleep, until, plainEffects, settle, connect, setLatencyOffset, showSequence, play, playing, watchPopups } = window.tvLive;
+  const { sleep, until, plainEffects, settle, connect, setLatencyOffset, showSequence, play, playing, watchPopups } =
+    window.tvLive;
   const PIECE = 'C4 D4 E4 F4 G4 A4';
   const MIDI = { C4: 60, D4: 62, E4: 64, F4: 65, G4: 67, A4: 69 };
   const OFFSET_MS = 400;
@@ -67,7 +68,10 @@
   tvReport('grade-bar', bar);
   await until('the end of the run', () => !playing(), 30000, 50).catch(() => null);
   await sleep(500);
-  tvReport('popups', popups.map((p) => p.word));
+  tvReport(
+    'popups',
+    popups.map((p) => p.word),
+  );
   const best = g.store.pieces[g.key]?.scores?.hard;
   tvReport('best', best ? { grade: best.bestGrade, points: best.bestPoints } : null);
   tvDone();

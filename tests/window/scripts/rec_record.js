@@ -10,24 +10,53 @@
     await until('hand entry', () => window.__tvIsVezezoDoriContext?.() && window.sequenceMode, 20000);
     return true;
   });
-  await tvStep('rec-ready', () => until('REC enabled', () => {
-    const rec = document.getElementById('tvVezezoDoriRecBtn');
-    return rec?.classList.contains('tv-show') && !rec.disabled ? rec.getAttribute('aria-label') : null;
-  }, 20000));
+  await tvStep('rec-ready', () =>
+    until(
+      'REC enabled',
+      () => {
+        const rec = document.getElementById('tvVezezoDoriRecBtn');
+        return rec?.classList.contains('tv-show') && !rec.disabled ? rec.getAttribute('aria-label') : null;
+      },
+      20000,
+    ),
+  );
   click('tvVezezoDoriRecBtn');
-  const counted = await until('the count-down', () => (document.getElementById('tvSketchRecCountdown')?.classList.contains('tv-show')
-    ? document.querySelector('#tvSketchRecCountdown .tv-cd-text').textContent : null), 10000, 5);
+  const counted = await until(
+    'the count-down',
+    () =>
+      document.getElementById('tvSketchRecCountdown')?.classList.contains('tv-show')
+        ? document.querySelector('#tvSketchRecCountdown .tv-cd-text').textContent
+        : null,
+    10000,
+    5,
+  );
   tvReport('countdown-first', counted);
-  await tvStep('recording', () => until('the recording', () => window.__tvVezezoDoriRecUiState.phase === 'recording'
-    && window.__tvVezezoDoriRecUiState.phase, 20000, 10));
+  await tvStep('recording', () =>
+    until(
+      'the recording',
+      () => window.__tvVezezoDoriRecUiState.phase === 'recording' && window.__tvVezezoDoriRecUiState.phase,
+      20000,
+      10,
+    ),
+  );
   // The shell plays the notes now; a busy machine may deliver them late, never out of order.
-  await tvStep('notes', () => until('three recorded notes', () => {
-    const items = window.lastSeqItems ?? [];
-    const held = window.__tvVezezoDoriLiveCaptureState?.active;
-    return items.length === 3 && !held ? items.map((it) => it.note) : null;
-  }, 60000, 20));
+  await tvStep('notes', () =>
+    until(
+      'three recorded notes',
+      () => {
+        const items = window.lastSeqItems ?? [];
+        const held = window.__tvVezezoDoriLiveCaptureState?.active;
+        return items.length === 3 && !held ? items.map((it) => it.note) : null;
+      },
+      60000,
+      20,
+    ),
+  );
   const items = window.lastSeqItems;
-  tvReport('in-order', items.every((it, i) => i === 0 || it.startTicks > items[i - 1].startTicks));
+  tvReport(
+    'in-order',
+    items.every((it, i) => i === 0 || it.startTicks > items[i - 1].startTicks),
+  );
   tvReport('first-onset', items[0].startTicks);
   tvReport('text', document.getElementById('noteSequence').value);
   tvDone();

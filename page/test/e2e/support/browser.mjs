@@ -12,8 +12,16 @@ export const distDir = join(pageRoot, 'dist');
 export const outputDir = join(pageRoot, '..', 'test-output');
 
 const TYPES = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
-  '.png': 'image/png', '.webp': 'image/webp', '.svg': 'image/svg+xml', '.gif': 'image/gif', '.wasm': 'application/wasm', '.sf2': 'application/octet-stream',
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.webp': 'image/webp',
+  '.svg': 'image/svg+xml',
+  '.gif': 'image/gif',
+  '.wasm': 'application/wasm',
+  '.sf2': 'application/octet-stream',
 };
 
 /**
@@ -29,8 +37,10 @@ export async function serveDist(root = distDir, { mounts = {} } = {}) {
     served.push(url.pathname);
     const mounted = mounts[decodeURIComponent(url.pathname)];
     if (mounted) {
-      res.writeHead(200, { 'content-type': TYPES[extname(mounted)] ?? 'application/octet-stream',
-        'content-length': statSync(mounted).size });
+      res.writeHead(200, {
+        'content-type': TYPES[extname(mounted)] ?? 'application/octet-stream',
+        'content-length': statSync(mounted).size,
+      });
       createReadStream(mounted, { highWaterMark: 1 << 20 }).pipe(res);
       return;
     }
@@ -50,8 +60,14 @@ const LAUNCH = {
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
   headless: true,
   args: [
-    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--autoplay-policy=no-user-gesture-required',
   ],
 };
 

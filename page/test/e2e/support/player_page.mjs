@@ -5,11 +5,16 @@ export async function openPlayerPage(browser, url, viewport = { width: 1280, hei
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(url);
-  await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
+  await page.waitForFunction(
+    () => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.(),
+  );
   await page.evaluate(() => {
     window.__statuses = [];
     const inner = window.setStatus;
-    window.setStatus = (t) => { window.__statuses.push(t); return inner(t); };
+    window.setStatus = (t) => {
+      window.__statuses.push(t);
+      return inner(t);
+    };
     const engine = document.getElementById('midiEngine');
     engine.value = 'builtin';
     engine.dispatchEvent(new Event('change', { bubbles: true }));

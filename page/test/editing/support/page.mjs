@@ -11,7 +11,16 @@ const GRID_CSS = readFileSync(new URL('../../../styles/grid.css', import.meta.ur
 
 /** Gives `el` a fixed client rectangle (happy-dom lays nothing out). */
 export function placeAt(el, { left = 0, top = 0, width, height }) {
-  el.getBoundingClientRect = () => ({ left, top, width, height, right: left + width, bottom: top + height, x: left, y: top });
+  el.getBoundingClientRect = () => ({
+    left,
+    top,
+    width,
+    height,
+    right: left + width,
+    bottom: top + height,
+    x: left,
+    y: top,
+  });
 }
 
 export function editingPage(opts = {}) {
@@ -22,7 +31,13 @@ export function editingPage(opts = {}) {
   const style = p.win.document.createElement('style');
   style.textContent = GRID_CSS;
   p.win.document.head.append(style);
-  p.win.__tvFingering = { get noteMap() { return noteMap; }, PRESET_NOTE_TO_REGIONS, selected: new Set() };
+  p.win.__tvFingering = {
+    get noteMap() {
+      return noteMap;
+    },
+    PRESET_NOTE_TO_REGIONS,
+    selected: new Set(),
+  };
   const previews = [];
   Object.assign(p.win, {
     startNotePreviewHoldByName: (key) => previews.push(['hold', key]),
@@ -37,16 +52,29 @@ export function editingPage(opts = {}) {
     placeAt(cv, { width: cv.width, height: cv.height });
     placeAt(p.$('canvasWrap'), { width: cv.width, height: cv.height + 200 });
   };
-  const pointer = (type, target, x, y, extra = {}) => target.dispatchEvent(new p.win.PointerEvent(type,
-    { clientX: x, clientY: y, bubbles: true, cancelable: true, isPrimary: true, pointerType: 'mouse', button: 0, ...extra }));
+  const pointer = (type, target, x, y, extra = {}) =>
+    target.dispatchEvent(
+      new p.win.PointerEvent(type, {
+        clientX: x,
+        clientY: y,
+        bubbles: true,
+        cancelable: true,
+        isPrimary: true,
+        pointerType: 'mouse',
+        button: 0,
+        ...extra,
+      }),
+    );
   /** The centre of tile `idx` in client coordinates. */
   const tileCentre = (idx) => {
     const pl = p.win.lastSeqPlacedByIdx[idx];
     return [pl.x + 20, pl.y + 20];
   };
   const notes = () => p.win.lastSeqItems.map((i) => (typeof i === 'object' ? [i.note, i.startTicks, i.durTicks] : i));
-  const mouse = (type, target, x, y, extra = {}) => target.dispatchEvent(new p.win.MouseEvent(type,
-    { clientX: x, clientY: y, bubbles: true, cancelable: true, button: 0, ...extra }));
+  const mouse = (type, target, x, y, extra = {}) =>
+    target.dispatchEvent(
+      new p.win.MouseEvent(type, { clientX: x, clientY: y, bubbles: true, cancelable: true, button: 0, ...extra }),
+    );
   const key = (k, extra = {}, target = p.win.document.activeElement ?? p.win.document.body) => {
     const ev = new p.win.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...extra });
     target.dispatchEvent(ev);
@@ -55,7 +83,11 @@ export function editingPage(opts = {}) {
   /** Shows `recs` ([note, onset, length]) as the timed list of the sequence view, measured. */
   const showTimed = (recs) => {
     p.show(recs.map((r) => r[0]).join(' '));
-    p.win.lastSeqItems.splice(0, Infinity, ...recs.map(([note, startTicks, durTicks]) => ({ note, startTicks, durTicks })));
+    p.win.lastSeqItems.splice(
+      0,
+      Infinity,
+      ...recs.map(([note, startTicks, durTicks]) => ({ note, startTicks, durTicks })),
+    );
     p.win.rerenderAfterEdit(0);
     measure();
   };

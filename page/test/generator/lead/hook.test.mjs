@@ -11,7 +11,13 @@ test('the lead is reached through the hook table, bit-identical while nothing wr
   const viaTable = callBuilder('lead', baseConfig({ lengthBars: 8 }), mulberry32(3), 480, prog);
   assert.deepEqual(viaTable, direct);
   assert.ok(direct.length > 0);
-  wrapBuilder('lead', 'test-marker', (previous) => (...args) => previous(...args).slice(0, 1));
+  wrapBuilder(
+    'lead',
+    'test-marker',
+    (previous) =>
+      (...args) =>
+        previous(...args).slice(0, 1),
+  );
   try {
     assert.equal(callBuilder('lead', baseConfig({ lengthBars: 8 }), mulberry32(3), 480, prog).length, 1);
   } finally {

@@ -1,7 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { buildMotifOffsets, buildMotifOffsetsFromTemplate, safeShiftToRange, startPhraseMotif }
-  from '../../../src/generator/lead/motifs.js';
+import {
+  buildMotifOffsets,
+  buildMotifOffsetsFromTemplate,
+  safeShiftToRange,
+  startPhraseMotif,
+} from '../../../src/generator/lead/motifs.js';
 import { leadPatternBank, patternMovePitch } from '../../../src/generator/lead/patterns.js';
 import { maybeStartRun, nextRunPitch } from '../../../src/generator/lead/runs.js';
 import { mulberry32 } from '../../../src/generator/primitives.js';
@@ -24,7 +28,10 @@ test('solo licks are palindromes back to their first note that never skip a scal
     const pattern = [];
     for (let p = nextRunPitch(S); p !== null; p = nextRunPitch(S)) pattern.push(p);
     const steps = pattern.map((p) => S.scalePitches.indexOf(p));
-    assert.ok(steps.every((i) => i >= 0), 'lick notes are scale pitches');
+    assert.ok(
+      steps.every((i) => i >= 0),
+      'lick notes are scale pitches',
+    );
     const span = new Set(pattern).size;
     const fig = 2 * span - 1;
     if (pattern.length % (fig - 1) === 1) {
@@ -77,9 +84,16 @@ test('motifs: lengths by bar kind, template cells and the safe octave shift', ()
   const flat = { ...anthem, contour: [0, 0, 0, 0] };
   const jump = buildMotifOffsetsFromTemplate(S, flat, { isChorus: true, preferHigh: false, chordPCs: [0, 4, 7] });
   assert.equal(jump[3] - jump[2], 12, 'the last chorus note jumps an octave up');
-  assert.deepEqual([safeShiftToRange(S, 36, 0), safeShiftToRange(S, 81, 0), safeShiftToRange(S, 60, 12)], [12, -12, 12]);
+  assert.deepEqual(
+    [safeShiftToRange(S, 36, 0), safeShiftToRange(S, 81, 0), safeShiftToRange(S, 60, 12)],
+    [12, -12, 12],
+  );
   const M = leadState({ norm: 'solo' }, { rng: mulberry32(9) });
   M.barWin = { min: 48, max: 75, allowAltissimo: false };
   startPhraseMotif(M, true, 1, false, false, [0, 4, 7]);
-  assert.deepEqual([M.motif.pos, M.motif.repeatsLeft, M.motif.shift], [0, 1, 0], 'outside solos: one further pass, no shift');
+  assert.deepEqual(
+    [M.motif.pos, M.motif.repeatsLeft, M.motif.shift],
+    [0, 1, 0],
+    'outside solos: one further pass, no shift',
+  );
 });

@@ -19,7 +19,10 @@ test('chord pitch classes of a bar', () => {
     const S = leadState({ family }, { progression: prog });
     assert.deepEqual(chordTonePCsForBar(S, bar), want, label);
   }
-  const minor = leadState({ family: 'JAZZ_SWING', key: { pc: 9, mode: 'minor' }, scaleId: 'minor' }, { progression: [5] });
+  const minor = leadState(
+    { family: 'JAZZ_SWING', key: { pc: 9, mode: 'minor' }, scaleId: 'minor' },
+    { progression: [5] },
+  );
   assert.deepEqual(chordTonePCsForBar(minor, 0), [4, 7, 11, 2]);
 });
 
@@ -29,13 +32,26 @@ test('pitch pool by key, family and feel', () => {
     ['major pentatonic', { family: 'FUNK', key: { pc: 0, mode: 'major' } }, [0, 2, 4, 7, 9]],
     ['pop is diatonic', { family: 'POP_MAINSTREAM', key: { mode: 'minor' } }, [0, 2, 3, 5, 7, 8, 10]],
     ['shuffle feel is blues', { family: 'FUNK', feel: 'shuffle', key: { mode: 'major' } }, [0, 3, 5, 6, 7, 10]],
-    ['jazz with shuffle stays diatonic', { family: 'JAZZ_SWING', feel: 'shuffle', key: { mode: 'major' } },
-      [0, 2, 4, 5, 7, 9, 11]],
-    ['world takes its scale', { family: 'WORLD_ARABIC', scaleId: 'hijaz', key: { mode: 'minor' } }, [0, 1, 4, 5, 7, 8, 10]],
-    ['raga keeps the open steps', { family: 'WORLD_INDIAN', preset: 'Indian_RagaDrone', scaleId: 'kalyan_approx',
-      key: { mode: 'major' } }, [0, 2, 7, 9]],
-    ['raga with fewer than four open steps keeps its scale', { family: 'WORLD_INDIAN', preset: 'Indian_RagaDrone',
-      scaleId: 'hungarian_minor', key: { mode: 'minor' } }, [0, 2, 3, 6, 7, 8, 11]],
+    [
+      'jazz with shuffle stays diatonic',
+      { family: 'JAZZ_SWING', feel: 'shuffle', key: { mode: 'major' } },
+      [0, 2, 4, 5, 7, 9, 11],
+    ],
+    [
+      'world takes its scale',
+      { family: 'WORLD_ARABIC', scaleId: 'hijaz', key: { mode: 'minor' } },
+      [0, 1, 4, 5, 7, 8, 10],
+    ],
+    [
+      'raga keeps the open steps',
+      { family: 'WORLD_INDIAN', preset: 'Indian_RagaDrone', scaleId: 'kalyan_approx', key: { mode: 'major' } },
+      [0, 2, 7, 9],
+    ],
+    [
+      'raga with fewer than four open steps keeps its scale',
+      { family: 'WORLD_INDIAN', preset: 'Indian_RagaDrone', scaleId: 'hungarian_minor', key: { mode: 'minor' } },
+      [0, 2, 3, 6, 7, 8, 11],
+    ],
   ];
   for (const [label, cfg, want] of cases) assert.deepEqual(leadPool(cfg), want, label);
 });
@@ -74,16 +90,73 @@ test('hold chances by family, cadence and slot', () => {
   const approx = (a, b, label) => a.forEach((v, i) => assert.ok(Math.abs(v - b[i]) < 1e-9, `${label}: ${a} vs ${b}`));
   const cfg = { energy: 'normal' };
   const cases = [
-    ['base, anchored', cfg, 1, 'FUNK', true, true, false, 2, false, false, [0.20, 0.07, 0.02, 0.007, 0.003]],
-    ['base, not a cadence', cfg, 1, 'FUNK', false, false, false, 2, false, false,
-      [0.20 * 0.70, 0.07 * 0.35, 0.02 * 0.20, 0.007 * 0.10, 0.003 * 0.05]],
-    ['first slots shrink too', cfg, 1, 'FUNK', false, false, false, 0, false, false,
-      [0.20 * 0.70 * 0.85, 0.07 * 0.35 * 0.75, 0.02 * 0.20 * 0.60, 0.007 * 0.10 * 0.40, 0.003 * 0.05 * 0.30]],
-    ['phrase end from slot 4 is a cadence', cfg, 1, 'FUNK', false, false, true, 4, false, false, [0.20, 0.07, 0.02, 0.007, 0.003]],
-    ['ambient solo chorus, simple, chill', { energy: 'chill' }, 0, 'AMBIENT_PAD', true, true, false, 3, true, true,
-      [0.48, 0.14 + 0.03 + 0.02 + 0.015 + 0.03 + 0.01, 0.07 + 0.015 + 0.02, 0.030 + 0.01, 0.018]],
+    ['base, anchored', cfg, 1, 'FUNK', true, true, false, 2, false, false, [0.2, 0.07, 0.02, 0.007, 0.003]],
+    [
+      'base, not a cadence',
+      cfg,
+      1,
+      'FUNK',
+      false,
+      false,
+      false,
+      2,
+      false,
+      false,
+      [0.2 * 0.7, 0.07 * 0.35, 0.02 * 0.2, 0.007 * 0.1, 0.003 * 0.05],
+    ],
+    [
+      'first slots shrink too',
+      cfg,
+      1,
+      'FUNK',
+      false,
+      false,
+      false,
+      0,
+      false,
+      false,
+      [0.2 * 0.7 * 0.85, 0.07 * 0.35 * 0.75, 0.02 * 0.2 * 0.6, 0.007 * 0.1 * 0.4, 0.003 * 0.05 * 0.3],
+    ],
+    [
+      'phrase end from slot 4 is a cadence',
+      cfg,
+      1,
+      'FUNK',
+      false,
+      false,
+      true,
+      4,
+      false,
+      false,
+      [0.2, 0.07, 0.02, 0.007, 0.003],
+    ],
+    [
+      'ambient solo chorus, simple, chill',
+      { energy: 'chill' },
+      0,
+      'AMBIENT_PAD',
+      true,
+      true,
+      false,
+      3,
+      true,
+      true,
+      [0.48, 0.14 + 0.03 + 0.02 + 0.015 + 0.03 + 0.01, 0.07 + 0.015 + 0.02, 0.03 + 0.01, 0.018],
+    ],
     ['jazz never holds 8', cfg, 1, 'JAZZ_SWING', true, true, false, 2, false, false, [0.13, 0.02, 0, 0, 0]],
-    ['jazz holds 6 only in solos', cfg, 1, 'JAZZ_SWING', true, true, false, 2, false, true, [0.18, 0.05, 0.01, 0.007, 0]],
+    [
+      'jazz holds 6 only in solos',
+      cfg,
+      1,
+      'JAZZ_SWING',
+      true,
+      true,
+      false,
+      2,
+      false,
+      true,
+      [0.18, 0.05, 0.01, 0.007, 0],
+    ],
   ];
   for (const [label, c, comp, fam, strong, ct, end, slot, chorus, solo, want] of cases) {
     approx(holdChances(c, comp, fam, strong, ct, end, slot, chorus, solo), want, label);
@@ -92,7 +165,14 @@ test('hold chances by family, cadence and slot', () => {
 
 test('hold multiple from one draw, always taken', () => {
   const cfg = { energy: 'normal' };
-  const cases = [[0.001, 8], [0.004, 6], [0.02, 4], [0.05, 3], [0.2, 2], [0.31, 1]];
+  const cases = [
+    [0.001, 8],
+    [0.004, 6],
+    [0.02, 4],
+    [0.05, 3],
+    [0.2, 2],
+    [0.31, 1],
+  ];
   for (const [u, want] of cases) {
     const S = leadState();
     S.rng = scripted([u]);

@@ -1,6 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { buildOpeningState, freshOpening, openingBarActive, openingProfileName } from '../../../src/generator/lead/opening.js';
+import {
+  buildOpeningState,
+  freshOpening,
+  openingBarActive,
+  openingProfileName,
+} from '../../../src/generator/lead/opening.js';
 import { planBarRest } from '../../../src/generator/lead/rests.js';
 import { constant, leadState, scripted } from './support/state.mjs';
 
@@ -8,17 +13,30 @@ test('opening size and zone', () => {
   assert.deepEqual(freshOpening(1), { bars: 1, budget: 4, noteCount: 0, startBar: -1, state: null });
   assert.deepEqual([freshOpening(2).budget, freshOpening(64).bars, freshOpening(64).budget], [8, 2, 8]);
   const S = leadState();
-  assert.deepEqual([0, 1, 2].map((b) => openingBarActive(S, b)), [true, true, false]);
+  assert.deepEqual(
+    [0, 1, 2].map((b) => openingBarActive(S, b)),
+    [true, true, false],
+  );
   S.opening.startBar = 1;
-  assert.deepEqual([0, 1, 2, 3].map((b) => openingBarActive(S, b)), [false, true, true, false]);
+  assert.deepEqual(
+    [0, 1, 2, 3].map((b) => openingBarActive(S, b)),
+    [false, true, true, false],
+  );
   S.opening.noteCount = 8;
   assert.equal(openingBarActive(S, 1), false, 'budget spent');
 });
 
 test('opening profile by family, feel and words', () => {
-  const cases = [[{ family: 'CLASSICAL' }, 'airy'], [{ family: 'LOFI' }, 'urban'], [{ family: 'FUNK', feel: 'swing8' }, 'jazz'],
-    [{ family: 'JAZZ_LATIN' }, 'jazz'], [{ family: 'DNB' }, 'latin_dance'], [{ family: 'WORLD_SLAVIC' }, 'latin_dance'],
-    [{ family: 'FUNK', norm: 'funk with a Bossa feel' }, 'latin_dance'], [{ family: 'FUNK', norm: 'funk' }, 'drive']];
+  const cases = [
+    [{ family: 'CLASSICAL' }, 'airy'],
+    [{ family: 'LOFI' }, 'urban'],
+    [{ family: 'FUNK', feel: 'swing8' }, 'jazz'],
+    [{ family: 'JAZZ_LATIN' }, 'jazz'],
+    [{ family: 'DNB' }, 'latin_dance'],
+    [{ family: 'WORLD_SLAVIC' }, 'latin_dance'],
+    [{ family: 'FUNK', norm: 'funk with a Bossa feel' }, 'latin_dance'],
+    [{ family: 'FUNK', norm: 'funk' }, 'drive'],
+  ];
   for (const [cfg, want] of cases) assert.equal(openingProfileName(cfg), want, JSON.stringify(cfg));
 });
 
@@ -26,14 +44,34 @@ test('opening state worked by hand', () => {
   // v = 0 + 131 + 3*120 + 17*0 + 19*14 = 757, plus 11*(1*3 + 5*4 + 8*5) = 693: 1450 (bits 1 and 3 set, bit 2 clear).
   const S = leadState({ seed: 0, bpm: 120, norm: 'pop' });
   const st = buildOpeningState(S, 0, [0, 4, 7], 53, 57);
-  assert.deepEqual(st, { name: 'drive', lockLo: 53, lockHi: 57, anchor: 55, path: [0, 1, 0, 1, 3, 1, 0, -1],
-    leapSeq: [1, 1, 2, 2, 2, 2, 3, 3], chordBiasSeq: [1, 0, 1, 0, 1, 0, 1, 1], lastDir: 0 });
+  assert.deepEqual(st, {
+    name: 'drive',
+    lockLo: 53,
+    lockHi: 57,
+    anchor: 55,
+    path: [0, 1, 0, 1, 3, 1, 0, -1],
+    leapSeq: [1, 1, 2, 2, 2, 2, 3, 3],
+    chordBiasSeq: [1, 0, 1, 0, 1, 0, 1, 1],
+    lastDir: 0,
+  });
   S.opening = freshOpening(1);
   assert.equal(buildOpeningState(S, 0, [0, 4, 7], 53, 57).path.length, 4, 'a one-bar song keeps four steps');
 });
 
-const restOf = (S, f) => planBarRest(S, { solo: false, isChorus: false, phraseEnd: false, sectionChange: false, pos: 0,
-  grid: S.grids.rt8, sixteen: false, trip: false, hookActive: false, base: f.b * 1920, ...f });
+const restOf = (S, f) =>
+  planBarRest(S, {
+    solo: false,
+    isChorus: false,
+    phraseEnd: false,
+    sectionChange: false,
+    pos: 0,
+    grid: S.grids.rt8,
+    sixteen: false,
+    trip: false,
+    hookActive: false,
+    base: f.b * 1920,
+    ...f,
+  });
 
 test('phrase pauses of the non-solo lead', () => {
   const cases = [
@@ -72,8 +110,11 @@ test('solo spaces: forced at a phrase end, with the big-break, start and length 
   assert.deepEqual([w.start, w.until, w.locked], [7 * 1920 + 1200, 8 * 1920, true]);
   assert.equal(S.plan.arrSpaceUntil, 7 * 1920 + 1200 + 984);
   const carried = restOf(S, { b: 8, solo: true, pos: 0 });
-  assert.deepEqual([carried.start, carried.until, carried.locked], [8 * 1920, 8 * 1920 + 480, true],
-    'continues into the next bar, lengthened to the one-beat minimum and snapped');
+  assert.deepEqual(
+    [carried.start, carried.until, carried.locked],
+    [8 * 1920, 8 * 1920 + 480, true],
+    'continues into the next bar, lengthened to the one-beat minimum and snapped',
+  );
 });
 
 test('breaths: candidates, length and the join to an earlier rest', () => {

@@ -1,14 +1,39 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { leadBarWindowForBar, retargetEarlySaxStartPitch, wrapLead, shiftIntoLeadWindow, nearestScalePitch,
-  moveScaleSteps, nearestChordTonePitch } from '../../../src/generator/lead/register.js';
+import {
+  leadBarWindowForBar,
+  retargetEarlySaxStartPitch,
+  wrapLead,
+  shiftIntoLeadWindow,
+  nearestScalePitch,
+  moveScaleSteps,
+  nearestChordTonePitch,
+} from '../../../src/generator/lead/register.js';
 import { leadDifficultyForCfg } from '../../../src/generator/lead/setup.js';
 import { leadState, scripted } from './support/state.mjs';
 
-const ARC = { introCeil: 8, earlyCeil: 11, verseLift: 3, prePeakLift: 5, chorusLift: 8, soloLift: 11, climaxLift: 15,
-  resolveDrop: 3, topReserve: 3 };
-const ARC_HIGH = { introCeil: 11, earlyCeil: 14, verseLift: 6, prePeakLift: 8, chorusLift: 11, soloLift: 15,
-  climaxLift: 20, resolveDrop: 5, topReserve: 5 };
+const ARC = {
+  introCeil: 8,
+  earlyCeil: 11,
+  verseLift: 3,
+  prePeakLift: 5,
+  chorusLift: 8,
+  soloLift: 11,
+  climaxLift: 15,
+  resolveDrop: 3,
+  topReserve: 3,
+};
+const ARC_HIGH = {
+  introCeil: 11,
+  earlyCeil: 14,
+  verseLift: 6,
+  prePeakLift: 8,
+  chorusLift: 11,
+  soloLift: 15,
+  climaxLift: 20,
+  resolveDrop: 5,
+  topReserve: 5,
+};
 
 function windowOf(arc, b, { bars = 16, sec = 'A', chorus = false, solo = false, minOct } = {}) {
   const S = leadState({ lengthBars: bars, __tvLeadArcProfile: arc }, { minOct });
@@ -27,7 +52,10 @@ test('opening bars keep their window off the basement, whatever the style', () =
     }
   }
   assert.deepEqual([windowOf(ARC, 0).max, windowOf(ARC, 1).max], [57, 60]);
-  assert.deepEqual([windowOf(ARC_HIGH, 0, { chorus: true, sec: 'B' }).max, windowOf(ARC_HIGH, 1, { solo: true }).max], [59, 61]);
+  assert.deepEqual(
+    [windowOf(ARC_HIGH, 0, { chorus: true, sec: 'B' }).max, windowOf(ARC_HIGH, 1, { solo: true }).max],
+    [59, 61],
+  );
   const high = windowOf(ARC, 0, { minOct: 4 });
   assert.equal(high.min, 60);
   assert.ok(high.max >= 64 && high.max <= 66);
@@ -67,8 +95,17 @@ test('the arc is drawn once, nine draws in field order, and shared by later buil
   const w = leadBarWindowForBar(S, 3, 'A', false, false, 3);
   assert.ok(w);
   assert.equal(rng.calls(), 9);
-  assert.deepEqual(S.cfg.__tvLeadArcProfile, { introCeil: 8, earlyCeil: 14, verseLift: 5, prePeakLift: 5, chorusLift: 8,
-    soloLift: 11, climaxLift: 15, resolveDrop: 3, topReserve: 5 });
+  assert.deepEqual(S.cfg.__tvLeadArcProfile, {
+    introCeil: 8,
+    earlyCeil: 14,
+    verseLift: 5,
+    prePeakLift: 5,
+    chorusLift: 8,
+    soloLift: 11,
+    climaxLift: 15,
+    resolveDrop: 3,
+    topReserve: 5,
+  });
   leadBarWindowForBar(S, 4, 'A', false, false, 0);
   assert.equal(rng.calls(), 9);
 });
@@ -76,11 +113,15 @@ test('the arc is drawn once, nine draws in field order, and shared by later buil
 test('range folding, scale pitches and chord tones', () => {
   const S = leadState();
   assert.deepEqual([wrapLead(S, 30), wrapLead(S, 95), wrapLead(S, 60)], [54, 71, 60]);
-  assert.deepEqual([shiftIntoLeadWindow(70, 60, 64), shiftIntoLeadWindow(50, 64, 60), shiftIntoLeadWindow(61, 55, 57)],
-    [64, 62, 57]);
+  assert.deepEqual(
+    [shiftIntoLeadWindow(70, 60, 64), shiftIntoLeadWindow(50, 64, 60), shiftIntoLeadWindow(61, 55, 57)],
+    [64, 62, 57],
+  );
   assert.deepEqual(S.scalePitches.slice(0, 6), [48, 50, 52, 53, 55, 57]);
-  assert.deepEqual([nearestScalePitch(S, 61), nearestScalePitch(S, 63), moveScaleSteps(S, 60, 2), moveScaleSteps(S, 49, -5)],
-    [60, 62, 64, 48]);
+  assert.deepEqual(
+    [nearestScalePitch(S, 61), nearestScalePitch(S, 63), moveScaleSteps(S, 60, 2), moveScaleSteps(S, 49, -5)],
+    [60, 62, 64, 48],
+  );
   assert.deepEqual([nearestChordTonePitch(S, 61, [7, 11, 2]), nearestChordTonePitch(S, 61, [])], [62, 60]);
 });
 
@@ -99,7 +140,15 @@ test('early-start retarget moves floor-hugging pitches in bars 0 and 1 only', ()
 });
 
 test('difficulty level: locked level first, then the tempo bands', () => {
-  const cases = [[{ aiDifficulty: ' HARD ' }, 'hard'], [{ bpm: 100 }, 'easy'], [{ bpm: 101 }, 'normal'], [{ bpm: 135 }, 'normal'],
-    [{ bpm: 136 }, 'hard'], [{ bpm: 0 }, 'normal'], [{ bpm: 'x' }, 'normal'], [{}, 'normal']];
+  const cases = [
+    [{ aiDifficulty: ' HARD ' }, 'hard'],
+    [{ bpm: 100 }, 'easy'],
+    [{ bpm: 101 }, 'normal'],
+    [{ bpm: 135 }, 'normal'],
+    [{ bpm: 136 }, 'hard'],
+    [{ bpm: 0 }, 'normal'],
+    [{ bpm: 'x' }, 'normal'],
+    [{}, 'normal'],
+  ];
   for (const [cfg, want] of cases) assert.equal(leadDifficultyForCfg(cfg), want, JSON.stringify(cfg));
 });

@@ -1,6 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { buildGrids, chooseRhythmSlotsForBar, leadVelBase, maybeSoloSpeedVariation } from '../../../src/generator/lead/rhythm.js';
+import {
+  buildGrids,
+  chooseRhythmSlotsForBar,
+  leadVelBase,
+  maybeSoloSpeedVariation,
+} from '../../../src/generator/lead/rhythm.js';
 import { constant, leadState, scripted } from './support/state.mjs';
 
 const offsets = (g) => g.map((s) => s.o);
@@ -24,11 +29,19 @@ test('the grid set at 480 ticks per quarter', () => {
     assert.equal(G[name]._kind, kind, name);
     assert.equal(G[name]._fast, kind ? 1 : undefined, name);
   }
-  assert.deepEqual(G.rtMixFolie2.map((s) => s.L), [240, 240, 120, 120, 240, 240, 240, 120, 120, 240]);
+  assert.deepEqual(
+    G.rtMixFolie2.map((s) => s.L),
+    [240, 240, 120, 120, 240, 240, 240, 120, 120, 240],
+  );
 });
 
 test('base velocity by energy', () => {
-  const cases = [['aggressive', 88], ['normal', 82], ['auto', 82], ['chill', 74]];
+  const cases = [
+    ['aggressive', 88],
+    ['normal', 82],
+    ['auto', 82],
+    ['chill', 74],
+  ];
   for (const [energy, v] of cases) assert.equal(leadVelBase({ energy }), v, energy);
 });
 
@@ -37,19 +50,77 @@ test('grid choice per bar: the draws taken and the grid they give', () => {
     // label, config, bar, chorus, solo, draws, grid, draws taken
     ['pop verse, no sixteenths', {}, 0, false, false, [0.99], 'rt8', 1],
     ['pop verse, sixteenths', {}, 1, false, false, [0.0], 'rt16', 1],
-    ['rock chorus burst before any sixteenth test', { family: 'ROCK_STRAIGHT', bpm: 120 }, 0, true, false, [0.0], 'rtMixBurst', 1],
+    [
+      'rock chorus burst before any sixteenth test',
+      { family: 'ROCK_STRAIGHT', bpm: 120 },
+      0,
+      true,
+      false,
+      [0.0],
+      'rtMixBurst',
+      1,
+    ],
     ['rock chorus slow-fast', { family: 'ROCK_STRAIGHT', bpm: 120 }, 0, true, false, [0.99, 0.0], 'rtMixSlowFast', 2],
-    ['rock chorus below 110 bpm: fast-slow from the eighths rule', { family: 'ROCK_STRAIGHT', bpm: 100 }, 0, true, false,
-      [0.99, 0.0], 'rtMixFastSlow', 2],
-    ['jazz swing triplets', { family: 'JAZZ_SWING', feel: 'swing', bpm: 120 }, 0, true, false, [0.0, 0.99], 'rtTrip', 2],
-    ['jazz swing triplet burst', { family: 'JAZZ_SWING', feel: 'swing', bpm: 120 }, 0, true, false, [0.0, 0.0],
-      'rtMixTripBurst', 2],
-    ['jazz without swing has no triplet draw', { family: 'JAZZ_SWING', feel: 'straight', bpm: 120 }, 0, true, false,
-      [0.5], 'rt8', 1],
-    ['very fast solo: draws taken, no fast grid', { family: 'JAZZ_SWING', feel: 'swing', bpm: 170 }, 0, false, true,
-      [0.0, 0.0], 'rt8', 2],
-    ['classical keeps a small phrase-position chance', { family: 'CLASSICAL', aiDifficulty: 'hard' }, 1, false, false,
-      [0.07], 'rt16', 1],
+    [
+      'rock chorus below 110 bpm: fast-slow from the eighths rule',
+      { family: 'ROCK_STRAIGHT', bpm: 100 },
+      0,
+      true,
+      false,
+      [0.99, 0.0],
+      'rtMixFastSlow',
+      2,
+    ],
+    [
+      'jazz swing triplets',
+      { family: 'JAZZ_SWING', feel: 'swing', bpm: 120 },
+      0,
+      true,
+      false,
+      [0.0, 0.99],
+      'rtTrip',
+      2,
+    ],
+    [
+      'jazz swing triplet burst',
+      { family: 'JAZZ_SWING', feel: 'swing', bpm: 120 },
+      0,
+      true,
+      false,
+      [0.0, 0.0],
+      'rtMixTripBurst',
+      2,
+    ],
+    [
+      'jazz without swing has no triplet draw',
+      { family: 'JAZZ_SWING', feel: 'straight', bpm: 120 },
+      0,
+      true,
+      false,
+      [0.5],
+      'rt8',
+      1,
+    ],
+    [
+      'very fast solo: draws taken, no fast grid',
+      { family: 'JAZZ_SWING', feel: 'swing', bpm: 170 },
+      0,
+      false,
+      true,
+      [0.0, 0.0],
+      'rt8',
+      2,
+    ],
+    [
+      'classical keeps a small phrase-position chance',
+      { family: 'CLASSICAL', aiDifficulty: 'hard' },
+      1,
+      false,
+      false,
+      [0.07],
+      'rt16',
+      1,
+    ],
     ['jazz modal never', { family: 'JAZZ_MODAL' }, 1, false, false, [0.0], 'rt8', 1],
   ];
   for (const [label, over, b, chorus, solo, draws, want, taken] of cases) {
@@ -76,9 +147,25 @@ test('solo speed shaping', () => {
     ['easy ignores the incoming grid', { aiDifficulty: 'easy' }, 3, [0.0], 'rt16', 'rt8', 0],
     ['easy, position 1 slow-fast', { aiDifficulty: 'easy' }, 1, [0.1], 'rt16', 'rtMixSlowFast', 1],
     ['fast solo, position 2, folie', { aiDifficulty: 'hard', bpm: 155 }, 2, [0.0, 0.0], 'rt16', 'rtMixFolie2', 2],
-    ['fast solo keeps the first grid with 1 - pUse', { aiDifficulty: 'normal', bpm: 155 }, 1, [0.7545], 'rt16', 'rt16', 1],
+    [
+      'fast solo keeps the first grid with 1 - pUse',
+      { aiDifficulty: 'normal', bpm: 155 },
+      1,
+      [0.7545],
+      'rt16',
+      'rt16',
+      1,
+    ],
     ['fast solo uses eighths below pUse', { aiDifficulty: 'normal', bpm: 155 }, 1, [0.7543], 'rt16', 'rt8', 1],
-    ['jazz solo at 140 bpm, position 3', { family: 'JAZZ_SWING', aiDifficulty: 'hard', bpm: 140 }, 3, [0.0], 'rt16', 'rt8', 1],
+    [
+      'jazz solo at 140 bpm, position 3',
+      { family: 'JAZZ_SWING', aiDifficulty: 'hard', bpm: 140 },
+      3,
+      [0.0],
+      'rt16',
+      'rt8',
+      1,
+    ],
   ];
   for (const [label, over, pos, draws, inGrid, want, taken] of cases) {
     const T = leadState({ bpm: 120, ...over });

@@ -10,8 +10,13 @@ const here = dirname(fileURLToPath(import.meta.url));
 
 export async function bundleProbe() {
   const result = await build({
-    entryPoints: [join(here, 'determinism_probe.mjs')], bundle: true, format: 'iife', globalName: '__generatorProbeModule',
-    write: false, logLevel: 'silent', target: 'es2022',
+    entryPoints: [join(here, 'determinism_probe.mjs')],
+    bundle: true,
+    format: 'iife',
+    globalName: '__generatorProbeModule',
+    write: false,
+    logLevel: 'silent',
+    target: 'es2022',
   });
   return `${result.outputFiles[0].text}\nwindow.__generatorProbe = __generatorProbeModule.probe;\nwindow.__generatorProbeDigest = __generatorProbeModule.probeDigest;\n`;
 }

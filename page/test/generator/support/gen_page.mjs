@@ -18,7 +18,10 @@ export function generatorPage(t, { storage = {} } = {}) {
   /** Runs a promise of the page to its end, letting the page's timers run meanwhile. */
   const finish = async (promise) => {
     let done = false;
-    const run = promise.then((v) => { done = true; return v; });
+    const run = promise.then((v) => {
+      done = true;
+      return v;
+    });
     for (let i = 0; i < 100 && !done; i += 1) await page.settle(20);
     return run;
   };

@@ -16,7 +16,13 @@ const DATA_BYTES = { 0x80: 2, 0x90: 2, 0xa0: 2, 0xb0: 2, 0xc0: 1, 0xd0: 1, 0xe0:
 export function walkChunks(bytes) {
   const tag = (p) => String.fromCharCode(...bytes.slice(p, p + 4));
   const u32 = (p) => ((bytes[p] << 24) >>> 0) + (bytes[p + 1] << 16) + (bytes[p + 2] << 8) + bytes[p + 3];
-  const header = { tag: tag(0), length: u32(4), format: (bytes[8] << 8) | bytes[9], tracks: (bytes[10] << 8) | bytes[11], division: (bytes[12] << 8) | bytes[13] };
+  const header = {
+    tag: tag(0),
+    length: u32(4),
+    format: (bytes[8] << 8) | bytes[9],
+    tracks: (bytes[10] << 8) | bytes[11],
+    division: (bytes[12] << 8) | bytes[13],
+  };
   const chunks = [];
   let pos = 8 + header.length;
   while (pos < bytes.length) {

@@ -24,12 +24,22 @@ const CHORD_INSTRUMENTS = ['piano', 'guitar_clean', 'pad', 'organ', 'epiano1', '
 
 export function songConfig(family, preset, seed, over = {}) {
   return {
-    family, preset, norm: `${preset.toLowerCase().replace(/_/g, ' ')} ${family.toLowerCase().replace(/_/g, ' ')}`,
-    lengthBars: 16, structure: ['auto', 'verse-chorus', 'aaba', 'song'][seed % 4], seed, structureSeed: seed * 7 + 1,
-    key: { pc: seed % 12, mode: seed % 2 ? 'minor' : 'major' }, scaleId: null,
-    energy: ['chill', 'normal', 'aggressive'][seed % 3], complexity: ['simple', 'medium', 'busy'][(seed >> 1) % 3],
-    feel: ['auto', 'swing', 'shuffle', 'double-time', 'half-time'][seed % 5], features: {},
-    chordInstrument: CHORD_INSTRUMENTS[seed % CHORD_INSTRUMENTS.length], grooveSeed: fnv1a(`g|${seed}`), percSeed: fnv1a(`p|${seed}`),
+    family,
+    preset,
+    norm: `${preset.toLowerCase().replace(/_/g, ' ')} ${family.toLowerCase().replace(/_/g, ' ')}`,
+    lengthBars: 16,
+    structure: ['auto', 'verse-chorus', 'aaba', 'song'][seed % 4],
+    seed,
+    structureSeed: seed * 7 + 1,
+    key: { pc: seed % 12, mode: seed % 2 ? 'minor' : 'major' },
+    scaleId: null,
+    energy: ['chill', 'normal', 'aggressive'][seed % 3],
+    complexity: ['simple', 'medium', 'busy'][(seed >> 1) % 3],
+    feel: ['auto', 'swing', 'shuffle', 'double-time', 'half-time'][seed % 5],
+    features: {},
+    chordInstrument: CHORD_INSTRUMENTS[seed % CHORD_INSTRUMENTS.length],
+    grooveSeed: fnv1a(`g|${seed}`),
+    percSeed: fnv1a(`p|${seed}`),
     ...over,
   };
 }
@@ -49,5 +59,7 @@ export function progressionOf(cfg) {
 /** Hash of every part of one song, for pinning the parts against unintended change. */
 export function partDigests(cfg) {
   const prog = progressionOf(cfg);
-  return Object.fromEntries(Object.entries(BUILDERS).map(([name, build]) => [name, fnv1a(JSON.stringify(build({ ...cfg }, prog)))]));
+  return Object.fromEntries(
+    Object.entries(BUILDERS).map(([name, build]) => [name, fnv1a(JSON.stringify(build({ ...cfg }, prog)))]),
+  );
 }

@@ -10,14 +10,20 @@ export function midiPage(opts) {
   installMixerWindow(page.win);
   installMidiFile(page.win);
   const pick = (bytes, name = 'song.mid', size = bytes.length) => {
-    const file = { name, size, arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) };
+    const file = {
+      name,
+      size,
+      arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+    };
     Object.defineProperty(page.$('midiFile'), 'files', { value: [file], configurable: true });
   };
   const settle = (ms = 200) => page.clock.advance(ms);
   const importFile = async (bytes, name, size) => {
     pick(bytes, name, size);
     let done = false;
-    const run = page.win.loadMidiFromInput().then(() => { done = true; });
+    const run = page.win.loadMidiFromInput().then(() => {
+      done = true;
+    });
     for (let i = 0; i < 50 && !done; i += 1) await settle(20);
     await run;
   };

@@ -18,7 +18,14 @@ export function chunk(events, { tag = 'MTrk', open = false } = {}) {
 }
 
 export function smf(chunks, { format = 1, division = 480, count = chunks.length, headerExtra = [] } = {}) {
-  const header = [...ascii('MThd'), ...u32(6 + headerExtra.length), ...u16(format), ...u16(count), ...u16(division), ...headerExtra];
+  const header = [
+    ...ascii('MThd'),
+    ...u32(6 + headerExtra.length),
+    ...u16(format),
+    ...u16(count),
+    ...u16(division),
+    ...headerExtra,
+  ];
   return new Uint8Array([...header, ...chunks.flat()]);
 }
 

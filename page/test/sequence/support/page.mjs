@@ -11,7 +11,8 @@ import { installPlayback } from '../../../src/playback/install.js';
 import { installSequence } from '../../../src/sequence/install.js';
 import { installViews } from '../../../src/views/install.js';
 
-const CHART = '<canvas id="cv"></canvas><div id="bgLayer"></div><div id="seqGifOverlay"><img id="seqGifOverlayImg"></div><div id="seqHighlight"><div id="seqNoteLabel"></div></div>';
+const CHART =
+  '<canvas id="cv"></canvas><div id="bgLayer"></div><div id="seqGifOverlay"><img id="seqGifOverlayImg"></div><div id="seqHighlight"><div id="seqNoteLabel"></div></div>';
 
 export function sequencePage({ engine = 'builtin' } = {}) {
   const page = createPageWindow({ body: BODY });
@@ -23,8 +24,17 @@ export function sequencePage({ engine = 'builtin' } = {}) {
   const statuses = [];
   const confirms = [];
   Object.assign(win, {
-    normalizeNoteKey, noteNameToMidi, __instrumentTransposeSemis: 3, __tvFingering: { get noteMap() { return noteMap; } },
-    ensureNotePreviewAudio: () => ctx, notePreviewState: { ctx }, getMidiEngine: () => win.document.getElementById('midiEngine').value,
+    normalizeNoteKey,
+    noteNameToMidi,
+    __instrumentTransposeSemis: 3,
+    __tvFingering: {
+      get noteMap() {
+        return noteMap;
+      },
+    },
+    ensureNotePreviewAudio: () => ctx,
+    notePreviewState: { ctx },
+    getMidiEngine: () => win.document.getElementById('midiEngine').value,
     setStatus: (t) => statuses.push(t),
     __showConfirmDialog: (text, onOk, opts) => confirms.push({ text, onOk, opts }),
   });

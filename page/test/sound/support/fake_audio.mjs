@@ -6,13 +6,30 @@ class FakeParam {
     this.value = value;
     this.events = [];
   }
-  setValueAtTime(v, t) { this.events.push(['set', v, t]); return this; }
-  linearRampToValueAtTime(v, t) { this.events.push(['linear', v, t]); return this; }
-  exponentialRampToValueAtTime(v, t) { this.events.push(['exp', v, t]); return this; }
-  setTargetAtTime(v, t, tc) { this.events.push(['target', v, t, tc]); return this; }
-  cancelScheduledValues(t) { this.events.push(['cancel', null, t]); return this; }
+  setValueAtTime(v, t) {
+    this.events.push(['set', v, t]);
+    return this;
+  }
+  linearRampToValueAtTime(v, t) {
+    this.events.push(['linear', v, t]);
+    return this;
+  }
+  exponentialRampToValueAtTime(v, t) {
+    this.events.push(['exp', v, t]);
+    return this;
+  }
+  setTargetAtTime(v, t, tc) {
+    this.events.push(['target', v, t, tc]);
+    return this;
+  }
+  cancelScheduledValues(t) {
+    this.events.push(['cancel', null, t]);
+    return this;
+  }
   /** The last automation of one kind, e.g. last('target'). */
-  last(kind) { return [...this.events].reverse().find((e) => e[0] === kind); }
+  last(kind) {
+    return [...this.events].reverse().find((e) => e[0] === kind);
+  }
 }
 
 class FakeNode {
@@ -33,8 +50,12 @@ class FakeNode {
     this.outputs = [];
     this.disconnected = true;
   }
-  start(t = 0) { this.startedAt = t; }
-  stop(t = 0) { this.stoppedAt = t; }
+  start(t = 0) {
+    this.startedAt = t;
+  }
+  stop(t = 0) {
+    this.stoppedAt = t;
+  }
 }
 
 export class FakeAudioContext {
@@ -45,7 +66,9 @@ export class FakeAudioContext {
     this.nodes = [];
     this.destination = new FakeNode(this, 'destination');
   }
-  createGain() { return new FakeNode(this, 'gain', { gain: 1 }); }
+  createGain() {
+    return new FakeNode(this, 'gain', { gain: 1 });
+  }
   createBiquadFilter() {
     const n = new FakeNode(this, 'biquad', { frequency: 350, Q: 1, gain: 0, detune: 0 });
     n.type = 'lowpass';
@@ -56,8 +79,12 @@ export class FakeAudioContext {
     n.type = 'sine';
     return n;
   }
-  createWaveShaper() { return new FakeNode(this, 'shaper'); }
-  createBufferSource() { return new FakeNode(this, 'buffer', { playbackRate: 1 }); }
+  createWaveShaper() {
+    return new FakeNode(this, 'shaper');
+  }
+  createBufferSource() {
+    return new FakeNode(this, 'buffer', { playbackRate: 1 });
+  }
   createDelay(max = 1) {
     const n = new FakeNode(this, 'delay', { delayTime: 0 });
     n.maxDelay = max;
@@ -67,7 +94,13 @@ export class FakeAudioContext {
     const data = Array.from({ length: channels }, () => new Float32Array(frames));
     return { numberOfChannels: channels, length: frames, sampleRate: rate, getChannelData: (c) => data[c] };
   }
-  async resume() { this.state = 'running'; }
-  async close() { this.state = 'closed'; }
-  ofKind(kind) { return this.nodes.filter((n) => n.kind === kind); }
+  async resume() {
+    this.state = 'running';
+  }
+  async close() {
+    this.state = 'closed';
+  }
+  ofKind(kind) {
+    return this.nodes.filter((n) => n.kind === kind);
+  }
 }

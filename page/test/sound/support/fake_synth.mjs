@@ -1,8 +1,17 @@
 // A recording synthesizer proxy, a hand-stepped clock tied to a fake audio context, and an engine built on them.
 import { createSoundFontEngine } from '../../../src/sound/sf_engine.js';
 
-export const SYNTH_OPS = ['midiNoteOn', 'midiNoteOff', 'midiControl', 'midiProgramChange', 'midiPitchBend',
-  'midiPitchWheelSensitivity', 'midiAllNotesOff', 'midiAllSoundsOff', 'setGain'];
+export const SYNTH_OPS = [
+  'midiNoteOn',
+  'midiNoteOff',
+  'midiControl',
+  'midiProgramChange',
+  'midiPitchBend',
+  'midiPitchWheelSensitivity',
+  'midiAllNotesOff',
+  'midiAllSoundsOff',
+  'setGain',
+];
 
 export class FakeSynth {
   constructor(ctx) {
@@ -16,9 +25,15 @@ export class FakeSynth {
     this.loaded.push(bytes);
     return this.loaded.length;
   }
-  close() { this.closed = true; }
-  of(op, ch) { return this.calls.filter((c) => c[0] === op && (ch === undefined || c[1] === ch)); }
-  clear() { this.calls = []; }
+  close() {
+    this.closed = true;
+  }
+  of(op, ch) {
+    return this.calls.filter((c) => c[0] === op && (ch === undefined || c[1] === ch));
+  }
+  clear() {
+    this.calls = [];
+  }
 }
 
 export const flush = () => new Promise((resolve) => setImmediate(resolve));
@@ -37,7 +52,9 @@ export class FakeClock {
     this.timers.set(id, { at: this.now + ms, fn, id });
     return id;
   }
-  clearTimeout(id) { this.timers.delete(id); }
+  clearTimeout(id) {
+    this.timers.delete(id);
+  }
   setTime(ms) {
     this.now = ms;
     if (this.ctx) this.ctx.currentTime = ms / 1000;
@@ -63,15 +80,21 @@ export function makeEngine(ctx, clock, over = {}) {
   const fetched = [];
   const env = { kind: 'alto', mixer: null, piano: null, echo: [] };
   const deps = {
-    library: { available: () => true, create: async (c) => {
-      const s = new FakeSynth(c);
-      synths.push(s);
-      return { synth: s, node: s.node };
-    } },
-    soundFont: { url: async () => 'assets/soundfonts/FluidR3_GM.sf2', fetchBytes: async (url) => {
-      fetched.push(url);
-      return new ArrayBuffer(8);
-    } },
+    library: {
+      available: () => true,
+      create: async (c) => {
+        const s = new FakeSynth(c);
+        synths.push(s);
+        return { synth: s, node: s.node };
+      },
+    },
+    soundFont: {
+      url: async () => 'assets/soundfonts/FluidR3_GM.sf2',
+      fetchBytes: async (url) => {
+        fetched.push(url);
+        return new ArrayBuffer(8);
+      },
+    },
     clock,
     selectedKind: () => env.kind,
     mixerState: () => env.mixer,

@@ -23,7 +23,9 @@ function checkFinal(S, notes, where) {
     assert.ok(Number.isInteger(n.t) && Number.isInteger(n.dur) && Number.isInteger(n.note), `${where}: integers`);
     assert.ok(n.note >= 48 && n.note >= S.range.min && n.note <= S.range.max, `${where}: note ${n.note}`);
     assert.ok(n.dur >= 1 && n.vel >= 1 && n.vel <= 127, `${where}: length ${n.dur} velocity ${n.vel}`);
-    if (n.vib) assert.ok(n.vib.on === true && Number.isInteger(n.vib.tailMs) && Number.isInteger(n.vib.depthCents), where);
+    if (n.vib) {
+      assert.ok(n.vib.on === true && Number.isInteger(n.vib.tailMs) && Number.isInteger(n.vib.depthCents), where);
+    }
     const next = notes[i + 1];
     if (!next) return;
     assert.ok(next.t > n.t, `${where}: starts ${n.t} then ${next.t}`);

@@ -3,9 +3,20 @@ import { mulberry32 } from '../../../../src/generator/primitives.js';
 import { createLeadState } from '../../../../src/generator/lead/build.js';
 
 export const baseConfig = (over = {}) => ({
-  family: 'POP_MAINSTREAM', preset: 'POP_MAINSTREAM', norm: 'pop', seed: 7, bpm: 120,
-  key: { pc: 0, mode: 'major', name: 'C' }, scaleId: 'major', lengthBars: 16, structure: 'auto', feel: 'auto',
-  energy: 'normal', complexity: 'medium', soloTarget: null, ...over,
+  family: 'POP_MAINSTREAM',
+  preset: 'POP_MAINSTREAM',
+  norm: 'pop',
+  seed: 7,
+  bpm: 120,
+  key: { pc: 0, mode: 'major', name: 'C' },
+  scaleId: 'major',
+  lengthBars: 16,
+  structure: 'auto',
+  feel: 'auto',
+  energy: 'normal',
+  complexity: 'medium',
+  soloTarget: null,
+  ...over,
 });
 
 export function leadState(over = {}, { rng = mulberry32(1), progression, minOct } = {}) {
