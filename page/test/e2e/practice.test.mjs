@@ -82,8 +82,7 @@ test('the metronome, opened from the menu and linked to Play, ticks with the mus
   await page.waitForFunction((t) => performance.now() > t + 2100, at.now);
   assert.equal(await page.evaluate(() => window.__ticks), at.ticks, 'no tick while paused');
   await page.click('#midiPreviewBtn');
-  await page.waitForFunction((n) => window.__ticks > n, at.ticks);
-  assert.equal(await page.textContent('#metroToggleBtn'), 'Stop');
+  await page.waitForFunction((n) => window.__ticks > n && document.getElementById('metroToggleBtn').textContent === 'Stop', at.ticks);
   assert.deepEqual(errors, []);
   await page.close();
 });
