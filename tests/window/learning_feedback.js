@@ -19,11 +19,14 @@ const fbOpen = () => $('aiFbModal')?.getAttribute('aria-hidden') === 'false' && 
     return { family: window.lastGeneratedAiMidi.cfg.family, key: window.lastGeneratedAiMidi.cfg.__tvLearnKey };
   });
   await tvStep('opened', async () => {
-    $('midiPreviewBtn').click();
-    if (!(await wait(() => window.__isPlaying()))) throw new Error('it does not play');
+    // A generated piece starts by itself after its count-down; Play is clicked only when it did not.
+    const counting = () => Boolean(document.querySelector('#tvLaunchCountdown.tv-show'));
+    await wait(() => !counting() && window.__isPlaying());
+    if (!window.__isPlaying()) $('midiPreviewBtn').click();
+    if (!(await wait(() => !counting() && window.__isPlaying()))) throw new Error('it does not play');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     $('midiPreviewBtn').click();
-    if (!(await wait(() => fbOpen()))) throw new Error('the feedback window did not open');
+    if (!(await wait(() => !window.__isPlaying() && fbOpen()))) throw new Error('the feedback window did not open');
     return {
       thumbs: document.querySelectorAll('#aiFbGrid button').length,
       active: document.querySelectorAll('#aiFbGrid .is-active').length,
@@ -32,8 +35,18 @@ const fbOpen = () => $('aiFbModal')?.getAttribute('aria-hidden') === 'false' && 
   tvReport('screenshot', 'feedback');
   await new Promise((resolve) => setTimeout(resolve, 1500));
   await tvStep('saved', async () => {
-    document.querySelector('#aiFbGrid [data-aspect="drums_pattern"][data-val="-1"]').click();
-    $('aiFbSave').click();
+    // The dock shows the window with the piece; Save counts once the pause has opened it for the song, a poll later.
+    const saved = () => {
+      document.querySelector('#aiFbGrid [data-aspect="drums_pattern"][data-val="-1"]').click();
+      $('aiFbSave').click();
+      return $('aiFbEffect').textContent === 'Feedback saved. Future generations can use it.';
+    };
+    let done = false;
+    for (let i = 0; i < 200 && !done; i += 1) {
+      done = saved();
+      if (!done) await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    if (!done) throw new Error(`not saved: ${$('aiFbEffect').textContent}`);
     const store = JSON.parse(localStorage.getItem('tv_ai_learn_v1'));
     const key = window.lastGeneratedAiMidi.cfg.__tvLearnKey;
     const next = window.tvAiLearn_applyCfg({ ...window.lastGeneratedAiMidi.cfg });

@@ -10,10 +10,14 @@ import { chunk, name, off, on, smf } from '../midifile/support/smf.mjs';
 
 let server;
 let browser;
-useBrowser((s, b) => {
-  server = s;
-  browser = b;
-});
+// An imported piece starts its counted auto-play, which loads the SoundFont: a small one from Debian stands in.
+useBrowser(
+  (s, b) => {
+    server = s;
+    browser = b;
+  },
+  { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': '/usr/share/sounds/sf2/TimGM6mb.sf2' } },
+);
 
 async function openPage({ width = 1600, height = 1000 } = {}) {
   const page = await browser.newPage({ viewport: { width, height } });

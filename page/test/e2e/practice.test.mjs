@@ -72,7 +72,8 @@ test('the metronome, opened from the menu and linked to Play, ticks with the mus
   const { page, errors } = await openSequence('C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 G5 F5 E5 D5 C5 B4 A4');
   await page.evaluate(() => window.setAppTempoBpm(60, 'user'));
   await page.click('#quickStartMenuBtn');
-  await page.click('#quickStartDropdown [data-tv-click="toolsMetronomeBtn"]');
+  await page.click('#tvMenuTools');
+  await page.click('#tvMenuToolMetronome');
   await page.waitForFunction(() => document.getElementById('metroPopup').style.display === 'block');
   await page.click('#metroSyncPlay');
   await page.evaluate(() => {
@@ -99,8 +100,10 @@ test('the metronome, opened from the menu and linked to Play, ticks with the mus
   await page.waitForFunction((t) => performance.now() > t + 2100, at.now);
   assert.equal(await page.evaluate(() => window.__ticks), at.ticks, 'no tick while paused');
   await page.click('#midiPreviewBtn');
-  await page.waitForFunction((n) => window.__ticks > n, at.ticks);
-  assert.equal(await page.textContent('#metroToggleBtn'), 'Stop');
+  await page.waitForFunction(
+    (n) => window.__ticks > n && document.getElementById('metroToggleBtn').textContent === 'Stop',
+    at.ticks,
+  );
   assert.deepEqual(errors, []);
   await page.close();
 });

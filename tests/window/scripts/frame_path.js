@@ -18,15 +18,15 @@
     el.value = value;
     el.dispatchEvent(new Event('change', { bubbles: true }));
   };
-  const menu = (target) => {
+  const menu = (...path) => {
     click($('quickStartMenuBtn'));
-    click(document.querySelector(`#quickStartDropdown [data-tv-click="${target}"]`));
+    for (const id of path) click($(id));
   };
   const shown = (el) => Boolean(el) && getComputedStyle(el).display !== 'none' && el.getBoundingClientRect().height > 0;
 
   await until('the page', () => window.__tvLive?.rt && $('busyOverlay')?.getAttribute('aria-hidden') === 'true', 60000);
   await tvStep('settings', async () => {
-    menu('settingsBtn');
+    menu('tvMenuSettings');
     await until('the Settings window', () => shown($('settingsModal')));
     return {
       open: shown($('settingsModal')),
@@ -55,12 +55,12 @@
   await sleep(1500);
   await tvStep('chart', async () => {
     click($('settingsClose'));
-    menu('goCarnettoBtn');
+    menu('tvMenuTools', 'tvMenuToolFingering');
     await until('the fingering view', () => window.__viewerMode === 'fingering' && shown($('cv')));
     return { view: window.__viewerMode, chart: shown($('cv')), settingsClosed: !shown($('settingsModal')) };
   });
   await tvStep('import-export', async () => {
-    menu('exportPrimaryBtn');
+    menu('tvMenuExport');
     await until('the Import/Export window', () => shown($('ioMainPage')));
     return { shown: shown($('ioModal')), docked: $('ioModal').classList.contains('docked') };
   });
