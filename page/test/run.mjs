@@ -16,15 +16,9 @@ if (files.length === 0) {
   console.log(`no ${kind} tests`);
   process.exit(0);
 }
-// The end-to-end files share one Chromium: each file connects to it (support/browser.mjs) instead of starting its own.
-let server = null;
-if (kind === 'e2e' && !process.env.TV_CHROMIUM_WS) {
-  const { launchBrowserServer } = await import('./e2e/support/browser.mjs');
-  server = await launchBrowserServer();
-}
-const env = server ? { ...process.env, TV_CHROMIUM_WS: server.wsEndpoint() } : process.env;
-// Spawned, not run synchronously: the shared Chromium's server lives in this process and must keep answering.
-const child = spawn(process.execPath, ['--test', '--test-reporter=spec', ...files], { stdio: 'inherit', env });
+// Each end-to-end file starts a Chromium of its own (support/browser.mjs): pages of one shared browser stalled each
+// other's audio clocks while one of them rendered heavy audio (a pause then waited minutes for its context to
+// suspend). TV_CHROMIUM_WS still connects the files to one running browser, for a run by hand.
+const child = spawn(process.execPath, ['--test', '--test-reporter=spec', ...files], { stdio: 'inherit' });
 const status = await new Promise((resolve) => child.on('exit', (code) => resolve(code ?? 1)));
-await server?.close();
 process.exit(status);

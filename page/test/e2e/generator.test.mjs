@@ -78,8 +78,10 @@ test('type a prompt, Generate: tiles that play, in the recents; Again! and the s
     (await recents(page)).map((e) => [e.source, e.name]),
     [['ai', first.file]],
   );
-  await page.click('#midiPreviewBtn');
-  await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0.4);
+  // A generated song plays by itself after its count-down (a Play click during it would be refused, after it pause).
+  await page.waitForFunction(
+    () => !document.querySelector('#tvLaunchCountdown.tv-show') && window.getCurrentPlayheadSec() > 0.4,
+  );
   await page.screenshot({ path: screenshotPath('generator-result-playing') });
 
   // Again!: pauses, asks to clear the sequence, goes Home and reopens the dialog with the last prompt.

@@ -69,7 +69,10 @@ test('a loop of three tiles plays five times round with the highlight on those t
 });
 
 test('the metronome, opened from the menu and linked to Play, ticks with the music and stops on pause', async () => {
-  const { page, errors } = await openSequence('C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 G5 F5 E5 D5 C5 B4 A4');
+  // Long enough (about 30 s) that a busy machine pauses it before it ends; the pause is clicked only while it plays.
+  const { page, errors } = await openSequence(
+    'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 G5 F5 E5 D5 C5 B4 A4 '.repeat(3).trim(),
+  );
   await page.evaluate(() => window.setAppTempoBpm(60, 'user'));
   await page.click('#quickStartMenuBtn');
   await page.click('#tvMenuTools');
@@ -92,7 +95,14 @@ test('the metronome, opened from the menu and linked to Play, ticks with the mus
       document.getElementById('metroHint').textContent === 'Running (speed x1.00)',
   );
   await page.screenshot({ path: screenshotPath('practice-metronome') });
-  await page.click('#midiPreviewBtn');
+  assert.ok(
+    await page.evaluate(() => {
+      const playing = window.midiPreviewState.ctx?.state === 'running';
+      if (playing) document.getElementById('midiPreviewBtn').click();
+      return playing;
+    }),
+    'still playing when paused',
+  );
   await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
   assert.equal(await page.textContent('#metroToggleBtn'), 'Start');
   const at = await page.evaluate(() => ({ ticks: window.__ticks, now: performance.now() }));

@@ -19,6 +19,14 @@ async function showNotes(page, text) {
   await page.waitForFunction(() => window.sequenceMode === true);
 }
 
+/** Clicks Pause in the page itself, in the same task that finds the piece playing; answers whether it was. */
+const pauseWhilePlaying = (page) =>
+  page.evaluate(() => {
+    const playing = window.midiPreviewState.ctx?.state === 'running';
+    if (playing) document.getElementById('midiPreviewBtn').click();
+    return playing;
+  });
+
 /** Records, on every frame, the active tile and the highlight's left edge until stopped. */
 async function recordFollow(page) {
   await page.evaluate(() => {
@@ -86,10 +94,11 @@ test('three typed notes play: the highlight moves tile to tile, then the piece e
 test('Play/Pause and seek on the player bar', async () => {
   const { page, errors } = await openPage();
   await page.evaluate(() => window.setAppTempoBpm(40, 'user'));
-  await showNotes(page, 'C4 D4 E4 F4 G4 A4');
+  // Long enough (about 28 s) that a busy machine pauses it before it ends; the pause is clicked only while it plays.
+  await showNotes(page, 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 '.repeat(3).trim());
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0.5);
-  await page.click('#midiPreviewBtn');
+  assert.ok(await pauseWhilePlaying(page), 'still playing when paused');
   // The pause takes effect when the context has suspended, which a busy machine may delay.
   await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
   const paused = await page.evaluate(() => ({
@@ -123,7 +132,7 @@ test('Play/Pause and seek on the player bar', async () => {
   assert.ok(Math.abs(after.from - target) < 0.002, `the run starts from the seek position (${after.from})`);
 
   // Seek while paused: Play starts from the new place instead of resuming.
-  await page.click('#midiPreviewBtn');
+  assert.ok(await pauseWhilePlaying(page), 'still playing when paused');
   await page.evaluate((sec) => {
     const seek = document.getElementById('midiSeek');
     seek.value = String(sec);

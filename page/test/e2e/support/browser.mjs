@@ -71,12 +71,9 @@ const LAUNCH = {
   ],
 };
 
-/** One Chromium for a whole run of the end-to-end files (page/test/run.mjs starts it and hands its address on). */
-export const launchBrowserServer = () => chromium.launchServer(LAUNCH);
-
 /**
- * The browser of a test file: the run's shared Chromium when there is one (closing it then only disconnects this
- * file), else a Chromium of its own.
+ * The browser of a test file: a Chromium of its own, or the running browser that TV_CHROMIUM_WS names (closing it
+ * then only disconnects this file).
  */
 export async function launchBrowser() {
   const shared = process.env.TV_CHROMIUM_WS;
