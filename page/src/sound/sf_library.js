@@ -71,7 +71,21 @@ export async function fetchInRanges(fetchFn, url, missing, piece = FETCH_PIECE_B
   }
 }
 
-/** The host's asset URL of the SoundFont, resolved once; the relative path without a host or on failure. */
+/** The loopback HTTP URL the host gives for an absolute resource path, or null when it runs no listener. */
+async function loopbackUrl(host, abs) {
+  if (typeof host?.core?.invoke !== 'function') return null;
+  try {
+    return (await host.core.invoke('tv_asset_http_url', { path: abs })) || null;
+  } catch (error) {
+    console.warn('[SoundFont] loopback URL unavailable, using the asset scheme:', error);
+    return null;
+  }
+}
+
+/**
+ * The host's URL of the SoundFont, resolved once: its loopback HTTP listener (several times faster for a file this
+ * size), else the asset scheme; the relative path without a host or on failure.
+ */
 export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a)) {
   let cached = null;
   async function resolve() {
@@ -81,7 +95,8 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a)) 
     if (typeof resolveResource !== 'function' || typeof convert !== 'function') return __TV_SF2_REL;
     try {
       const abs = await resolveResource(__TV_SF2_REL);
-      return (abs && convert(abs)) || __TV_SF2_REL;
+      if (!abs) return __TV_SF2_REL;
+      return (await loopbackUrl(host, abs)) || convert(abs) || __TV_SF2_REL;
     } catch { /* without a host the relative path is served as it is */
       return __TV_SF2_REL;
     }

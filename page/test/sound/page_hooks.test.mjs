@@ -213,22 +213,47 @@ test('engine and instrument selects', async (t) => {
 });
 
 test('SoundFont location', async (t) => {
-  await t.test('in the host: the asset URL of the resource, resolved once', async () => {
-    const win = new Window();
-    const host = createFakeHost();
-    let resolves = 0;
-    const resolveResource = host.globals.__HOST__.path.resolveResource;
-    host.globals.__HOST__.path.resolveResource = (p) => {
-      resolves += 1;
-      return resolveResource(p);
-    };
-    Object.assign(win, host.globals);
-    const src = createSoundFontSource(win);
-    const url = await src.url();
-    assert.equal(url, `asset://localhost/${encodeURIComponent(`${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`)}`);
-    await src.url();
-    assert.equal(resolves, 1);
-  });
+  const SF_ABS = `${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`;
+  const ASSET_URL = `asset://localhost/${encodeURIComponent(SF_ABS)}`;
+  const LOOPBACK = 'http://127.0.0.1:4711/0123456789abcdef/opt/tovalune/assets/soundfonts/FluidR3_GM.sf2';
+  const hosts = [
+    { name: 'no loopback listener: the asset URL', listener: () => null, want: ASSET_URL },
+    { name: 'a loopback listener: its URL for the resolved path', listener: () => LOOPBACK, want: LOOPBACK },
+    {
+      name: 'the listener command fails: the asset URL',
+      listener: () => {
+        throw 'forbidden path';
+      },
+      want: ASSET_URL,
+    },
+  ];
+  for (const c of hosts) {
+    await t.test(`in the host, resolved once; ${c.name}`, async () => {
+      const win = new Window();
+      const host = createFakeHost({ commands: { tv_asset_http_url: c.listener } });
+      let resolves = 0;
+      const resolveResource = host.globals.__HOST__.path.resolveResource;
+      host.globals.__HOST__.path.resolveResource = (p) => {
+        resolves += 1;
+        return resolveResource(p);
+      };
+      Object.assign(win, host.globals);
+      const warn = console.warn;
+      console.warn = () => {};
+      try {
+        const src = createSoundFontSource(win);
+        assert.equal(await src.url(), c.want);
+        await src.url();
+      } finally {
+        console.warn = warn;
+      }
+      assert.equal(resolves, 1);
+      assert.deepEqual(
+        host.callsOf('tv_asset_http_url').map((x) => x.args),
+        [{ path: SF_ABS }],
+      );
+    });
+  }
   await t.test('no host, or a failing resolve: the relative path', async () => {
     assert.equal(await createSoundFontSource(new Window()).url(), 'assets/soundfonts/FluidR3_GM.sf2');
     const win = new Window();
