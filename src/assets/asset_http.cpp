@@ -41,14 +41,6 @@ bool same_secret(std::string_view a, std::string_view b) {
   return diff == 0;
 }
 
-HttpAnswer refusal(int status, std::string_view why) {
-  HttpAnswer answer{.status = status};
-  answer.text = std::string(why) + "\n";
-  answer.length = answer.text.size();
-  answer.headers = {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}};
-  return answer;
-}
-
 // The decoded absolute file path after "/TOKEN", or nothing when the token is wrong or the target is not a plain
 // path (a query, a fragment, a NUL).
 std::optional<std::string> requested_path(std::string_view target, std::string_view token) {
@@ -114,19 +106,23 @@ std::optional<RequestHead> parse_request_head(std::string_view text) {
 }
 
 HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& scope) {
-  if (request.header("host") != std::optional<std::string_view>(scope.host)) return refusal(403, "wrong host");
-  if (request.header("origin") != std::optional<std::string_view>(scope.origin)) return refusal(403, "wrong origin");
+  if (request.header("host") != std::optional<std::string_view>(scope.host)) return text_answer(403, "wrong host");
+  if (request.header("origin") != std::optional<std::string_view>(scope.origin))
+    return text_answer(403, "wrong origin");
   const bool head_only = request.method == "HEAD";
   if (request.method != "GET" && !head_only && request.method != "OPTIONS") {
-    HttpAnswer answer = refusal(405, "method not allowed");
+    HttpAnswer answer = text_answer(405, "method not allowed");
     answer.headers.emplace_back("Allow", kAllowedMethods);
     return answer;
   }
   auto path = requested_path(request.target, scope.token);
-  if (!path) return refusal(404, "not found");
+  if (!path) return text_answer(404, "not found");
   const HeaderList cors = {{"Access-Control-Allow-Origin", scope.origin}, {"Vary", "Origin"}};
   if (request.method == "OPTIONS") {
-    HttpAnswer answer{.status = 204, .headers = cors, .send_body = false};
+    HttpAnswer answer;
+    answer.status = 204;
+    answer.headers = cors;
+    answer.send_body = false;
     answer.headers.insert(answer.headers.end(), {{"Access-Control-Allow-Methods", kAllowedMethods},
                                                  {"Access-Control-Allow-Headers", "Range"},
                                                  {"Access-Control-Max-Age", "600"}});
@@ -135,9 +131,12 @@ HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& sco
   auto file = resolve_asset_protocol_path(*path, scope.folders);
   std::error_code ec;
   const std::uint64_t size = file ? fs::file_size(*file, ec) : 0;
-  if (!file || ec) return refusal(404, "not found");
+  if (!file || ec) return text_answer(404, "not found");
 
-  HttpAnswer answer{.status = 200, .headers = cors, .file = *file, .first = 0, .length = size};
+  HttpAnswer answer;
+  answer.headers = cors;
+  answer.file = *file;
+  answer.length = size;
   answer.headers.insert(answer.headers.end(),
                         {{"Content-Type", content_type_of(*file)},
                          {"Accept-Ranges", "bytes"},
@@ -158,6 +157,15 @@ HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& sco
                                                      std::to_string(range.last) + "/" + std::to_string(size));
   }
   answer.send_body = !head_only && answer.status != 416;
+  return answer;
+}
+
+HttpAnswer text_answer(int status, std::string_view why) {
+  HttpAnswer answer;
+  answer.status = status;
+  answer.text = std::string(why) + "\n";
+  answer.length = answer.text.size();
+  answer.headers = {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}};
   return answer;
 }
 

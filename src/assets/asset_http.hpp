@@ -45,6 +45,9 @@ struct HttpAnswer {
   bool send_body = true;     // false for HEAD, OPTIONS and 416
 };
 
+// A short plain-text answer (errors).
+HttpAnswer text_answer(int status, std::string_view why);
+
 HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& scope);
 
 // The status line and headers of `answer`, Content-Length included, ending in the blank line.

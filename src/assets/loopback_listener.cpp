@@ -174,8 +174,7 @@ void LoopbackListener::serve(int fd) {
         end == std::string::npos ? std::nullopt : parse_request_head(std::string_view(buffer).substr(0, end + 4));
     HttpAnswer answer;
     if (!request) {
-      answer = {.status = 400, .headers = {{"Content-Type", "text/plain"}}, .text = "bad request\n"};
-      answer.length = answer.text.size();
+      answer = text_answer(400, "bad request");
       open = false;
     } else {
       buffer.erase(0, end + 4);
@@ -189,8 +188,7 @@ void LoopbackListener::serve(int fd) {
     }
     int file = -1;
     if (answer.send_body && !answer.file.empty() && (file = open_checked(answer.file)) < 0) {
-      answer = {.status = 404, .headers = {{"Content-Type", "text/plain"}}, .text = "not found\n"};
-      answer.length = answer.text.size();
+      answer = text_answer(404, "not found");
     }
     bool sent = write_all(fd, render_answer_head(answer, open));
     if (sent && answer.send_body) {

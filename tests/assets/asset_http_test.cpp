@@ -159,7 +159,9 @@ TEST_F(AssetHttp, RefusesOtherOriginsHostsMethodsTokensAndPathsOutsideTheScope) 
     EXPECT_EQ(answer.status, c.status);
     EXPECT_TRUE(answer.file.empty());
     EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), "");
-    if (c.status == 405) EXPECT_EQ(header(answer, "Allow"), "GET, HEAD, OPTIONS");
+    if (c.status == 405) {
+      EXPECT_EQ(header(answer, "Allow"), "GET, HEAD, OPTIONS");
+    }
   }
 }
 

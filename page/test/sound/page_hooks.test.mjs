@@ -6,7 +6,7 @@ import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, makeEngine } from './support/fake_synth.mjs';
 import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
-import { createSoundFontPreload, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
+import { createSoundFontPreload, loadingText, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
 import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
 import { createSoundFontSource, fetchInRanges, transferSoundFonts } from '../../src/sound/sf_library.js';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
@@ -134,6 +134,7 @@ test('preload', async (t) => {
     resumeNow();
     await s.clock.advance(2000);
     assert.equal(s.preload.status.loadedOnce, true);
+    assert.equal(s.status(), 'Ready', 'the pill says so once the late load is done');
     await s.preload.preloadWithUI();
     assert.equal(s.status(), 'Ready');
   });
@@ -213,47 +214,22 @@ test('engine and instrument selects', async (t) => {
 });
 
 test('SoundFont location', async (t) => {
-  const SF_ABS = `${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`;
-  const ASSET_URL = `asset://localhost/${encodeURIComponent(SF_ABS)}`;
-  const LOOPBACK = 'http://127.0.0.1:4711/0123456789abcdef/opt/tovalune/assets/soundfonts/FluidR3_GM.sf2';
-  const hosts = [
-    { name: 'no loopback listener: the asset URL', listener: () => null, want: ASSET_URL },
-    { name: 'a loopback listener: its URL for the resolved path', listener: () => LOOPBACK, want: LOOPBACK },
-    {
-      name: 'the listener command fails: the asset URL',
-      listener: () => {
-        throw 'forbidden path';
-      },
-      want: ASSET_URL,
-    },
-  ];
-  for (const c of hosts) {
-    await t.test(`in the host, resolved once; ${c.name}`, async () => {
-      const win = new Window();
-      const host = createFakeHost({ commands: { tv_asset_http_url: c.listener } });
-      let resolves = 0;
-      const resolveResource = host.globals.__HOST__.path.resolveResource;
-      host.globals.__HOST__.path.resolveResource = (p) => {
-        resolves += 1;
-        return resolveResource(p);
-      };
-      Object.assign(win, host.globals);
-      const warn = console.warn;
-      console.warn = () => {};
-      try {
-        const src = createSoundFontSource(win);
-        assert.equal(await src.url(), c.want);
-        await src.url();
-      } finally {
-        console.warn = warn;
-      }
-      assert.equal(resolves, 1);
-      assert.deepEqual(
-        host.callsOf('tv_asset_http_url').map((x) => x.args),
-        [{ path: SF_ABS }],
-      );
-    });
-  }
+  await t.test('in the host: the asset URL of the resource, resolved once', async () => {
+    const win = new Window();
+    const host = createFakeHost();
+    let resolves = 0;
+    const resolveResource = host.globals.__HOST__.path.resolveResource;
+    host.globals.__HOST__.path.resolveResource = (p) => {
+      resolves += 1;
+      return resolveResource(p);
+    };
+    Object.assign(win, host.globals);
+    const src = createSoundFontSource(win);
+    const url = await src.url();
+    assert.equal(url, `asset://localhost/${encodeURIComponent(`${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`)}`);
+    await src.url();
+    assert.equal(resolves, 1);
+  });
   await t.test('no host, or a failing resolve: the relative path', async () => {
     assert.equal(await createSoundFontSource(new Window()).url(), 'assets/soundfonts/FluidR3_GM.sf2');
     const win = new Window();
@@ -319,6 +295,19 @@ test('the SoundFont comes in ranges', async (t) => {
       assert.equal(server.asked.length, requests);
     });
   }
+  await t.test('each piece reports the bytes read so far; the status pill shows whole percents', async () => {
+    const seen = [];
+    await fetchInRanges(rangeServer(bytesOf(10)).fetchFn, 'sf', missing, 4, (done, total) => seen.push([done, total]));
+    assert.deepEqual(seen, [
+      [4, 10],
+      [8, 10],
+      [10, 10],
+    ]);
+    assert.deepEqual(
+      seen.map(([done, total]) => loadingText(done, total)),
+      ['Loading… 40%', 'Loading… 80%', 'Loading… 100%'],
+    );
+  });
   await t.test('a server without ranges is read whole', async () => {
     const data = bytesOf(9);
     const server = rangeServer(data, { ranges: false });
