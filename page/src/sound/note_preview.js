@@ -1,7 +1,8 @@
 // Single-note previews outside playback: a short preview and a held one, through the SoundFont or built-in voices.
 import { clamp, midiToFreq, noteNameToMidi, roundHalfUp } from './note_names.js';
 import { currentTranspose } from './sax_key.js';
-import { __qbVolUiToGain, resumeIfSuspended } from './preview_audio.js';
+import { __qbVolUiToGain } from './preview_audio.js';
+import { touchAudio, wakeAudio } from './audio_idle.js';
 import { __createSaxVoice, SAX_TYPES } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
 import { __createGuitarVoice, GUITAR_KINDS } from './guitar_voice.js';
@@ -38,7 +39,7 @@ export function createNotePreview(parts) {
   function playShort(midiNote, vel) {
     const ctx = audio.ensure();
     if (!ctx) return;
-    resumeIfSuspended(ctx).catch(() => {});
+    wakeAudio(win, ctx);
     const now = ctx.currentTime;
     engine.scheduleNote(ctx, audio.destination(ctx), now + 0.01, now + 0.36, midiNote, vel);
   }
@@ -76,7 +77,7 @@ export function createNotePreview(parts) {
       }
       const ctx = audio.ensure();
       if (!ctx) return;
-      resumeIfSuspended(ctx).catch(() => {});
+      wakeAudio(win, ctx);
       const t0 = ctx.currentTime + 0.002;
       st.master?.gain.setValueAtTime(__qbVolUiToGain(audio.getVolUi()), t0);
       const tone = win.document?.getElementById('midiTone')?.value || 'bright';
@@ -109,7 +110,7 @@ export function createNotePreview(parts) {
       const vol = sliderValue(100);
       const ctx = audio.ensure();
       if (!ctx) return;
-      resumeIfSuspended(ctx).catch(() => {});
+      wakeAudio(win, ctx);
       stopHold();
       st._holding = true;
       st._seq += 1;
@@ -137,6 +138,7 @@ export function createNotePreview(parts) {
   function stopHold() {
     try {
       st._holding = false;
+      touchAudio(win, st.ctx);
       engine.clearPreviewTimeouts();
       if (st._autoOffTimer !== null) clock.clearTimeout(st._autoOffTimer);
       st._autoOffTimer = null;

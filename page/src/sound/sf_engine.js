@@ -176,6 +176,7 @@ export function createSoundFontEngine(deps) {
   }
 
   return {
+    loading: () => Boolean(state._loading || preview._loading),
     state, preview, ensure, previewEnsure, prefetchSoundFont, scheduleNoteCh, clearPreviewTimeouts,
     resetPreviewControllers, stopAll,
     dispose,
