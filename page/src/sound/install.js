@@ -14,7 +14,7 @@ import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
 import { createNotePreview } from './note_preview.js';
 import { createWorkletLibrary, createSoundFontSource, getSoundFontPath } from './sf_library.js';
 import { createSoundFontEngine } from './sf_engine.js';
-import { createSoundFontPreload } from './sf_preload.js';
+import { createSoundFontPreload, loadingText } from './sf_preload.js';
 import { createSoundFontUi, installEngineHook } from './sf_ui.js';
 import { installAudioCare } from './audio_care.js';
 import { bindAudioIdle, createAudioIdle } from './audio_idle.js';
@@ -51,7 +51,11 @@ export function installSound(win) {
   const saxKey = createSaxKey(win);
   let idle = null;
   const audio = createPreviewAudio(win, undefined, (ctx) => idle.watch(ctx));
-  const soundFont = createSoundFontSource(win);
+  let shown = '';
+  const soundFont = createSoundFontSource(win, undefined, (done, total) => {
+    const text = loadingText(done, total);
+    if (text !== shown) ui.setStatus((shown = text));
+  });
   const engine = createSoundFontEngine({
     library: createWorkletLibrary(win),
     soundFont,

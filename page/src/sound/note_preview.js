@@ -9,6 +9,7 @@ import { __createGuitarVoice, GUITAR_KINDS } from './guitar_voice.js';
 import { chain, makeFilter, makeGain, makeOsc } from './nodes.js';
 import { startSoundFontHold } from './preview_hold_sf.js';
 import { synthCall } from './synth_calls.js';
+import { PREVIEW_CHANNEL } from './sf_records.js';
 import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
 
 const SIMPLE_TONES = { bright: ['sawtooth', 2200], soft: ['triangle', 900] };
@@ -131,8 +132,8 @@ export function createNotePreview(parts) {
 
   function releaseSoundFontKey(key) {
     const s = engine.preview.synth;
-    synthCall(s, 'midiNoteOff', 0, key);
-    synthCall(s, 'midiControl', 0, 64, 0);
+    synthCall(s, 'midiNoteOff', PREVIEW_CHANNEL, key);
+    synthCall(s, 'midiControl', PREVIEW_CHANNEL, 64, 0);
   }
 
   function stopHold() {
