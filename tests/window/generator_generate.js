@@ -92,8 +92,9 @@ const song = () => ({
     return centre($('confirmOk'));
   });
   await tvStep('again', async () => {
-    if (!(await wait(() => shown('aiMidiModal') && !shown('confirmModal'))))
+    if (!(await wait(() => shown('aiMidiModal') && !shown('confirmModal')))) {
       throw new Error('the dialog did not reopen');
+    }
     const prompt = $('aiStyleInput').value;
     setSeed('42');
     $('aiMidiGenerate').click();
