@@ -15,6 +15,7 @@ import './lead/index.js';
 import { clamp, fnv1a, mulberry32, roundHalfUp } from './primitives.js';
 import { applyCadence, buildProgression } from './progression.js';
 import { TRACK_LAYOUT, bassProgram, chordProgram, trackSwitches } from './song_tracks.js';
+import { arrangementPlanFor, trackBlueprintFor, trackFlagsFor } from './style_port.js';
 
 export const PPQ = 480;
 export const NO_TRACKS_MESSAGE = 'Switch on at least one track (drums, bass, chords, piano or lead) to generate a song.';
@@ -118,12 +119,39 @@ export function buildSongFile(cfg, options = {}) {
   cfg._leadInst = cfg.leadInstrument === 'none' ? 'none' : 'sax';
   const tempoUs = tempoUsFor(cfg.bpm);
   const chunks = [];
-  for (const t of TRACK_LAYOUT) {
-    if (!on[t.key]) continue;
-    const name = t.key === 'lead' ? `Lead (${cfg.leadInstrument})` : t.name;
-    chunks.push(writeTrackChunk(name, t.channel, programs[t.key], tempoUs, PPQ, notesToEvents(parts[t.key] ?? [], t.channel), chunks.length === 0));
+  const write = (name, channel, program, notes) => {
+    chunks.push(writeTrackChunk(name, channel, program, tempoUs, PPQ, notesToEvents(notes ?? [], channel), chunks.length === 0));
+  };
+  const plan = arrangementPlanFor(cfg);
+  const layout = plan ? learnedLayout(cfg, plan, programs, on) : null;
+  if (layout?.blueprint) {
+    for (const t of layout.blueprint) {
+      const notes = parts[t.source] ?? [];
+      if (t.source !== 'lead' && notes.length === 0) continue;
+      write(t.name, t.channel, t.program, notes);
+    }
+  } else {
+    const flags = layout?.flags ?? on;
+    for (const t of TRACK_LAYOUT) {
+      if (!flags[t.key]) continue;
+      write(t.key === 'lead' ? `Lead (${cfg.leadInstrument})` : t.name, t.channel, programs[t.key], parts[t.key]);
+    }
   }
   return { bytes: fileBytes(chunks, PPQ), leadNotes };
+}
+
+/** With a learned arrangement plan: its track flags, its programs and the track blueprint (null without one). */
+function learnedLayout(cfg, plan, programs, on) {
+  cfg.__tvArrangementPlanV1 = plan;
+  const flags = trackFlagsFor(cfg) ?? on;
+  const learned = plan.learned_programs ?? {};
+  const fallbacks = { bass: programs.bass, chords: programs.chords, piano: programs.piano, lead: programs.lead };
+  for (const role of ['bass', 'chords', 'piano']) {
+    if (Number.isInteger(learned[role]?.program)) fallbacks[role] = learned[role].program;
+  }
+  if (cfg.leadInstrument === 'auto' && Number.isInteger(learned.lead?.program)) fallbacks.lead = learned.lead.program;
+  Object.assign(programs, fallbacks);
+  return { flags, blueprint: trackBlueprintFor(cfg, plan, fallbacks) };
 }
 
 let lastLeadNotes = null;

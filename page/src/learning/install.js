@@ -17,6 +17,13 @@ import { getAnalysisState, setAnalysisState } from './analysis_state.js';
 import { openStyleLearning } from './learn_window.js';
 import { ensureMidiStyleUi, refreshPanel } from './panel.js';
 import { getLocalCache, pullBackendCache } from './profile_cache.js';
+import { lastAppliedInfo } from './applied_info.js';
+import { deriveAccompHints, applyArrangementPost } from './apply/accomp.js';
+import { deriveArrangementRoleMeta } from './apply/arrangement_meta.js';
+import { buildTrackBlueprint, effectiveTrackFlags, pickProgramForDetailedRole } from './apply/blueprint.js';
+import { applyFromBank, storeFromGenerated } from './apply/frag_bank.js';
+import { buildLeadPerfEvents, encodePitchBend14 } from './apply/perf_layer.js';
+import { ensureArrangementPlan, installGenerationHooks } from './generation_hooks.js';
 
 function bindFeedback(win) {
   bindAll(win, {
@@ -57,11 +64,32 @@ function bindStyleLearning(win) {
   bindState(win, '__tvMidiLeadAnalysisState', { get: () => getAnalysisState(win), set: (v) => setAnalysisState(win, v) });
   onDomReady(win, () => {
     ensureMidiStyleUi(win, null);
+    installGenerationHooks(win);
     pullBackendCache(win).then(() => refreshPanel(win));
   }, 'style-learning panel');
 }
 
+function bindGenerationLearning(win) {
+  const now = () => Math.floor(Date.now() / 1000);
+  const bankCtx = (cfg) => ({ influence: getInfluencePct(win) / 100, profile: getProfileForCfg(win, cfg), now: now() });
+  bindAll(win, {
+    deriveMidiAccompHintsFromProfileV1: (profile, role) => deriveAccompHints(profile, role),
+    __tvDeriveArrangementRoleMetaV1: (profile, role) => deriveArrangementRoleMeta(profile, role),
+    __tvEnsureArrangementPlanForCfg: (cfg) => ensureArrangementPlan(win, cfg),
+    __tvApplyArrangementPostToNotesV1: (role, cfg, notes) => applyArrangementPost(role, ensureArrangementPlan(win, cfg), notes),
+    __tvGetEffectiveTrackFlagsV1: (cfg) => effectiveTrackFlags(cfg),
+    __tvBuildDynamicTrackBlueprintV1: (cfg, plan, fallbacks) => buildTrackBlueprint(cfg, plan, fallbacks, getProfileForCfg(win, cfg)),
+    __tvPickProgramForDetailedRoleV1: (cfg, role, fallback) => pickProgramForDetailedRole(cfg, role, fallback, getProfileForCfg(win, cfg)),
+    __tvMidiFragStoreFromGenerated: (role, cfg, notes, ppq) => storeFromGenerated(win, role, cfg, notes, ppq, bankCtx(cfg)),
+    __tvMidiFragApplyFromBank: (role, cfg, notes, ppq) => applyFromBank(win, role, cfg, notes, ppq, bankCtx(cfg)),
+    __tvPerfBuildLeadEventsV1: (lead, ppq, perf, rng, influence) => buildLeadPerfEvents(lead, ppq, perf, rng, influence),
+    __tvPerfEncodePitchBend14: (bend) => encodePitchBend14(bend),
+  });
+  bindState(win, '__tvMidiLastAppliedInfo', { get: () => lastAppliedInfo() });
+}
+
 export function installLearning(win) {
+  bindGenerationLearning(win);
   bindFeedback(win);
   bindStyleLearning(win);
 }

@@ -1,5 +1,6 @@
 // The panel's lines and selectors, redrawn from the stored learning; every text goes in as text.
 import { byId } from '../core/dom.js';
+import { lastAppliedInfo } from './applied_info.js';
 import { readKey } from './storage.js';
 import { FAMILY_LABELS } from './style_table.js';
 import { KEYS, getActiveProfileId, getInfluencePct, getUiTargetStyle, profileUseOn } from './settings.js';
@@ -39,7 +40,7 @@ export function renderMidiAppliedInfo(win) {
   if (!el) return;
   try {
     const influence = getInfluencePct(win);
-    const info = win.__tvMidiLastAppliedInfo;
+    const info = lastAppliedInfo();
     const target = getUiTargetStyle(win);
     let text;
     if (!profileUseOn(win)) text = 'Generation impact: disabled';

@@ -13,10 +13,6 @@ export default {
       __leadTemplateWeight __mmEnsureState __moveScaleStepsFromPitch __nearestChordTonePitch __nearestScalePitch
       __patternMovePitch __pickSongTemplateIndex __retargetEarlySaxStartPitch __shapeOpeningLeadPitch
       __songTargetBars __startHookLeadPlan
-      __tvApplyArrangementPostToNotesV1 __tvBuildDynamicTrackBlueprintV1 __tvDeriveArrangementRoleMetaV1
-      __tvEnsureArrangementPlanForCfg __tvGetEffectiveTrackFlagsV1 __tvMidiFragApplyFromBank
-      __tvMidiFragStoreFromGenerated __tvPerfBuildLeadEventsV1 __tvPerfEncodePitchBend14
-      __tvPickProgramForDetailedRoleV1 deriveMidiAccompHintsFromProfileV1
     `,
     state: `
       __leadFam __leadIsBlues __leadIsChorus __leadPatternBank __leadPhrasePos __leadRegTarget __phraseOctLeapDone
