@@ -47,8 +47,8 @@ export function captureAny(win, source, name, bytes, trackIdx, trackName, relPat
     if (hostPresent(win)) diskPutBuf(win, id, bytes);
     else {
       idbPutBuf(win, id, bytes);
-      const text = bytesToBase64(bytes);
-      if (text.length <= INLINE_B64_MAX) b64 = text;
+      // Base64 takes 4 characters per 3 bytes: a file too large to keep inline is not encoded at all.
+      if (4 * Math.ceil(len / 3) <= INLINE_B64_MAX) b64 = bytesToBase64(bytes);
     }
     const idx = trackIdx === null || trackIdx === undefined || trackIdx === '' ? null : Number(trackIdx);
     return pushRecent(win, { source: src, name: cleanName(name), b64, idbKey: id, hash: id, len, trackIdx: idx,
