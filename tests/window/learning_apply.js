@@ -29,8 +29,9 @@ const $ = (id) => document.getElementById(id);
     window.tvOpenAiBacking('home');
     $('aiStyleInput').value = 'funky groove in E minor, 16 bars';
     $('aiMidiGenerate').click();
-    if (!(await wait(() => window.lastGeneratedAiMidi && $('aiMidiModal').style.display === 'none')))
+    if (!(await wait(() => window.lastGeneratedAiMidi && $('aiMidiModal').style.display === 'none'))) {
       throw new Error('no song');
+    }
     return { tracks: window.midiData.tracks.map((t) => t.name), applied: window.__tvMidiLastAppliedInfo };
   });
   await tvStep('impact', async () => {
