@@ -1,6 +1,7 @@
 // Recording of every piece that enters the player: its identity, its entry in the recents list and its bytes in
 // the byte cache; and the tracking that writes the player's track choice into the current piece's entry.
 import { byId } from '../core/dom.js';
+import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
 import { diskPutBuf, hostPresent, bytesToBase64, idbPutBuf } from './byte_cache.js';
@@ -52,7 +53,8 @@ export function captureAny(win, source, name, bytes, trackIdx, trackName, relPat
     const idx = trackIdx === null || trackIdx === undefined || trackIdx === '' ? null : Number(trackIdx);
     return pushRecent(win, { source: src, name: cleanName(name), b64, idbKey: id, hash: id, len, trackIdx: idx,
       trackName: String(trackName ?? ''), relPath: src === 'scale' ? String(relPath ?? '').trim() : '' });
-  } catch {
+  } catch (error) {
+    report('recents capture', error);
     return false;
   }
 }

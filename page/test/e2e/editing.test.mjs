@@ -72,7 +72,7 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
       return start.call(this, when, ...rest);
     };
   });
-  await page.click('#homeNewGridBtn');
+  await page.click('#homeOpenCarnettoBtn2');
   await page.waitForFunction(() => window.sequenceMode === true && window.__tvIsVezezoDoriContext());
 
   // Six notes: the first dropped on the empty view, each next one on the last tile.
