@@ -1,6 +1,17 @@
-/* The floor of bench/idle: a bare WebKitGTK window showing one small static page, nothing else. */
+/* The floor of bench/idle and bench/startup: a bare WebKitGTK window showing one small static page, nothing else.
+ * Prints "page loaded" when the page's load has finished. */
+#include <stdio.h>
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
+  (void)view;
+  (void)data;
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  puts("page loaded");
+  fflush(stdout);
+}
 
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);
@@ -9,6 +20,7 @@ int main(int argc, char **argv) {
   GtkWidget *view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<html><body><p>idle</p></body></html>", "about:blank");
   gtk_widget_show_all(window);
   gtk_main();

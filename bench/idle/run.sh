@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Idle CPU of the program against a bare WebKitGTK page, measured in the same run under Xvfb: the CPU time of the
-# three processes (the program, its web process and its network process) over a quiet window at Home, after the
-# start-up work has settled. Also the resident memory of the three and the log lines written while idle.
+# three processes (the program, its web process and its network process) over a quiet window at Home once the
+# SoundFont is loaded and the start-up work has settled, then again paused with a typed piece shown (page.js drives
+# the page). Also the resident memory of the three and the log lines written during one idle minute.
 # Usage: bench/idle/run.sh BUILD_DIR [SETTLE_SECONDS] [MEASURE_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 settle=${2:-20}
@@ -53,19 +54,31 @@ TV_PIDS+=($bare)
 bare_line=$(measure_idle "$bare" "bare WebKitGTK")
 kill "$bare"; wait "$bare" 2>/dev/null || true
 
+# The Home phase lasts the settle and measure times, the log minute and a margin.
+{ echo "const HOME_PHASE_MS = $(((settle + measure + 60 + 5) * 1000));"; cat "$here/page.js"; } >"$TV_TMP/bench-page.js"
+tv_page_script "$TV_TMP/bench-page.js"
 tv_start_program
 tv_wait_for_log 'page loaded uri=' 60
-log_file="$HOME/.local/share/com.tovalune.app/logs/Tovalune.log"
-program_line=$(measure_idle "$TV_APP_PID" "Tovalune")
-lines_before=$(wc -l <"$log_file" 2>/dev/null || echo 0)
+tv_wait_for_log 'page-test settled=' 600
+echo "SoundFont loaded: $(tv_page_result settled)" >&2
+program_line=$(measure_idle "$TV_APP_PID" "Tovalune Home")
+lines_before=$(grep -ac '' "$TV_TMP/app.log")
 sleep 60
-lines_after=$(wc -l <"$log_file" 2>/dev/null || echo 0)
+lines_after=$(grep -ac '' "$TV_TMP/app.log")
+tv_wait_for_log 'page-test paused=' 180
+echo "paused: $(tv_page_result paused)" >&2
+paused_line=$(measure_idle "$TV_APP_PID" "Tovalune paused")
 tv_stop_program
 
 echo "idle at Home, settled ${settle} s, measured over ${measure} s:"
 echo "$bare_line"
 echo "$program_line"
+echo "$paused_line"
 bare_pct=$(echo "$bare_line" | awk '{ for (i = 1; i <= NF; i++) if ($i == "%") print $(i - 1) }')
-prog_pct=$(echo "$program_line" | awk '{ for (i = 1; i <= NF; i++) if ($i == "%") print $(i - 1) }')
-awk -v a="$prog_pct" -v b="$bare_pct" 'BEGIN { printf "ratio to the bare page: %.2f (goal: at most 1.5)\n", (b > 0 ? a / b : 0) }'
-echo "log lines written during one idle minute: $((lines_after - lines_before))"
+for line in "$program_line" "$paused_line"; do
+  pct=$(echo "$line" | awk '{ for (i = 1; i <= NF; i++) if ($i == "%") print $(i - 1) }')
+  awk -v a="$pct" -v b="$bare_pct" -v n="$(echo "$line" | awk '{ print $2 }')" \
+    'BEGIN { printf "ratio to the bare page, %s: %.2f (goal: at most 1.5)\n", n, (b > 0 ? a / b : 0) }'
+done
+echo "output lines written during one idle minute at Home: $((lines_after - lines_before))"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"

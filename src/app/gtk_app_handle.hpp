@@ -1,8 +1,10 @@
 #pragma once
 // The application handle of the windowed program.
 #include <atomic>
+#include <memory>
 #include <string>
 
+#include "assets/loopback_listener.hpp"
 #include "bridge/app_handle.hpp"
 #include "bridge/event_hub.hpp"
 
@@ -16,10 +18,13 @@ class GtkAppHandle final : public AppHandle {
   void emit(std::string_view event, std::string payload_json) override;
   Result<std::string> clipboard_text() override;
   void connect_events(EventHub* events) { events_.store(events); }
+  const assets::LoopbackListener* asset_listener() const override { return listener_.get(); }
+  void set_asset_listener(std::unique_ptr<assets::LoopbackListener> listener) { listener_ = std::move(listener); }
 
  private:
   Folders folders_;
   std::atomic<EventHub*> events_{nullptr};
+  std::unique_ptr<assets::LoopbackListener> listener_;
 };
 
 }  // namespace tv::app

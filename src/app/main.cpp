@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/dialogs.hpp"
 #include "app/gtk_app_handle.hpp"
 #include "app/host_channel.hpp"
+#include "app/schemes.hpp"
 #include "app/window.hpp"
 #include "bridge/command_table.hpp"
 #include "bridge/host_router.hpp"
@@ -85,9 +87,14 @@ gboolean on_raise_request(gint fd, GIOCondition, gpointer window) {
   return G_SOURCE_CONTINUE;
 }
 
+// The instrument input starts beside the window: its first device refresh tries the list up to three times, 180 ms
+// apart, when no input is there, and the window does not wait for that. A command that needs the input before then
+// starts it itself. `app` lives as long as the process.
 void setup_hook(AppHandle& app) {
-  auto status = midi_input::init_midi_subsystem(app);
-  if (!status) log::warn(log::kShellTarget, "MIDI subsystem init failed: {}", status.error());
+  std::thread([&app] {
+    auto status = midi_input::init_midi_subsystem(app);
+    if (!status) log::warn(log::kShellTarget, "MIDI subsystem init failed: {}", status.error());
+  }).detach();
 }
 
 int run(int argc, char** argv) {
@@ -110,8 +117,14 @@ int run(int argc, char** argv) {
   HostRouter router(command_table(), *handle, *context.acl,
                     HostServices{.dialogs = &dialogs, .launch = launch_uri, .page = page_script_sink()});
   handle->connect_events(&router.events());
-  setup_hook(*handle);
+  if (auto listener = assets::LoopbackListener::start(handle->folders(), kPageOrigin); listener) {
+    handle->set_asset_listener(std::move(*listener));
+  } else {
+    log::warn(log::kShellTarget, "no loopback listener, large assets come through the asset scheme: {}",
+              listener.error());
+  }
   MainWindow main_window = create_main_window(context, handle->folders(), router, dialogs);
+  setup_hook(*handle);
   if (instance_socket >= 0) g_unix_fd_add(instance_socket, G_IO_IN, on_raise_request, main_window.window);
   gtk_main();
   // Closing the window ends the process at once: commands still queued or running (a folder analysis, say) are

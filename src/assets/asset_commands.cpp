@@ -3,10 +3,12 @@
 #include <charconv>
 
 #include "assets/asset_paths.hpp"
+#include "assets/loopback_listener.hpp"
 #include "bridge/command_table.hpp"
 #include "common/file_io.hpp"
 #include "common/size_limits.hpp"
 #include "common/text.hpp"
+#include "context/asset_scope.hpp"
 
 namespace tv {
 namespace assets {
@@ -62,6 +64,16 @@ Reply resolve_asset_path(AppHandle& app, const Args& args) {
   return json_string(text::lossy_utf8(path->native()));
 }
 
+Reply asset_http_url(AppHandle& app, const Args& args) {
+  auto given = args.path("path");
+  if (!given) return fail(given.error());
+  const LoopbackListener* listener = app.asset_listener();
+  if (!listener) return JsonText{"null"};
+  auto file = resolve_asset_protocol_path(*given, app.folders());
+  if (!file) return fail("forbidden path: " + text::lossy_utf8(*given));
+  return json_string(listener->url_for(*file));
+}
+
 Reply list_sfz(AppHandle& app, const Args& args) {
   auto folder = locate(app, args, "base");
   if (!folder) return fail(folder.error());
@@ -79,6 +91,7 @@ std::vector<CommandRow> asset_command_rows() {
       {"tv_read_asset_bin", RunMode::Files, read_asset_bin},
       {"tv_resolve_asset_path", RunMode::Files, resolve_asset_path},
       {"tv_list_sfz", RunMode::Files, list_sfz},
+      {"tv_asset_http_url", RunMode::Files, asset_http_url},
   };
 }
 

@@ -9,6 +9,10 @@
 
 namespace tv {
 
+namespace assets {
+class LoopbackListener;
+}
+
 class AppHandle {
  public:
   virtual ~AppHandle() = default;
@@ -17,6 +21,8 @@ class AppHandle {
   virtual void emit(std::string_view event, std::string payload_json) = 0;
   // The clipboard's text, or the cause of the failure.
   virtual Result<std::string> clipboard_text() = 0;
+  // The loopback HTTP listener of the asset scope, when the program runs one (a window does; a headless run not).
+  virtual const assets::LoopbackListener* asset_listener() const { return nullptr; }
 };
 
 }  // namespace tv

@@ -64,6 +64,7 @@ class TempApp final : public AppHandle {
   const Folders& folders() const override { return folders_; }
   void emit(std::string_view, std::string) override {}
   Result<std::string> clipboard_text() override { return clipboard; }
+  const assets::LoopbackListener* asset_listener() const override { return listener; }
 
   const std::filesystem::path& root() const { return root_; }
   Folders& folders() { return folders_; }
@@ -77,6 +78,7 @@ class TempApp final : public AppHandle {
   }
 
   Result<std::string> clipboard = fail("the clipboard holds no text");
+  const assets::LoopbackListener* listener = nullptr;
 
  private:
   std::filesystem::path root_;

@@ -1,11 +1,13 @@
 // Where a pointer falls on the sequence canvas: canvas units (plus the band offset while the grid is drawn by
 // band) and the tile under them, edges included.
 import { DATA } from '../fingering/chart.js';
+import { canvasUnits } from '../sequence/canvas_units.js';
 
 /** Canvas units per CSS pixel of the canvas `cv`, and its client rectangle. */
 export function canvasScale(cv) {
   const r = cv.getBoundingClientRect();
-  return { rect: r, sx: r.width > 0 ? cv.width / r.width : 1, sy: r.height > 0 ? cv.height / r.height : 1 };
+  const { w, h } = canvasUnits(cv);
+  return { rect: r, sx: r.width > 0 ? w / r.width : 1, sy: r.height > 0 ? h / r.height : 1 };
 }
 
 const bandY0 = (win) => (win.__seqVirtual ? Number(win.__seqVirtualY0) || 0 : 0);

@@ -8,6 +8,7 @@ import { isRecord, sequenceActive, tileAtClient } from './hit.js';
 import { isOverlayFollowMode, selState } from './selection.js';
 import { clipHasNotes } from './clipboard.js';
 import { fillVibrato } from './menu_vibrato.js';
+import { setOverlayCurrentIndex } from './text_drop.js';
 
 const FALLBACK_MS = 250;
 const MARGIN = 8;
@@ -82,7 +83,7 @@ export function openMenuAt(win, x, y) {
   const menu = buildMenu(win.document);
   menu.__ctxIdx = idx;
   win.ctxIdx = idx;
-  win.setTimeout(() => call(win, '__setOverlayCurrentIndex', idx), 0);
+  win.setTimeout(() => setOverlayCurrentIndex(win, idx), 0);
   rebuildReplaceList(win);
   const sel = selState(win).set;
   setForm(win, sel.size > 1 && sel.has(idx) && isOverlayFollowMode(win), idx);

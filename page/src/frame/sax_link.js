@@ -11,7 +11,7 @@ export function showStoredKey(win) {
   try {
     stored = win.localStorage.getItem('tvSaxKey');
   } catch {
-    return;
+    return; // storage that cannot be read holds no chosen key: the markup's key stays
   }
   const select = byId(win, 'saxKeySettings');
   if (select && SAX_KEYS.includes(stored) && select.value !== stored) call(win, '__tvSetSaxKey', stored, { noPersist: true });

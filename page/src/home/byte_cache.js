@@ -99,7 +99,7 @@ export async function idbPutBuf(win, key, bytes) {
     await idbRun(win, 'readwrite', (store) => store.put(asU8(bytes).slice().buffer, key));
     return true;
   } catch {
-    return false;
+    return false; // a full or closed database: the caller keeps the bytes in the recents entry instead
   }
 }
 
@@ -109,6 +109,6 @@ export async function idbGetBuf(win, key) {
     const value = await idbRun(win, 'readonly', (store) => store.get(key));
     return value ? (value instanceof ArrayBuffer ? value : asU8(value).slice().buffer) : null;
   } catch {
-    return null;
+    return null; // an unreadable database is a cache miss: the loader says the piece's bytes are not found
   }
 }

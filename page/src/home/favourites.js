@@ -1,5 +1,6 @@
 // The favourites: at most 60 starred pieces in local storage, newest first, one per piece identity. Display names,
 // groups and collapsed groups are kept apart (favourites_meta.js), so starring never wipes the grouping.
+import { report } from '../core/report.js';
 export const FAVORITES_KEY = 'tv_menu_favorites_midi_v1';
 export const FAVORITES_EVENT = 'tv:favorites-updated';
 export const MAX_FAVORITES = 60;
@@ -75,7 +76,8 @@ export function toggleFavoriteFromItem(win, item) {
     const hash = text(item?.hash).trim();
     if (!hash) return false;
     return isFavHash(win, hash) ? removeFavoriteByHash(win, hash) : addFavoriteFromItem(win, item);
-  } catch {
+  } catch (error) {
+    report('favourite toggle', error);
     return false;
   }
 }

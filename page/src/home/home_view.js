@@ -13,9 +13,12 @@ export const WORDMARK = { dark: 'html_embedded_images/home_wordmark_dark.svg', l
 const SCREEN_WATCH_MS = 350;
 const jamMissing = new WeakSet();
 
-/** Opens the Jam Generation dialog when the generator is there; without it the click is logged once. */
+/**
+ * Opens the Jam Generation dialog as Home's opener (the next Generate rolls no extra idea, the old status goes) when
+ * the generator is there; without it the click is logged once.
+ */
 export function openJamGenerator(win) {
-  if (has(win, 'tvOpenAiBacking')) return void call(win, 'tvOpenAiBacking');
+  if (has(win, 'tvOpenAiBacking')) return void call(win, 'tvOpenAiBacking', 'home');
   if (jamMissing.has(win)) return;
   jamMissing.add(win);
   report('opening the Jam Generator', new Error('the generator is not part of this page yet'));

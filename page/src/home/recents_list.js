@@ -34,7 +34,7 @@ export function readRecents(win) {
   try {
     raw = JSON.parse(win.localStorage.getItem(RECENTS_KEY) ?? '[]');
   } catch {
-    return [];
+    return []; // unreadable storage or a damaged list: no recents, and the next save writes a sound one
   }
   if (!Array.isArray(raw)) return [];
   return raw.filter(isValid).slice(0, MAX_RECENTS)
@@ -46,7 +46,7 @@ function tryWrite(win, list) {
     win.localStorage.setItem(RECENTS_KEY, JSON.stringify(list));
     return true;
   } catch {
-    return false;
+    return false; // storage full: the caller drops the inline bytes and tries again
   }
 }
 

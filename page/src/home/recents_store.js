@@ -1,6 +1,7 @@
 // Recording of every piece that enters the player: its identity, its entry in the recents list and its bytes in
 // the byte cache; and the tracking that writes the player's track choice into the current piece's entry.
 import { byId } from '../core/dom.js';
+import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
 import { diskPutBuf, hostPresent, bytesToBase64, idbPutBuf } from './byte_cache.js';
@@ -46,13 +47,14 @@ export function captureAny(win, source, name, bytes, trackIdx, trackName, relPat
     if (hostPresent(win)) diskPutBuf(win, id, bytes);
     else {
       idbPutBuf(win, id, bytes);
-      const text = bytesToBase64(bytes);
-      if (text.length <= INLINE_B64_MAX) b64 = text;
+      // Base64 takes 4 characters per 3 bytes: a file too large to keep inline is not encoded at all.
+      if (4 * Math.ceil(len / 3) <= INLINE_B64_MAX) b64 = bytesToBase64(bytes);
     }
     const idx = trackIdx === null || trackIdx === undefined || trackIdx === '' ? null : Number(trackIdx);
     return pushRecent(win, { source: src, name: cleanName(name), b64, idbKey: id, hash: id, len, trackIdx: idx,
       trackName: String(trackName ?? ''), relPath: src === 'scale' ? String(relPath ?? '').trim() : '' });
-  } catch {
+  } catch (error) {
+    report('recents capture', error);
     return false;
   }
 }

@@ -22,6 +22,15 @@ export const ACCOMP_ROLES = Object.freeze(['drums', 'bass', 'chords']);
 
 
 const influence01 = (win) => getInfluencePct(win) / 100;
+
+// The profile of a configuration, looked up once per configuration object: one song's builders all run on it
+// within one synchronous generation (the stored profile cache is parsed on each lookup).
+const profiles = new WeakMap();
+function profileFor(win, cfg) {
+  if (!cfg || typeof cfg !== 'object') return getProfileForCfg(win, cfg);
+  if (!profiles.has(cfg)) profiles.set(cfg, getProfileForCfg(win, cfg));
+  return profiles.get(cfg);
+}
 const nowSeconds = (win) => Math.floor((win.Date ?? Date).now() / 1000);
 
 /** The stored plan of a configuration, built now from the profile and influence of this moment when missing. */
@@ -30,7 +39,7 @@ export function ensureArrangementPlan(win, cfg) {
   if (cfg.__tvArrangementPlanV1) return cfg.__tvArrangementPlanV1;
   let plan;
   try {
-    plan = buildArrangementPlan(cfg, getProfileForCfg(win, cfg), influence01(win));
+    plan = buildArrangementPlan(cfg, profileFor(win, cfg), influence01(win));
   } catch { /* no plan, nothing stored */
     return null;
   }
@@ -65,7 +74,7 @@ function leadStage(win, previous) {
     try {
       const p = getInfluencePct(win);
       const k = p / 100;
-      const profile = getProfileForCfg(win, cfg);
+      const profile = profileFor(win, cfg);
       const panelStyle = targetStyleLabel(getUiTargetStyle(win));
       const cfgStyle = targetStyleLabel({ family: cfg?.family, preset: cfg?.preset || '*' });
       const label = profile?.label || profile?.source_folder || 'profile';
@@ -102,10 +111,11 @@ function accompStage(win, role, previous) {
   return (...args) => {
     let cfg = args[0];
     let part;
+    const profile = args.length > 0 ? profileFor(win, args[0]) : null;
     try {
       if (args.length > 0) {
         cfg = buildAccompCfg(args[0], role, {
-          profile: getProfileForCfg(win, args[0]), influence: influence01(win), ensurePlan: (c) => ensureArrangementPlan(win, c),
+          profile, influence: influence01(win), ensurePlan: (c) => ensureArrangementPlan(win, c),
           log: (...line) => win.console?.info?.(...line),
         });
       }
@@ -117,7 +127,6 @@ function accompStage(win, role, previous) {
       const ppq = args.length >= 3 ? args[2] : undefined;
       const plan = cfg?.__tvArrangementPlanV1 ?? null;
       part = applyArrangementPost(role, plan, part);
-      const profile = getProfileForCfg(win, cfg);
       const ctx = { influence: influence01(win), profile, now: nowSeconds(win) };
       if (profile && ctx.influence > 0) {
         storeFromGenerated(win, role, cfg, part, ppq, ctx);
@@ -141,7 +150,7 @@ export function bindSongAssemblyPort(win) {
   bindStylePort({
     ensurePlan: (cfg) => ensureArrangementPlan(win, cfg),
     trackFlags: (cfg) => effectiveTrackFlags(cfg),
-    blueprint: (cfg, plan, fallbacks) => buildTrackBlueprint(cfg, plan, fallbacks, getProfileForCfg(win, cfg)),
+    blueprint: (cfg, plan, fallbacks) => buildTrackBlueprint(cfg, plan, fallbacks, profileFor(win, cfg)),
   });
 }
 

@@ -1,5 +1,6 @@
 // Keeping the tile of a captured note in view: the scroll position that shows it, and the scroll run at once and
 // again at the next frame, the latter dropped when a newer capture came first.
+import { canvasUnits } from '../sequence/canvas_units.js';
 import { playbackRunning } from '../sequence/highlight.js';
 
 const MIN_STEP_PX = 2;
@@ -31,7 +32,7 @@ function scrollToFocus(win, idx, inContext) {
   if (!p || !cv || !box) return;
   const shown = cv.getBoundingClientRect().height;
   const target = focusScrollTarget({ y: Number(p.y) || 0, tileH: Number(win.lastSeqTileH) || 0,
-    scale: shown > 0 ? cv.height / shown : 1, scrollTop: box.scrollTop, viewHeight: box.clientHeight });
+    scale: shown > 0 ? canvasUnits(cv).h / shown : 1, scrollTop: box.scrollTop, viewHeight: box.clientHeight });
   if (target !== null) box.scrollTop = target;
 }
 

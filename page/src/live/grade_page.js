@@ -6,6 +6,8 @@ import { bindDropdown } from './grade_dropdown.js';
 import { readHudState } from './fx_payload.js';
 import { TICK_MS, clearContext, consumeHud, createGrade, isFinal, maybePersistBest, progressIndex, storeText, syncContext } from './piece_grade.js';
 import { pieceFacts } from './piece_identity.js';
+import { attempt } from '../core/report.js';
+import { bindAll, wrap } from '../core/surface.js';
 
 const INTENT_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', ' ', 'Home', 'End', 'PageUp', 'PageDown', 'Backspace', 'Delete']);
 const INTENT_MS = 1800;
@@ -88,38 +90,36 @@ export function gradeTick(win, g) {
   draw(win, g);
 }
 
+/** Leaving for Home or Scales ends the run's context; the bar is drawn again after the view has changed. */
 function wrapView(win, g, name) {
-  const fn = win[name];
-  if (typeof fn !== 'function' || fn.__tvGradeWrapped) return;
-  const wrapped = (...args) => {
-    clearContext(g);
-    Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
-    const out = fn(...args);
-    draw(win, g);
-    return out;
-  };
-  wrapped.__tvGradeWrapped = true;
-  win[name] = wrapped;
+  wrap(
+    win,
+    name,
+    (next, ...args) => {
+      clearContext(g);
+      Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
+      const out = next(...args);
+      draw(win, g);
+      return out;
+    },
+    'piece grade',
+  );
 }
 
 export function startPieceGrade(win) {
   const g = createGrade(win.localStorage);
-  win.__tvPieceGrade = g;
-  win.__tvPieceGradeForceClearContext = () => {
-    clearContext(g);
-    draw(win, g);
-  };
+  bindAll(win, {
+    __tvPieceGrade: g,
+    __tvPieceGradeForceClearContext: () => {
+      clearContext(g);
+      draw(win, g);
+    },
+  });
   ensureBar(win);
   for (const [id, reason] of [['midiSpeed', 'speed'], ['appBpmInput', 'bpm'], ['metroBpm', 'bpm']]) bindGuard(win, g, id, reason);
   wrapView(win, g, 'showViewerHome');
   wrapView(win, g, 'showViewerScales');
-  const tick = () => {
-    try {
-      gradeTick(win, g);
-    } catch (err) {
-      console.warn('[tovalune] piece grade tick failed:', err);
-    }
-  };
+  const tick = () => attempt('piece grade tick', () => gradeTick(win, g));
   tick();
   win.setInterval(tick, TICK_MS);
   return g;

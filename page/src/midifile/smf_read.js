@@ -45,16 +45,26 @@ const tagAt = (bytes, pos) => String.fromCharCode(bytes[pos], bytes[pos + 1], by
 /** Whether a lower-cased track name reads as a drum track. */
 export const nameLooksDrums = (name) => DRUM_WORDS.some((w) => String(name ?? '').toLowerCase().includes(w));
 
-/** The program most notes use, drums left out (0 when none). */
+/** The program most notes use, drums left out (0 when none); on a tie the program that reached the count first. */
 export function mostFrequentProgram(notes) {
-  const counts = new Map();
+  const counts = new Int32Array(256);
+  let others = null;
   let best = 0;
   let bestCount = 0;
   for (const n of notes) {
     if (n.ch === 9) continue;
-    const c = (counts.get(n.prog) ?? 0) + 1;
-    counts.set(n.prog, c);
-    if (c > bestCount) [best, bestCount] = [n.prog, c];
+    const p = n.prog;
+    let c;
+    if ((p & 0xff) === p) c = ++counts[p];
+    else {
+      others ??= new Map();
+      c = (others.get(p) ?? 0) + 1;
+      others.set(p, c);
+    }
+    if (c > bestCount) {
+      best = p;
+      bestCount = c;
+    }
   }
   return best;
 }
@@ -65,18 +75,14 @@ function sharedChannel(notes) {
   return notes.every((n) => n.ch === ch) ? ch : null;
 }
 
-function finishTrack(state, index) {
-  // Array sort is stable: notes equal in start and key keep their emission order.
-  const notes = state.notes.sort((a, b) => a.t - b.t || a.note - b.note);
-  const last = notes[notes.length - 1];
-  return {
-    name: state.name || `Piste ${index + 1}`,
-    notes,
-    durationTicks: last ? last.t + last.dur : 0,
-    isDrums: state.drums || nameLooksDrums(state.name),
-    channel: sharedChannel(notes),
-    mainProg: mostFrequentProgram(notes),
-  };
+const byStartKey = (a, b) => a.t - b.t || a.note - b.note;
+
+/** Notes by start, then key; the order of emission kept for equal ones. Most files emit them in order already. */
+function sortNotes(notes) {
+  for (let i = 1; i < notes.length; i += 1) {
+    if (byStartKey(notes[i - 1], notes[i]) > 0) return notes.sort(byStartKey);
+  }
+  return notes;
 }
 
 function readMeta(bytes, pos, end, state, song) {
@@ -92,22 +98,56 @@ function readMeta(bytes, pos, end, state, song) {
   return at + len;
 }
 
-function noteEvent(state, kind, ch, note, vel) {
-  if (ch === 9) state.drums = true;
-  const key = ch * 256 + note;
-  if (kind === 0x90 && vel > 0) {
-    const stack = state.pending.get(key);
-    const entry = { t: state.tick, vel, ch, prog: state.progs[ch] };
-    if (stack) stack.push(entry);
-    else state.pending.set(key, [entry]);
-    return;
+/**
+ * The note-ons of one track still waiting for their note-off: a stack per channel and key, kept as slots of typed
+ * arrays chained from `head`, so that a long track costs no object per event. A note-on takes at least two bytes, so
+ * a chunk of `len` bytes never holds more than len / 2 of them.
+ */
+function pendingStacks(len) {
+  const size = (len >> 1) + 1;
+  return { head: new Int32Array(16 * 256).fill(-1), next: new Int32Array(size), tick: new Float64Array(size),
+    vel: new Uint8Array(size), prog: new Uint8Array(size), used: 0, free: -1 };
+}
+
+function noteOn(p, key, tick, vel, prog) {
+  let slot = p.free;
+  if (slot >= 0) p.free = p.next[slot];
+  else slot = p.used++;
+  p.tick[slot] = tick;
+  p.vel[slot] = vel;
+  p.prog[slot] = prog;
+  p.next[slot] = p.head[key];
+  p.head[key] = slot;
+}
+
+function noteOff(p, key, note, ch, tick, notes) {
+  const slot = p.head[key];
+  if (slot < 0) return;
+  p.head[key] = p.next[slot];
+  p.next[slot] = p.free;
+  p.free = slot;
+  const t = p.tick[slot];
+  notes.push({ t, dur: Math.max(1, tick - t), note, vel: p.vel[slot], ch, prog: p.prog[slot] });
+}
+
+function channelMessage(bytes, pos, status, state) {
+  const kind = status & 0xf0;
+  const ch = status & 0x0f;
+  if (status >= 0xf0 || status < 0x80) return pos + 2;
+  if (kind === 0x90 || kind === 0x80) {
+    const note = bytes[pos] ?? 0;
+    const vel = bytes[pos + 1] ?? 0;
+    if (ch === 9) state.drums = true;
+    if (kind === 0x90 && vel > 0) noteOn(state.pending, ch * 256 + note, state.tick, vel, state.progs[ch]);
+    else noteOff(state.pending, ch * 256 + note, note, ch, state.tick, state.notes);
+    return pos + 2;
   }
-  const on = state.pending.get(key)?.pop();
-  if (on) state.notes.push({ t: on.t, dur: Math.max(1, state.tick - on.t), note, vel: on.vel, ch: on.ch, prog: on.prog });
+  if (kind === 0xc0) state.progs[ch] = bytes[pos] ?? 0;
+  return pos + DATA_BYTES[kind];
 }
 
 function readChunk(bytes, start, end, song, index) {
-  const state = { tick: 0, name: '', progs: new Array(16).fill(0), pending: new Map(), notes: [], drums: false };
+  const state = { tick: 0, name: '', progs: new Uint8Array(16), pending: pendingStacks(end - start), notes: [], drums: false };
   let pos = start;
   let running = 0;
   while (pos < end) {
@@ -121,19 +161,16 @@ function readChunk(bytes, start, end, song, index) {
       pos = after + len;
     } else pos = channelMessage(bytes, pos, running, state);
   }
-  return finishTrack(state, index);
-}
-
-function channelMessage(bytes, pos, status, state) {
-  const kind = status & 0xf0;
-  const ch = status & 0x0f;
-  if (status >= 0xf0 || status < 0x80) return pos + 2;
-  if (kind === 0x90 || kind === 0x80) {
-    noteEvent(state, kind, ch, bytes[pos] ?? 0, bytes[pos + 1] ?? 0);
-    return pos + 2;
-  }
-  if (kind === 0xc0) state.progs[ch] = bytes[pos] ?? 0;
-  return pos + DATA_BYTES[kind];
+  const notes = sortNotes(state.notes);
+  const last = notes[notes.length - 1];
+  return {
+    name: state.name || `Piste ${index + 1}`,
+    notes,
+    durationTicks: last ? last.t + last.dur : 0,
+    isDrums: state.drums || nameLooksDrums(state.name),
+    channel: sharedChannel(notes),
+    mainProg: mostFrequentProgram(notes),
+  };
 }
 
 const toBytes = (buf) => (buf instanceof Uint8Array ? buf : new Uint8Array(buf.buffer ?? buf, buf.byteOffset ?? 0, buf.byteLength));

@@ -37,6 +37,22 @@ function itemsFromEdit(win, idx, edit, map) {
   return mapped;
 }
 
+/** The name and mapped number of each raw pitch, worked out once per pitch and build (the options are read once). */
+function pitchNames(win, map) {
+  const opts = readOptions(win);
+  const known = new Map();
+  return (rawMidi) => {
+    let entry = known.get(rawMidi);
+    if (!entry) {
+      const mappedMidi = map(rawMidi, opts);
+      const note = midiNoteToName(mappedMidi);
+      entry = { mappedMidi, note, shown: renderable(win, note) };
+      known.set(rawMidi, entry);
+    }
+    return entry;
+  };
+}
+
 function buildSequenceFromTrack(win, idx, map) {
   const song = win.midiData;
   const track = song?.tracks?.[idx];
@@ -48,14 +64,14 @@ function buildSequenceFromTrack(win, idx, map) {
   }
   const reduced = viewerSafeNotes(track.notes, ppqOf(song));
   const source = reduced.length ? reduced : (track.notes ?? []);
+  const named = pitchNames(win, map);
   const text = [];
   const detailed = [];
   for (const n of source) {
     if (!num(n?.note)) continue;
     const rawMidi = Math.round(n.note);
-    const mappedMidi = map(rawMidi);
-    const note = midiNoteToName(mappedMidi);
-    if (!renderable(win, note)) continue;
+    const { mappedMidi, note, shown } = named(rawMidi);
+    if (!shown) continue;
     text.push(note);
     detailed.push({ note, rawMidi, mappedMidi, durTicks: n.dur ?? 0, startTicks: n.t ?? 0, vib: n.vib ? { ...n.vib } : null });
   }
@@ -65,13 +81,13 @@ function buildSequenceFromTrack(win, idx, map) {
 export function installTrackApi(win) {
   const q = createTrackQueries(win);
   const getMidiOptions = () => readOptions(win);
-  const map = (n) => applyRangePolicy(n, getMidiOptions());
+  const map = (n, opts = getMidiOptions()) => applyRangePolicy(n, opts);
   const nameToMidi = (t) => (typeof win.noteNameToMidi === 'function' ? win.noteNameToMidi(t) : noteNameToMidi(t));
   const pickPreferred = (song, prefer) => safe(() => pickPreferredTrack(song, prefer, (i) => q.isRemoved(i)), -1);
   Object.assign(win, {
     clamp,
     getMidiOptions,
-    applyRangePolicy: map,
+    applyRangePolicy: (n) => map(n),
     midiNoteToName,
     computeDurationTicksFromNotes,
     __tvNormalizeMidiMixerState: (m) => normalizeMixerState(m ?? win.__midiMixerState, win.midiData),

@@ -67,17 +67,33 @@ function followTiles(win, cur) {
   }
 }
 
-/** Starts this run's frame loop; it ends when the run's generation moves on or the player has no context. */
+/**
+ * Starts this run's frame loop; it ends when the run's generation moves on or the player has no context. While the
+ * context is suspended (a pause) nothing moves: the loop stops asking for frames and starts again when it runs.
+ */
 export function startFollowLoop(win, run) {
   const st = win.midiPreviewState;
   if (st.raf) attempt('follow_loop: cancelAnimationFrame', () => win.cancelAnimationFrame(st.raf));
+  const alive = () => win.__tvIsMidiPlayGenAlive(run.gen) && Boolean(st.ctx);
+  const park = (ctx) => {
+    st.raf = null;
+    const again = () => {
+      if (!alive() || st.ctx !== ctx) return ctx.removeEventListener('statechange', again);
+      if (ctx.state !== 'running') return undefined;
+      ctx.removeEventListener('statechange', again);
+      st.raf = win.requestAnimationFrame(tickUI);
+      return undefined;
+    };
+    ctx.addEventListener('statechange', again);
+  };
   const tickUI = () => {
-    if (!win.__tvIsMidiPlayGenAlive(run.gen) || !st.ctx) return;
+    if (!alive()) return;
     const cur = playhead(win, run);
     if (call(win, 'loopJumpToStartIfNeeded', cur, run.durSec) === true) return;
     if (!win.userSeeking) call(win, 'setSeekUI', cur, run.durSec);
     if (win.sequenceMode && win.lastSeqStartSecDense?.length) attempt('follow_loop: followTiles', () => followTiles(win, cur));
-    st.raf = win.requestAnimationFrame(tickUI);
+    if (st.ctx.state === 'running') st.raf = win.requestAnimationFrame(tickUI);
+    else park(st.ctx);
   };
   st.raf = win.requestAnimationFrame(tickUI);
 }

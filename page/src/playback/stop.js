@@ -3,6 +3,7 @@ import { setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { touchAudio } from '../sound/audio_idle.js';
 import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
 
 const FADE_SEC = 0.03;
@@ -39,6 +40,8 @@ function releaseContext(win, st) {
   if (win.__tvLoopRestarting) return;
   const ctx = st.ctx;
   st.ctx = null;
+  // The echo and the releases ring out before the shared context may go quiet.
+  touchAudio(win, ctx);
   if (!ctx || ctx === win.notePreviewState?.ctx) return;
   // A start right after the stop may have taken this context again: it is then left running.
   win.setTimeout(() => attempt('stop: suspend', () => ctx.state === 'running' && win.midiPreviewState.ctx !== ctx && ctx.suspend()),

@@ -4,6 +4,7 @@
 import { byId } from '../core/dom.js';
 import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
+import { canvasUnits } from '../sequence/canvas_units.js';
 import { playbackRunning } from '../sequence/highlight.js';
 import { effectiveDuration } from './cue_math.js';
 import { noteRgb, tileNote } from './note_rgb.js';
@@ -112,7 +113,8 @@ export function createPulses(win) {
     const cv = $('cv');
     if (layer && cv) {
       const z = Number(call(win, 'getEffectiveZoom')) || (Number($('zoom')?.value) || 0) / 100;
-      Object.assign(layer.style, { width: `${cv.width}px`, height: `${cv.height}px`, transform: `scale(${z > 0 ? z : 1})` });
+      const { w, h } = canvasUnits(cv);
+      Object.assign(layer.style, { width: `${w}px`, height: `${h}px`, transform: `scale(${z > 0 ? z : 1})` });
     }
     return layer;
   }

@@ -3,6 +3,7 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { wakeAudio } from '../sound/audio_idle.js';
 import { SWING_DEG, beatIntervalMs, clickSound, fieldBpm, isAccent, isRunningText, runningHint, swingCaption, swingMs } from './metronome_math.js';
 
 export function createMetronome(win) {
@@ -41,6 +42,8 @@ export function createMetronome(win) {
     if (!m.ctx && Ctor) m.ctx = new Ctor();
     const ctx = m.ctx;
     if (!ctx) return;
+    // A context that went quiet between beats is woken; its clock stands still until then, so the click starts at once.
+    wakeAudio(win, ctx);
     const { type, hz, peak } = clickSound($('metroSound')?.value, accent, $('metroVol')?.value);
     const now = ctx.currentTime;
     const osc = ctx.createOscillator();

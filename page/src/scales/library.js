@@ -1,5 +1,6 @@
 // The built-in scale library as the page holds it: one map of library path to base64 file per saxophone key
 // (alto and tenor; soprano and baritone players read the alto files), and the active map for the current key.
+import { report } from '../core/report.js';
 import { bind, call, has } from '../core/surface.js';
 
 const KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
@@ -21,7 +22,8 @@ export function mapForKey(maps, key) {
 export function applyScalesLibrary(win, key) {
   try {
     win.__SCALES_LIB_FILES = mapForKey(win.__SCALES_LIB_FILES_BY_SAXKEY, key);
-  } catch {
+  } catch (error) {
+    report('scales library for the saxophone', error);
     win.__SCALES_LIB_FILES = {};
   }
 }
@@ -31,7 +33,7 @@ function startKey(win) {
   try {
     return win.localStorage?.getItem('tvSaxKey') || 'alto';
   } catch {
-    return 'alto';
+    return 'alto'; // storage that cannot be read: the default saxophone
   }
 }
 

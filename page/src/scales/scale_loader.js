@@ -7,6 +7,7 @@ import { afterPaint, delay } from '../core/startup.js';
 import { changePiece, setSong } from '../core/piece.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { activeScaleMap } from './library.js';
+import { afterLoaded, onLoadStart } from './practice_dialog.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
 const status = (win, text) => call(win, 'setStatus', text);
@@ -67,7 +68,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
   if (has(win, '__tvSetMidiSource')) call(win, '__tvSetMidiSource', 'scale');
   else win.__tvCurrentMidiSource = 'scale';
   Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
-  call(win, '__tvScalePracticeOnScaleLoadStart');
+  onLoadStart(win);
   win.__tvLastLoadedScaleName = fileName;
   await (call(win, '__busyShow', 'Loading MIDI…') ?? afterPaint(win));
   try {
@@ -89,7 +90,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     }
     await delay(win, 0);
     byId(win, 'midiValidateBtn')?.click();
-    afterTwoFrames(win, () => call(win, '__tvScalePracticeAfterScaleLoaded'));
+    afterTwoFrames(win, () => afterLoaded(win));
     if (autoplay && !byId(win, 'tvLaunchCountdown')) startPlaybackWithoutCountdown(win);
   } finally {
     call(win, '__busyHide');

@@ -3,6 +3,7 @@
 import { byId } from '../core/dom.js';
 import { call } from '../core/surface.js';
 import { activeScaleMap } from './library.js';
+import { openForRel } from './practice_dialog.js';
 import { QUICK_LAUNCH, SCALE_FOLDER_META } from './meta.js';
 import { buildTree, columnCount, compactLabel, distribute, familyMeta, familyWeight, folderMatches, folderOpen, fullLabel,
   naturalSort, orderFamilies, previewScales, resolveQuickLaunch, typeCount } from './catalogue.js';
@@ -30,7 +31,7 @@ function scaleButton(win, path, text, cls) {
 
 /** Every scale button: opens the practice dialog for its scale. */
 export function requestScaleLoad(win, path, anchor) {
-  call(win, '__tvScalePracticeOpenForRel', path, anchor);
+  openForRel(win, path, anchor);
   return true;
 }
 

@@ -6,6 +6,7 @@ import { TILE_GAP } from './layout.js';
 import { drawTile } from './tile_draw.js';
 import { findIdxForTime, learnJumpAllowed, learnScrollTarget, playScrollTarget } from './follow.js';
 import { viewerBox } from './viewport.js';
+import { canvasUnits } from './canvas_units.js';
 
 /** Playing: the player's context runs and a frame, stop timer or scheduler of the run is active. */
 export function playbackRunning(win) {
@@ -71,7 +72,8 @@ function keepInSight(win, { vbox, topPx, height, sy, p }) {
 
 function scaleOf(cv) {
   const r = cv.getBoundingClientRect();
-  return { sx: r.width > 0 ? cv.width / r.width : 1, sy: r.height > 0 ? cv.height / r.height : 1 };
+  const { w, h } = canvasUnits(cv);
+  return { sx: r.width > 0 ? w / r.width : 1, sy: r.height > 0 ? h / r.height : 1 };
 }
 
 function verticalDivisor(vbox, sy) {

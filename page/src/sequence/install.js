@@ -2,7 +2,7 @@
 import { attempt } from '../core/report.js';
 import { installSequenceModel } from './commit.js';
 import { installHighlight } from './highlight.js';
-import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, setCanvasSize } from './tiles.js';
+import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, repaintAtZoom, setCanvasSize } from './tiles.js';
 import { drawOneAtTo, drawTile } from './tile_draw.js';
 import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
@@ -36,5 +36,6 @@ export function installSequence(win) {
   installSequenceStyle(win.document);
   installSequenceView(win);
   bindRelayout(win);
+  win.document.getElementById('zoom')?.addEventListener('input', () => attempt('tiles: repaintAtZoom', () => repaintAtZoom(win)));
   bindHandEntrySettings(win);
 }

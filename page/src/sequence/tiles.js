@@ -8,12 +8,13 @@ import { rebuildOnsetTables } from './commit.js';
 import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
   tileHeight, timingWindowSec } from './layout.js';
 import { drawTile } from './tile_draw.js';
+import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 
-export function setCanvasSize(win, w, h) {
+/** Sizes the canvas to w x h units, its pixels at `k` per unit (1: one pixel per unit, as the chart wants). */
+export function setCanvasSize(win, w, h, k = 1) {
   const cv = win.document.getElementById('cv');
-  if (cv && cv.width !== w) cv.width = w;
-  if (cv && cv.height !== h) cv.height = h;
+  if (cv) sizeCanvas(cv, w, h, k);
   const layer = win.document.getElementById('bgLayer');
   if (layer && layer.style.width !== `${w}px`) layer.style.width = `${w}px`;
   if (layer && layer.style.height !== `${h}px`) layer.style.height = `${h}px`;
@@ -24,6 +25,9 @@ function viewerWidth(win) {
   const seen = win.__tvViewerSizeSeen;
   return seen ? seen[0] : viewerBox(win)?.clientWidth;
 }
+
+/** Pixels per canvas unit for what the viewer shows now. */
+const shownScale = (win) => pixelScale(effectiveZoom(win), win.devicePixelRatio);
 
 function enterSequenceMode(win) {
   win.sequenceMode = true;
@@ -56,7 +60,8 @@ function drawPlaced(win, items, placed, y0 = 0) {
   const cv = win.document.getElementById('cv');
   const ctx = cv?.getContext('2d');
   if (!ctx) return;
-  ctx.clearRect(0, 0, cv.width, cv.height);
+  const { w, h } = canvasUnits(cv);
+  ctx.clearRect(0, 0, w, h);
   for (const p of placed) attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y - y0, items[p.idx], p.idx));
   return ctx;
 }
@@ -75,7 +80,7 @@ function drawBand(win, y0) {
   win.__seqVirtualY0 = y0;
   const tileH = tileHeight(DATA.H);
   const cv = win.document.getElementById('cv');
-  const visible = bandTiles(win.lastSeqPlaced ?? [], { y0, viewH: cv?.height ?? 0, tileH });
+  const visible = bandTiles(win.lastSeqPlaced ?? [], { y0, viewH: cv ? canvasUnits(cv).h : 0, tileH });
   const ctx = drawPlaced(win, win.lastSeqItems ?? [], visible, y0);
   attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, visible, y0));
 }
@@ -114,13 +119,13 @@ export function drawSequence(win, items) {
   const width = Math.max(DATA.W, availW);
   if (totalH > MAX_CANVAS_H) {
     setUpBand(win, { totalH, totalW: width, z });
-    setCanvasSize(win, width, Math.floor((box ? box.clientHeight : 800) / Math.max(0.05, z)));
+    setCanvasSize(win, width, Math.floor((box ? box.clientHeight : 800) / Math.max(0.05, z)), shownScale(win));
     const zz = z < 0.05 ? 1 : z;
     drawBand(win, box ? Math.floor(box.scrollTop / zz) || 0 : 0);
     bindBandScroll(win, box);
     return;
   }
-  setCanvasSize(win, width, totalH);
+  setCanvasSize(win, width, totalH, shownScale(win));
   const ctx = drawPlaced(win, list, placed);
   attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, placed, 0));
 }
@@ -155,8 +160,22 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
   const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
   const placed = snapPlacement({ count: n, current, progress: stripProgress(win, current, loop), availW, baseW: DATA.W, loop });
   publish(win, list, placed);
-  setCanvasSize(win, Math.max(DATA.W, availW), tileHeight(DATA.H));
+  setCanvasSize(win, Math.max(DATA.W, availW), tileHeight(DATA.H), shownScale(win));
   drawPlaced(win, list, placed);
+}
+
+/** After a zoom change that drew nothing: the same layout again at the pixels the new zoom shows. */
+export function repaintAtZoom(win) {
+  const cv = win.document.getElementById('cv');
+  const items = win.lastSeqItems;
+  if (!cv || !win.sequenceMode || !Array.isArray(items)) return;
+  const { w, h, k } = canvasUnits(cv);
+  if (shownScale(win) === k) return;
+  if (win.__tvSnapWindowActive) return void drawSequenceSnapWindow(win, items, win.seqFollowPtr);
+  sizeCanvas(cv, w, h, shownScale(win));
+  if (win.__seqVirtual) return void drawBand(win, win.__seqVirtualY0 || 0);
+  const ctx = drawPlaced(win, items, win.lastSeqPlaced ?? []);
+  attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, win.lastSeqPlaced ?? [], 0));
 }
 
 /** Back to the single-note view of the chart. */

@@ -20,7 +20,13 @@ const noteText = (win) => String(byId(win, 'noteSequence')?.value ?? '');
 /** The tokens of a text whose note key is in the binding, as typed. */
 export function parseSequence(win, text) {
   const map = noteMapOf(win);
-  return String(text ?? '').split(/\s+/).filter((tok) => tok && Object.hasOwn(map, win.normalizeNoteKey(tok)));
+  const bound = new Map();
+  const isBound = (tok) => {
+    let yes = bound.get(tok);
+    if (yes === undefined) bound.set(tok, (yes = Object.hasOwn(map, win.normalizeNoteKey(tok))));
+    return yes;
+  };
+  return String(text ?? '').split(/\s+/).filter((tok) => tok && isBound(tok));
 }
 
 export function autoZoomForSequence(win) {

@@ -14,9 +14,10 @@ import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
 import { createNotePreview } from './note_preview.js';
 import { createWorkletLibrary, createSoundFontSource, getSoundFontPath } from './sf_library.js';
 import { createSoundFontEngine } from './sf_engine.js';
-import { createSoundFontPreload } from './sf_preload.js';
+import { createSoundFontPreload, loadingText } from './sf_preload.js';
 import { createSoundFontUi, installEngineHook } from './sf_ui.js';
 import { installAudioCare } from './audio_care.js';
+import { bindAudioIdle, createAudioIdle } from './audio_idle.js';
 import { __createSaxVoice } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
 import { __createGuitarVoice } from './guitar_voice.js';
@@ -36,12 +37,25 @@ import { __sfMakeSaxOutputBodyProfile } from './sax_output_profile.js';
 /** Echo tails ring out after a stop: the hook changes no gain (the buses keep their levels). */
 function __qbKillEchoTails() {}
 
+/** Whether something still needs the shared context to run: the player holds it, a note is held or still timed, or a
+ * SoundFont is loading. */
+function audioBusy({ win, ctx, audio, engine, preload }) {
+  if (win.midiPreviewState?.ctx === ctx || audio.state._holding || audio.state.active) return true;
+  if (preload.status.inFlight || engine.loading()) return true;
+  return [engine.state, engine.preview].some((rec) => rec.ctx === ctx && rec.timeouts.length > 0);
+}
+
 export function installSound(win) {
   const ui = createSoundFontUi(win);
   const selectedKind = () => (ui.getSoundFontInstrument() === 'tenor' ? 'tenor' : 'alto');
   const saxKey = createSaxKey(win);
-  const audio = createPreviewAudio(win);
-  const soundFont = createSoundFontSource(win);
+  let idle = null;
+  const audio = createPreviewAudio(win, undefined, (ctx) => idle.watch(ctx));
+  let shown = '';
+  const soundFont = createSoundFontSource(win, undefined, (done, total) => {
+    const text = loadingText(done, total);
+    if (text !== shown) ui.setStatus((shown = text));
+  });
   const engine = createSoundFontEngine({
     library: createWorkletLibrary(win),
     soundFont,
@@ -52,6 +66,7 @@ export function installSound(win) {
     killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
   const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err) });
+  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }) }));
   const preview = createNotePreview({ win, audio, engine, clock: win, engineKind: ui.getMidiEngine, selectedKind,
     setStatus: ui.setStatus });
 

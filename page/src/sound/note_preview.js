@@ -1,13 +1,15 @@
 // Single-note previews outside playback: a short preview and a held one, through the SoundFont or built-in voices.
 import { clamp, midiToFreq, noteNameToMidi, roundHalfUp } from './note_names.js';
 import { currentTranspose } from './sax_key.js';
-import { __qbVolUiToGain, resumeIfSuspended } from './preview_audio.js';
+import { __qbVolUiToGain } from './preview_audio.js';
+import { touchAudio, wakeAudio } from './audio_idle.js';
 import { __createSaxVoice, SAX_TYPES } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
 import { __createGuitarVoice, GUITAR_KINDS } from './guitar_voice.js';
 import { chain, makeFilter, makeGain, makeOsc } from './nodes.js';
 import { startSoundFontHold } from './preview_hold_sf.js';
 import { synthCall } from './synth_calls.js';
+import { PREVIEW_CHANNEL } from './sf_records.js';
 import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
 
 const SIMPLE_TONES = { bright: ['sawtooth', 2200], soft: ['triangle', 900] };
@@ -38,7 +40,7 @@ export function createNotePreview(parts) {
   function playShort(midiNote, vel) {
     const ctx = audio.ensure();
     if (!ctx) return;
-    resumeIfSuspended(ctx).catch(() => {});
+    wakeAudio(win, ctx);
     const now = ctx.currentTime;
     engine.scheduleNote(ctx, audio.destination(ctx), now + 0.01, now + 0.36, midiNote, vel);
   }
@@ -76,7 +78,7 @@ export function createNotePreview(parts) {
       }
       const ctx = audio.ensure();
       if (!ctx) return;
-      resumeIfSuspended(ctx).catch(() => {});
+      wakeAudio(win, ctx);
       const t0 = ctx.currentTime + 0.002;
       st.master?.gain.setValueAtTime(__qbVolUiToGain(audio.getVolUi()), t0);
       const tone = win.document?.getElementById('midiTone')?.value || 'bright';
@@ -109,7 +111,7 @@ export function createNotePreview(parts) {
       const vol = sliderValue(100);
       const ctx = audio.ensure();
       if (!ctx) return;
-      resumeIfSuspended(ctx).catch(() => {});
+      wakeAudio(win, ctx);
       stopHold();
       st._holding = true;
       st._seq += 1;
@@ -130,13 +132,14 @@ export function createNotePreview(parts) {
 
   function releaseSoundFontKey(key) {
     const s = engine.preview.synth;
-    synthCall(s, 'midiNoteOff', 0, key);
-    synthCall(s, 'midiControl', 0, 64, 0);
+    synthCall(s, 'midiNoteOff', PREVIEW_CHANNEL, key);
+    synthCall(s, 'midiControl', PREVIEW_CHANNEL, 64, 0);
   }
 
   function stopHold() {
     try {
       st._holding = false;
+      touchAudio(win, st.ctx);
       engine.clearPreviewTimeouts();
       if (st._autoOffTimer !== null) clock.clearTimeout(st._autoOffTimer);
       st._autoOffTimer = null;

@@ -32,9 +32,9 @@ function buildBus(ctx, master) {
 
 /**
  * The shared context of one window. `createContext` makes a new audio context or throws; the record is the
- * page's `notePreviewState`.
+ * page's `notePreviewState`; `onContext(ctx)` hears of each new context.
  */
-export function createPreviewAudio(win, createContext = defaultContextMaker(win)) {
+export function createPreviewAudio(win, createContext = defaultContextMaker(win), onContext = () => {}) {
   const state = { ctx: null, master: null, bus: null, fx: null, active: null, _holding: false, _seq: 0,
     _pending: null, _autoOffTimer: null, _lastMidi: null, _uiMasterGain: null, noiseBuf: null };
 
@@ -58,6 +58,7 @@ export function createPreviewAudio(win, createContext = defaultContextMaker(win)
     const master = makeGain(ctx, state._uiMasterGain ?? __qbVolUiToGain(getVolUi()));
     master.connect(ctx.destination);
     Object.assign(state, { ctx, master, ...buildBus(ctx, master) });
+    onContext(ctx);
     return ctx;
   }
 

@@ -1,16 +1,18 @@
-// The SoundFont engine: FluidSynth in an AudioWorklet, one playback and one preview synthesizer.
+// The SoundFont engine: FluidSynth in an AudioWorklet. One synthesizer with one loaded SoundFont serves playback
+// and the note previews; a preview plays on a channel of its own (PREVIEW_CHANNEL), through the preview record, which
+// shares the synthesizer and its output chain. The output goes to the destination of the latest ensure.
 //
 // Interface (small on purpose; the player and the SFZ engine call only these):
 //   ensure(ctx, destNode)            → Promise<playback record>; loads the synthesizer and the SoundFont in ctx,
 //                                      output chain to destNode. Rejects with the reason text.
-//   previewEnsure(ctx, destNode)     → Promise<preview record>, the same for the held-preview synthesizer.
+//   previewEnsure(ctx, destNode)     → Promise<preview record>: the same synthesizer, set up for the preview channel.
 //   scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts)
 //                                    one note; t0/t1 are exact seconds on ctx's clock.
 //   scheduleNote(ctx, destNode, t0, t1, midiNote, vel)   the same on channel 0.
 //   stopAll()                        silences playback at once; notes scheduled before never sound.
 //   prefetchSoundFont()              starts the SoundFont download before an audio context exists.
 //   clearPreviewTimeouts(), resetPreviewControllers()
-//   dispose()                        stops everything and closes both synthesizers.
+//   dispose()                        stops everything and closes the synthesizer.
 import { synthCall } from './synth_calls.js';
 import { clearRecordTimers } from './record_timers.js';
 import { disposeSaxOutputFx } from './sax_output_chain.js';
@@ -101,23 +103,25 @@ export function createSoundFontEngine(deps) {
     await Promise.all([rec.ready, loadSoundFont(rec)]);
   }
 
+  const SYNTH_START = { ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0, fx: null,
+    destNode: null };
+  const forgetPreview = () => resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
+
   async function ensure(ctx, destNode) {
     await prepare(state, ctx, destNode, () => {
       stopAll();
       closeSynth(state);
-      resetSynthFields(state, { ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0,
-        _fxInit: false, fx: null, destNode: null });
+      resetSynthFields(state, SYNTH_START);
+      forgetPreview();
     });
     applyPlaybackSettings(state, ctx, destNode, deps.selectedKind());
     return state;
   }
 
   async function previewEnsure(ctx, destNode) {
-    await prepare(preview, ctx, destNode, () => {
-      clearPreviewTimeouts();
-      closeSynth(preview);
-      resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
-    });
+    await ensure(ctx, destNode);
+    const { ready, synth, node, loadedPath, sfontId, fx } = state;
+    Object.assign(preview, { ctx, ready, synth, node, loadedPath, sfontId, fx, destNode: state.destNode });
     applyPreviewSettings(preview, ctx, destNode, deps.selectedKind());
     return preview;
   }
@@ -128,8 +132,10 @@ export function createSoundFontEngine(deps) {
 
   function resetPreviewControllers() {
     const s = preview.synth;
-    for (const [cc, v] of [[1, 0], [64, 0], [11, 110], [2, 40], [74, 62]]) synthCall(s, 'midiControl', 0, cc, v);
-    synthCall(s, 'midiPitchBend', 0, 8192);
+    for (const [cc, v] of [[1, 0], [64, 0], [11, 110], [2, 40], [74, 62]]) {
+      synthCall(s, 'midiControl', PREVIEW_CHANNEL, cc, v);
+    }
+    synthCall(s, 'midiPitchBend', PREVIEW_CHANNEL, 8192);
   }
 
   function stopAll() {
@@ -166,16 +172,14 @@ export function createSoundFontEngine(deps) {
   function dispose() {
     stopAll();
     prefetched = null;
-    for (const rec of [state, preview]) {
-      closeSynth(rec);
-      clearRecordTimers(rec);
-    }
-    resetSynthFields(state, { ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0,
-      _fxInit: false, fx: null, destNode: null });
-    resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
+    closeSynth(state);
+    for (const rec of [state, preview]) clearRecordTimers(rec);
+    resetSynthFields(state, SYNTH_START);
+    forgetPreview();
   }
 
   return {
+    loading: () => Boolean(state._loading),
     state, preview, ensure, previewEnsure, prefetchSoundFont, scheduleNoteCh, clearPreviewTimeouts,
     resetPreviewControllers, stopAll,
     dispose,

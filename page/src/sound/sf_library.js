@@ -3,6 +3,8 @@
 /** Bundled beside the page (see page/build.mjs); never fetched from a network. */
 export const WORKLET_SCRIPTS = ['assets/fluidsynth/libfluidsynth-2.3.0-with-libsndfile.js',
   'assets/fluidsynth/js-synthesizer.worklet.min.js'];
+import { SYNTH_SETTINGS } from './sf_records.js';
+
 export const __TV_SF2_REL = 'assets/soundfonts/FluidR3_GM.sf2';
 
 export const getSoundFontPath = () => __TV_SF2_REL;
@@ -30,7 +32,7 @@ export function createWorkletLibrary(win) {
       for (const path of WORKLET_SCRIPTS) await ctx.audioWorklet.addModule(scriptUrl(path));
       const synth = new win.JSSynth.AudioWorkletNodeSynthesizer();
       synth.init(ctx.sampleRate);
-      const node = synth.createAudioNode(ctx);
+      const node = synth.createAudioNode(ctx, { ...SYNTH_SETTINGS });
       transferSoundFonts(synth);
       return { synth, node };
     },
@@ -49,9 +51,9 @@ const totalOf = (res) => {
 /**
  * Fetches `url` as a run of byte ranges into one ArrayBuffer. A server that ignores ranges (200 with the whole body)
  * is read as it answers. Rejects with `missing(url)` when the file is not there, and when a later piece is refused or
- * not the piece asked for.
+ * not the piece asked for. `onProgress(bytesRead, total)` hears of each piece.
  */
-export async function fetchInRanges(fetchFn, url, missing, piece = FETCH_PIECE_BYTES) {
+export async function fetchInRanges(fetchFn, url, missing, piece = FETCH_PIECE_BYTES, onProgress = () => {}) {
   const get = (from, to) => fetchFn(url, { headers: { Range: `bytes=${from}-${to}` } });
   const first = await get(0, piece - 1);
   if (!first?.ok && first?.status !== 416) throw missing(url);
@@ -65,14 +67,18 @@ export async function fetchInRanges(fetchFn, url, missing, piece = FETCH_PIECE_B
     if (bytes.byteLength === 0 || at + bytes.byteLength > total) throw new Error(`SoundFont read failed: ${url}`);
     out.set(bytes, at);
     at += bytes.byteLength;
+    onProgress(at, total);
     if (at >= total) return out.buffer;
     res = await get(at, Math.min(at + piece, total) - 1);
     if (res?.status !== 206 || totalOf(res) !== total) throw new Error(`SoundFont read failed: ${url}`);
   }
 }
 
-/** The host's asset URL of the SoundFont, resolved once; the relative path without a host or on failure. */
-export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a)) {
+/**
+ * The host's asset URL of the SoundFont, resolved once; the relative path without a host or on failure.
+ * `onProgress(bytesRead, total)` follows the download.
+ */
+export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), onProgress = () => {}) {
   let cached = null;
   async function resolve() {
     const host = win.__HOST__;
@@ -92,7 +98,8 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a)) 
       return cached;
     },
     fetchBytes(url) {
-      return fetchInRanges(fetchFn, url, (u) => new Error(`SoundFont introuvable: ${u}`));
+      const missing = (u) => new Error(`SoundFont introuvable: ${u}`);
+      return fetchInRanges(fetchFn, url, missing, FETCH_PIECE_BYTES, onProgress);
     },
   };
 }

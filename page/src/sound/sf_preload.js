@@ -4,6 +4,11 @@ import { synthCall } from './synth_calls.js';
 import { SF_BASE_GAIN } from './sf_records.js';
 
 export const PRELOAD_TIMEOUT_MS = 3500;
+
+/** The status pill's text for a download `done` bytes into `total`. */
+export function loadingText(done, total) {
+  return total > 0 ? `Loading… ${Math.min(100, Math.floor((100 * done) / total))}%` : 'Loading…';
+}
 export const WARM_KEYS = [48, 52, 55, 57, 60, 62, 64, 67, 69, 72, 76, 79, 84];
 export const WARM_VELOCITIES = [18, 88];
 
@@ -50,7 +55,8 @@ export function createSoundFontPreload(parts) {
     ui.setPlayEnabled(false);
     try {
       const task = preloadNow();
-      task.catch(() => {});
+      // A load that outlasts the wait below still ends in Ready (its failure is the catch's to tell).
+      task.then(() => ui.setStatus('Ready'), () => {});
       await withTimeout(task);
       ui.setStatus('Ready');
     } catch (err) { /* the status line tells the user */

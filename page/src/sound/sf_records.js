@@ -3,8 +3,14 @@
 export const SF_BASE_GAIN = 3.5;
 export const SAX_PROGRAMS = { alto: 65, tenor: 66 };
 export const PREVIEW_CHANNEL = 15;
-export const REVERB = [0.54, 0.26, 0.9, 0.34];
-export const CHORUS = [2, 0.12, 0.25, 5.5, 1];
+/**
+ * Reverb and chorus of the synthesizer, given when its worklet node is made (the worklet proxy has no call to change
+ * them later). Names and ranges are the library's own; the chorus speed is its lowest allowed, 0.29 Hz.
+ */
+export const SYNTH_SETTINGS = Object.freeze({
+  reverbActive: true, reverbRoomSize: 0.54, reverbDamp: 0.26, reverbWidth: 0.9, reverbLevel: 0.34,
+  chorusActive: true, chorusNr: 2, chorusLevel: 0.12, chorusSpeed: 0.29, chorusDepth: 5.5,
+});
 export const MIN_NOTE_MS = 8;
 
 export const isLeadChannel = (ch) => ch === 0 || ch === PREVIEW_CHANNEL;
@@ -14,7 +20,7 @@ const synthFields = () => ({ ctx: null, ready: null, synth: null, node: null, lo
   destNode: null, timeouts: [] });
 
 export function newPlaybackRecord() {
-  return { ...synthFields(), _fxInit: false, playGen: 0 };
+  return { ...synthFields(), playGen: 0 };
 }
 
 export function newPreviewRecord() {

@@ -4,7 +4,7 @@ import { __sfEnsureSaxOutputFx } from './sax_output_chain.js';
 import { __sfApplySaxOutputBody, __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
 import { __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig } from './sax_expression.js';
 import { synthCall } from './synth_calls.js';
-import { CHORUS, PREVIEW_CHANNEL, REVERB, SF_BASE_GAIN, programFor } from './sf_records.js';
+import { PREVIEW_CHANNEL, SF_BASE_GAIN, programFor } from './sf_records.js';
 
 
 export function applyPlaybackSettings(rec, ctx, destNode, kind) {
@@ -24,13 +24,6 @@ export function applyPlaybackSettings(rec, ctx, destNode, kind) {
       __sfEnsureSaxPitchConfig(s, ch, rec);
     }
   });
-  if (!rec._fxInit) {
-    attempt('sf_settings: synthCall', () => {
-      synthCall(s, 'setReverb', ...REVERB);
-      synthCall(s, 'setChorus', ...CHORUS);
-    });
-    rec._fxInit = true;
-  }
 }
 
 export function applyPreviewSettings(rec, ctx, destNode, kind) {
@@ -41,8 +34,9 @@ export function applyPreviewSettings(rec, ctx, destNode, kind) {
   });
   attempt('sf_settings: programFor', () => {
     const prog = programFor(kind);
-    if (prog !== rec.currentProg && synthCall(s, 'midiProgramChange', 0, prog)) rec.currentProg = prog;
+    if (prog !== rec.currentProg && synthCall(s, 'midiProgramChange', PREVIEW_CHANNEL, prog)) rec.currentProg = prog;
   });
-  attempt('sf_settings: synthCall', () => synthCall(s, 'setGain', SF_BASE_GAIN));
-  attempt('sf_settings: __sfApplySaxBodyProfile', () => __sfApplySaxBodyProfile(s, 0, kind, 64, 92, 'sustain'));
+  attempt('sf_settings: __sfApplySaxBodyProfile', () =>
+    __sfApplySaxBodyProfile(s, PREVIEW_CHANNEL, kind, 64, 92, 'sustain'),
+  );
 }

@@ -1,15 +1,12 @@
 // Guarded calls into a synthesizer proxy: a missing operation or a failing call is skipped, and reported once.
 import { reportToLog } from '../core/page_log.js';
 
-/** Operations the synthesizer may lack (the worklet proxy has neither): the page calls them only where offered. */
-export const OPTIONAL_SYNTH_OPS = new Set(['setReverb', 'setChorus']);
-
 /** Calls synth[op](...args); answers false when the synthesizer lacks the operation or the call throws. */
 export function synthCall(synth, op, ...args) {
   try {
     if (!synth) return false;
     if (typeof synth[op] !== 'function') {
-      if (!OPTIONAL_SYNTH_OPS.has(op)) reportToLog('error', `synthesizer has no operation ${op}`);
+      reportToLog('error', `synthesizer has no operation ${op}`);
       return false;
     }
     synth[op](...args);

@@ -17,7 +17,7 @@ function tileCentre(page, idx) {
       const r = cv.getBoundingClientRect();
       const p = window.lastSeqPlacedByIdx[i];
       const y0 = window.__seqVirtual ? window.__seqVirtualY0 : 0;
-      return [r.left + (p.x + 60) * (r.width / cv.width), r.top + (p.y - y0 + 80) * (r.height / cv.height)];
+      return [r.left + (p.x + 60) * (r.width / cv.offsetWidth), r.top + (p.y - y0 + 80) * (r.height / cv.offsetHeight)];
     };
     const [x, y] = at();
     const box = document.getElementById('viewerBox');
@@ -72,7 +72,7 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
       return start.call(this, when, ...rest);
     };
   });
-  await page.click('#homeNewGridBtn');
+  await page.click('#homeOpenCarnettoBtn2');
   await page.waitForFunction(() => window.sequenceMode === true && window.__tvIsVezezoDoriContext());
 
   // Six notes: the first dropped on the empty view, each next one on the last tile.

@@ -51,6 +51,34 @@ async function generate(page, prompt, seed) {
   await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length > 0);
 }
 
+test('the Home tile and Menu > Tools > Jam Generator open the dialog afresh', async () => {
+  const { page, errors } = await openPage();
+  const openers = [
+    ['Home tile', ['#homeAiBackingBtn']],
+    ['main menu', ['#quickStartMenuBtn', '#tvMenuTools', '#tvMenuToolAI']],
+  ];
+  for (const [name, clicks] of openers) {
+    // What "Again!" or a failed Generate leaves behind: a forced new idea and an old status line.
+    await page.evaluate(() => {
+      window.__tvAiForceNextAutoIdea = 1;
+      document.getElementById('aiMidiStatus').textContent = 'Generation failed';
+    });
+    for (const selector of clicks) await page.click(selector);
+    await page.waitForSelector('#aiMidiModal', { state: 'visible' });
+    const got = await page.evaluate(() => ({
+      force: window.__tvAiForceNextAutoIdea,
+      status: document.getElementById('aiMidiStatus').textContent,
+      menu: ['quickStartDropdown', 'tvMenuToolsSub'].map((id) => document.getElementById(id).style.display),
+    }));
+    assert.deepEqual(got, { force: 0, status: '', menu: ['none', 'none'] }, name);
+    await page.screenshot({ path: screenshotPath(`generator-dialog-from-${name.replace(' ', '-').toLowerCase()}`) });
+    await page.click('#aiMidiClose');
+    await page.waitForSelector('#aiMidiModal', { state: 'hidden' });
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('type a prompt, Generate: tiles that play, in the recents; Again! and the same song once more', async () => {
   const { page, errors } = await openPage();
   await page.evaluate(() => window.tvOpenAiBacking('home'));

@@ -9,7 +9,6 @@ import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, serveDist } from './support/browser.mjs';
 import { SYNTH_OPS } from '../sound/support/fake_synth.mjs';
-import { OPTIONAL_SYNTH_OPS } from '../../src/sound/synth_calls.js';
 
 const srcDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src');
 
@@ -59,9 +58,7 @@ after(async () => {
 test('every synthesizer operation the page calls exists on the real worklet synthesizer', () => {
   const called = calledOps();
   assert.ok(called.has('midiNoteOn') && called.has('midiControl'), "the source scan finds the page's calls");
-  const missing = [...called]
-    .filter(([op]) => !realOps.has(op) && !OPTIONAL_SYNTH_OPS.has(op))
-    .map(([op, file]) => `${op} (${file})`);
+  const missing = [...called].filter(([op]) => !realOps.has(op)).map(([op, file]) => `${op} (${file})`);
   assert.deepEqual(missing, []);
 });
 

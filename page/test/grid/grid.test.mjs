@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { compareNotesByColor, displayName, sortedNotes, sortedNotesByColor } from '../../src/grid/names.js';
 import { invertBrightnessContrastHue180, parseColour } from '../../src/grid/colours.js';
 import { editingPage, placeAt } from '../editing/support/page.mjs';
+import { canvasUnits } from '../../src/sequence/canvas_units.js';
 
 test('display names: naming, octave display and keys of another shape', async (t) => {
   const cases = [
@@ -137,10 +138,10 @@ test('dropping a grid note: after a tile, after the last tile, on the background
   dragNote(p, 'A4', p.tileCentre(3));
   assert.deepEqual(p.notes().at(-1), ['A4', 940, 216], 'after the last tile with its length');
   p.measure();
-  const cv = p.$('cv');
-  dragNote(p, 'B4', [cv.width - 2, cv.height + 100]);
+  const { w, h } = canvasUnits(p.$('cv'));
+  dragNote(p, 'B4', [w - 2, h + 100]);
   assert.deepEqual(p.notes().at(-1), ['B4', 1156, 216], 'the background of the viewer appends');
-  dragNote(p, 'B4', [cv.width + 500, 10]);
+  dragNote(p, 'B4', [w + 500, 10]);
   assert.equal(p.notes().length, 6, 'outside the viewer nothing');
   p.close();
 });

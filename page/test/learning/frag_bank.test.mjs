@@ -31,7 +31,7 @@ test('signature of a bar', () => {
   assert.equal(barSignature('bass', many, BAR).split('|')[4].split(',').length, 24);
 });
 
-test('remembering: one entry per shape with its count, 81-note bars left out, thresholds, separate styles', () => {
+test('remembering: one entry per shape with its count, 81-note bars left out, thresholds, separate styles', async () => {
   const win = winOf();
   const same = Array.from({ length: 32 }, (_, b) => fourOnBeats(b)).flat();
   storeFromGenerated(win, 'drums', cfgOf(32), same, PPQ, ctx(0.05));
@@ -64,6 +64,11 @@ test('remembering: one entry per shape with its count, 81-note bars left out, th
   ]).flat();
   storeFromGenerated(win, 'chords', cfgOf(60), varied, PPQ, ctx(0.5));
   assert.equal(list(win, 'chords').length, 16, 'sixteen distinct shapes');
+  await Promise.resolve(); // the bank is written once the generation's synchronous run has ended
+  assert.equal(
+    JSON.parse(win.localStorage.getItem(FRAG_BANK_KEY)).by_style['ROCK_STRAIGHT|Rock_Classic'].roles.drums[0].hits,
+    32,
+  );
   win.localStorage.setItem(FRAG_BANK_KEY, '{broken');
   storeFromGenerated(win, 'drums', cfgOf(2), [...fourOnBeats(0), ...fourOnBeats(1)], PPQ, ctx(0.5));
   assert.equal(list(win, 'drums')[0].hits, 2, 'an unreadable bank counts as empty');

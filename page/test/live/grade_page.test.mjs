@@ -4,6 +4,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { createHud, writeHud } from '../../src/live/hud.js';
 import { emptyScoreState } from '../../src/live/scorer_math.js';
 import { startPieceGrade } from '../../src/live/grade_page.js';
+import { hooks, wrap as wrapView, wrapPoint } from '../../src/core/surface.js';
 
 const BODY = `<div class="vhRight"><div id="midiMeta"></div><div id="seqChainModeWrap"></div></div>
   <select id="midiSpeed"><option value="0.25">0.25</option><option value="0.5">0.5</option><option value="0.75">0.75</option><option value="1" selected>1</option></select>
@@ -184,4 +185,21 @@ test('a rising multiplier bursts the bar and pops its value at the fill for 980 
   assert.deepEqual(pops(), ['x1.10']);
   await clock.advance(240);
   assert.deepEqual(pops(), []);
+});
+
+test('going Home or to Scales clears the piece identity, whichever area wraps the view before or after', async () => {
+  const { win } = setup();
+  const calls = [];
+  const base = (name) => () => calls.push(name);
+  // The views area binds its functions after the grade bar has wrapped them, and Home adds its own wrapper later.
+  wrapPoint(win, 'showViewerHome', base('home'));
+  wrapPoint(win, 'showViewerScales', base('scales'));
+  wrapView(win, 'showViewerHome', (next, ...args) => next(...args), 'home-fit');
+  for (const name of ['showViewerHome', 'showViewerScales']) {
+    win.__tvCurrentImportedStableHash = 'fnv32:00000001:len:5';
+    win[name]();
+    assert.equal(win.__tvCurrentImportedStableHash, '', name);
+  }
+  assert.deepEqual(calls, ['home', 'scales']);
+  assert.deepEqual(hooks(win, 'showViewerHome'), ['piece grade', 'home-fit']);
 });

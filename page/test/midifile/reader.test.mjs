@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseMidi, readVarLen } from '../../src/midifile/smf_read.js';
+import { mostFrequentProgram, parseMidi, readVarLen } from '../../src/midifile/smf_read.js';
 import { chunk, meta, name, off, on, prog, smf, tempo } from './support/smf.mjs';
 
 const notesOf = (track) => track.notes.map(({ t, dur, note }) => [t, dur, note]);
@@ -144,4 +144,16 @@ test('a chunk that claims bytes beyond the end reads what is there', () => {
   bytes[18 + 3] = 0xff;
   const song = parseMidi(bytes);
   assert.deepEqual(notesOf(song.tracks[0]), [[0, 4, 60]]);
+});
+
+test('main program: the most used, drums left out, on a tie the first to reach the count', () => {
+  const n = (program, ch = 0) => ({ prog: program, ch });
+  const cases = [
+    ['none', [], 0],
+    ['drums only', [n(5, 9), n(5, 9)], 0],
+    ['most used', [n(1), n(2), n(2)], 2],
+    ['tie goes to the first to reach it', [n(3), n(7), n(7), n(3)], 7],
+    ['drums do not count', [n(4), n(9, 9), n(9, 9)], 4],
+  ];
+  for (const [label, notes, want] of cases) assert.equal(mostFrequentProgram(notes), want, label);
 });

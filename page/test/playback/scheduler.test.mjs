@@ -86,6 +86,29 @@ test('nothing is handed over while paused; the end-of-piece stop counts playing 
   p.page.close();
 });
 
+test('paused, the follow loop asks for no frames; resumed, it follows the playhead again', async () => {
+  const p = player();
+  const seekLabels = () => p.win.document.getElementById('midiSeek').value;
+  let frames = 0;
+  const raf = p.win.requestAnimationFrame;
+  p.win.requestAnimationFrame = (fn) => {
+    frames += 1;
+    return raf(fn);
+  };
+  await p.win.previewTrack(0);
+  await p.clock.advance(200);
+  await p.ctx.suspend();
+  await p.clock.advance(100);
+  const parked = frames;
+  await p.clock.advance(5000);
+  assert.equal(frames, parked, 'no frame is asked for while paused');
+  await p.ctx.resume();
+  await p.clock.advance(500);
+  assert.ok(frames > parked + 20, `frames again after the resume (${frames - parked})`);
+  assert.ok(Number(seekLabels()) > 0.5, `the seek bar moves on (${seekLabels()})`);
+  p.page.close();
+});
+
 test('a start from the seek position plays a note still sounding there from the position', async () => {
   const p = player();
   p.win.document.getElementById('midiSeek').max = '10';

@@ -6,7 +6,7 @@ import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, makeEngine } from './support/fake_synth.mjs';
 import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
-import { createSoundFontPreload, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
+import { createSoundFontPreload, loadingText, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
 import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
 import { createSoundFontSource, fetchInRanges, transferSoundFonts } from '../../src/sound/sf_library.js';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
@@ -134,6 +134,7 @@ test('preload', async (t) => {
     resumeNow();
     await s.clock.advance(2000);
     assert.equal(s.preload.status.loadedOnce, true);
+    assert.equal(s.status(), 'Ready', 'the pill says so once the late load is done');
     await s.preload.preloadWithUI();
     assert.equal(s.status(), 'Ready');
   });
@@ -294,6 +295,19 @@ test('the SoundFont comes in ranges', async (t) => {
       assert.equal(server.asked.length, requests);
     });
   }
+  await t.test('each piece reports the bytes read so far; the status pill shows whole percents', async () => {
+    const seen = [];
+    await fetchInRanges(rangeServer(bytesOf(10)).fetchFn, 'sf', missing, 4, (done, total) => seen.push([done, total]));
+    assert.deepEqual(seen, [
+      [4, 10],
+      [8, 10],
+      [10, 10],
+    ]);
+    assert.deepEqual(
+      seen.map(([done, total]) => loadingText(done, total)),
+      ['Loading… 40%', 'Loading… 80%', 'Loading… 100%'],
+    );
+  });
   await t.test('a server without ranges is read whole', async () => {
     const data = bytesOf(9);
     const server = rangeServer(data, { ranges: false });

@@ -127,7 +127,7 @@ test('SoundFont hold', async (t) => {
     await flush();
     await flush();
     const synth = s.synths[0];
-    assert.deepEqual(synth.of('midiNoteOn'), [['midiNoteOn', 0, 63, 39]]);
+    assert.deepEqual(synth.of('midiNoteOn'), [['midiNoteOn', 15, 63, 39]], 'on the preview channel');
     assert.equal(s.audio.state.active.type, 'sf_preview');
     s.preview.stopHold();
     assert.ok(synth.of('midiNoteOff').some((c) => c[2] === 63));

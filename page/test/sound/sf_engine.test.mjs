@@ -4,6 +4,9 @@ import assert from 'node:assert/strict';
 import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
 import { mixerVelocity, noteTimerDelays, softenPianoVelocity } from '../../src/sound/sf_notes.js';
+import { SYNTH_SETTINGS } from '../../src/sound/sf_records.js';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 
 function setup(over) {
   const ctx = new FakeAudioContext();
@@ -242,19 +245,45 @@ test('scheduled notes', async (t) => {
   });
 });
 
-test('preview synthesizer', async () => {
+test('preview and playback share one synthesizer and one loaded SoundFont; the preview has a channel of its own', async () => {
   const s = setup();
   await s.engine.previewEnsure(s.ctx, s.dest);
   await s.engine.previewEnsure(s.ctx, s.dest);
+  await s.engine.ensure(s.ctx, s.dest);
+  assert.equal(s.synths.length, 1, 'one synthesizer');
   const synth = s.synths[0];
-  assert.deepEqual(synth.of('midiProgramChange'), [['midiProgramChange', 0, 65]], 'program sent only on change');
-  assert.equal(synth.of('midiPitchWheelSensitivity').length, 0);
+  assert.equal(synth.loaded.length, 1, 'the SoundFont loaded once');
+  assert.equal(s.engine.preview.synth, synth);
+  assert.deepEqual(
+    synth.of('midiProgramChange', 15).at(-1),
+    ['midiProgramChange', 15, 65],
+    'the preview channel has the saxophone',
+  );
   synth.clear();
   s.engine.resetPreviewControllers();
   assert.deepEqual(
-    synth.calls.map((c) => c.slice(2).join(':')),
-    ['1:0', '64:0', '11:110', '2:40', '74:62', '8192'],
+    synth.calls.map((c) => c.slice(1).join(':')),
+    ['15:1:0', '15:64:0', '15:11:110', '15:2:40', '15:74:62', '15:8192'],
   );
   s.engine.dispose();
   assert.ok(synth.closed);
+});
+
+test("the synthesizer's reverb and chorus settings are the library's own names, each within its range", () => {
+  // The library declares its settings, with their ranges, in its type declarations: "(double [0.29-5] / default …)".
+  const declared = readFileSync(
+    fileURLToPath(new URL('../../../node_modules/js-synthesizer/dist/lib/SynthesizerSettings.d.ts', import.meta.url)),
+    'utf8',
+  );
+  const ranges = new Map();
+  for (const m of declared.matchAll(/\[(-?[\d.]+)\s*-\s*(-?[\d.]+)\][^*]*\*\/\s*(\w+)\?:/g)) {
+    ranges.set(m[3], [Number(m[1]), Number(m[2])]);
+  }
+  const names = new Set([...declared.matchAll(/^\s*(\w+)\?:/gm)].map((m) => m[1]));
+  for (const [name, value] of Object.entries(SYNTH_SETTINGS)) {
+    assert.ok(names.has(name), `${name} is a setting of the library`);
+    const range = ranges.get(name);
+    if (range) assert.ok(value >= range[0] && value <= range[1], `${name} ${value} outside ${range}`);
+  }
+  assert.ok(ranges.has('chorusSpeed') && ranges.has('reverbLevel'), 'the ranges are read from the declarations');
 });

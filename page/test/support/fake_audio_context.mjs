@@ -109,10 +109,14 @@ export class FakeAudioContext {
   set state(s) {
     this.#settle();
     this.#state = s;
-    for (const fn of this.listeners) fn({ type: 'statechange' });
+    for (const fn of [...this.listeners]) fn({ type: 'statechange' });
   }
   addEventListener(type, fn) {
     if (type === 'statechange') this.listeners.push(fn);
+  }
+  removeEventListener(type, fn) {
+    const i = this.listeners.indexOf(fn);
+    if (type === 'statechange' && i >= 0) this.listeners.splice(i, 1);
   }
   async suspend() {
     this.state = 'suspended';

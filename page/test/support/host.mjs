@@ -29,6 +29,8 @@ function backendCommands(files) {
       files.set(filePath, Uint8Array.from(bytes));
       return filePath;
     },
+    // The windowed program answers its loopback listener's URL; like a headless run, this host runs none.
+    tv_asset_http_url: () => null,
     tv_midi_cache_path: ({ key }) => cachePath(key),
     tv_midi_cache_read_b64: ({ key }) => Buffer.from(read(cachePath(key))).toString('base64'),
     tv_midi_cache_put_b64: ({ key, b64 }) => {

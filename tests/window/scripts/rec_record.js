@@ -6,7 +6,7 @@
   await settle();
   await tvStep('connected', () => connect('fake:wind'));
   await tvStep('hand-entry', async () => {
-    click('homeNewGridBtn');
+    click('homeOpenCarnettoBtn2');
     await until('hand entry', () => window.__tvIsVezezoDoriContext?.() && window.sequenceMode, 20000);
     return true;
   });

@@ -80,11 +80,15 @@ tv_wait_for_log() {
   tv_fail "no output line matching: $pattern"
 }
 
-# The top-level window of the program (the one with a size; GTK also keeps a hidden leader window).
+# The top-level window of the program. GTK also keeps a hidden leader window, and the web view opens pop-ups of the
+# same name that the window manager does not manage (a text field's suggestion list, a select's menu): coordinates
+# taken relative to one of those land elsewhere and activating one fails.
 tv_main_window() {
-  local w
+  local w info
   for w in $(xdotool search --name '^Tovalune$' 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Map State: IsViewable' && { echo "$w"; return 0; }
+    info=$(xwininfo -id "$w")
+    grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: no' <<<"$info" &&
+      { echo "$w"; return 0; }
   done
   return 1
 }

@@ -1,7 +1,7 @@
 // The accompaniment fragment bank: bars of generated drums, bass and chord parts remembered per style in local
 // storage, and a few bars of a new part replaced by remembered ones of the same style and role.
 import { fnv1a } from '../../generator/primitives.js';
-import { readJsonObject, writeKey } from '../storage.js';
+import { readJsonObject, readKey, writeKey } from '../storage.js';
 import { clamp, isNum } from './notes.js';
 
 export const FRAG_BANK_KEY = 'tv_midi_accomp_frag_bank_v1';
@@ -34,17 +34,31 @@ function splitBars(notes, cfg, ppq) {
   return { bar, groups };
 }
 
+// The bank as last read or written, with its stored text: a read whose stored text is the same skips the parse.
+// Saves within one generation are written once, when the generation's synchronous run has ended; until then reads
+// see the bank about to be written.
+let known = { raw: null, bank: null, pending: false };
+
 export function readBank(win) {
+  if (known.pending) return known.bank;
+  const raw = readKey(win, FRAG_BANK_KEY);
+  if (raw !== null && raw === known.raw) return known.bank;
   const bank = readJsonObject(win, FRAG_BANK_KEY);
   if (!bank || bank.version !== FRAG_BANK_VERSION || !bank.by_style || typeof bank.by_style !== 'object') {
     return { version: FRAG_BANK_VERSION, by_style: {}, updated_at_utc: '' };
   }
+  known = { raw, bank, pending: false };
   return bank;
 }
 
 function saveBank(win, bank, now) {
   bank.updated_at_utc = String(now);
-  writeKey(win, FRAG_BANK_KEY, JSON.stringify(bank));
+  if (known.pending && known.bank === bank) return;
+  known = { raw: null, bank, pending: true };
+  queueMicrotask(() => {
+    const raw = JSON.stringify(bank);
+    known = writeKey(win, FRAG_BANK_KEY, raw) ? { raw, bank, pending: false } : { raw: null, bank: null, pending: false };
+  });
 }
 
 function roleList(bank, key, role) {

@@ -6,6 +6,7 @@ import { installGrid } from '../../../src/grid/install.js';
 import { installEditing } from '../../../src/editing/install.js';
 import { PRESET_NOTE_TO_REGIONS } from '../../../src/fingering/preset_binding.js';
 import { noteMap } from '../../../src/fingering/binding.js';
+import { canvasUnits } from '../../../src/sequence/canvas_units.js';
 
 const GRID_CSS = readFileSync(new URL('../../../styles/grid.css', import.meta.url), 'utf8');
 
@@ -48,9 +49,9 @@ export function editingPage(opts = {}) {
   installEditing(p.win);
   p.domContentLoaded();
   const measure = () => {
-    const cv = p.$('cv');
-    placeAt(cv, { width: cv.width, height: cv.height });
-    placeAt(p.$('canvasWrap'), { width: cv.width, height: cv.height + 200 });
+    const { w, h } = canvasUnits(p.$('cv'));
+    placeAt(p.$('cv'), { width: w, height: h });
+    placeAt(p.$('canvasWrap'), { width: w, height: h + 200 });
   };
   const pointer = (type, target, x, y, extra = {}) =>
     target.dispatchEvent(

@@ -1,0 +1,76 @@
+// Idle audio: a running audio context costs CPU even when it renders silence (the SoundFont worklet computes every
+// block). Each watched context is suspended once it has been quiet for a few seconds and nothing holds it, and woken
+// before the next sound: `wake(ctx)` resumes it and starts the quiet time again; a resume by anyone else does too.
+import { attemptAsync } from '../core/report.js';
+
+export const IDLE_SUSPEND_MS = 5000;
+
+const keepers = new WeakMap();
+
+/**
+ * clock {setTimeout, clearTimeout}; busy(ctx) → true while something still needs the context to run (a playback
+ * run, a held note, notes waiting on their timers, a SoundFont load).
+ */
+export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPEND_MS }) {
+  const watched = new Map();
+
+  function arm(ctx) {
+    const entry = watched.get(ctx);
+    clock.clearTimeout(entry.timer);
+    entry.timer = ctx.state === 'running' ? clock.setTimeout(() => sleep(ctx), idleMs) : null;
+  }
+
+  function sleep(ctx) {
+    const entry = watched.get(ctx);
+    entry.timer = null;
+    if (ctx.state !== 'running') return undefined;
+    if (busy(ctx)) return arm(ctx);
+    return attemptAsync('idle audio suspend', () => ctx.suspend());
+  }
+
+  /** Starts watching `ctx` (once); a context that starts running begins a new quiet time. */
+  function watch(ctx) {
+    if (!ctx || watched.has(ctx)) return;
+    watched.set(ctx, { timer: null });
+    ctx.addEventListener?.('statechange', () => {
+      if (ctx.state === 'closed') {
+        clock.clearTimeout(watched.get(ctx)?.timer);
+        watched.delete(ctx);
+      } else if (ctx.state === 'running') arm(ctx);
+    });
+    arm(ctx);
+  }
+
+  /** Resumes `ctx` when it is suspended and starts its quiet time again; resolves once it runs. */
+  async function wake(ctx) {
+    if (!ctx || ctx.state === 'closed') return;
+    watch(ctx);
+    if (ctx.state === 'suspended') await attemptAsync('idle audio resume', () => ctx.resume());
+    arm(ctx);
+  }
+
+  /** Starts the quiet time of `ctx` again, without resuming it. */
+  function touch(ctx) {
+    if (ctx && watched.has(ctx)) arm(ctx);
+  }
+
+  return { watch, wake, touch };
+}
+
+/** The window's keeper, made by the sound area at start-up; other areas wake their contexts through it. */
+export function bindAudioIdle(win, keeper) {
+  keepers.set(win, keeper);
+  return keeper;
+}
+
+/** Wakes `ctx` through the window's keeper; without one, resumes it directly. */
+export function wakeAudio(win, ctx) {
+  const keeper = keepers.get(win);
+  if (keeper) return keeper.wake(ctx);
+  return ctx?.state === 'suspended' ? attemptAsync('audio resume', () => ctx.resume()) : Promise.resolve();
+}
+
+/** Starts the quiet time of `ctx` again (a sound that rings out after its last call, such as a release or an echo). */
+export function touchAudio(win, ctx) {
+  keepers.get(win)?.touch(ctx);
+}

@@ -1,0 +1,75 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { FakeClock } from '../support/clock.mjs';
+import { FakeAudioContext } from '../support/fake_audio_context.mjs';
+import { IDLE_SUSPEND_MS, bindAudioIdle, createAudioIdle, touchAudio, wakeAudio } from '../../src/sound/audio_idle.js';
+
+function keeper({ busy = () => false } = {}) {
+  const clock = new FakeClock();
+  const ctx = new FakeAudioContext({ clock });
+  const win = {};
+  const idle = bindAudioIdle(win, createAudioIdle({ clock, busy }));
+  idle.watch(ctx);
+  return { clock, ctx, win, idle };
+}
+
+test('a quiet context is suspended after the idle time, and only then', async () => {
+  const { clock, ctx } = keeper();
+  await clock.advance(IDLE_SUSPEND_MS - 1);
+  assert.equal(ctx.state, 'running');
+  await clock.advance(1);
+  assert.equal(ctx.state, 'suspended');
+});
+
+test('a context something still needs keeps running until it is free, then goes quiet', async () => {
+  let busy = true;
+  const { clock, ctx } = keeper({ busy: () => busy });
+  await clock.advance(IDLE_SUSPEND_MS * 3);
+  assert.equal(ctx.state, 'running');
+  busy = false;
+  await clock.advance(IDLE_SUSPEND_MS);
+  assert.equal(ctx.state, 'suspended');
+});
+
+test('the next sound wakes the context first and starts the quiet time again', async (t) => {
+  for (const [name, wake] of [
+    ['woken through the keeper', ({ win, ctx }) => wakeAudio(win, ctx)],
+    ['resumed by another area', ({ ctx }) => ctx.resume()],
+  ]) {
+    await t.test(name, async () => {
+      const k = keeper();
+      await k.clock.advance(IDLE_SUSPEND_MS);
+      assert.equal(k.ctx.state, 'suspended');
+      await wake(k);
+      assert.equal(k.ctx.state, 'running', 'running before the note is sent');
+      await k.clock.advance(IDLE_SUSPEND_MS - 1);
+      assert.equal(k.ctx.state, 'running', 'a full quiet time after the wake');
+      await k.clock.advance(1);
+      assert.equal(k.ctx.state, 'suspended');
+    });
+  }
+});
+
+test('a touch gives a ringing release a full quiet time', async () => {
+  const { clock, ctx, win } = keeper();
+  await clock.advance(IDLE_SUSPEND_MS - 10);
+  touchAudio(win, ctx);
+  await clock.advance(IDLE_SUSPEND_MS - 1);
+  assert.equal(ctx.state, 'running');
+  await clock.advance(1);
+  assert.equal(ctx.state, 'suspended');
+});
+
+test('a context of an area woken for the first time is watched from then on; a closed one is forgotten', async () => {
+  const { clock, win } = keeper();
+  const own = new FakeAudioContext({ clock });
+  await wakeAudio(win, own);
+  await clock.advance(IDLE_SUSPEND_MS);
+  assert.equal(own.state, 'suspended');
+  await own.resume();
+  await own.close();
+  await clock.advance(IDLE_SUSPEND_MS * 2);
+  assert.equal(own.state, 'closed');
+  assert.equal(clock.pending, 0, 'no timer is left for a closed context');
+});
