@@ -130,41 +130,27 @@ test('a reload in the same session does not restore again', async () => {
 
 test('page styles: pseudo-element content is emptied, and the overlay covers the window above everything', async () => {
   const { page } = await openPage();
-  // Read the moment the page has booted, while the overlay still covers it: a busy machine may answer the test's
-  // own calls only after the overlay has let go.
-  await page.addInitScript(() => {
-    const read = () => {
-      const probe = document.createElement('style');
-      probe.textContent = '#tv-root::before { content: "x"; } #homeLogoTagline::after { content: "y" !important; }';
-      document.head.append(probe);
-      const overlay = getComputedStyle(document.getElementById('busyOverlay'));
-      const film = document.getElementById('busyLogoSpriteFilm');
-      const pulse = document.getElementById('busyLogoSpritePulse');
-      window.__bootStyles = {
-        before: getComputedStyle(document.getElementById('tv-root'), '::before').content,
-        after: getComputedStyle(document.getElementById('homeLogoTagline'), '::after').content,
-        overlay: [overlay.position, overlay.zIndex, overlay.display, overlay.backgroundColor],
-        filmRatio: Math.round(film.getBoundingClientRect().width / pulse.getBoundingClientRect().width),
-        animations: document
-          .getAnimations()
-          .filter((a) => a.animationName)
-          .map((a) => a.animationName)
-          .sort(),
-        filmLoaded: film.complete && film.naturalWidth,
-      };
+  await page.waitForSelector('html[data-tv-booted="1"]');
+  const styles = await page.evaluate(() => {
+    const probe = document.createElement('style');
+    probe.textContent = '#tv-root::before { content: "x"; } #homeLogoTagline::after { content: "y" !important; }';
+    document.head.append(probe);
+    const overlay = getComputedStyle(document.getElementById('busyOverlay'));
+    const film = document.getElementById('busyLogoSpriteFilm');
+    const pulse = document.getElementById('busyLogoSpritePulse');
+    return {
+      before: getComputedStyle(document.getElementById('tv-root'), '::before').content,
+      after: getComputedStyle(document.getElementById('homeLogoTagline'), '::after').content,
+      overlay: [overlay.position, overlay.zIndex, overlay.display, overlay.backgroundColor],
+      filmRatio: Math.round(film.getBoundingClientRect().width / pulse.getBoundingClientRect().width),
+      animations: document
+        .getAnimations()
+        .filter((a) => a.animationName)
+        .map((a) => a.animationName)
+        .sort(),
+      filmLoaded: film.complete && film.naturalWidth,
     };
-    const watch = new MutationObserver(() => {
-      if (document.documentElement.dataset.tvBooted !== '1' || window.__bootStyles) return;
-      watch.disconnect();
-      const film = document.getElementById('busyLogoSpriteFilm');
-      if (film.complete) read();
-      else film.addEventListener('load', read, { once: true });
-    });
-    watch.observe(document.documentElement, { attributes: true, attributeFilter: ['data-tv-booted'] });
   });
-  await page.reload();
-  await page.waitForFunction(() => window.__bootStyles);
-  const styles = await page.evaluate(() => window.__bootStyles);
   assert.deepEqual(styles, {
     before: 'none',
     after: '"y"',
