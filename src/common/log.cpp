@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<int> g_level{static_cast<int>(Level::Info)};
 std::mutex g_mutex;
+std::mutex g_hook_call_mutex;
 std::shared_ptr<spdlog::logger> g_logger;
 Hook g_hook = nullptr;
 void* g_hook_user = nullptr;
@@ -73,10 +74,19 @@ void write(Level level, std::string_view target, std::string_view message) {
     user = g_hook_user;
   }
   logger->log(to_spd(level), "[{}][{}] {}", target, spdlog::level::to_string_view(to_spd(level)), message);
-  if (hook) hook(level, target, message, user);
+  if (!hook) return;
+  // Held while the hook runs, so that once set_hook returns no thread still calls the hook it replaced (whose
+  // `user` may be gone). A hook must therefore not log.
+  std::lock_guard calling(g_hook_call_mutex);
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_hook != hook || g_hook_user != user) return;
+  }
+  hook(level, target, message, user);
 }
 
 void set_hook(Hook hook, void* user) {
+  std::lock_guard calling(g_hook_call_mutex);
   std::lock_guard lock(g_mutex);
   g_hook = hook;
   g_hook_user = user;

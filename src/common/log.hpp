@@ -37,7 +37,8 @@ void debug(std::string_view target, fmt::format_string<A...> f, A&&... a) {
   if (enabled(Level::Debug)) write(Level::Debug, target, fmt::format(f, std::forward<A>(a)...));
 }
 
-// Tests capture records through a hook; it sees every record that passes the level.
+// Tests capture records through a hook; it sees every record that passes the level. Once set_hook returns, the
+// former hook runs no more on any thread. A hook must not log.
 using Hook = void (*)(Level, std::string_view target, std::string_view message, void* user);
 void set_hook(Hook hook, void* user);
 

@@ -69,6 +69,7 @@ export function createAutoPlay(win) {
     await delay(win, 24);
     synth.midiNoteOff(0, 60);
     await delay(win, 18);
+    synth.midiAllSoundsOff?.(0); // the warm-up note's tail would sound once the gain is back
     synth.setGain?.(Number.isFinite(win.__SF_BASE_GAIN) ? win.__SF_BASE_GAIN : 3.5);
   }
 

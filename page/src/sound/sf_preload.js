@@ -28,6 +28,8 @@ export function createSoundFontPreload(parts) {
         await sleep(10);
       }
     }
+    // The warm-up notes' release tails would sound once the gain is back: cut them first.
+    synthCall(synth, 'midiAllSoundsOff', 0);
     synthCall(synth, 'setGain', SF_BASE_GAIN);
   }
 

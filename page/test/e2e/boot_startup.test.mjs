@@ -135,6 +135,8 @@ test('page styles: pseudo-element content is emptied, and the overlay covers the
     const probe = document.createElement('style');
     probe.textContent = '#tv-root::before { content: "x"; } #homeLogoTagline::after { content: "y" !important; }';
     document.head.append(probe);
+    // The overlay's looks while it covers the page: on a busy machine it may have let go before this runs.
+    document.getElementById('busyOverlay').setAttribute('aria-hidden', 'false');
     const overlay = getComputedStyle(document.getElementById('busyOverlay'));
     const film = document.getElementById('busyLogoSpriteFilm');
     const pulse = document.getElementById('busyLogoSpritePulse');

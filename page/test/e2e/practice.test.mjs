@@ -163,7 +163,7 @@ test('an imported piece counts down before it plays; Play mode opens at the zoom
       slider: Number(document.getElementById('zoom').value),
       eff: window.getEffectiveZoom(),
       viewH: box.clientHeight,
-      tileH: document.getElementById('cv').height * window.getEffectiveZoom(),
+      tileH: document.getElementById('cv').offsetHeight * window.getEffectiveZoom(),
       transform: document.getElementById('cv').style.transform,
     };
   });
