@@ -16,9 +16,8 @@ if (files.length === 0) {
   console.log(`no ${kind} tests`);
   process.exit(0);
 }
-// Each end-to-end file starts a Chromium of its own (support/browser.mjs): pages of one shared browser stalled each
-// other's audio clocks while one of them rendered heavy audio (a pause then waited minutes for its context to
-// suspend). TV_CHROMIUM_WS still connects the files to one running browser, for a run by hand.
+// Each end-to-end file starts a Chromium of its own (support/browser.mjs), so that no file's stuck page or busy audio
+// holds up another's. TV_CHROMIUM_WS still connects the files to one running browser, for a run by hand.
 const child = spawn(process.execPath, ['--test', '--test-reporter=spec', ...files], { stdio: 'inherit' });
 const status = await new Promise((resolve) => child.on('exit', (code) => resolve(code ?? 1)));
 process.exit(status);
