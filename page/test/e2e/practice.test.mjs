@@ -135,9 +135,8 @@ test('an imported piece counts down before it plays; Play mode opens at the zoom
     });
     document.getElementById('midiValidateBtn').click();
   });
-  await page.waitForFunction(
-    () => document.querySelector('#tvLaunchCountdown.tv-show .tv-cd-text')?.textContent === '3',
-  );
+  // Each step shows for 650 ms, which a busy machine's polling can miss: wait on what the observer saw.
+  await page.waitForFunction(() => window.__cdSteps.includes('3'));
   await page.screenshot({ path: screenshotPath('practice-countdown') });
   await page.waitForFunction(
     () => window.__statuses.some((t) => t.startsWith('Pré-écoute')) && window.__cdSteps.at(-1) === '-',

@@ -28,10 +28,12 @@ bool has_id(Bytes b, std::size_t at, const char* id) {
 constexpr const char* kInvalid = "invalid midi: ";
 constexpr const char* kMalformed = "malformed midi: ";
 
-template <class... A>
-Error fault(const char* kind, const char* format, A... args) {
+Error fault(const char* kind, const char* text) { return fail(kind + std::string(text)); }
+
+template <class A, class... B>
+Error fault(const char* kind, const char* format, A arg, B... args) {
   std::array<char, 160> text{};
-  std::snprintf(text.data(), text.size(), format, args...);
+  std::snprintf(text.data(), text.size(), format, arg, args...);
   return fail(kind + std::string(text.data()));
 }
 
