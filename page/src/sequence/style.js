@@ -16,8 +16,8 @@ body.tvHideSettingsDockForVezezoDori #settingsBackdrop, body.tvHideSettingsDockF
 body.tvHideSettingsDockForVezezoDori #advVoicesBackdrop { display: none !important; pointer-events: none !important; }
 .seqModeSwitch { align-items: center; gap: 8px; }
 .seqModeSwitch label { display: inline-flex; align-items: center; gap: 6px; cursor: pointer; }
-#seqCard { display: flex; flex-direction: column; gap: 6px; padding: 8px; max-width: 360px; }
-#seqCard textarea { min-height: 64px; resize: vertical; }
+#carnettoFootBlock #noteSequence { display: block; width: 100%; box-sizing: border-box; min-height: 64px; resize: vertical;
+  border-radius: 9px; padding: 6px 10px; font: inherit; }
 #bottomMenu { position: sticky; bottom: 0; padding: 6px 10px; background: rgba(20,22,28,.92); color: #eee; z-index: 60; }
 #bottomMenu.playerAutoHidden, #bottomLine3.playerAutoHidden { display: none; }
 .bottomPlayer { display: flex; align-items: center; gap: 10px; flex-wrap: nowrap; }
