@@ -10,6 +10,7 @@ import { updateHomeMidiImportUI } from './home_window.js';
 import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from './memory_api.js';
 import { populateTracks } from './track_api.js';
 import { byId } from '../core/dom.js';
+import { showSeek } from '../playback/seek.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
@@ -106,7 +107,7 @@ async function finishImport(win, name, buf) {
   if (!chosen) chooseSplitLead(win);
   const us = win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000;
   call(win, 'setAppTempoBpm', Math.round(60000000 / us), 'midi-import');
-  call(win, 'setSeekUI', 0, 0);
+  showSeek(win, 0, 0);
   status(win, 'MIDI chargé. Choisis une piste.');
   win.dispatchEvent(new win.Event('tv:midi-import-loaded'));
 }

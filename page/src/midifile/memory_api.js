@@ -2,6 +2,7 @@
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { createPieceMemory } from './memory.js';
+import { followFromTime, showSeek } from '../playback/seek.js';
 
 const EMPTY_LOOP = { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0, startIdx: -1, endIdx: -1,
   hasStartIdx: false, hasEndIdx: false, startTicks: null, endTicks: null };
@@ -14,8 +15,8 @@ export function resetNavigationToStart(win, opts = {}) {
   call(win, 'updateLoopUI');
   call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
   attempt('memory_api: seqSelectedIndex', () => Object.assign(win, { seqSelectedIndex: 0, seqFollowPtr: 0, seqFollowActiveIdx: -1 }));
-  call(win, 'seqSetFollowFromTime', 0);
-  call(win, 'setSeekUI', 0, 0);
+  followFromTime(win, 0);
+  showSeek(win, 0, 0);
   attempt('memory_api: getElementById', () => { const box = win.document.getElementById('viewerBox'); if (box) box.scrollTop = 0; });
 }
 

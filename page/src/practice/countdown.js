@@ -9,6 +9,7 @@ import { ensurePlayerChain, masterLevel } from '../playback/chain.js';
 import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from './countdown_math.js';
 import { countdownOverlay } from './countdown_overlay.js';
 import { restartRun } from './loop.js';
+import { showSeek } from '../playback/seek.js';
 
 const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
 const SF_WAIT_MS = 3200;
@@ -141,7 +142,7 @@ export function createAutoPlay(win) {
       const seek = byId(win, 'midiSeek');
       if (seek) seek.value = '0';
       const ticks = Number(win.midiData?.tracks?.[trackIdx]?.durationTicks);
-      call(win, 'setSeekUI', 0, ticks > 0 ? win.midiTicksToSeconds(ticks) : 0);
+      showSeek(win, 0, ticks > 0 ? win.midiTicksToSeconds(ticks) : 0);
       o?.show('prep', 'Ready', 'Preparing audio…', false);
       status('Preparing audio…');
       await prepare(source);

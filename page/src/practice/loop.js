@@ -5,6 +5,7 @@ import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
 import { loopText, updateLoopUI } from './loop_ui.js';
+import { followFromTime, showSeek } from '../playback/seek.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -41,7 +42,7 @@ export function restartRun(win, track) {
 
 function followToA(win, a) {
   if (!win.sequenceMode || !win.lastSeqStartSecDense?.length) return;
-  call(win, 'seqSetFollowFromTime', a);
+  followFromTime(win, a);
   const items = win.lastSeqItems;
   if (win.getSeqChainMode?.() !== 'snap' || !Array.isArray(items) || !items.length) return;
   const idx = Math.max(0, call(win, 'findSeqIdxForTime', a) ?? 0);
@@ -54,7 +55,7 @@ function jump(win, a) {
   loop.lastJumpAt = now(win);
   const seek = byId(win, 'midiSeek');
   if (seek) seek.value = String(a);
-  call(win, 'setSeekUI', a, win.midiPreviewState.durSec);
+  showSeek(win, a, win.midiPreviewState.durSec);
   win.__loopJustJumpPerf = loop.lastJumpAt;
   win.__loopJustJumpSec = a;
   win.seqFollowActiveIdx = -1;
