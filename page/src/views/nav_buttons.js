@@ -7,7 +7,6 @@ import { modeSwitchShown } from './visibility.js';
 import {
   cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn,
 } from './navigation.js';
-import { followFromTime, showSeek } from '../playback/seek.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -63,9 +62,9 @@ async function aiBacking(win) {
     const cur = win.getCurrentPlayheadSec();
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = String(cur);
-    showSeek(win, cur, st.durSec);
+    call(win, 'setSeekUI', cur, st.durSec);
     Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
-    if (win.sequenceMode) followFromTime(win, cur);
+    if (win.sequenceMode) call(win, 'seqSetFollowFromTime', cur);
     await attempt('nav_buttons: suspend', () => st.ctx.suspend());
     win.dispatchEvent(new win.Event('tv:player-pause'));
     call(win, 'setStatus', 'Pause');
