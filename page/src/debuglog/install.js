@@ -15,6 +15,7 @@ function readStorage(win, key) {
   try {
     return win.localStorage.getItem(key);
   } catch {
+    // storage refused (a locked-down web view): nothing is stored
     return null;
   }
 }
