@@ -14,27 +14,24 @@ const wait = async (test, tries = 1200) => {
     const magic = new TextDecoder().decode(await range.arrayBuffer());
     return { url, origin: window.location.origin, head: head.status, range: range.status, magic };
   });
+  // The start-up load of the page's synthesizer, then the same engine on an offline context (this machine has no
+  // sound output, so a live context never runs): it loads the SoundFont again through the same source and plays.
+  await tvStep('loaded', async () => {
+    await wait(() => window.__sfState?.loadedPath, 3600);
+    return { loadedPath: window.__sfState.loadedPath, sfontId: window.__sfState.sfontId > 0 };
+  });
   await tvStep('played', async () => {
-    const audio = window.ensureNotePreviewAudio();
-    await audio.resume().catch(() => {});
-    const rec = await window.__sfPreviewEnsure(audio, audio.destination);
-    const tap = audio.createAnalyser();
-    rec.node.connect(tap);
-    const samples = new Float32Array(tap.fftSize);
-    const peak = () => {
-      tap.getFloatTimeDomainData(samples);
-      return samples.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
-    };
-    rec.synth.midiNoteOn(0, 64, 110);
-    const sounded = await wait(() => peak() > 0.001);
-    rec.synth.midiNoteOff(0, 64);
-    return {
-      loadedPath: rec.loadedPath,
-      sfontId: rec.sfontId > 0,
-
-      sounded,
-      ctx: audio.state,
-    };
+    const offline = new OfflineAudioContext(2, 44100 * 2, 44100);
+    const rec = await window.__sfEnsure(offline, offline.destination);
+    // The note goes in while the rendering is paused, and a round trip shows the worklet has taken it.
+    offline.suspend(0.1).then(async () => {
+      rec.synth.midiNoteOn(0, 64, 110);
+      await rec.synth.getSFontObject(rec.sfontId);
+      await offline.resume();
+    });
+    const samples = (await offline.startRendering()).getChannelData(0);
+    const peak = samples.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+    return { loadedPath: rec.loadedPath, sfontId: rec.sfontId > 0, sounded: peak > 0.001 };
   });
   tvDone();
 })();

@@ -23,12 +23,17 @@ for origin in null 'tovalune://evil' 'http://127.0.0.1' 'tovalune://localhost.ev
 done
 [ "$(status)" = 403 ] || tv_fail "a request without an Origin is not refused"
 
-got=$(tv_page_result played 180)
+got=$(tv_page_result loaded 200)
+/usr/bin/python3 - "$got" "$url" <<'PY' || tv_fail "loaded: $got"
+import json, sys
+r = json.loads(sys.argv[1])
+assert r == {"loadedPath": sys.argv[2], "sfontId": True}, r
+PY
+got=$(tv_page_result played 200)
 /usr/bin/python3 - "$got" "$url" <<'PY' || tv_fail "played: $got"
 import json, sys
 r = json.loads(sys.argv[1])
-assert r["loadedPath"] == sys.argv[2] and r["sfontId"], r
-assert r["sounded"] and r["ctx"] == "running", r
+assert r == {"loadedPath": sys.argv[2], "sfontId": True, "sounded": True}, r
 PY
 tv_wait_for_log 'page-test done' 30
 ! grep -aq 'loopback listener failed\|listener URL failed' "$TV_TMP/app.log" || tv_fail "the SoundFont fell back"
