@@ -4,6 +4,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { advanceFollow, prePulseFor } from './scheduler_math.js';
 import { followFromTime, showSeek } from './seek.js';
+import { slideSequenceSnapWindow } from '../sequence/tiles.js';
 
 const known = (v) => v !== null && v !== undefined && Number.isFinite(v);
 
@@ -55,7 +56,7 @@ function followTiles(win, cur) {
     call(win, 'pulseKeysAtSeqIdx', pulse.idx, pulse.preMs, noteKeyOf(items[pulse.idx]));
   }
   const snap = win.getSeqChainMode?.() === 'snap';
-  if (snap && items.length) call(win, 'drawSequenceSnapWindow', items, win.seqFollowPtr);
+  if (snap && items.length) attempt('follow: strip', () => slideSequenceSnapWindow(win, items, win.seqFollowPtr));
   const ptr = win.seqFollowPtr;
   if (!known(secs[ptr]) || win.seqFollowActiveIdx === ptr) return;
   win.seqFollowActiveIdx = ptr;
