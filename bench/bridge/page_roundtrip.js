@@ -1,14 +1,19 @@
 // Times round trips of a small command from the program's page: sequential calls (latency) and a batch in flight
-// (throughput). Runs after timing.js.
+// (throughput), once while the page is starting (its SoundFont loading) and once idle, after that load. Runs after
+// timing.js.
 window.addEventListener('load', () =>
   setTimeout(async () => {
     const { invoke } = window.__HOST__.core;
     const rounds = window.tvBenchRounds ?? 5000;
-    const figures = await window.tvTimeRoundTrips(() => invoke('greet', { name: 'bench' }), rounds);
+    const greet = () => invoke('greet', { name: 'bench' });
+    const starting = await window.tvTimeRoundTrips(greet, rounds);
+    for (let i = 0; i < 3600 && !window.__sfLoadedOnce; i += 1) await new Promise((r) => setTimeout(r, 50));
+    const figures = await window.tvTimeRoundTrips(greet, rounds);
     const batchStart = performance.now();
-    await Promise.all(Array.from({ length: rounds }, () => invoke('greet', { name: 'bench' })));
+    await Promise.all(Array.from({ length: rounds }, greet));
     figures.batchPerSecond = Math.round((rounds * 1000) / (performance.now() - batchStart));
+    figures.starting = starting;
     tvReport('bench', figures);
     tvDone();
-  }, 3000),
+  }, 1000),
 );

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Round trips of a small command from the real page against the bare WebKitGTK round trip (bare_roundtrip.c: a page
 # posts to C, C answers with a script), both under Xvfb in the same run, alternated: median and p99 latency and the
-# ratios; then the dispatcher alone, without a page.
+# ratios, the program's idle (after its SoundFont load) and while it starts; then the dispatcher alone, without a page.
 # Usage: bench/bridge/run.sh BUILD_DIR [PAIRS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 pairs=${2:-3}
@@ -39,7 +39,11 @@ print(f"page round trips (greet), median over {len(rows)} pairs, load average {s
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     p, f = med("program", key), med("floor", key)
     print(f"  {name}: program {p * 1000:.0f} us, floor {f * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 2)")
-print(f"  program: {med(\"program\", \"sequentialPerSecond\"):.0f} calls/s one after another, "
-      f"{med(\"program\", \"batchPerSecond\"):.0f} calls/s all in flight")
+for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
+    p = statistics.median(r["program"]["starting"][key] for r in rows)
+    f = med("floor", key)
+    print(f"  {name} while the page starts: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 3)")
+seq, batch = med("program", "sequentialPerSecond"), med("program", "batchPerSecond")
+print(f"  program: {seq:.0f} calls/s one after another, {batch:.0f} calls/s all in flight")
 ' "$load"
 "$TV_BUILD/bench_bridge"

@@ -87,3 +87,27 @@ test('a key pulse in Play mode draws the span around its tile, never the whole s
   );
   p.close();
 });
+
+test('a change of the viewer lays the tiles out once, whether its frames or its delay come first', async () => {
+  for (const [name, frameMs] of [
+    ['frames of 16 ms: the frames come first', 16],
+    ['frames of 50 ms: the delay comes first', 50],
+  ]) {
+    const p = sequencePage();
+    p.show('C4 D4 E4');
+    await p.clock.advance(200);
+    let draws = 0;
+    const draw = p.win.drawSequence;
+    p.win.drawSequence = (items) => {
+      draws += 1;
+      return draw(items);
+    };
+    // Frames of `frameMs` (a busy page draws slowly), against the 70 ms delay.
+    p.win.requestAnimationFrame = (fn) => p.win.setTimeout(fn, frameMs);
+    p.win.cancelAnimationFrame = (id) => p.win.clearTimeout(id);
+    p.win.__tvScheduleSequenceOverlayRelayout('resize');
+    await p.clock.advance(300);
+    assert.equal(draws, 1, name);
+    p.close();
+  }
+});
