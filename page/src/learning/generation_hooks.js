@@ -1,6 +1,7 @@
 // The style learning attached to the generator: the lead stage (restyle, blend, performance layer) and the
 // accompaniment stage (adjusted configuration, arrangement post-pass, fragment bank) wrap the generator's part
 // builders through its hook table; the song assembly reaches the plan, track flags and blueprint through its port.
+import { report } from '../core/report.js';
 import { wrapBuilder } from '../generator/hooks.js';
 import { bindStylePort } from '../generator/style_port.js';
 import { setAppliedInfo } from './applied_info.js';
@@ -121,7 +122,8 @@ function accompStage(win, role, previous) {
         });
       }
       part = previous(...(args.length > 0 ? [cfg, ...args.slice(1)] : args));
-    } catch {
+    } catch (error) {
+      report('learning: accompaniment shaping', error);
       return previous(...args);
     }
     try {

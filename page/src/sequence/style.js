@@ -4,6 +4,7 @@ const STYLE_ID = 'tvSequenceStyle';
 const CSS = `
 .viewerbox { position: relative; overflow: auto; justify-self: stretch; width: 100%; max-width: 100%; box-sizing: border-box; }
 .viewerbox.tvSeqView { height: 68vh; min-height: 320px; }
+.viewerbox.tvSeqStrip { overflow-x: hidden; }
 #seqHighlight { z-index: 50; pointer-events: none; border: 1px solid rgba(255,255,255,.85); border-radius: 12px;
   background: rgba(255,255,255,.06); backdrop-filter: saturate(1.35) contrast(1.1) brightness(1.06);
   box-shadow: 0 6px 22px rgba(0,0,0,.28); opacity: 0; transition: opacity 70ms linear; box-sizing: border-box; }
