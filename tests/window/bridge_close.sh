@@ -12,7 +12,7 @@ close_with() {
   local window=""
   for _ in $(seq 100); do window=$(tv_main_window) && break; sleep 0.05; done
   [ -n "$window" ] || tv_fail "no mapped window"
-  sleep 2  # the window is managed and the page is past its start-up work
+  tv_page_result settled 120 >/dev/null  # the page is past its start-up work
   /usr/bin/python3 "$(dirname "$0")/support/close_window.py" "$window"
   # The window goes within 2 s; the web view's processes may take a few seconds more to wind down on a busy machine.
   for _ in $(seq 300); do kill -0 "$TV_APP_PID" 2>/dev/null || break; sleep 0.05; done
