@@ -1,5 +1,5 @@
 // Bundles the page into page/dist: index.html, assets/head.js (the head script, a classic script that runs
-// before the body exists), assets/index.js (the main script), assets/index.css, the loader film and the images.
+// before the body exists), assets/index.js (the main script) and its chunks, assets/index.css, the film and images.
 import { build } from 'esbuild';
 import { cpSync, existsSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -31,12 +31,15 @@ await build({
   minify,
   logLevel: 'warning',
 });
+// The main script; what it imports only when asked (the PDF library) goes to assets/chunks/, loaded then.
 await build({
-  entryPoints: [join(root, 'src/main.js')],
+  entryPoints: { index: join(root, 'src/main.js') },
   bundle: true,
+  splitting: true,
+  chunkNames: 'chunks/[name]-[hash]',
   format: 'esm',
   target: 'es2022',
-  outfile: join(dist, 'assets/index.js'),
+  outdir: join(dist, 'assets'),
   plugins: [generated],
   minify,
   sourcemap: false,

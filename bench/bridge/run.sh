@@ -1,15 +1,49 @@
 #!/usr/bin/env bash
-# Round trips of a small command from the real page: median and p99 latency, calls per second one after another and
-# with all calls in flight at once; then the dispatcher alone, without a page. Goal: median under 1 ms.
-# Usage: bench/bridge/run.sh BUILD_DIR. performance.now() in the web view has 1 ms steps, so the per-call figures
-# are quantised; the per-second figures are not.
+# Round trips of a small command from the real page against the bare WebKitGTK round trip (bare_roundtrip.c: a page
+# posts to C, C answers with a script), both under Xvfb in the same run, alternated: median and p99 latency and the
+# ratios, the program's idle (after its SoundFont load) and while it starts; then the dispatcher alone, without a page.
+# Usage: bench/bridge/run.sh BUILD_DIR [PAIRS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
-
-printf 'window.tvBenchRounds = %s;\n' "${TV_BENCH_ROUNDS:-2000}" >"$TV_TMP/bench.js"
-cat "$(dirname "$0")/page_roundtrip.js" >>"$TV_TMP/bench.js"
+pairs=${2:-3}
+here=$(cd "$(dirname "$0")" && pwd)
+cc -O2 -o "$TV_TMP/bare_roundtrip" "$here/bare_roundtrip.c" $(pkg-config --cflags --libs webkit2gtk-4.1) ||
+  tv_fail "cannot build the floor"
+rounds=${TV_BENCH_ROUNDS:-5000}
+{
+  printf 'window.tvBenchRounds = %s;\n' "$rounds"
+  cat "$here/timing.js" "$here/page_roundtrip.js"
+} >"$TV_TMP/bench.js"
+{
+  printf 'window.tvBenchRounds = %s;\n' "$rounds"
+  cat "$here/timing.js" "$here/bare_roundtrip.js"
+} >"$TV_TMP/floor.js"
 tv_page_script "$TV_TMP/bench.js"
 tv_start_display
-tv_start_program
-echo "page round trips (greet): $(tv_page_result bench 120)"
-tv_stop_program
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
+load=$(cut -d' ' -f1 /proc/loadavg)
+rows=()
+for i in $(seq "$pairs"); do
+  floor=$(timeout 300 "$TV_TMP/bare_roundtrip" "$TV_TMP/floor.js" 2>/dev/null | tail -n1)
+  rm -rf "$TV_TMP/home"
+  tv_start_program
+  program=$(tv_page_result bench 300)
+  tv_stop_program
+  echo "pair $i: program $program; floor $floor"
+  rows+=("{\"program\": $program, \"floor\": $floor}")
+done
+printf '%s\n' "${rows[@]}" | /usr/bin/python3 -c '
+import json, statistics, sys
+rows = [json.loads(l) for l in sys.stdin]
+def med(side, key): return statistics.median(r[side][key] for r in rows)
+print(f"page round trips (greet), median over {len(rows)} pairs, load average {sys.argv[1]} at the start:")
+for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
+    p, f = med("program", key), med("floor", key)
+    print(f"  {name}: program {p * 1000:.0f} us, floor {f * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 2)")
+for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
+    p = statistics.median(r["program"]["starting"][key] for r in rows)
+    f = med("floor", key)
+    print(f"  {name} while the page starts: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 3)")
+seq, batch = med("program", "sequentialPerSecond"), med("program", "batchPerSecond")
+print(f"  program: {seq:.0f} calls/s one after another, {batch:.0f} calls/s all in flight")
+' "$load"
 "$TV_BUILD/bench_bridge"

@@ -3,6 +3,9 @@
 // the memory flat).
 // Hostile: cut-off and bit-flipped copies, headers announcing 65,535 tracks, lengths that run past the end,
 // endless running status, a 200 MB file (sparse), named pipes, links to files already there and link cycles.
+// A third run leaves out the dense files (20,000 notes never released, about eight times the notes of all intact files
+// together), to tell the cost of refusing bad files from the cost of analysing many more notes. CPU time is printed
+// beside the wall time: it moves less with the machine's load.
 // Usage: bench_hostile [INTACT_FILES]
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -51,7 +54,8 @@ ByteVec tune(unsigned n) {
 }
 
 void put(const fs::path& path, const ByteVec& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The hostile file number `i` in `folder`, one of ten kinds.
@@ -97,8 +101,11 @@ void hostile(const fs::path& folder, unsigned i, std::mt19937& random) {
   }
 }
 
+constexpr unsigned kDenseKind = 4;
+
 struct Figures {
   double seconds = 0;
+  double cpu_seconds = 0;
   long peak_kib = 0;
   unsigned long long files = 0;
   unsigned long long analysed = 0;
@@ -131,12 +138,19 @@ Figures measure(const fs::path& folder) {
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
   f.peak_kib = usage.ru_maxrss;
+  auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  f.cpu_seconds = secs(usage.ru_utime) + secs(usage.ru_stime);
   return f;
 }
 
 void report(const char* what, const Figures& f) {
-  std::printf("%-28s %5llu files, %5llu analysed: %7.3f s, peak RSS %7ld KiB\n", what, f.files, f.analysed, f.seconds,
-              f.peak_kib);
+  std::printf("%-36s %5llu files, %5llu analysed: %7.3f s (CPU %7.3f s), peak RSS %7ld KiB\n", what, f.files,
+              f.analysed, f.seconds, f.cpu_seconds, f.peak_kib);
+}
+
+void compare(const char* what, const Figures& base, const Figures& f) {
+  std::printf("%-36s time %.2fx, CPU %.2fx (goal: at most 2x), peak memory %+ld KiB (goal: flat)\n", what,
+              f.seconds / base.seconds, f.cpu_seconds / base.cpu_seconds, f.peak_kib - base.peak_kib);
 }
 
 }  // namespace
@@ -146,22 +160,25 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("tv-bench-hostile-" + std::to_string(::getpid()));
   const fs::path clean = root / "intact";
   const fs::path mixed = root / "mixed";
-  fs::create_directories(clean);
-  fs::create_directories(mixed);
-  for (unsigned i = 0; i < intact; ++i) {
-    put(clean / ("intact_" + std::to_string(i) + ".mid"), tune(i));
-    put(mixed / ("intact_" + std::to_string(i) + ".mid"), tune(i));
-  }
+  const fs::path sparse = root / "mixed-without-dense";
+  for (const auto& folder : {clean, mixed, sparse}) fs::create_directories(folder);
+  for (unsigned i = 0; i < intact; ++i)
+    for (const auto& folder : {clean, mixed, sparse}) put(folder / ("intact_" + std::to_string(i) + ".mid"), tune(i));
   std::mt19937 random(12345);
   for (unsigned i = 0; i < kHostileFiles; ++i) hostile(mixed, i, random);
+  random.seed(12345);
+  for (unsigned i = 0; i < kHostileFiles; ++i)
+    if (i % 10 != kDenseKind) hostile(sparse, i, random);
 
   measure(clean);  // warms the file cache
   const Figures a = measure(clean);
   const Figures b = measure(mixed);
+  const Figures c = measure(sparse);
   report("intact files", a);
   report("intact + 200 hostile files", b);
-  std::printf("time %.2fx (goal: at most 2x), peak memory %+ld KiB (goal: flat)\n", b.seconds / a.seconds,
-              b.peak_kib - a.peak_kib);
+  report("intact + 180 (the dense ones left out)", c);
+  compare("with the 200 hostile files:", a, b);
+  compare("without the 20 dense ones:", a, c);
   fs::remove_all(root);
   return 0;
 }

@@ -1,9 +1,25 @@
 // Run in the program's page by bench/soundfont/run.sh (after tests/window/support/page_test.js and a line that sets
 // window.__benchFloorUrl). Reports, in milliseconds:
-//   floor: fetch of the SoundFont as one body from the floor server + js-synthesizer's own load of those bytes
-//   program: the page's own preview synthesizer made ready (worklet start, SoundFont delivery and load)
-//   asset_scheme: the delivery alone through the asset scheme, as the page fetched it before (512 KB ranges)
+//   program: the page's own start-up load, until its synthesizer holds the SoundFont: since the page started and
+//            since its first request for the file (from the resource timing, when the web view keeps one)
+//   floor: after that, in the same page, the fetch of the file as one body from the floor server + js-synthesizer's
+//          own load of those bytes in a synthesizer of its own
+//   assetScheme: the delivery alone through the asset scheme in 512 KB ranges, as the page fetched it before
 (async () => {
+  for (let i = 0; i < 3600 && !window.__sfState?.loadedPath; i += 1) await new Promise((r) => setTimeout(r, 50));
+  const readyAt = performance.now();
+  const url = window.__sfState?.loadedPath;
+  if (!url) throw new Error('the page did not load its SoundFont within 180 s');
+  const starts = performance
+    .getEntriesByType('resource')
+    .filter((e) => e.name === url)
+    .map((e) => e.startTime);
+  const program = {
+    sincePageStart: readyAt,
+    sinceFetch: starts.length ? readyAt - Math.min(...starts) : null,
+    url: url.replace(/\/[0-9a-f]{32}\/.*/, '/TOKEN/…').replace(/localhost\/.*/, 'localhost/…'),
+  };
+
   const ctx = new AudioContext();
   await ctx.resume().catch(() => {});
   for (const p of [
@@ -15,7 +31,7 @@
   const synth = new window.JSSynth.AudioWorkletNodeSynthesizer();
   synth.init(ctx.sampleRate);
   synth.createAudioNode(ctx);
-  await synth.waitForReady();
+  await synth.isPlaying(); // one round trip: the worklet's synthesizer is up
   // As the page does: the bytes are handed to the worklet, not copied.
   const port = synth._messaging.port;
   const post = port.postMessage.bind(port);
@@ -24,18 +40,12 @@
   const t0 = performance.now();
   const bytes = await (await fetch(window.__benchFloorUrl)).arrayBuffer();
   const t1 = performance.now();
+  const size = bytes.byteLength;
   await synth.loadSFont(bytes);
   const t2 = performance.now();
   synth.close();
   await ctx.close();
-  const floor = { fetch: t1 - t0, load: t2 - t1, total: t2 - t0, bytes: bytes.byteLength };
-
-  const url = await window.getSoundFontFetchUrl();
-  const p0 = performance.now();
-  const audio = window.ensureNotePreviewAudio();
-  await audio.resume().catch(() => {});
-  await window.__sfPreviewEnsure(audio, audio.destination);
-  const program = { total: performance.now() - p0, url: url.replace(/\/[0-9a-f]{32}\//, '/TOKEN/') };
+  const floor = { fetch: t1 - t0, load: t2 - t1, total: t2 - t0, bytes: size };
 
   let assetScheme = null;
   if (window.__benchAssetScheme) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# SoundFont ready in the real window against its floor, measured in the same page: the floor is the delivery of the
-# file as one body by a bare loopback HTTP server (floor_server.c) plus js-synthesizer's own load of the bytes; the
-# program's figure is its preview synthesizer made ready the page's own way. Also the delivery alone through the asset
-# scheme (the way before the loopback listener) in the first run.
+# SoundFont ready in the real window against its floor, measured in the same page: the program's figure is its own
+# start-up load (from its first request for the file until its synthesizer holds the SoundFont); the floor, measured
+# after it, is the delivery of the file as one body by a bare loopback HTTP server (floor_server.c) plus
+# js-synthesizer's own load of the bytes. The first run also times the delivery alone through the asset scheme (the
+# way before the loopback listener).
 # Usage: bench/soundfont/run.sh BUILD_DIR [RUNS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 runs=${2:-3}
@@ -38,14 +39,24 @@ import json, statistics, sys
 rows = [json.loads(line) for line in sys.stdin]
 bad = [r["error"] for r in rows if "error" in r]
 if bad: sys.exit("bench failed: " + bad[0])
-floor = statistics.median(r["floor"]["total"] for r in rows)
-prog = statistics.median(r["program"]["total"] for r in rows)
+med = lambda f: statistics.median(f(r) for r in rows)
+floor = med(lambda r: r["floor"]["total"])
+fetch, load = med(lambda r: r["floor"]["fetch"]), med(lambda r: r["floor"]["load"])
+since_start = med(lambda r: r["program"]["sincePageStart"])
+timed = [r["program"]["sinceFetch"] for r in rows if r["program"]["sinceFetch"] is not None]
 mb = rows[0]["floor"]["bytes"] / 1e6
+way = rows[0]["program"]["url"]
 print(f"SoundFont ({mb:.0f} MB) ready, median of {len(rows)} runs, load average {sys.argv[1]} at the start:")
-print(f"  floor (one-body fetch {statistics.median(r[\"floor\"][\"fetch\"] for r in rows):.0f} ms + synthesizer load "
-      f"{statistics.median(r[\"floor\"][\"load\"] for r in rows):.0f} ms): {floor:.0f} ms")
-print(f"  program ({rows[0][\"program\"][\"url\"].split(\":\")[0]} delivery, worklet start, load): {prog:.0f} ms")
-print(f"  ratio {prog / floor:.2f} (goal: at most 1.2)")
+print(f"  floor (one-body fetch {fetch:.0f} ms + synthesizer load {load:.0f} ms): {floor:.0f} ms")
+print(f"  program (start-up load from {way}): ready {since_start:.0f} ms after the page started")
+if timed:
+    prog = statistics.median(timed)
+    print(f"  program from its first request for the file: {prog:.0f} ms, ratio {prog / floor:.2f} (goal: at most 1.2)")
+else:
+    print(f"  (no resource timing for that URL) ratio from the page start {since_start / floor:.2f} (goal: at most 1.2)")
 a = rows[0].get("assetScheme")
-if a: print(f"  for comparison, the asset scheme delivers it in {a[\"fetch\"]:.0f} ms ({a[\"bytes\"] / a[\"fetch\"] / 1e3:.0f} MB/s)")
+if a:
+    rate = a["bytes"] / a["fetch"] / 1e3
+    took = a["fetch"]
+    print(f"  for comparison, the asset scheme delivers it in {took:.0f} ms ({rate:.0f} MB/s)")
 ' "$load"

@@ -1,7 +1,6 @@
 // The page's entry: every area's module is imported from here, in page order.
-import './boot/page_log_entry.js';
+import { bootPage } from './boot/index.js';
 import './core/index.js';
-import { bootPage } from './boot/boot.js';
 // Translations, the page's own dialogs and the debug log first: every later area may write a text, ask a question
 // or add a line to the log.
 import './i18n/index.js';

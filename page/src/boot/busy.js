@@ -76,17 +76,3 @@ export function holdForStartup(win, busy) {
   if (win.document.readyState === 'complete') fallback();
   else win.addEventListener('load', fallback, { once: true });
 }
-
-export function installBusyOverlay(win) {
-  const busy = createBusyOverlay(win);
-  Object.assign(win, {
-    __busyShow: (message) => busy.show(message),
-    __busySet: (message) => busy.set(message),
-    __busyHide: () => busy.hide(),
-    __busyReset: () => busy.reset(),
-    __busyYieldPaint: () => afterPaint(win),
-    __busyCount: () => busy.count(),
-  });
-  holdForStartup(win, busy);
-  return busy;
-}

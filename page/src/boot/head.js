@@ -1,8 +1,4 @@
-// The head script: runs before the body exists, so every later script finds the guarded names and the bridge.
-import { installBridge } from './bridge_window.js';
-import { installHeadGuard } from './guard.js';
-import { installPageErrorLog } from '../core/page_log.js';
+// The head script's entry: runs before the body exists, so every later script finds the guarded names and the bridge.
+import { installHead } from './install.js';
 
-installPageErrorLog(window);
-installHeadGuard(window);
-installBridge(window);
+installHead(window);

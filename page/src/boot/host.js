@@ -58,7 +58,7 @@ async function oneAtATime(win, queueName, openDialog) {
   });
   win[queueName] = previous.then(() => gate, () => gate);
   try {
-    await previous.catch(() => {});
+    await previous.catch(() => undefined); // the dialog before this one answers its own caller
     win.document?.activeElement?.blur?.();
     await delay(win, WAIT_BEFORE_DIALOG_MS);
     const answer = await openDialog();

@@ -32,7 +32,7 @@ function hostSink(win) {
     const log = win.__HOST__?.log;
     const written = log ? log[level]?.(`[page] ${line}`) : null;
     if (written && typeof written.catch === 'function') {
-      written.catch(() => win.console?.[level]?.(`[page] ${line}`));
+      written.catch(() => win.console?.[level]?.(`[page] ${line}`)); // the host refused the line: the console keeps it
     } else if (!written) {
       win.console?.[level]?.(`[page] ${line}`);
     }

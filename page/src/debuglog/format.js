@@ -17,6 +17,7 @@ export function valueText(value) {
   try {
     return String(value);
   } catch {
+    // a value whose own conversion throws is shown as such
     return '[unprintable]';
   }
 }

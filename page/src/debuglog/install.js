@@ -15,6 +15,7 @@ function readStorage(win, key) {
   try {
     return win.localStorage.getItem(key);
   } catch {
+    // storage refused (a locked-down web view): nothing is stored
     return null;
   }
 }
@@ -95,7 +96,7 @@ export function installDebugLog(win, { now } = {}) {
   wrapConsole(win.console, api.add);
   bindErrors(win, api.add);
   win.addEventListener('beforeunload', () => {
-    api.exportNow({ silent: true }).catch(() => {});
+    api.exportNow({ silent: true }).catch((error) => reportFailure('debug log export on close', error));
   });
   if (panel) watchSize(win, panel);
   return { api, restoring };

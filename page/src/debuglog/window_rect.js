@@ -44,6 +44,7 @@ export function parseStoredRect(text) {
     const value = JSON.parse(text);
     return value && typeof value === 'object' ? value : null;
   } catch {
+    // a stored rectangle that is not JSON is no rectangle
     return null;
   }
 }

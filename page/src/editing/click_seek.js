@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { canvasPoint, placementAt } from './hit.js';
 import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelectionSingle } from './selection.js';
 import { isHandEntry } from '../grid/drag.js';
+import { showSeek } from '../playback/seek.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
 const num = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
@@ -69,7 +70,7 @@ function seekToTile(win, t, clicked) {
     const dur = barDuration(win);
     call(win, '__tvDbgSeek', 'seqClick', { s, durIn: dur, durEff: dur, sliderMax: slider.max,
       track: byId(win, 'midiTrackSelect')?.value, lastTrackIdx: win.lastTrackIdx, idx: t });
-    call(win, 'setSeekUI', s, dur);
+    showSeek(win, s, dur);
     if (contextRunning(win)) return restartAt(win, s, num(win.lastTrackIdx));
     return keepForNextPlay(win, s, ticks);
   }
@@ -77,7 +78,7 @@ function seekToTile(win, t, clicked) {
   if (win.midiData && Array.isArray(win.midiSeqDetailed) && num(win.midiSeqDetailed[clicked.idx]?.startTicks) !== null) return;
   const fallback = secAt(clicked.idx) ?? num(slider.value) ?? 0;
   const maxDur = num(slider.max) > 0 ? Number(slider.max) : Number(win.midiPreviewState?.durSec) || 0;
-  call(win, 'setSeekUI', fallback, maxDur);
+  showSeek(win, fallback, maxDur);
   if (contextRunning(win)) return restartAt(win, fallback, num(win.lastTrackIdx) ?? 0);
   call(win, '__qbArmPendingPlaybackNav', fallback, null, call(win, '__qbGetActiveViewerTrackIdx'));
 }

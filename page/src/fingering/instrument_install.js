@@ -1,5 +1,6 @@
 // Installing another instrument chart (an imported picture or a preset's snapshot), and the snapshot of the chart
 // in force that presets store.
+import { report } from '../core/report.js';
 import { reportToLog } from '../core/page_log.js';
 import { call } from '../core/surface.js';
 import { setDisplayBaselineFromCurrent } from './baseline.js';
@@ -52,7 +53,8 @@ export function installChart(win, result) {
     draw(win);
     setDisplayBaselineFromCurrent();
     importLog(win, `Import instrument: appliqué (${DATA.regions.length} touches).`);
-  } catch {
+  } catch (error) {
+    report('instrument import: apply', error);
     importLog(win, "Import instrument: erreur d'application.");
   }
   // The keys show as soon as the new picture and masks have loaded.

@@ -8,6 +8,7 @@ import { pieceIdentity } from '../midifile/identity.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
 import { lastAiLeadNotes } from './song_file.js';
+import { showSeek } from '../playback/seek.js';
 
 export const LOAD_TEXT = {
   locked: 'Arrête la lecture avant de générer/charger un MIDI.',
@@ -129,7 +130,7 @@ async function intoPlayer(win, blob, filename, source) {
   win.currentMidiFileName = filename || '(sans nom)';
   const input = byId(win, 'midiFile');
   if (input) input.value = '';
-  call(win, 'setSeekUI', 0, 0);
+  showSeek(win, 0, 0);
   call(win, 'setStatus', LOAD_TEXT.done);
   call(win, 'updateViewerHeader');
   attempt('generated song: viewed track', () => chooseViewedTrack(win));

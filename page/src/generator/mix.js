@@ -1,7 +1,9 @@
 // The automatic mix of a generated song: a target volume per track role from the style, energy and learned
-// ratings, a small seeded variation, and the sax-first policy that keeps the lead in front.
+// ratings, a small seeded variation, and the sax-first policy that keeps the lead in front; a learned style moves
+// the levels last (mix_learning.js), and the policy holds again for every track when the mix is applied.
 import { BALANCED_MIX, FAMILY_MIX, LOVE_MIX, PRESET_MIX } from './data/mix_presets.js';
 import { defineBuilder } from './hooks.js';
+import { applyLearnedMix } from './mix_learning.js';
 import { clamp, fnv1a, mulberry32 } from './primitives.js';
 
 const ROLE_WORDS = [
@@ -62,7 +64,7 @@ export function __mmPresetForCfg(cfg) {
   }
   for (const role of ['drums', 'bass', 'chords', 'piano', 'lead']) mix[role] = __mmApplySaxFirstMixRules(role, mix[role]);
   mix.other = clamp(mix.other, 0, 1);
-  return mix;
+  return applyLearnedMix(cfg, mix);
 }
 
 const JITTER = { lead: 0.55, drums: 0.80, bass: 0.85, chords: 0.95, piano: 1.10, other: 1.00 };

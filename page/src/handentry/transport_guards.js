@@ -5,6 +5,7 @@ import { call } from '../core/surface.js';
 import { isHandEntryContext } from './context.js';
 import { ACTIVE_PHASES, hardReset, recState } from './rec_state.js';
 import { updateRecButtonUi } from './rec_button.js';
+import { followFromTime } from '../playback/seek.js';
 
 const recording = (win) => ACTIVE_PHASES.has(recState(win).phase);
 
@@ -20,7 +21,7 @@ export function transportToStart(win) {
         seekChangedWhilePaused: false });
     }
     Object.assign(win, { seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, __tvVezezoDoriLiveFocusIdx: 0 });
-    call(win, 'seqSetFollowFromTime', 0);
+    followFromTime(win, 0);
     const items = win.lastSeqItems;
     if (Array.isArray(items) && items.length) {
       if (call(win, 'getSeqChainMode') === 'snap') call(win, 'drawSequenceSnapWindow', items, 0);

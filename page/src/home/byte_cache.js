@@ -55,7 +55,7 @@ async function fetchCachedFile(win, key) {
 /** The cached bytes of a key, or null; waits for a running write of the same key first. */
 export async function diskGetBuf(win, key) {
   if (!key || !hostPresent(win)) return null;
-  await running(win).get(key)?.catch(() => false);
+  await running(win).get(key)?.catch(() => false); // a failed write leaves the bytes absent: the read says so
   try {
     const bytes = await fetchCachedFile(win, key);
     if (bytes && bytes.byteLength) return bytes;

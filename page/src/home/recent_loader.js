@@ -13,6 +13,7 @@ import { diskGetBuf, hostPresent, idbGetBuf } from './byte_cache.js';
 import { cleanName, normaliseSource, pushRecent, readRecents, saveRecents } from './recents_list.js';
 import { hashBuf, setCurrentPiece, storeState } from './recents_store.js';
 import { resolveRecentScaleRelPath, resolveTrackIdx } from './track_pick.js';
+import { showSeek } from '../playback/seek.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -138,7 +139,7 @@ async function intoPlayer(win, entry, bytes, id) {
   if (win.midiData.tempoUs > 0) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
   chooseTrack(win, entry, pieceContext(win, entry, name));
   await validateWithFallback(win, id);
-  call(win, 'setSeekUI', 0, 0);
+  showSeek(win, 0, 0);
   call(win, 'updateViewerHeader');
   call(win, '__midiMixerRefresh');
 }

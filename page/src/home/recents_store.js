@@ -23,6 +23,7 @@ export function hashBuf(bytes) {
     if (!(bytes instanceof ArrayBuffer || ArrayBuffer.isView(bytes))) throw new TypeError('not bytes');
     return pieceIdentity(ArrayBuffer.isView(bytes) ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength) : bytes);
   } catch {
+    // bytes that cannot be read get an identity of their own, never another piece's
     return `hasherr:${Math.random().toString(36).slice(2)}`;
   }
 }

@@ -26,7 +26,8 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     const img = new win.Image();
     img.decoding = 'async';
     const done = new Promise((resolve) => {
-      img.onload = () => Promise.resolve(img.decode?.()).catch(() => {}).then(resolve);
+      // a picture that cannot be decoded ahead of time is decoded when it is first drawn
+      img.onload = () => Promise.resolve(img.decode?.()).catch(() => undefined).then(resolve);
       img.onerror = () => resolve();
     });
     img.src = url;

@@ -1,10 +1,11 @@
 // The style learning attached to the generator: the lead stage (restyle, blend, performance layer) and the
 // accompaniment stage (adjusted configuration, arrangement post-pass, fragment bank) wrap the generator's part
 // builders through its hook table; the song assembly reaches the plan, track flags and blueprint through its port.
+import { report } from '../core/report.js';
 import { wrapBuilder } from '../generator/hooks.js';
 import { bindStylePort } from '../generator/style_port.js';
 import { setAppliedInfo } from './applied_info.js';
-import { applyArrangementPost, buildAccompCfg } from './apply/accomp.js';
+import { applyArrangementPost, buildAccompCfg, deriveAccompHints } from './apply/accomp.js';
 import { buildArrangementPlan, planSummary } from './apply/arrangement_plan.js';
 import { blendLeadProfileResult } from './apply/blend.js';
 import { buildTrackBlueprint, effectiveTrackFlags } from './apply/blueprint.js';
@@ -13,7 +14,8 @@ import { buildLeadPerfEvents } from './apply/perf_layer.js';
 import { applyLeadStyleProfileV1 } from './apply/restyle.js';
 import { getBindingsCache, getProfileForCfg } from './bindings.js';
 import { renderMidiAppliedInfo } from './panel_render.js';
-import { getInfluencePct, getUiTargetStyle } from './settings.js';
+import { getInfluencePct, getUiTargetStyle, profileUseOn } from './settings.js';
+import { getLocalCache } from './profile_cache.js';
 import { styleBindingKey, targetStyleLabel } from './targets.js';
 
 export const LEAD_MARKER = '__tvMidiStyleWrapped';
@@ -120,7 +122,8 @@ function accompStage(win, role, previous) {
         });
       }
       part = previous(...(args.length > 0 ? [cfg, ...args.slice(1)] : args));
-    } catch {
+    } catch (error) {
+      report('learning: accompaniment shaping', error);
       return previous(...args);
     }
     try {
@@ -145,12 +148,21 @@ export function installBuildAccompWrappers(win) {
   return ACCOMP_ROLES.map((role) => wrapBuilder(role, ACCOMP_MARKER, (previous) => accompStage(win, role, previous))).every(Boolean);
 }
 
-/** The port through which the song assembly asks for the plan, the track flags and the blueprint. */
+/**
+ * The port through which the song assembly asks for the plan, the track flags and the blueprint, and the automatic
+ * mix for the profile, the influence, the stored bindings and profiles and the accompaniment hints.
+ */
 export function bindSongAssemblyPort(win) {
   bindStylePort({
     ensurePlan: (cfg) => ensureArrangementPlan(win, cfg),
     trackFlags: (cfg) => effectiveTrackFlags(cfg),
     blueprint: (cfg, plan, fallbacks) => buildTrackBlueprint(cfg, plan, fallbacks, profileFor(win, cfg)),
+    profileForCfg: (cfg) => getProfileForCfg(win, cfg),
+    influence01: () => influence01(win),
+    profileUseOn: () => profileUseOn(win),
+    bindingsCache: () => getBindingsCache(win),
+    localCache: () => getLocalCache(win),
+    accompHints: (profile, role) => deriveAccompHints(profile, role),
   });
 }
 

@@ -1,6 +1,7 @@
 // Live capture on the page: played notes become tiles of the hand-entered sequence while its recording runs,
 // and each played note shows its fingering while the chart is shown.
 import { report } from '../core/report.js';
+import { bindAll } from '../core/surface.js';
 import { showItems } from '../core/piece.js';
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
@@ -102,10 +103,10 @@ export function applyNoteToFingering(win, note) {
 }
 
 export function installCapture(win) {
-  Object.assign(win, {
+  bindAll(win, {
     appendLiveMidiNoteToVezezoDori: (note, velocity) => appendLiveNote(win, note, velocity),
     __tvFinishVezezoDoriLiveNote: (note, _ev, skip) => finishLiveNote(win, note, skip),
     __tvFinalizeVezezoDoriLiveForPlayback: () => finalizeForPlayback(win),
+    applyMidiNoteToFingering: (note) => applyNoteToFingering(win, note),
   });
-  if (typeof win.applyMidiNoteToFingering !== 'function') win.applyMidiNoteToFingering = (note) => applyNoteToFingering(win, note);
 }

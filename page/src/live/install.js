@@ -1,7 +1,7 @@
 // Start of the instrument input on the page: the runtime bound to the window, the score card, the Settings
 // section, the event poll, the reconnect watchdog and the window-level names of the live area.
 import { onDomReady } from '../core/startup.js';
-import { call } from '../core/surface.js';
+import { report } from '../core/report.js';
 import { getHost } from '../boot/host.js';
 import { createHud, writeHud } from './hud.js';
 import { POLL_MS, autoTranspose, cancelStartupPasses, createRuntime, handleMidiEvent, pollLastMidiEvent, reconnectWanted, selectionBle } from './runtime.js';
@@ -13,7 +13,7 @@ import { createSettingsSection, drawSettingsSection } from './settings_section.j
 import { bindControls } from './controls.js';
 import { bindScorePopups } from './popups.js';
 import { startPieceGrade } from './grade_page.js';
-import { installCapture } from './capture.js';
+import { appendLiveNote, applyNoteToFingering, finishLiveNote, installCapture } from './capture.js';
 
 const STARTUP_PASSES_MS = [120, 900, 2200, 4200, 7000];
 
@@ -43,12 +43,12 @@ export function createLive(win) {
     timers: { setTimeout: (f, ms) => win.setTimeout(f, ms), clearTimeout: (id) => win.clearTimeout(id),
       setInterval: (f, ms) => win.setInterval(f, ms), clearInterval: (id) => win.clearInterval(id) },
     now: () => win.performance?.now?.() ?? Date.now(),
-    onNoteOn: (note, velocity, ev) => {
+    onNoteOn: (note, velocity) => {
       classifyAndScore(win, live, note);
-      call(win, 'applyMidiNoteToFingering', note);
-      call(win, 'appendLiveMidiNoteToVezezoDori', note, velocity, ev);
+      applyNoteToFingering(win, note);
+      appendLiveNote(win, note, velocity);
     },
-    onNoteOff: (note) => call(win, '__tvFinishVezezoDoriLiveNote', note),
+    onNoteOff: (note) => finishLiveNote(win, note),
     onChange: () => live.refresh(),
   });
   return live;
@@ -82,13 +82,13 @@ export async function startLive(win, live) {
   bindScorePopups(win);
   startPieceGrade(win);
   live.refresh();
-  await refreshDevices(rt).catch(() => {});
-  await refreshConnectionStatus(rt).catch(() => {});
+  await refreshDevices(rt).catch((error) => report('MIDI device list', error));
+  await refreshConnectionStatus(rt).catch((error) => report('MIDI connection status', error));
   rt.timers.poll = rt.deps.timers.setInterval(() => pollLastMidiEvent(rt), POLL_MS);
   const every = selectionBle(rt) ? TIMING.watchdogBleMs : TIMING.watchdogMs;
   rt.timers.watchdog = rt.deps.timers.setInterval(() => {
-    refreshHotplug(rt).catch(() => {});
-    autoReconnectSelectedInput(rt).catch(() => {});
+    refreshHotplug(rt).catch((error) => report('MIDI hot-plug check', error));
+    autoReconnectSelectedInput(rt).catch((error) => report('MIDI reconnect', error));
   }, every);
   if (reconnectWanted(rt)) {
     scheduleReconnectCheck(rt, 120);
@@ -107,7 +107,7 @@ export function installLive(win) {
     resetScoreState: () => resetScoreState(live),
   });
   onDomReady(win, () => {
-    startLive(win, live).catch((err) => console.warn('[tovalune] live input start failed:', err));
+    startLive(win, live).catch((error) => report('live input start', error));
   }, 'live input');
   return live;
 }

@@ -22,7 +22,7 @@ export function scheduleReconnectCheck(rt, ms) {
   if (rt.timers.reconnect !== null) timers.clearTimeout(rt.timers.reconnect);
   rt.timers.reconnect = timers.setTimeout(() => {
     rt.timers.reconnect = null;
-    autoReconnectSelectedInput(rt).catch(() => {});
+    autoReconnectSelectedInput(rt).catch((error) => report('MIDI reconnect', error));
   }, Math.max(TIMING.checkMinMs, ms));
 }
 
@@ -163,7 +163,8 @@ export async function connectSelected(rt, { fromWatchdog = false, resetFirst = f
   resetGate(rt.gate);
   if (resetFirst && (rt.connected || rt.deviceName)) {
     openGrace(rt);
-    await invokeOp(rt, OPERATIONS.disconnect()).catch(() => {});
+    // a device that is gone already refuses the disconnect: the connect below is what counts
+    await invokeOp(rt, OPERATIONS.disconnect()).catch(() => undefined);
   }
   try {
     const st = readStatusReply(await invokeOp(rt, ble ? OPERATIONS.connectBle(target) : OPERATIONS.connect(target, device?.name)));
@@ -191,7 +192,8 @@ export async function disconnectCurrent(rt, { keepArmed = false, silent = false 
   if (!keepArmed) setSetting(rt.deps.storage, MIDI_KEYS.reconnectArmed, '0');
   openGrace(rt);
   resetGate(rt.gate);
-  await invokeOp(rt, OPERATIONS.disconnect()).catch(() => {});
+  // a refused disconnect leaves nothing to undo: the page forgets the device either way
+  await invokeOp(rt, OPERATIONS.disconnect()).catch(() => undefined);
   Object.assign(rt, { connected: false, deviceName: '', deviceId: '', transport: 'unknown' });
   rt.status = keepArmed && settingsOf(rt).selected ? WAITING : 'No device';
   if (!silent) changed(rt);

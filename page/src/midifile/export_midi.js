@@ -2,6 +2,7 @@
 // player edited it in the page.
 import { call } from '../core/surface.js';
 import { fileBytes, trackEvents, writeTrackChunk } from './smf_write.js';
+import { isTrackRemoved, trackDisplayName, trackNotesOf } from './track_api.js';
 
 const EDITED_VELOCITY = 96;
 const alertText = (win, text) => (typeof win.appAlert === 'function' ? win.appAlert(text) : win.alert?.(text));
@@ -32,7 +33,7 @@ export function chosenTracks(song, indexes, isRemoved) {
 }
 
 function editedEvents(win, track, entry) {
-  const notes = call(win, 'detailedToTrackNotes', entry.detailed) ?? [];
+  const notes = trackNotesOf(win, entry.detailed) ?? [];
   if (!notes.length) return null;
   const ch = track.isDrums ? 9 : Number.isFinite(track.channel) ? track.channel : (track.notes?.find((x) => Number.isFinite(x.ch))?.ch ?? 0);
   const prog = Number.isFinite(track.mainProg) ? track.mainProg : 0;
@@ -48,7 +49,7 @@ export function buildExport(win, song, chosen) {
       const track = song.tracks[idx];
       const entry = editedEntry(win, idx);
       const events = (entry && editedEvents(win, track, entry)) || trackEvents(track);
-      const name = String(call(win, '__tvGetMidiTrackDisplayName', idx, track) ?? track.name ?? '').slice(0, 120);
+      const name = String(trackDisplayName(win, idx, track) ?? track.name ?? '').slice(0, 120);
       chunks.push(writeTrackChunk(name, null, null, song.tempoUs, song.ppq, events, chunks.length === 0));
     } catch {
       skipped += 1;
@@ -76,7 +77,7 @@ export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButto
   try {
     ui.busy();
     await rafYield(win);
-    const chosen = chosenTracks(song, trackIndexes, (i) => call(win, '__tvIsMidiTrackRemoved', i) === true);
+    const chosen = chosenTracks(song, trackIndexes, (i) => isTrackRemoved(win, i) === true);
     if (!chosen.length) return void alertText(win, 'Please select at least one track.');
     const nonEmpty = chosen.filter((i) => song.tracks[i].notes?.length || editedEntry(win, i)).length;
     call(win, 'setStatus', `Export MIDI: préparation (${chosen.length} piste(s) sélectionnée(s), ${nonEmpty} non vide(s)) ...`);

@@ -1,5 +1,6 @@
 // The Home "MIDI to Fingering" window: file, track, difficulty and the split option, then the chosen track as tiles.
 import { call } from '../core/surface.js';
+import { isTrackRemoved, preferredTrackOf, trackHasPlayableNotes } from './track_api.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];
@@ -49,7 +50,7 @@ export function updateHomeMidiImportUI(win) {
 
 /** The track the window offers first: the best melodic one (drum tracks ranked last), when the list has it. */
 function preferredTrack(win, own) {
-  const idx = call(win, '__qbPickPreferredMidiTrackForPlayer', win.midiData, 'auto');
+  const idx = preferredTrackOf(win, win.midiData, 'auto');
   return Number.isInteger(idx) && idx >= 0 && [...own.options].some((o) => o.value === String(idx)) ? String(idx) : '';
 }
 
@@ -101,7 +102,7 @@ function confirm(win) {
   const value = $(win, 'homeMidiTrackSelect')?.value ?? '';
   const idx = Number(value);
   if (value === '' || !Number.isFinite(idx)) return refuse('Choose a MIDI track.');
-  if (call(win, '__tvIsMidiTrackRemoved', idx) || call(win, '__tvMidiTrackHasPlayableNotes', idx) === false) {
+  if (isTrackRemoved(win, idx) || trackHasPlayableNotes(win, idx) === false) {
     return refuse('This MIDI track is empty. Choose another track.');
   }
   const main = $(win, 'midiTrackSelect');
@@ -140,10 +141,6 @@ function bindControls(win) {
       markDifficulty(win);
     });
   }
-  on('homeMidiAutoSplitMono', (e) => {
-    call(win, '__tvSetAutoSplitMonoImport', e.target.checked);
-    if (!(win.midiData && call(win, '__tvReparseCurrentImportedMidi'))) updateHomeMidiImportUI(win);
-  }, 'change');
   on('homeMidiOk', () => confirm(win));
   for (const id of ['homeMidiCancel', 'homeMidiClose']) on(id, () => closeHomeMidiImportModal(win));
   on('homeMidiBackdrop', (e) => { if (e.target === e.currentTarget) closeHomeMidiImportModal(win); });

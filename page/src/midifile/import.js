@@ -6,6 +6,11 @@ import { call, callAsync } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
 import { pieceIdentity } from './identity.js';
+import { updateHomeMidiImportUI } from './home_window.js';
+import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from './memory_api.js';
+import { populateTracks } from './track_api.js';
+import { byId } from '../core/dom.js';
+import { showSeek } from '../playback/seek.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
@@ -56,7 +61,7 @@ export async function loadMidiFromInput(win) {
       if (label) label.textContent = name;
       return void status(win, 'Erreur MIDI: fichier trop volumineux.');
     }
-    call(win, '__tvPrepareForMidiPieceChange', 'midi-import');
+    prepareForPieceChange(win, 'midi-import');
     call(win, '__tvSetMidiSource', 'import');
     call(win, '__tvPieceGradeForceClearContext');
     if (label) label.textContent = name;
@@ -89,20 +94,20 @@ async function finishImport(win, name, buf) {
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source: 'import', importId: id, name };
-  call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
-  call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
+  restoreShiftFor(win, context, { silent: true });
+  restoreMixerFor(win, context, { silent: true });
   call(win, '__busySet', 'Analyse du MIDI…');
   await callAsync(win, '__busyYieldPaint');
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseForSource(win, buf, 'import'), 'import');
-  call(win, 'populateMidiTracks');
+  populateTracks(win);
   // The mixer window fills in a viewer track when it rebuilds; only a stored record's viewer track counts here.
-  const chosen = call(win, '__tvApplySavedMidiTrackSelectionForContext', context, {})
-    || (win.__tvMidiMixerRestoredFromStorage === true && call(win, '__tvApplySavedMidiMixerViewerTrack', {}));
-  if (!chosen) call(win, '__tvAfterMidiParseSelection');
+  const chosen = applySavedTrackFor(win, context, {})
+    || (win.__tvMidiMixerRestoredFromStorage === true && applySavedViewerTrack(win, {}));
+  if (!chosen) chooseSplitLead(win);
   const us = win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000;
   call(win, 'setAppTempoBpm', Math.round(60000000 / us), 'midi-import');
-  call(win, 'setSeekUI', 0, 0);
+  showSeek(win, 0, 0);
   status(win, 'MIDI chargé. Choisis une piste.');
   win.dispatchEvent(new win.Event('tv:midi-import-loaded'));
 }
@@ -127,14 +132,14 @@ function reparseCurrentImport(win) {
     const sel = $(win, 'midiTrackSelect');
     const remembered = sel && sel.value !== '' ? sel.value : null;
     setSong(win, parseForSource(win, buf, 'import'), 'reparse');
-    call(win, 'populateMidiTracks');
+    populateTracks(win);
     call(win, 'setAppTempoBpm', Math.round(60000000 / (win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000)), 'midi-import');
     if (win.midiData._tvAutoSplitApplied) chooseSplitLead(win);
     else if (remembered !== null && sel && [...sel.options].some((o) => o.value === remembered)) {
       sel.value = remembered;
       sel.dispatchEvent(new win.Event('change', { bubbles: true }));
     }
-    call(win, 'updateHomeMidiImportUI');
+    updateHomeMidiImportUI(win);
     return true;
   } catch (error) {
     report('MIDI re-read', error);
@@ -187,4 +192,8 @@ export function installImport(win) {
     __tvReparseCurrentImportedMidi: () => reparseCurrentImport(win),
   });
   bindPicker(win);
+  byId(win, 'homeMidiAutoSplitMono')?.addEventListener('change', (e) => {
+    setSplitOption(win, e.target.checked);
+    if (!(win.midiData && reparseCurrentImport(win))) updateHomeMidiImportUI(win);
+  });
 }

@@ -1,6 +1,8 @@
 // The Import/Export tool window: MIDI import and export of chosen tracks, the PDF export, the fingering-chart files.
 import { call } from '../core/surface.js';
 import { exportCurrentTrackToMidi } from './export_midi.js';
+import { openHomeMidiImportModal } from './home_window.js';
+import { isTrackRemoved, trackDisplayName } from './track_api.js';
 import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
 
 const $ = (win, id) => win.document.getElementById(id);
@@ -38,7 +40,7 @@ function exportRow(win, idx, track, viewer) {
   const pills = [idx === viewer && 'Viewer', win.midiEditsByTrack?.get?.(idx) ? 'Edited' : null, track.isDrums && 'Drums']
     .filter(Boolean).map((p) => `<span class="mfPill">${p}</span>`).join(' ');
   const name = doc.createElement('span');
-  name.textContent = String(call(win, '__tvGetMidiTrackDisplayName', idx, track) ?? track.name);
+  name.textContent = String(trackDisplayName(win, idx, track) ?? track.name);
   const meta = doc.createElement('span');
   meta.innerHTML = ` ${count} note${count > 1 ? 's' : ''} ${pills} <br><small>Track ${idx + 1}</small>`;
   row.append(box, name, meta);
@@ -62,10 +64,10 @@ function buildExportPage(win) {
   const viewer = sel && sel.value !== '' ? Number(sel.value) : null;
   const rows = [];
   (song?.tracks ?? []).forEach((t, i) => {
-    if (call(win, '__tvIsMidiTrackRemoved', i) === true) return;
+    if (isTrackRemoved(win, i) === true) return;
     if (t.notes?.length || win.midiEditsByTrack?.get?.(i)) rows.push(exportRow(win, i, t, viewer));
   });
-  const visibleTracks = (song?.tracks ?? []).filter((_, i) => call(win, '__tvIsMidiTrackRemoved', i) !== true).length;
+  const visibleTracks = (song?.tracks ?? []).filter((_, i) => isTrackRemoved(win, i) !== true).length;
   if (!rows.length) list.textContent = visibleTracks ? 'No exportable track found in the current MIDI.' : 'No MIDI loaded.';
   else list.replaceChildren(...rows);
   updateSummary(win);
@@ -102,7 +104,7 @@ export function installIoWindow(win) {
     const m = $(win, 'ioModal');
     setMinimized(m, $(win, 'ioMinBtn'), !m.classList.contains('is-minimized'));
   });
-  on('ioImportMidiBtn', () => ($(win, 'homeImportMidiBtn') ? $(win, 'homeImportMidiBtn').click() : call(win, 'openHomeMidiImportModal')));
+  on('ioImportMidiBtn', () => ($(win, 'homeImportMidiBtn') ? $(win, 'homeImportMidiBtn').click() : openHomeMidiImportModal(win)));
   on('ioExportMidiBtn', () => { buildExportPage(win); showPage(win, 'ioMidiExportPage'); });
   on('ioExportPdfBtn', () => $(win, 'exportPdfBtn')?.click());
   on('ioAdvancedBtn', () => showPage(win, 'ioAdvancedPage'));

@@ -2,6 +2,7 @@
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { createPieceMemory } from './memory.js';
+import { followFromTime, showSeek } from '../playback/seek.js';
 
 const EMPTY_LOOP = { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0, startIdx: -1, endIdx: -1,
   hasStartIdx: false, hasEndIdx: false, startTicks: null, endTicks: null };
@@ -14,32 +15,54 @@ export function resetNavigationToStart(win, opts = {}) {
   call(win, 'updateLoopUI');
   call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
   attempt('memory_api: seqSelectedIndex', () => Object.assign(win, { seqSelectedIndex: 0, seqFollowPtr: 0, seqFollowActiveIdx: -1 }));
-  call(win, 'seqSetFollowFromTime', 0);
-  call(win, 'setSeekUI', 0, 0);
+  followFromTime(win, 0);
+  showSeek(win, 0, 0);
   attempt('memory_api: getElementById', () => { const box = win.document.getElementById('viewerBox'); if (box) box.scrollTop = 0; });
 }
 
+const memories = new WeakMap();
+
+/** The per-piece memory of the window, made once. */
+function memoryOf(win) {
+  let m = memories.get(win);
+  if (!m) memories.set(win, (m = createPieceMemory(win)));
+  return m;
+}
+
+/** Before another piece comes in: the track, transpose and mixer of this one remembered, the navigation at 0. */
+export function prepareForPieceChange(win, reason, opts = {}) {
+  const m = memoryOf(win);
+  attempt('memory_api: rememberTrack', () => m.rememberTrack());
+  attempt('memory_api: rememberShift', () => m.rememberShift());
+  attempt('memory_api: rememberMixer', () => m.rememberMixer());
+  attempt('memory_api: getElementById', () => { const s = win.document.getElementById('midiOctShift'); if (s) s.value = '0'; });
+  attempt('memory_api: __midiMixerState', () => { win.__midiMixerState = { viewerTrack: null, tracks: {} }; win.__tvMidiMixerRestoredFromStorage = false; });
+  attempt('memory_api: resetNavigationToStart', () => resetNavigationToStart(win, opts));
+}
+
+export const rememberShift = (win) => void attempt('memory_api: rememberShift', () => memoryOf(win).rememberShift());
+export const restoreShiftFor = (win, ctx, opts) =>
+  void attempt('memory_api: restoreShift', () => memoryOf(win).restoreShift(ctx, opts ?? {}));
+export const restoreMixerFor = (win, ctx, opts) =>
+  attempt('memory_api: restoreMixer', () => memoryOf(win).restoreMixer(ctx, opts ?? {})) === true;
+export const applySavedViewerTrack = (win, opts) =>
+  attempt('memory_api: applySavedViewer', () => memoryOf(win).applySavedViewer(opts ?? {})) === true;
+export const applySavedTrackFor = (win, ctx, opts) =>
+  attempt('memory_api: applySavedTrack', () => memoryOf(win).applySavedTrack(ctx, opts ?? {})) === true;
+
 export function installPieceMemory(win) {
-  const m = createPieceMemory(win);
-  const prepare = (reason, opts = {}) => {
-    attempt('memory_api: rememberTrack', () => m.rememberTrack());
-    attempt('memory_api: rememberShift', () => m.rememberShift());
-    attempt('memory_api: rememberMixer', () => m.rememberMixer());
-    attempt('memory_api: getElementById', () => { const s = win.document.getElementById('midiOctShift'); if (s) s.value = '0'; });
-    attempt('memory_api: __midiMixerState', () => { win.__midiMixerState = { viewerTrack: null, tracks: {} }; win.__tvMidiMixerRestoredFromStorage = false; });
-    attempt('memory_api: resetNavigationToStart', () => resetNavigationToStart(win, opts));
-  };
+  const m = memoryOf(win);
   Object.assign(win, {
     __tvBuildMidiPieceShiftKey: (ctx) => attempt('memory_api: keyOf', () => m.keyOf(ctx)) ?? '',
     __tvIsGeneratedMidiContext: (ctx) => attempt('memory_api: isGenerated', () => m.isGenerated(ctx)) === true,
-    __tvRememberCurrentMidiOctShift: () => void attempt('memory_api: rememberShift', () => m.rememberShift()),
-    __tvRestoreMidiOctShiftForContext: (ctx, opts) => void attempt('memory_api: restoreShift', () => m.restoreShift(ctx, opts ?? {})),
+    __tvRememberCurrentMidiOctShift: () => rememberShift(win),
+    __tvRestoreMidiOctShiftForContext: (ctx, opts) => restoreShiftFor(win, ctx, opts),
     __tvRememberCurrentMidiMixerState: () => attempt('memory_api: rememberMixer', () => m.rememberMixer()) === true,
-    __tvRestoreMidiMixerStateForContext: (ctx, opts) => attempt('memory_api: restoreMixer', () => m.restoreMixer(ctx, opts ?? {})) === true,
-    __tvApplySavedMidiMixerViewerTrack: (opts) => attempt('memory_api: applySavedViewer', () => m.applySavedViewer(opts ?? {})) === true,
+    __tvRestoreMidiMixerStateForContext: (ctx, opts) => restoreMixerFor(win, ctx, opts),
+    __tvApplySavedMidiMixerViewerTrack: (opts) => applySavedViewerTrack(win, opts),
     __tvRememberCurrentMidiTrackSelection: () => attempt('memory_api: rememberTrack', () => m.rememberTrack()) === true,
-    __tvApplySavedMidiTrackSelectionForContext: (ctx, opts) => attempt('memory_api: applySavedTrack', () => m.applySavedTrack(ctx, opts ?? {})) === true,
-    __tvPrepareForMidiPieceChange: (reason, opts) => prepare(reason, opts ?? {}),
+    __tvApplySavedMidiTrackSelectionForContext: (ctx, opts) => applySavedTrackFor(win, ctx, opts),
+    __tvPrepareForMidiPieceChange: (reason, opts) => prepareForPieceChange(win, reason, opts ?? {}),
     __tvResetMidiNavigationToStart: (opts) => resetNavigationToStart(win, opts ?? {}),
   });
 }

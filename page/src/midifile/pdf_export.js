@@ -1,6 +1,6 @@
 // The fingering PDF of the current sequence: for each note the instrument picture with its keys in red and the
-// note's name, 24 diagrams to an A4 page, drawn on a canvas and placed as JPEG pages by jsPDF (bundled).
-import { jsPDF } from 'jspdf';
+// note's name, 24 diagrams to an A4 page, drawn on a canvas and placed as JPEG pages by jsPDF (bundled, and loaded
+// with its helpers only when a PDF is first built: the page starts without them).
 import { DATA, bgImg, idxToRegion, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { PAGE, getSelectedTrackName, getSongName, pdfFileName, pdfLayout, tileOrigin } from './pdf_layout.js';
 import { rafYield } from './export_midi.js';
@@ -112,6 +112,7 @@ export async function buildSequencePdf(win, items) {
   const title = getSongName(win);
   const track = getSelectedTrackName(win);
   const layout = pdfLayout(DATA.W, DATA.H);
+  const { jsPDF } = await import('jspdf');
   const pdf = new jsPDF({ orientation: 'portrait', unit: 'mm', format: 'a4' });
   const cache = preparePdfRenderCache(win.document);
   const memo = new Map();

@@ -78,12 +78,46 @@ function buildSequenceFromTrack(win, idx, map) {
   return { text, detailed };
 }
 
+const queries = new WeakMap();
+
+/** The track queries of the window, made once. */
+function queriesOf(win) {
+  let q = queries.get(win);
+  if (!q) queries.set(win, (q = createTrackQueries(win)));
+  return q;
+}
+
+const mapOf = (win) => (n, opts = readOptions(win)) => applyRangePolicy(n, opts);
+const nameToMidiOf = (win) => (t) =>
+  typeof win.noteNameToMidi === 'function' ? win.noteNameToMidi(t) : noteNameToMidi(t);
+
+export const trackDisplayName = (win, idx, track, m) =>
+  safe(() => queriesOf(win).displayName(idx, track, m), `Track ${Number(idx) + 1}`);
+export const isTrackRemoved = (win, idx, m) => safe(() => queriesOf(win).isRemoved(idx, m), false);
+export const trackHasPlayableNotes = (win, idx, m) => safe(() => queriesOf(win).hasPlayable(idx, m), false);
+
+/** The track the player offers first (drum and removed tracks last), or -1. */
+export const preferredTrackOf = (win, song, prefer) =>
+  safe(() => pickPreferredTrack(song, prefer, (i) => queriesOf(win).isRemoved(i)), -1);
+
+/** Timed sequence items back to the notes of a track, in the song's ticks. */
+export const trackNotesOf = (win, items) =>
+  safe(
+    () => detailedToTrackNotes(items, { ppq: ppqOf(win.midiData), nameToMidi: nameToMidiOf(win), map: mapOf(win) }),
+    [],
+  );
+
+/** Fills the track list from the loaded song and refreshes the mixer. */
+export function populateTracks(win) {
+  safe(() => fillTrackSelect(win, queriesOf(win)));
+  safe(() => win.__midiMixerRefresh?.());
+}
+
 export function installTrackApi(win) {
-  const q = createTrackQueries(win);
+  const q = queriesOf(win);
   const getMidiOptions = () => readOptions(win);
-  const map = (n, opts = getMidiOptions()) => applyRangePolicy(n, opts);
-  const nameToMidi = (t) => (typeof win.noteNameToMidi === 'function' ? win.noteNameToMidi(t) : noteNameToMidi(t));
-  const pickPreferred = (song, prefer) => safe(() => pickPreferredTrack(song, prefer, (i) => q.isRemoved(i)), -1);
+  const map = mapOf(win);
+  const pickPreferred = (song, prefer) => preferredTrackOf(win, song, prefer);
   Object.assign(win, {
     clamp,
     getMidiOptions,
@@ -93,19 +127,16 @@ export function installTrackApi(win) {
     __tvNormalizeMidiMixerState: (m) => normalizeMixerState(m ?? win.__midiMixerState, win.midiData),
     __qbPickPreferredMidiTrackForPlayer: pickPreferred,
     __tvGetMidiTrackDefaultName: (track, idx) => defaultTrackName(track, idx),
-    __tvGetMidiTrackDisplayName: (idx, track, m) => safe(() => q.displayName(idx, track, m), `Track ${Number(idx) + 1}`),
-    __tvIsMidiTrackRemoved: (idx, m) => safe(() => q.isRemoved(idx, m), false),
-    __tvMidiTrackHasPlayableNotes: (idx, m) => safe(() => q.hasPlayable(idx, m), false),
+    __tvGetMidiTrackDisplayName: (idx, track, m) => trackDisplayName(win, idx, track, m),
+    __tvIsMidiTrackRemoved: (idx, m) => isTrackRemoved(win, idx, m),
+    __tvMidiTrackHasPlayableNotes: (idx, m) => trackHasPlayableNotes(win, idx, m),
     __tvGetVisibleMidiTrackIndexes: (m) => safe(() => q.visible(m), []),
     __tvResolveNextVisibleMidiTrackIndex: (p, m) => safe(() => q.nextVisible(p, m), -1),
     buildSequenceFromTrack: (idx) => safe(() => buildSequenceFromTrack(win, idx, map), { text: [], detailed: [] }),
     __tvBuildViewerSafeTrackNotes: (idx) => safe(() => viewerSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
     __tvBuildPlaybackSafeTrackNotes: (idx) => safe(() => playbackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
-    detailedToTrackNotes: (items) => safe(() => detailedToTrackNotes(items, { ppq: ppqOf(win.midiData), nameToMidi, map }), []),
-    populateMidiTracks: () => {
-      safe(() => fillTrackSelect(win, q));
-      safe(() => win.__midiMixerRefresh?.());
-    },
+    detailedToTrackNotes: (items) => trackNotesOf(win, items),
+    populateMidiTracks: () => populateTracks(win),
   });
   return q;
 }

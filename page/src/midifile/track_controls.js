@@ -3,6 +3,7 @@ import { editsByTrack, setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { rememberShift } from './memory_api.js';
 
 const CHORD_WORDS = ['chord', 'harmony', 'pad', 'comp', 'guitar', 'strings', 'brass', 'choir', 'synth'];
 
@@ -82,7 +83,7 @@ export function bindTrackControls(win) {
   win.setTimeout(() => { started = true; }, 0);
   byId(win, 'midiOctShift')?.addEventListener('change', () => {
     if (!started) return;
-    call(win, '__tvRememberCurrentMidiOctShift', 'ui-change');
+    rememberShift(win);
     byId(win, 'midiValidateBtn')?.click();
     win.setTimeout(() => call(win, '__tvUpdateTopScalesBtn'), 120);
   });

@@ -3,6 +3,8 @@
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { advanceFollow, prePulseFor } from './scheduler_math.js';
+import { followFromTime, showSeek } from './seek.js';
+import { slideSequenceSnapWindow } from '../sequence/tiles.js';
 
 const known = (v) => v !== null && v !== undefined && Number.isFinite(v);
 
@@ -37,7 +39,7 @@ function noteKeyOf(item) {
 function followTiles(win, cur) {
   const secs = win.lastSeqStartSecDense;
   if (cur + 0.0005 < win.seqFollowLastTime) {
-    call(win, 'seqSetFollowFromTime', cur);
+    followFromTime(win, cur);
     win.seqPrePulseLastIdx = -1;
     win.seqPrePulseLastStart = -1;
   }
@@ -54,7 +56,7 @@ function followTiles(win, cur) {
     call(win, 'pulseKeysAtSeqIdx', pulse.idx, pulse.preMs, noteKeyOf(items[pulse.idx]));
   }
   const snap = win.getSeqChainMode?.() === 'snap';
-  if (snap && items.length) call(win, 'drawSequenceSnapWindow', items, win.seqFollowPtr);
+  if (snap && items.length) attempt('follow: strip', () => slideSequenceSnapWindow(win, items, win.seqFollowPtr));
   const ptr = win.seqFollowPtr;
   if (!known(secs[ptr]) || win.seqFollowActiveIdx === ptr) return;
   win.seqFollowActiveIdx = ptr;
@@ -90,7 +92,7 @@ export function startFollowLoop(win, run) {
     if (!alive()) return;
     const cur = playhead(win, run);
     if (call(win, 'loopJumpToStartIfNeeded', cur, run.durSec) === true) return;
-    if (!win.userSeeking) call(win, 'setSeekUI', cur, run.durSec);
+    if (!win.userSeeking) showSeek(win, cur, run.durSec);
     if (win.sequenceMode && win.lastSeqStartSecDense?.length) attempt('follow_loop: followTiles', () => followTiles(win, cur));
     if (st.ctx.state === 'running') st.raf = win.requestAnimationFrame(tickUI);
     else park(st.ctx);

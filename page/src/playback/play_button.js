@@ -5,6 +5,8 @@ import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
+import { buildVirtualMidiFromSequence } from './stop.js';
 
 /** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
@@ -15,12 +17,12 @@ export function loopBounds(win) {
 }
 
 async function pause(win, st) {
-  const cur = win.getCurrentPlayheadSec();
+  const cur = getCurrentPlayheadSec(win);
   const seek = byId(win, 'midiSeek');
   if (seek) seek.value = String(cur);
-  win.setSeekUI(cur, st.durSec);
+  showSeek(win, cur, st.durSec);
   Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
-  if (win.sequenceMode) win.seqSetFollowFromTime(cur);
+  if (win.sequenceMode) followFromTime(win, cur);
   await attempt('play_button: suspend', () => st.ctx.suspend());
   win.dispatchEvent(new win.Event('tv:player-pause'));
   call(win, 'setStatus', 'Pause');
@@ -28,7 +30,7 @@ async function pause(win, st) {
 
 async function resume(win, st) {
   st.offsetSec = Math.max(0, Number(byId(win, 'midiSeek')?.value) || 0);
-  if (win.sequenceMode) win.seqSetFollowFromTime(st.offsetSec);
+  if (win.sequenceMode) followFromTime(win, st.offsetSec);
   if (win.loopState) win.loopState.lastJumpAt = 0;
   await attempt('play_button: resume', () => st.ctx.resume());
   st.startCtxTime = st.ctx.currentTime;
@@ -43,7 +45,7 @@ function applyPendingTempo(win) {
     const sec = win.midiTicksToSeconds(ticks);
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = String(sec);
-    win.setSeekUI(sec, win.midiPreviewState.durSec);
+    showSeek(win, sec, win.midiPreviewState.durSec);
   }
   win.__tempoPending = false;
   win.__tempoPendingTicks = null;
@@ -66,7 +68,7 @@ function freshStart(win) {
   const trackIdx = Number(byId(win, 'midiTrackSelect')?.value);
   const idx = Number.isFinite(trackIdx) ? trackIdx : 0;
   if (!win.midiData) {
-    const song = win.buildVirtualMidiFromSequence();
+    const song = buildVirtualMidiFromSequence(win);
     if (!song) return void call(win, 'setStatus', 'Import a MIDI file first.');
     setSong(win, song, 'play');
   }

@@ -4,17 +4,20 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { bindPlayButton, loopBounds } from './play_button.js';
+import { parseTimeLabelToSec } from './seek_math.js';
+import { followFromTime, showSeek } from './seek.js';
+import { resetTransportToStart } from './stop.js';
 
 function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
     win.stopMidiPreview();
-    win.__qbResetMidiTransportToStart({ behavior: 'smooth' });
+    resetTransportToStart(win, { behavior: 'smooth' });
     if (call(win, '__tvIsVezezoDoriContext') !== true) return;
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
     Object.assign(win.midiPreviewState, { offsetSec: 0, forceOffsetTicks: 0, startWall: 0, startCtxTime: 0, isPaused: false, seekChangedWhilePaused: false });
     Object.assign(win, { seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, __tvVezezoDoriLiveFocusIdx: 0 });
-    win.seqSetFollowFromTime(0);
+    followFromTime(win, 0);
     const items = win.lastSeqItems;
     if (Array.isArray(items) && items.length) {
       if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, 0);
@@ -25,7 +28,7 @@ function bindRestart(win) {
 
 function scrubMax(win, seek) {
   let max = Number(seek.max);
-  const fromLabel = win.__parseTimeLabelToSec(byId(win, 'midiDurLabel')?.textContent);
+  const fromLabel = parseTimeLabelToSec(byId(win, 'midiDurLabel')?.textContent);
   if (!(max > 0)) max = fromLabel;
   if (max <= 1.0001 && fromLabel > 1) max = fromLabel;
   return max;
@@ -49,7 +52,7 @@ async function onSeekChange(win, seek) {
     const loop = loopBounds(win);
     if (loop && (Number(seek.value) < loop.start || Number(seek.value) > loop.end)) {
       seek.value = String(loop.start);
-      win.setSeekUI(loop.start, st.durSec);
+      showSeek(win, loop.start, st.durSec);
     }
     const wasPaused = st.ctx.state === 'suspended';
     win.stopMidiPreview();

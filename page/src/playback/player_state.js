@@ -2,6 +2,7 @@
 import { changePiece } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
+import { getCurrentPlayheadSec } from './seek.js';
 import { nextPlayGen, samePlayGen } from './play_gen.js';
 import { secondsToTicks, tempoUsFromBpm, ticksToSeconds } from '../core/song_time.js';
 import { BPM_DEFAULT, clampBpm } from './tempo.js';
@@ -67,7 +68,7 @@ function setAppTempoBpm(win, bpm) {
     return;
   }
   if (isPlaybackActive(win)) {
-    const ticks = attempt('player_state: midiSecondsToTicks', () => win.midiSecondsToTicks(win.getCurrentPlayheadSec()));
+    const ticks = attempt('player_state: midiSecondsToTicks', () => win.midiSecondsToTicks(getCurrentPlayheadSec(win)));
     win.__tempoPendingTicks = Number.isFinite(ticks) ? ticks : null;
     win.__tempoPending = true;
     attempt('player_state: stopMidiPreview', () => win.stopMidiPreview());

@@ -9,6 +9,8 @@ import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from 
 import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, firstNoteIdx, notesEnd, scheduleUntil,
   songDurationTicks } from './scheduler_math.js';
 import { startFollowLoop } from './follow_loop.js';
+import { followFromTime } from './seek.js';
+import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
 
 const status = (win, text) => call(win, 'setStatus', text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
@@ -116,7 +118,7 @@ function armEndStop(win, run, delayMs) {
     st.timer = null;
     if (win.loopState?.enabled) return;
     win.stopMidiPreview();
-    call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
+    resetTransportToStart(win, { behavior: 'auto' });
     status(win, 'Lecture terminée');
   };
   st.timer = win.setTimeout(check, delayMs);
@@ -124,10 +126,10 @@ function armEndStop(win, run, delayMs) {
 
 function currentSong(win) {
   if (win.midiData?._virtual) {
-    const rebuilt = call(win, 'buildVirtualMidiFromSequence');
+    const rebuilt = buildVirtualMidiFromSequence(win);
     if (rebuilt) setSong(win, rebuilt, 'play');
   }
-  if (!win.midiData) setSong(win, call(win, 'buildVirtualMidiFromSequence') ?? null, 'play');
+  if (!win.midiData) setSong(win, buildVirtualMidiFromSequence(win) ?? null, 'play');
   return win.midiData;
 }
 
@@ -162,7 +164,7 @@ export async function previewTrack(win, trackIdxIn) {
   const durSec = durTicks > 0 ? win.midiTicksToSeconds(durTicks) : 0;
   const { offsetSec, offsetTicks } = startPosition(win, st, durSec);
   Object.assign(st, { offsetSec, durSec });
-  if (win.sequenceMode && win.lastSeqStartSecDense?.length) call(win, 'seqSetFollowFromTime', offsetSec);
+  if (win.sequenceMode && win.lastSeqStartSecDense?.length) followFromTime(win, offsetSec);
 
   let now = ctx.currentTime + START_LEAD_SEC;
   ensurePlayerChain(st, ctx, now);

@@ -5,6 +5,7 @@ import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from './seek_math.js';
 import { followIdxFromTime } from '../sequence/follow.js';
+import { seekDebug } from './seek_debug.js';
 
 const lower = (v) => String(v ?? '').toLowerCase();
 
@@ -35,7 +36,12 @@ export function setSeekUI(win, sec, dur) {
   if (label) label.textContent = win.fmtTimeSmart?.(bar.value, bar.max) ?? String(bar.value);
   const durLabel = byId(win, 'midiDurLabel');
   if (durLabel) durLabel.textContent = win.fmtTime?.(bar.max) ?? String(bar.max);
-  call(win, '__tvDbgSeek', { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
+  seekDebug(win, { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
+}
+
+/** setSeekUI for the player's own steps: a failure is reported and the step goes on. */
+export function showSeek(win, sec, dur) {
+  return attempt('seek: setSeekUI', () => setSeekUI(win, sec, dur));
 }
 
 export function activeViewerTrackIdx(win) {
@@ -98,6 +104,11 @@ export function seqSetFollowFromTime(win, sec) {
   call(win, 'showSeqHighlightForIdx', idx);
 }
 
+/** seqSetFollowFromTime for the player's own steps: a failure is reported and the step goes on. */
+export function followFromTime(win, sec) {
+  return attempt('seek: seqSetFollowFromTime', () => seqSetFollowFromTime(win, sec));
+}
+
 function isHandEntry(win) {
   return lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
 }
@@ -136,8 +147,8 @@ export function installSeek(win) {
   Object.assign(win, {
     __lastSeekSec: 0, __tvPendingPlaybackNav: null,
     getCurrentPlayheadSec: () => getCurrentPlayheadSec(win),
-    setSeekUI: (sec, dur) => attempt('seek: setSeekUI', () => setSeekUI(win, sec, dur)),
-    seqSetFollowFromTime: (sec) => attempt('seek: seqSetFollowFromTime', () => seqSetFollowFromTime(win, sec)),
+    setSeekUI: (sec, dur) => showSeek(win, sec, dur),
+    seqSetFollowFromTime: (sec) => followFromTime(win, sec),
     __qbGetActiveViewerTrackIdx: () => activeViewerTrackIdx(win),
     __qbResolveSeekDurationSec: (trackIdx) => attempt('seek: resolveSeekDurationSec', () => resolveSeekDurationSec(win, trackIdx)) ?? 0,
     __qbArmPendingPlaybackNav: (sec, ticks, trackIdx) => attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, sec, ticks, trackIdx)),

@@ -15,13 +15,16 @@ export function seekDebugLine(ev) {
   return line;
 }
 
+/** Writes one seek diagnostic to the status line while the diagnostics are on. */
+export function seekDebug(win, ev) {
+  if (win.__tvDbgSeekEnabled) call(win, 'setStatus', seekDebugLine(ev));
+}
+
 export function installSeekDebug(win) {
   if (win.__tvDbgSeekInit) return;
   win.__tvDbgSeekInit = true;
   win.__tvDbgSeekEnabled = false;
-  win.__tvDbgSeek = (ev) => {
-    if (win.__tvDbgSeekEnabled) call(win, 'setStatus', seekDebugLine(ev));
-  };
+  win.__tvDbgSeek = (ev) => seekDebug(win, ev);
   win.document.addEventListener('keydown', (ev) => {
     if (!(ev.ctrlKey && ev.altKey && String(ev.key).toLowerCase() === 'd')) return;
     win.__tvDbgSeekEnabled = !win.__tvDbgSeekEnabled;

@@ -5,6 +5,7 @@ import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { touchAudio } from '../sound/audio_idle.js';
 import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
+import { followFromTime, showSeek } from './seek.js';
 
 const FADE_SEC = 0.03;
 const OTHER_CONTEXT_SUSPEND_MS = 60;
@@ -88,8 +89,8 @@ export function resetTransportToStart(win, opts = {}) {
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
   });
-  call(win, 'setSeekUI', 0, dur);
-  call(win, 'seqSetFollowFromTime', 0);
+  showSeek(win, 0, dur);
+  followFromTime(win, 0);
   if (win.sequenceMode) {
     win.seqSelectedIndex = 0;
     win.seqFollowPtr = 0;

@@ -29,6 +29,7 @@ function storedTheme(win) {
   try {
     return win.localStorage.getItem(THEME_KEY);
   } catch {
+    // storage refused (a locked-down web view): the default theme
     return null;
   }
 }

@@ -2,20 +2,23 @@
 // a "Ready" card, a 3-2-1 count-down with clicks runs, and the piece starts on "Play!". A newer request ends an
 // older one at its next check.
 import { byId } from '../core/dom.js';
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { call, has } from '../core/surface.js';
 import { delay } from '../core/startup.js';
 import { ensurePlayerChain, masterLevel } from '../playback/chain.js';
 import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from './countdown_math.js';
 import { countdownOverlay } from './countdown_overlay.js';
 import { restartRun } from './loop.js';
+import { showSeek } from '../playback/seek.js';
 
 const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
 const SF_WAIT_MS = 3200;
 const PRELOAD_WAIT_MS = 2600;
 
 const lower = (v) => String(v ?? '').trim().toLowerCase();
-const race = (win, promise, ms) => Promise.race([Promise.resolve(promise).catch(() => undefined), delay(win, ms)]);
+// The audio is readied for at most `ms`; a readying that fails is reported and the count-down goes on without it.
+const race = (win, promise, ms) =>
+  Promise.race([Promise.resolve(promise).catch((error) => report('count-down audio readying', error)), delay(win, ms)]);
 
 export function createAutoPlay(win) {
   const state = { active: false, runId: 0, prewarming: false };
@@ -139,7 +142,7 @@ export function createAutoPlay(win) {
       const seek = byId(win, 'midiSeek');
       if (seek) seek.value = '0';
       const ticks = Number(win.midiData?.tracks?.[trackIdx]?.durationTicks);
-      call(win, 'setSeekUI', 0, ticks > 0 ? win.midiTicksToSeconds(ticks) : 0);
+      showSeek(win, 0, ticks > 0 ? win.midiTicksToSeconds(ticks) : 0);
       o?.show('prep', 'Ready', 'Preparing audio…', false);
       status('Preparing audio…');
       await prepare(source);
@@ -159,7 +162,7 @@ export function createAutoPlay(win) {
     const v = Number(byId(win, 'midiTrackSelect')?.value);
     return Number.isFinite(v) ? v : 0;
   };
-  const later = (trackIdx, source) => win.setTimeout(() => run(trackIdx, source).catch(() => undefined), 0);
+  const later = (trackIdx, source) => win.setTimeout(() => run(trackIdx, source).catch((error) => report('count-down', error)), 0);
 
   function onValidate() {
     const source = eligible();

@@ -7,7 +7,8 @@ import { byId } from '../core/dom.js';
 import { onDomReady, onWindowLoad } from '../core/startup.js';
 import { disableLoopAndClearSelection, enableLoopWholeScale, getBoundsSec, loopJumpToStartIfNeeded, newLoopState,
   setEndPoint, setLoopFromSelection, setStartPoint, toggleLoop } from './loop.js';
-import { mountBanner, updateLoopUI } from './loop_ui.js';
+import { updateLoopUI } from './loop_ui.js';
+import { mountBanner } from './loop_banner.js';
 import { bindLoopPopover } from './loop_popover.js';
 import { installPracticeStyle } from './style.js';
 import { arrangePlayerBar } from './bar_arrangement.js';

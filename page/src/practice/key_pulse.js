@@ -8,6 +8,7 @@ import { canvasUnits } from '../sequence/canvas_units.js';
 import { playbackRunning } from '../sequence/highlight.js';
 import { effectiveDuration } from './cue_math.js';
 import { noteRgb, tileNote } from './note_rgb.js';
+import { effectiveZoom } from './zoom_policy.js';
 import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs, tintFallbackMs } from './pulse_math.js';
 
 const KEY_PULSE_SOURCES = new Set(['ai', 'import', 'scale']);
@@ -112,7 +113,7 @@ export function createPulses(win) {
     }
     const cv = $('cv');
     if (layer && cv) {
-      const z = Number(call(win, 'getEffectiveZoom')) || (Number($('zoom')?.value) || 0) / 100;
+      const z = Number(effectiveZoom(win)) || (Number($('zoom')?.value) || 0) / 100;
       const { w, h } = canvasUnits(cv);
       Object.assign(layer.style, { width: `${w}px`, height: `${h}px`, transform: `scale(${z > 0 ? z : 1})` });
     }

@@ -4,7 +4,8 @@ import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
-import { loopText } from './loop_ui.js';
+import { loopText, updateLoopUI } from './loop_ui.js';
+import { followFromTime, showSeek } from '../playback/seek.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -41,7 +42,7 @@ export function restartRun(win, track) {
 
 function followToA(win, a) {
   if (!win.sequenceMode || !win.lastSeqStartSecDense?.length) return;
-  call(win, 'seqSetFollowFromTime', a);
+  followFromTime(win, a);
   const items = win.lastSeqItems;
   if (win.getSeqChainMode?.() !== 'snap' || !Array.isArray(items) || !items.length) return;
   const idx = Math.max(0, call(win, 'findSeqIdxForTime', a) ?? 0);
@@ -54,7 +55,7 @@ function jump(win, a) {
   loop.lastJumpAt = now(win);
   const seek = byId(win, 'midiSeek');
   if (seek) seek.value = String(a);
-  call(win, 'setSeekUI', a, win.midiPreviewState.durSec);
+  showSeek(win, a, win.midiPreviewState.durSec);
   win.__loopJustJumpPerf = loop.lastJumpAt;
   win.__loopJustJumpSec = a;
   win.seqFollowActiveIdx = -1;
@@ -100,7 +101,7 @@ export function setStartPoint(win) {
   Object.assign(loop, { start: pos, hasStart: true, startTicks: ticks });
   if (idx !== null) Object.assign(loop, { startIdx: idx, hasStartIdx: true });
   if (loop.hasEnd && loop.end < pos) Object.assign(loop, { end: pos, endTicks: ticks });
-  call(win, 'updateLoopUI');
+  updateLoopUI(win);
 }
 
 export function setEndPoint(win) {
@@ -116,7 +117,7 @@ export function setEndPoint(win) {
     Object.assign(loop, { start: pos, startTicks: ticks });
     if (loop.hasEndIdx) Object.assign(loop, { startIdx: loop.endIdx, hasStartIdx: true });
   }
-  call(win, 'updateLoopUI');
+  updateLoopUI(win);
 }
 
 /** Loop off, the tile selection and its boxes cleared; the points stay. */
@@ -138,14 +139,14 @@ export function toggleLoop(win) {
   if (!loop.enabled) {
     if (!loopValid(loop)) {
       call(win, 'setStatus', loopText(win, 'loop_need_points'));
-      return void call(win, 'updateLoopUI');
+      return void updateLoopUI(win);
     }
     loop.enabled = true;
-    call(win, 'updateLoopUI');
+    updateLoopUI(win);
     return void call(win, 'setStatus', loopText(win, 'loop_enabled'));
   }
   disableLoopAndClearSelection(win);
-  call(win, 'updateLoopUI');
+  updateLoopUI(win);
   call(win, 'setStatus', loopText(win, 'loop_disabled'));
 }
 
@@ -170,7 +171,7 @@ export function enableLoopWholeScale(win) {
   if (!(b > MIN_LOOP_SEC)) b = Number(byId(win, 'midiSeek')?.max);
   if (!(b > MIN_LOOP_SEC)) return false;
   Object.assign(loop, { end: b, endTicks: win.midiSecondsToTicks(b), enabled: true });
-  call(win, 'updateLoopUI');
+  updateLoopUI(win);
   return true;
 }
 
@@ -192,7 +193,7 @@ export function setLoopFromSelection(win, indices) {
   const s1 = Math.max(s0 + 0.0005, Math.max(s0, win.midiTicksToSeconds(Math.max(start, end))) - 0.0005);
   Object.assign(win.loopState, { startTicks: start, endTicks: Math.max(start, end), startIdx: first, endIdx: last,
     hasStartIdx: true, hasEndIdx: true, start: s0, end: s1, hasStart: true, hasEnd: true, enabled: true });
-  call(win, 'updateLoopUI');
+  updateLoopUI(win);
   return true;
 }
 

@@ -1,7 +1,6 @@
-// The loop's face: the point labels, the toggle's on/off text, the point buttons' texts and the "Loop : ON" banner
-// over the viewer that switches the loop off when clicked.
+// The loop's face: the point labels, the toggle's on/off text and the point buttons' texts (the "Loop : ON" banner
+// is in loop_banner.js).
 import { byId } from '../core/dom.js';
-import { attempt } from '../core/report.js';
 import { call, has } from '../core/surface.js';
 import { fmtTimeMs } from '../playback/transport.js';
 
@@ -46,13 +45,6 @@ export function updateLoopUI(win) {
   }
 }
 
-const BANNER_STYLE = {
-  position: 'fixed', left: '-9999px', top: '-9999px', zIndex: '99998', padding: '10px 18px', borderRadius: '14px',
-  fontWeight: '800', fontSize: '44px', letterSpacing: '0.5px', lineHeight: '1', color: '#fff', background: 'rgba(0,0,0,0.25)',
-  border: '1px solid rgba(255,255,255,0.18)', boxShadow: '0 10px 30px rgba(0,0,0,0.35)', backdropFilter: 'blur(6px)',
-  cursor: 'pointer', userSelect: 'none', transform: 'translate(-50%, -50%)', display: 'none',
-};
-
 function viewerPanel(win) {
   return win.document.querySelector('.panel.viewer') ?? byId(win, 'viewerHeader')?.closest('.panel') ?? null;
 }
@@ -66,29 +58,4 @@ export function placeBanner(win, banner) {
   const bottom = bar ? bar.getBoundingClientRect().top : r.bottom;
   banner.style.left = `${Math.round(r.left + r.width / 2)}px`;
   banner.style.top = `${Math.round(Math.max(r.top + 40, bottom - 70))}px`;
-}
-
-export function mountBanner(win) {
-  const doc = win.document;
-  let banner = byId(win, 'loopOnBanner');
-  if (!banner) {
-    banner = doc.createElement('div');
-    banner.id = 'loopOnBanner';
-    banner.setAttribute('role', 'button');
-    banner.setAttribute('aria-label', 'Disable loop');
-    banner.textContent = 'Loop : ON';
-    Object.assign(banner.style, BANNER_STYLE);
-    doc.body.append(banner);
-  }
-  banner.addEventListener('click', () => {
-    if (!win.loopState.enabled) return;
-    const toggle = byId(win, 'loopToggleBtn');
-    if (toggle) toggle.click();
-    else call(win, '__disableLoopAndClearSelection');
-    call(win, 'updateLoopUI');
-  });
-  const follow = () => attempt('loop banner position', () => win.loopState.enabled && placeBanner(win, banner));
-  win.addEventListener('resize', follow, { passive: true });
-  win.addEventListener('scroll', follow, { passive: true, capture: true });
-  return banner;
 }

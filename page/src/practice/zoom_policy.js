@@ -11,6 +11,13 @@ import { fitPercent, snapFactor, threeRowsPercent, zoomBucket, zoomTarget } from
 const PLAY_FIT = 0.96;
 const FINGERING_FIT = 0.7;
 
+/** The zoom the chart and the tiles are drawn at: the slider's factor, times 1.5 in Play mode. */
+export function effectiveZoom(win) {
+  return ((Number(byId(win, 'zoom')?.value) || 0) / 100) * snapOf(win);
+}
+
+const snapOf = (win) => snapFactor(call(win, 'getSeqChainMode') ?? 'follow', byId(win, 'noteSequence')?.value);
+
 export function createZoomPolicy(win) {
   const $ = (id) => byId(win, id);
   const slider = () => $('zoom');
@@ -18,8 +25,8 @@ export function createZoomPolicy(win) {
   const state = { bucket: null, baseOther: null, baseLearn: 30, busy: false, raf: 0, timer: 0 };
   if (win.__viewerMode === undefined || win.__viewerMode === null || win.__viewerMode === '') win.__viewerMode = 'home';
 
-  const snap = () => snapFactor(call(win, 'getSeqChainMode') ?? 'follow', $('noteSequence')?.value);
-  const getEffectiveZoom = () => ((Number(slider()?.value) || 0) / 100) * snap();
+  const snap = () => snapOf(win);
+  const getEffectiveZoom = () => effectiveZoom(win);
 
   function applyZoom() {
     const s = slider();

@@ -19,12 +19,14 @@ export function decodeScaleB64(text) {
   try {
     return strict(String(text));
   } catch {
+    // not strict base64: the lenient reading below
     try {
       let t = String(text);
       t = t.slice(t.lastIndexOf(',') + 1).replace(/\s+/g, '').replace(/-/g, '+').replace(/_/g, '/');
       if (t.length % 4 === 1) return new Uint8Array(0);
       return strict(t + '='.repeat((4 - (t.length % 4)) % 4));
     } catch {
+      // no base64 at all: no bytes
       return new Uint8Array(0);
     }
   }

@@ -1,4 +1,7 @@
-// The note sequence on the page: model and commit, tiles, highlight, bound to their window-level names.
+// The note sequence on the page: model and commit, tiles, highlight, the view's buttons, mode switch and drops, bound
+// to their window-level names.
+import { byId } from '../core/dom.js';
+import { bindAll } from '../core/surface.js';
 import { attempt } from '../core/report.js';
 import { installSequenceModel } from './commit.js';
 import { installHighlight } from './highlight.js';
@@ -7,7 +10,13 @@ import { drawOneAtTo, drawTile } from './tile_draw.js';
 import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
 import { regionsOfNote } from '../fingering/binding.js';
-import { installSequenceView } from './view_install.js';
+import {
+  beginSeqModeSwitch, bindModeSwitch, getSeqChainMode, isPlayModeByUserRule, isSeqModeSwitching,
+  setDockCollapsedForSeqMode, syncModeSwitchFromSelect, updatePlayModeFraming, updateSeqNoteLabelVisibility,
+} from './mode.js';
+import { applySequenceRenderFromTextarea, autoZoomForSequence, onShowSequence, parseSequence } from './view.js';
+import { eraseSequence, onClearSequence } from './clear.js';
+import { bindDrops } from './drops.js';
 import { bindRelayout } from './relayout.js';
 import { installSequenceStyle } from './style.js';
 import { bindHandEntrySettings } from './hand_entry_settings.js';
@@ -38,4 +47,28 @@ export function installSequence(win) {
   bindRelayout(win);
   win.document.getElementById('zoom')?.addEventListener('input', () => attempt('tiles: repaintAtZoom', () => repaintAtZoom(win)));
   bindHandEntrySettings(win);
+}
+
+function installSequenceView(win) {
+  Object.assign(win, { seqEmptyArmed: false, __tvSeqModeSwitchingUntil: 0, __tvSeqModeToggleRaf: 0,
+    __tvSequenceClearReturnTarget: '' });
+  bindAll(win, {
+    applySequenceRenderFromTextarea: (opts) => applySequenceRenderFromTextarea(win, opts),
+    __qbEraseSequenceImpl: () => eraseSequence(win),
+    getSeqChainMode: () => getSeqChainMode(win),
+    __syncModeSwitchFromSelect: () => syncModeSwitchFromSelect(win),
+    __tvIsPlayModeByUserRule: () => isPlayModeByUserRule(win),
+    updateSeqNoteLabelVisibility: () => updateSeqNoteLabelVisibility(win),
+    __tvUpdatePlayModeScrollbarVisibility: () => updatePlayModeFraming(win),
+    __tvIsSeqModeSwitching: () => isSeqModeSwitching(win),
+    __tvBeginSeqModeSwitch: () => beginSeqModeSwitch(win),
+    __tvSetDockCollapsedForSeqMode: (collapsed) => setDockCollapsedForSeqMode(win, collapsed),
+    __tvSyncDockWithSeqMode: () => setDockCollapsedForSeqMode(win, getSeqChainMode(win) === 'snap'),
+    parseSequence: (text) => parseSequence(win, text),
+    autoZoomForSequence: () => autoZoomForSequence(win),
+  });
+  byId(win, 'applySequence')?.addEventListener('click', () => onShowSequence(win));
+  byId(win, 'eraseSequence')?.addEventListener('click', () => onClearSequence(win));
+  bindModeSwitch(win);
+  bindDrops(win);
 }

@@ -10,6 +10,15 @@ import { setIcon } from '../frame/icons.js';
 const SWITCH_MS = 260;
 const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
 
+/** A mode switch has begun: the overlay is not laid out again until it ends (at most 260 ms). */
+export function beginSeqModeSwitch(win) {
+  win.__tvSeqModeSwitchingUntil = Date.now() + SWITCH_MS;
+}
+
+export function isSeqModeSwitching(win) {
+  return Date.now() < (win.__tvSeqModeSwitchingUntil || 0);
+}
+
 export function getSeqChainMode(win) {
   try {
     return byId(win, 'seqChainMode')?.value === 'snap' ? 'snap' : 'follow';
@@ -117,7 +126,7 @@ function restartIfPlaying(win) {
 }
 
 export function onModeChange(win) {
-  win.__tvSeqModeSwitchingUntil = Date.now() + SWITCH_MS;
+  beginSeqModeSwitch(win);
   for (const [handle, cancel] of [['__tvSeqRelayoutRaf', 'cancelAnimationFrame'], ['__tvSeqRelayoutTimer', 'clearTimeout']]) {
     if (win[handle]) attempt('mode: step', () => win[cancel](win[handle]));
     win[handle] = 0;

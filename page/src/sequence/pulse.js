@@ -1,7 +1,9 @@
-// The key-zoom pulse of a tile: its keys swell once and settle, redrawn on every frame until the pulse ends.
+// The key-zoom pulse of a tile: its keys swell once and settle, the tile redrawn on each frame while its keys move.
+// In Play mode only the tile and the span around it are drawn again, never the whole strip.
 import { attempt } from '../core/report.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import { pulseScale, pulseTiming } from './pulse_math.js';
+import { redrawStripAround } from './tiles.js';
 
 const tokens = new Map();
 
@@ -15,14 +17,7 @@ export function tileKeyScale(win, idx) {
 }
 
 function redraw(win, idx) {
-  if (win.getSeqChainMode?.() === 'snap') {
-    const items = win.lastSeqItems ?? [];
-    const at = win.findSeqIdxForTime?.(win.getCurrentPlayheadSec?.() ?? 0);
-    const current = Math.min(Math.max(0, at >= 0 ? at : idx), Math.max(0, items.length - 1));
-    win.drawSequenceSnapWindow(items, current);
-    win.showSeqHighlightForIdx(current);
-    return;
-  }
+  if (win.getSeqChainMode?.() === 'snap') return void redrawStripAround(win, idx);
   const p = win.lastSeqPlacedByIdx?.[idx];
   if (p) win.__tvDrawTileNow?.(idx, p.x, p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0));
 }
@@ -37,6 +32,7 @@ export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
   win.__tvPastillePulseStates ??= {};
   const state = { token, note, ...pulseTiming(ms, now(win)) };
   win.__tvPastillePulseStates[idx] = state;
+  let drawnScale = tileKeyScale(win, idx);
   const frame = () => {
     if (tokens.get(idx) !== token) return;
     const cur = win.__tvPastillePulseStates?.[idx];
@@ -48,9 +44,14 @@ export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
     if (now(win) >= state.holdEnd) {
       delete win.__tvPastillePulseStates[idx];
       tokens.delete(idx);
+      if (drawnScale !== 1) attempt('pulse: redraw', () => redraw(win, idx));
       return;
     }
-    if (!attempt('pulse: redraw', () => { redraw(win, idx); return true; })) delete win.__tvPastillePulseStates[idx];
+    const scale = tileKeyScale(win, idx);
+    if (scale !== drawnScale) {
+      drawnScale = scale;
+      if (!attempt('pulse: redraw', () => { redraw(win, idx); return true; })) delete win.__tvPastillePulseStates[idx];
+    }
     win.requestAnimationFrame(frame);
   };
   attempt('pulse: redraw', () => redraw(win, idx));

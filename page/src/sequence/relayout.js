@@ -2,12 +2,13 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { isSeqModeSwitching } from './mode.js';
 import { viewerBox } from './viewport.js';
 
 const RELAYOUT_DELAY_MS = 70;
 
 export function relayoutSequenceOverlay(win) {
-  if (win.__tvRelayoutRunning || call(win, '__tvIsSeqModeSwitching') === true) return;
+  if (win.__tvRelayoutRunning || isSeqModeSwitching(win)) return;
   const wrap = byId(win, 'canvasWrap');
   const items = win.lastSeqItems;
   if (!wrap || wrap.style.display === 'none' || !win.sequenceMode || !Array.isArray(items) || !items.length) return;
@@ -25,10 +26,17 @@ export function relayoutSequenceOverlay(win) {
 }
 
 export function scheduleSequenceOverlayRelayout(win) {
-  if (call(win, '__tvIsSeqModeSwitching') === true) return;
+  if (isSeqModeSwitching(win)) return;
   if (win.__tvSeqRelayoutRaf) attempt('relayout: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
   if (win.__tvSeqRelayoutTimer) attempt('relayout: clearTimeout', () => win.clearTimeout(win.__tvSeqRelayoutTimer));
-  const run = () => relayoutSequenceOverlay(win);
+  // Whichever comes first, two frames or the delay, lays the tiles out once and calls off the other.
+  const run = () => {
+    if (win.__tvSeqRelayoutRaf) attempt('relayout: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+    if (win.__tvSeqRelayoutTimer) attempt('relayout: clearTimeout', () => win.clearTimeout(win.__tvSeqRelayoutTimer));
+    win.__tvSeqRelayoutRaf = 0;
+    win.__tvSeqRelayoutTimer = 0;
+    relayoutSequenceOverlay(win);
+  };
   win.__tvSeqRelayoutRaf = win.requestAnimationFrame(() => { win.__tvSeqRelayoutRaf = win.requestAnimationFrame(run); });
   win.__tvSeqRelayoutTimer = win.setTimeout(run, RELAYOUT_DELAY_MS);
 }

@@ -4,6 +4,7 @@ const STYLE_ID = 'tvSequenceStyle';
 const CSS = `
 .viewerbox { position: relative; overflow: auto; justify-self: stretch; width: 100%; max-width: 100%; box-sizing: border-box; }
 .viewerbox.tvSeqView { height: 68vh; min-height: 320px; }
+.viewerbox.tvSeqStrip { overflow-x: hidden; }
 #seqHighlight { z-index: 50; pointer-events: none; border: 1px solid rgba(255,255,255,.85); border-radius: 12px;
   background: rgba(255,255,255,.06); backdrop-filter: saturate(1.35) contrast(1.1) brightness(1.06);
   box-shadow: 0 6px 22px rgba(0,0,0,.28); opacity: 0; transition: opacity 70ms linear; box-sizing: border-box; }
@@ -16,8 +17,8 @@ body.tvHideSettingsDockForVezezoDori #settingsBackdrop, body.tvHideSettingsDockF
 body.tvHideSettingsDockForVezezoDori #advVoicesBackdrop { display: none !important; pointer-events: none !important; }
 .seqModeSwitch { align-items: center; gap: 8px; }
 .seqModeSwitch label { display: inline-flex; align-items: center; gap: 6px; cursor: pointer; }
-#seqCard { display: flex; flex-direction: column; gap: 6px; padding: 8px; max-width: 360px; }
-#seqCard textarea { min-height: 64px; resize: vertical; }
+#carnettoFootBlock #noteSequence { display: block; width: 100%; box-sizing: border-box; min-height: 64px; resize: vertical;
+  border-radius: 9px; padding: 6px 10px; font: inherit; }
 #bottomMenu { position: sticky; bottom: 0; padding: 6px 10px; background: rgba(20,22,28,.92); color: #eee; z-index: 60; }
 #bottomMenu.playerAutoHidden, #bottomLine3.playerAutoHidden { display: none; }
 .bottomPlayer { display: flex; align-items: center; gap: 10px; flex-wrap: nowrap; }

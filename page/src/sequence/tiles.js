@@ -11,10 +11,17 @@ import { drawTile } from './tile_draw.js';
 import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 
+/** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
+const strips = new WeakMap();
+
 /** Sizes the canvas to w x h units, its pixels at `k` per unit (1: one pixel per unit, as the chart wants). */
 export function setCanvasSize(win, w, h, k = 1) {
   const cv = win.document.getElementById('cv');
-  if (cv) sizeCanvas(cv, w, h, k);
+  if (cv) {
+    sizeCanvas(cv, w, h, k);
+    strips.delete(cv);
+    if (cv.style.translate) cv.style.translate = '';
+  }
   const layer = win.document.getElementById('bgLayer');
   if (layer && layer.style.width !== `${w}px`) layer.style.width = `${w}px`;
   if (layer && layer.style.height !== `${h}px`) layer.style.height = `${h}px`;
@@ -61,6 +68,7 @@ function drawPlaced(win, items, placed, y0 = 0) {
   const ctx = cv?.getContext('2d');
   if (!ctx) return;
   const { w, h } = canvasUnits(cv);
+  strips.delete(cv);
   ctx.clearRect(0, 0, w, h);
   for (const p of placed) attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y - y0, items[p.idx], p.idx));
   return ctx;
@@ -140,8 +148,8 @@ function stripProgress(win, current, loop) {
   return snapProgress({ cur, start: secs[current] ?? NaN, next: boundary ?? NaN, windowSec: timingWindowSec(stored) });
 }
 
-/** Play mode: one row that slides under the highlight fixed on the second slot; an A-B loop confines it. */
-export function drawSequenceSnapWindow(win, items, startIdx) {
+/** Where Play mode stands: the current tile (inside an A-B loop), the loop window and the strip's width. */
+function snapState(win, items, startIdx) {
   const list = Array.isArray(items) ? items : [];
   enterSequenceMode(win);
   const fresh = !win.__tvSnapWindowActive;
@@ -158,10 +166,70 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
   win.seqFollowPtr = current;
   if (fresh) win.seqFollowLastTime = 0;
   const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
-  const placed = snapPlacement({ count: n, current, progress: stripProgress(win, current, loop), availW, baseW: DATA.W, loop });
-  publish(win, list, placed);
-  setCanvasSize(win, Math.max(DATA.W, availW), tileHeight(DATA.H), shownScale(win));
-  drawPlaced(win, list, placed);
+  const k = shownScale(win);
+  return { list, n, loop, current, availW, k, key: [n, current, loop?.lo, loop?.hi, availW, k].join('|') };
+}
+
+/** Moves the drawn strip left by `progress` of a tile step, on screen only: the canvas keeps its pixels. */
+function slideStrip(win, cv, progress) {
+  const shift = -progress * (DATA.W + TILE_GAP) * effectiveZoom(win);
+  const value = shift === 0 ? '' : `${shift.toFixed(2)}px 0px`;
+  if (cv.style.translate !== value) cv.style.translate = value;
+}
+
+/** Draws the strip at rest (the current tile in the second slot, one tile more on the right to slide in), then
+ * slides it to where the playhead stands. */
+function drawStrip(win, s) {
+  const step = DATA.W + TILE_GAP;
+  const placed = snapPlacement({ count: s.n, current: s.current, progress: 0, availW: s.availW + step, baseW: DATA.W,
+    loop: s.loop });
+  publish(win, s.list, placed);
+  setCanvasSize(win, Math.max(DATA.W, s.availW) + step, tileHeight(DATA.H), s.k);
+  viewerBox(win)?.classList.add('tvSeqStrip');
+  const cv = win.document.getElementById('cv');
+  if (!drawPlaced(win, s.list, placed) || !cv) return;
+  strips.set(cv, { key: s.key, list: s.list });
+  slideStrip(win, cv, stripProgress(win, s.current, s.loop));
+}
+
+/** Play mode: one row that slides under the highlight fixed on the second slot; an A-B loop confines it. */
+export function drawSequenceSnapWindow(win, items, startIdx) {
+  drawStrip(win, snapState(win, items, startIdx));
+}
+
+/**
+ * A frame of Play mode while the sequence plays: the strip is drawn again only when its current tile, its loop,
+ * the viewer's width or the zoom's pixels changed (or something else drew on the canvas); otherwise it only slides.
+ */
+export function slideSequenceSnapWindow(win, items, startIdx) {
+  const s = snapState(win, items, startIdx);
+  const cv = win.document.getElementById('cv');
+  const drawn = cv && strips.get(cv);
+  if (!drawn || drawn.key !== s.key || drawn.list !== s.list) return void drawStrip(win, s);
+  slideStrip(win, cv, stripProgress(win, s.current, s.loop));
+}
+
+/** Redraws the tiles of Play mode's strip within `margin` units of tile `idx`, clipped to that span (a pulse's keys
+ * swell past their tile). */
+export function redrawStripAround(win, idx, margin = TILE_GAP) {
+  const cv = win.document.getElementById('cv');
+  const ctx = cv?.getContext('2d');
+  const spots = (win.lastSeqPlaced ?? []).filter((p) => p.idx === idx);
+  if (!ctx || !spots.length) return;
+  const h = canvasUnits(cv).h;
+  for (const spot of spots) {
+    const x0 = spot.x - margin;
+    const x1 = spot.x + DATA.W + margin;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x0, 0, x1 - x0, h);
+    ctx.clip();
+    ctx.clearRect(x0, 0, x1 - x0, h);
+    for (const p of win.lastSeqPlaced) {
+      if (p.x < x1 && p.x + DATA.W > x0) attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y, win.lastSeqItems?.[p.idx], p.idx));
+    }
+    ctx.restore();
+  }
 }
 
 /** After a zoom change that drew nothing: the same layout again at the pixels the new zoom shows. */
@@ -183,7 +251,7 @@ export function exitSequenceMode(win) {
   call(win, '__clearAllMultiSelection');
   win.sequenceMode = false;
   win.__qb_sequenceMode = false;
-  viewerBox(win)?.classList.remove('tvSeqView');
+  viewerBox(win)?.classList.remove('tvSeqView', 'tvSeqStrip');
   const layer = win.document.getElementById('bgLayer');
   if (layer) layer.style.display = win.__bgLayerDisplayBeforeSeq ?? '';
   win.__bgLayerDisplayBeforeSeq = null;

@@ -31,6 +31,9 @@ export function cleanupSequenceViewport(win) {
   const wrap = win.document.getElementById('canvasWrap');
   if (wrap) Object.assign(wrap.style, { position: 'relative', top: '', left: '', display: wrap.style.display === 'none' ? 'none' : '' });
   if (box) Object.assign(box.style, { overflow: '', position: '' });
+  box?.classList.remove('tvSeqStrip');
+  const cv = win.document.getElementById('cv');
+  if (cv?.style.translate) cv.style.translate = '';
 }
 
 /** Makes the viewer scroll over a spacer of the whole sequence while the canvas stays sticky. */

@@ -1,5 +1,6 @@
 // The decode queue: samples decode one at a time, each next one started from a zero-delay timer so that the page
 // answers between two decodes.
+import { report } from '../core/report.js';
 export const TV_SFZ_MAX_DECODE = 1;
 
 /** `state` holds `decodeQ` and `decodeInFlight`; `clock.setTimeout` starts the next pump. */
@@ -18,7 +19,8 @@ export function createDecodeQueue(state, clock) {
     } catch { /* the waiter's own failure must not stop the queue */ }
     state.decodeInFlight = Math.max(0, state.decodeInFlight - 1);
     clock.setTimeout(() => {
-      pump().catch(() => {
+      pump().catch((error) => {
+        report('SFZ decode queue', error);
         state.decodeInFlight = 0;
       });
     }, 0);
@@ -27,7 +29,8 @@ export function createDecodeQueue(state, clock) {
     /** Appends `task` (answers a promise) and pumps; `done(result)` receives its result, null on failure. */
     enqueue(task, done) {
       state.decodeQ.push({ task, done });
-      pump().catch(() => {
+      pump().catch((error) => {
+        report('SFZ decode queue', error);
         state.decodeInFlight = 0;
       });
     },

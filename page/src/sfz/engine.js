@@ -7,6 +7,7 @@ import { createDecodeQueue } from './decode_queue.js';
 import { forgetSamples } from './state.js';
 import { effectiveEnd, envelopeTimes, kindFor, noteLevel, playbackRate, shouldUse, trackVolMul } from './note_math.js';
 import { connectLeadChain } from './lead_chain.js';
+import { report } from '../core/report.js';
 
 /**
  * deps: state (the engine record), clock (setTimeout), readText(source, rel), readBytes(source, rel),
@@ -31,7 +32,11 @@ export function createSfzEngine(deps) {
     const prog = state.cfg[kind]?.prog ?? '';
     const running = parsing[kind];
     if (running && running.source === source && running.prog === prog) return running.promise;
-    const promise = parsePatch(kind, source, prog).catch(() => null).finally(() => {
+    const unreadable = (error) => {
+      report(`SFZ instrument ${kind}`, error);
+      return null;
+    };
+    const promise = parsePatch(kind, source, prog).catch(unreadable).finally(() => {
       if (parsing[kind]?.promise === promise) delete parsing[kind];
     });
     parsing[kind] = { source, prog, promise };

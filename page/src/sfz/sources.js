@@ -35,7 +35,7 @@ async function assetUrl(win, rel) {
 }
 
 async function packBytes(win, rel) {
-  const url = await assetUrl(win, rel).catch(() => null);
+  const url = await assetUrl(win, rel).catch(() => null); // no asset URL: the host reads the file itself below
   if (url) return fetchInRanges((...a) => win.fetch(...a), url, (u) => new Error(`resource not found: ${u}`));
   return replyBytes(await hostInvoke(win, 'tv_read_asset_bin', { path: rel }));
 }

@@ -3,6 +3,7 @@
 // A timer is due at a time of the record's audio clock: one that comes due while the record's context is suspended
 // waits until the context runs again and then for the audio time still missing, so nothing reaches the synthesizer
 // while it renders nothing (its event queue would overflow) and a paused note sounds when playing goes on.
+import { report } from '../core/report.js';
 
 const clockOf = (rec) => rec?.clock ?? globalThis;
 
@@ -14,7 +15,7 @@ export function __sfPushTimeout(rec, tid) {
 function runGuarded(fn) {
   try {
     const r = fn();
-    if (r && typeof r.catch === 'function') r.catch(() => {});
+    if (r && typeof r.catch === 'function') r.catch((error) => report('timed sound step', error));
   } catch {
     // a timed step that fails drops only itself
   }

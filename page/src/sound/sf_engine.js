@@ -63,7 +63,7 @@ export function createSoundFontEngine(deps) {
     const url = await deps.soundFont.url();
     if (prefetched?.url === url || [state, preview].some((r) => r.loadedPath === url)) return;
     const bytes = deps.soundFont.fetchBytes(url);
-    bytes.catch(() => {});
+    bytes.catch(() => undefined); // a failed fetch is met where the bytes are awaited
     prefetched = { url, bytes };
   }
 
@@ -81,7 +81,7 @@ export function createSoundFontEngine(deps) {
     if (!rec._loading || rec._loading.url !== url || rec._loading.ready !== rec.ready) {
       const ready = rec.ready;
       const bytes = fetchOnce(url);
-      bytes.catch(() => {});
+      bytes.catch(() => undefined); // a failed fetch is met where the bytes are awaited, below
       const task = (async () => {
         await ready;
         const synth = rec.synth;

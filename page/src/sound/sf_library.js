@@ -3,6 +3,7 @@
 /** Bundled beside the page (see page/build.mjs); never fetched from a network. */
 export const WORKLET_SCRIPTS = ['assets/fluidsynth/libfluidsynth-2.3.0-with-libsndfile.js',
   'assets/fluidsynth/js-synthesizer.worklet.min.js'];
+import { report } from '../core/report.js';
 import { SYNTH_SETTINGS } from './sf_records.js';
 
 export const __TV_SF2_REL = 'assets/soundfonts/FluidR3_GM.sf2';
@@ -75,31 +76,82 @@ export async function fetchInRanges(fetchFn, url, missing, piece = FETCH_PIECE_B
 }
 
 /**
- * The host's asset URL of the SoundFont, resolved once; the relative path without a host or on failure.
- * `onProgress(bytesRead, total)` follows the download.
+ * Reads a whole response body into one ArrayBuffer, telling `onProgress(bytesRead, total)` of each piece the web view
+ * hands over when the body's length is known. Rejects with `missing(url)` on an error status.
+ */
+export async function fetchWhole(fetchFn, url, missing, onProgress = () => {}) {
+  const res = await fetchFn(url);
+  if (!res?.ok) throw missing(url);
+  const total = Number(res.headers?.get?.('content-length'));
+  const reader = res.body?.getReader?.();
+  if (!reader || !Number.isSafeInteger(total) || total <= 0) return res.arrayBuffer();
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (at + value.byteLength > total) throw new Error(`SoundFont read failed: ${url}`);
+    out.set(value, at);
+    at += value.byteLength;
+    onProgress(at, total);
+  }
+  if (at !== total) throw new Error(`SoundFont read failed: ${url}`);
+  return out.buffer;
+}
+
+/** The backend's loopback URL of the file at `path`, or null when no listener runs or the command fails. */
+async function listenerUrl(win, path) {
+  const invoke = win.__HOST__?.core?.invoke;
+  if (typeof invoke !== 'function' || !path) return null;
+  try {
+    const url = await invoke('tv_asset_http_url', { path });
+    return typeof url === 'string' && url ? url : null;
+  } catch (error) {
+    report('SoundFont listener URL', error);
+    return null;
+  }
+}
+
+/**
+ * Where the SoundFont comes from, resolved once: the backend's loopback listener when it runs (the quickest way into
+ * the page), else the host's asset URL, else the relative path without a host. A failed fetch through the listener is
+ * reported and the bytes come through the asset URL. `onProgress(bytesRead, total)` follows the download.
  */
 export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), onProgress = () => {}) {
   let cached = null;
+  let viaListener = null;  // { url, fallback } once the listener gave a URL
   async function resolve() {
     const host = win.__HOST__;
     const resolveResource = host?.path?.resolveResource;
     const convert = host?.core?.convertFileSrc;
     if (typeof resolveResource !== 'function' || typeof convert !== 'function') return __TV_SF2_REL;
+    let abs;
     try {
-      const abs = await resolveResource(__TV_SF2_REL);
-      return (abs && convert(abs)) || __TV_SF2_REL;
+      abs = await resolveResource(__TV_SF2_REL);
     } catch { /* without a host the relative path is served as it is */
       return __TV_SF2_REL;
     }
+    const asset = (abs && convert(abs)) || __TV_SF2_REL;
+    const url = await listenerUrl(win, abs);
+    if (!url) return asset;
+    viaListener = { url, fallback: asset };
+    return url;
   }
+  const missing = (u) => new Error(`SoundFont introuvable: ${u}`);
+  const inRanges = (url) => fetchInRanges(fetchFn, url, missing, FETCH_PIECE_BYTES, onProgress);
   return {
     url() {
       if (!cached) cached = resolve();
       return cached;
     },
-    fetchBytes(url) {
-      const missing = (u) => new Error(`SoundFont introuvable: ${u}`);
-      return fetchInRanges(fetchFn, url, missing, FETCH_PIECE_BYTES, onProgress);
+    async fetchBytes(url) {
+      if (url !== viaListener?.url) return inRanges(url);
+      try {
+        return await fetchWhole(fetchFn, url, missing, onProgress);
+      } catch (error) {
+        report('SoundFont through the loopback listener', error);
+        return inRanges(viaListener.fallback);
+      }
     },
   };
 }

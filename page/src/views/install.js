@@ -2,7 +2,7 @@
 import { byId } from '../core/dom.js';
 import { bindNavigation } from './nav_buttons.js';
 import { cleanImportMidiMenuAfterErase, forceLearnMode, isShown, setMidiSource, showCarnettoFromHome, showNewGridFromHome,
-  showViewerHome, showViewerScales, stopAllPlayback, updateClearBtnVisibility, updateTopHomeBtn, updateTopScalesBtn } from './navigation.js';
+  rememberStartZoom, showViewerHome, showViewerScales, stopAllPlayback, updateClearBtnVisibility, updateTopHomeBtn, updateTopScalesBtn } from './navigation.js';
 
 function bindHomeTiles(win) {
   byId(win, 'homeCarnettoBtnQuick')?.addEventListener('click', () => win.showCarnettoFromHome());
@@ -14,12 +14,12 @@ export function installViews(win) {
   if (win.__viewerMode === undefined) win.__viewerMode = 'home';
   if (win.__tvCurrentMidiSource === undefined) win.__tvCurrentMidiSource = '';
   const zoom = byId(win, 'zoom');
-  const startZoom = zoom ? Number(zoom.value) || 100 : 100;
+  rememberStartZoom(win, zoom ? Number(zoom.value) || 100 : 100);
   Object.assign(win, {
     __tvSetMidiSource: (src) => setMidiSource(win, src),
     showViewerHome: () => showViewerHome(win),
     showViewerScales: () => showViewerScales(win),
-    showCarnettoFromHome: () => showCarnettoFromHome(win, startZoom),
+    showCarnettoFromHome: () => showCarnettoFromHome(win),
     showNewGridFromHome: () => showNewGridFromHome(win),
     stopAllPlayback: () => stopAllPlayback(win),
     __tvCleanImportMidiMenuAfterErase: (reason) => cleanImportMidiMenuAfterErase(win, reason),

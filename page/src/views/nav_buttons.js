@@ -4,7 +4,9 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { askConfirm } from '../core/ask.js';
 import { modeSwitchShown } from './visibility.js';
-import { notesInMemory } from './navigation.js';
+import {
+  cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn,
+} from './navigation.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -18,7 +20,7 @@ function goHome(win) {
   const reopenAi = Boolean(win.__tvGoHomeOpenAiBacking);
   const land = () => {
     call(win, 'showViewerHome');
-    call(win, 'stopAllPlayback');
+    stopAllPlayback(win);
     const wrap = byId(win, 'canvasWrap');
     if (wrap) wrap.scrollTop = 0;
     call(win, '__applyDockPreset', 'home');
@@ -32,23 +34,23 @@ function goHome(win) {
   if (!notesInMemory(win)) return land();
   ask(win, ASK_HOME, () => {
     call(win, '__qbEraseSequenceImpl');
-    call(win, '__tvCleanImportMidiMenuAfterErase', 'goHomeConfirm');
+    cleanImportMidiMenuAfterErase(win, 'goHomeConfirm');
     land();
   });
 }
 
 function goScales(win) {
   const land = () => {
-    call(win, 'stopAllPlayback');
+    stopAllPlayback(win);
     call(win, 'stopMidiPreview');
     call(win, 'showViewerScales');
-    call(win, '__tvUpdateTopScalesBtn');
+    updateTopScalesBtn(win);
   };
   if (!notesInMemory(win)) return land();
   ask(win, ASK_SCALES, () => {
     win.__tvSequenceClearReturnTarget = 'scales';
     call(win, '__qbEraseSequenceImpl');
-    call(win, '__tvCleanImportMidiMenuAfterErase', 'goScalesConfirm');
+    cleanImportMidiMenuAfterErase(win, 'goScalesConfirm');
     land();
   });
 }
@@ -93,7 +95,7 @@ export function bindNavigation(win) {
   on('topAiBackingBtn', () => aiBacking(win));
   on('compactAiBackingBtn', () => byId(win, 'topAiBackingBtn')?.click());
   on('topScalesBtn', () => goScales(win));
-  on('goCarnettoBtn', () => call(win, 'showCarnettoFromHome'));
+  on('goCarnettoBtn', () => showCarnettoFromHome(win));
   const sync = () => syncModeSwitchVisibility(win);
   const observer = attempt('nav_buttons: step', () => new win.MutationObserver(sync));
   for (const id of ['viewerHome', 'viewerScales']) {

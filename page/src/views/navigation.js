@@ -13,6 +13,13 @@ const lower = (v) => String(v ?? '').toLowerCase();
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
 
+// The zoom the page started with, given back when the fingering view opens from Home.
+const startZooms = new WeakMap();
+
+export function rememberStartZoom(win, zoom) {
+  startZooms.set(win, zoom);
+}
+
 export function isShown(win, el) {
   if (!el) return false;
   try {
@@ -33,8 +40,8 @@ export function setMidiSource(win, src) {
     win.__tvLastLoadedScaleName = '';
     win.__tvLastLoadedScalePath = '';
   }
-  call(win, '__tvUpdateTopScalesBtn');
-  call(win, '__tvUpdateTopHomeBtn');
+  updateTopScalesBtn(win);
+  updateTopHomeBtn(win);
 }
 
 export function updateTopScalesBtn(win) {
@@ -66,7 +73,10 @@ export function updateTopHomeBtn(win) {
 }
 
 function refreshTopButtonsSoon(win) {
-  const both = () => { call(win, '__tvUpdateTopScalesBtn'); call(win, '__tvUpdateTopHomeBtn'); };
+  const both = () => {
+    updateTopScalesBtn(win);
+    updateTopHomeBtn(win);
+  };
   both();
   attempt('navigation: requestAnimationFrame', () => win.requestAnimationFrame(both));
   attempt('navigation: setTimeout', () => win.setTimeout(both, 0));
@@ -95,14 +105,16 @@ export function forceLearnMode(win) {
 
 export function showViewerHome(win) {
   win.__viewerMode = 'home';
-  for (const n of ['__tvSyncDockCollapseBtnVisibility', '__tvUpdateCarnettoClearBtnVisibility', '__tvUpdatePlayModeScrollbarVisibility']) call(win, n);
+  call(win, '__tvSyncDockCollapseBtnVisibility');
+  updateClearBtnVisibility(win);
+  call(win, '__tvUpdatePlayModeScrollbarVisibility');
   call(win, '__tvSetMidiSource', '');
   call(win, 'updateViewerHeader');
   show(byId(win, 'viewerHome'));
   hide(byId(win, 'canvasWrap'));
   hide(byId(win, 'viewerScales'));
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
-  call(win, '__forceLearnMode', 'home');
+  forceLearnMode(win);
   const setup = byId(win, 'carnettoPopup');
   if (setup) {
     setup.style.display = 'none';
@@ -124,20 +136,23 @@ export function showViewerScales(win) {
   hide(byId(win, 'canvasWrap'));
   show(byId(win, 'viewerScales'));
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
-  call(win, '__forceLearnMode', 'scales');
+  forceLearnMode(win);
   call(win, '__applyDockPreset', 'scales');
   call(win, '__tvApplyScalesLibrary', call(win, '__tvGetSaxKey'));
   call(win, '__scalesInit');
-  call(win, '__tvUpdateTopScalesBtn');
-  call(win, '__tvUpdateTopHomeBtn');
+  updateTopScalesBtn(win);
+  updateTopHomeBtn(win);
   call(win, '__tvDockRecalc');
   attempt('navigation: requestAnimationFrame', () => win.requestAnimationFrame(() => call(win, '__tvDockRecalc')));
 }
 
-export function showCarnettoFromHome(win, startZoom) {
+export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100) {
   win.__viewerMode = 'fingering';
-  for (const n of ['__tvSyncDockCollapseBtnVisibility', '__tvUpdateCarnettoClearBtnVisibility', '__tvSyncVezezoDoriCarnettoPanels',
-    '__tvScalePracticeExit', '__tvUpdatePlayModeScrollbarVisibility', '__tvUpdateTopScalesBtn', '__tvUpdateTopHomeBtn']) call(win, n);
+  call(win, '__tvSyncDockCollapseBtnVisibility');
+  updateClearBtnVisibility(win);
+  for (const n of ['__tvSyncVezezoDoriCarnettoPanels', '__tvScalePracticeExit', '__tvUpdatePlayModeScrollbarVisibility']) call(win, n);
+  updateTopScalesBtn(win);
+  updateTopHomeBtn(win);
   call(win, '__applyDockPreset', 'work');
   for (const id of ['viewerHome', 'viewerScales', 'viewerHelpTips']) hide(byId(win, id));
   show(byId(win, 'canvasWrap'));
@@ -146,7 +161,7 @@ export function showCarnettoFromHome(win, startZoom) {
     select.value = 'follow';
     select.dispatchEvent(new win.Event('change', { bubbles: true }));
   }
-  call(win, '__tvUpdateTopScalesBtn');
+  updateTopScalesBtn(win);
   hide(byId(win, 'seqChainModeWrap'));
   show(byId(win, 'carnettoOnlyControls'));
   show(byId(win, 'carnettoNoteBlock'));
@@ -196,7 +211,7 @@ export function stopAllPlayback(win) {
 export function cleanImportMidiMenuAfterErase(win, reason) {
   call(win, '__tvPrepareForMidiPieceChange', reason || 'erase');
   call(win, 'stopMidiPreview');
-  call(win, 'stopAllPlayback');
+  stopAllPlayback(win);
   setSong(win, null, reason || 'erase');
   win.midiOriginalBuf = null;
   call(win, 'populateMidiTracks');

@@ -1,8 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { bootPage, hostKind } from '../../src/boot/boot.js';
-import { installHeadGuard } from '../../src/boot/guard.js';
+import { bootPage, hostKind, installHeadGuard } from '../../src/boot/install.js';
 import { createFakeHost } from '../support/host.mjs';
 import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { installBusyOverlay } from '../../src/boot/busy.js';
+import { installBusyOverlay } from '../../src/boot/install.js';
 import { FRAME_MS } from '../support/clock.mjs';
 import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 

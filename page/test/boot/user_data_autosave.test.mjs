@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { installBridge } from '../../src/boot/bridge_window.js';
+import { installBridge } from '../../src/boot/install.js';
 import { createFakeHost, USER_DATA_PATH } from '../support/host.mjs';
 import { createPageWindow } from '../support/page_window.mjs';
 

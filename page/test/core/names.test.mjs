@@ -18,6 +18,10 @@ test('every window-level name the page binds, reads or calls is in the table', (
   assert.deepEqual(unknown, [], 'add these names to page/src/core/names/<area>.js, or stop using them');
 });
 
+test('every bind names its window-level names where the check can read them', () => {
+  assert.deepEqual(uses.unread, [], 'bind from an object literal: bindAll(win, { name: value })');
+});
+
 test('a name the table lists as bound is bound by a module of the page, a pending one by none', () => {
   const boundButMissing = [];
   const pendingButBound = [];
@@ -41,8 +45,19 @@ test('the scanner sees each way of reaching a window name', () => {
     wrap(win, 'a5', (next) => next(), 'k');
     const x = win.a6 + window['a7'] + win.document.title;
     fn.call(win, 'not a name');
+    Object.assign(win, names(win));
   `).map(({ name, use }) => `${use} ${name}`);
-  assert.deepEqual(found, ['bind a1', 'bind a2', 'bind a3', 'bind a8', 'call a4', 'call a5', 'read a6', 'read a7']);
+  assert.deepEqual(found, [
+    'bind a1',
+    'bind a2',
+    'bind a3',
+    'bind a8',
+    'call a4',
+    'call a5',
+    'read a6',
+    'read a7',
+    'unread ',
+  ]);
 });
 
 test('pending names, by area', (t) => {

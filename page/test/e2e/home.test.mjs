@@ -65,7 +65,7 @@ test('Home: the six tiles, the wordmark of each theme, and a fit that never scro
     await page.evaluate(() => document.getElementById('homeLogoImg').naturalWidth > 0),
     'the wordmark is drawn',
   );
-  assert.deepEqual(await fitState(page), { classes: ['tv-home-fit-dense'], overflow: false });
+  assert.deepEqual(await fitState(page), { classes: [], overflow: false });
   await page.screenshot({ path: screenshotPath('home-dark') });
   await page.evaluate(() => document.body.classList.remove('dark'));
   await page.waitForFunction(

@@ -1,6 +1,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+import { typeSequence, typeSequenceWithoutSource } from './support/hand_entry.mjs';
 
 let server;
 let browser;
@@ -15,7 +16,7 @@ after(async () => {
   await server?.close();
 });
 
-async function openSequence(notes) {
+async function openSequence(notes, type = typeSequence) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
@@ -24,9 +25,7 @@ async function openSequence(notes) {
     () => typeof window.showSeqHighlightForIdx === 'function' && document.getElementById('tvMidiHudResult'),
   );
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
-  await page.fill('#noteSequence', notes);
-  await page.click('#applySequence');
-  await page.waitForFunction(() => window.sequenceMode === true);
+  await type(page, notes);
   return { page, errors };
 }
 
@@ -99,7 +98,7 @@ test('a pop-up sits centred on the highlighted tile, coloured by its note, and s
 });
 
 test('the grade bar in the viewer header opens its best scores under it and Escape closes them', async () => {
-  const { page, errors } = await openSequence('C4 D4 E4 F4');
+  const { page, errors } = await openSequence('C4 D4 E4 F4', typeSequenceWithoutSource);
   await page.evaluate(() => {
     window.__viewerMode = 'sequence';
   });

@@ -4,6 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { outputDir, screenshotPath, useBrowser } from './support/browser.mjs';
+import { typeSequence } from './support/hand_entry.mjs';
 
 const REAL_MIDI = '/usr/share/games/openttd/baseset/openmsx';
 let server;
@@ -70,9 +71,7 @@ test(
 test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', async () => {
   const { page, errors } = await openPage();
   const notes = ['C4', 'D4', 'E4', 'F4', 'G4', 'A4', 'B4', 'C5'];
-  await page.fill('#noteSequence', Array.from({ length: 25 }, (_, i) => notes[i % notes.length]).join(' '));
-  await page.click('#applySequence');
-  await page.waitForFunction(() => window.lastSeqItems?.length === 25);
+  await typeSequence(page, Array.from({ length: 25 }, (_, i) => notes[i % notes.length]).join(' '));
   await page.evaluate(() => document.getElementById('exportPdfBtn').click());
   await page.waitForFunction(() => window.__tvLastPdfExport?.bytes?.length > 0);
   const out = await page.evaluate(() => {

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshotPath, useBrowser } from './support/browser.mjs';
+import { typeSequence } from './support/hand_entry.mjs';
 import { openPlayerPage } from './support/player_page.mjs';
 
 let server;
@@ -13,9 +14,7 @@ useBrowser((s, b) => {
 /** A booted page on the built-in engine with typed notes shown as tiles. */
 async function openSequence(notes, viewport) {
   const { page, errors } = await openPlayerPage(browser, server.url, viewport);
-  await page.fill('#noteSequence', notes);
-  await page.click('#applySequence');
-  await page.waitForFunction(() => window.sequenceMode === true);
+  await typeSequence(page, notes);
   return { page, errors };
 }
 

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshotPath, useBrowser } from './support/browser.mjs';
+import { typeSequence, typeSequenceWithoutSource } from './support/hand_entry.mjs';
 import { openPlayerPage } from './support/player_page.mjs';
 
 let server;
@@ -12,12 +13,6 @@ useBrowser((s, b) => {
 
 /** A booted page with the built-in engine; status lines and page errors are recorded. */
 const openPage = () => openPlayerPage(browser, server.url);
-
-async function showNotes(page, text) {
-  await page.fill('#noteSequence', text);
-  await page.click('#applySequence');
-  await page.waitForFunction(() => window.sequenceMode === true);
-}
 
 /** Clicks Pause in the page itself, in the same task that finds the piece playing; answers whether it was. */
 const pauseWhilePlaying = (page) =>
@@ -48,7 +43,7 @@ async function recordFollow(page) {
 test('three typed notes play: the highlight moves tile to tile, then the piece ends and rewinds', async () => {
   const { page, errors } = await openPage();
   await page.evaluate(() => window.setAppTempoBpm(60, 'user'));
-  await showNotes(page, 'C4 D4 E4');
+  await typeSequence(page, 'C4 D4 E4');
   const shown = await page.evaluate(() => ({
     items: window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]),
     mode: window.__viewerMode,
@@ -95,7 +90,7 @@ test('Play/Pause and seek on the player bar', async () => {
   const { page, errors } = await openPage();
   await page.evaluate(() => window.setAppTempoBpm(40, 'user'));
   // Long enough (about 28 s) that a busy machine pauses it before it ends; the pause is clicked only while it plays.
-  await showNotes(page, 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 '.repeat(3).trim());
+  await typeSequence(page, 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 '.repeat(3).trim());
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0.5);
   assert.ok(await pauseWhilePlaying(page), 'still playing when paused');
@@ -157,7 +152,7 @@ test('Play/Pause and seek on the player bar', async () => {
 
 test('Play mode: the strip under the fixed highlight, and back to Learn mode', async () => {
   const { page, errors } = await openPage();
-  await showNotes(page, 'C4 D4 E4 F4 G4');
+  await typeSequenceWithoutSource(page, 'C4 D4 E4 F4 G4');
   await page.click('#seqChainModeSwitch');
   await page.waitForFunction(() => window.__tvSnapWindowActive === true && window.__tvSeqModeSwitchingUntil === 0);
   const play = await page.evaluate(() => ({

@@ -131,11 +131,8 @@ test('the menu opens at the pointer, kept 8 px inside the window', () => {
 test("Set loop over a selection ends at the last tile's end even when an earlier one sounds longer; and deleting the only tile then undoing it", () => {
   const p = editingPage();
   p.showTimed(LINE);
-  let refreshed = 0;
   p.win.loopState = newLoopState();
-  p.win.updateLoopUI = () => {
-    refreshed += 1;
-  };
+  const toggle = p.$('loopToggleBtn');
   p.win.__tvSetLoopFromSelection = (idxs) => setLoopFromSelection(p.win, idxs);
   p.win.lastSeqItems[2].durTicks = 4000;
   p.win.__setSelectionRange(1, 3);
@@ -144,7 +141,7 @@ test("Set loop over a selection ends at the last tile's end even when an earlier
   assert.equal(p.win.loopState.enabled, true);
   assert.deepEqual([p.win.loopState.startTicks, p.win.loopState.endTicks], [480, 1920]);
   assert.ok(Math.abs(p.win.loopState.end - (p.win.midiTicksToSeconds(1920) - 0.0005)) < 1e-9);
-  assert.equal(refreshed, 1);
+  assert.deepEqual([toggle.textContent, toggle.classList.contains('active')], ['on', true], 'the loop shows as on');
   assert.equal(open(p), false);
   p.close();
 

@@ -8,7 +8,8 @@ import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
 import { createSoundFontPreload, loadingText, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
 import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
-import { createSoundFontSource, fetchInRanges, transferSoundFonts } from '../../src/sound/sf_library.js';
+import { createSoundFontSource, fetchInRanges, fetchWhole, transferSoundFonts } from '../../src/sound/sf_library.js';
+import { addReportSink, forgetReports } from '../../src/core/report.js';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
 
 test('the first interaction warms the output silently once and still reaches the page', async () => {
@@ -248,6 +249,121 @@ test('SoundFont location', async (t) => {
     await assert.rejects(src.fetchBytes('asset://localhost/sf.sf2'), {
       message: 'SoundFont introuvable: asset://localhost/sf.sf2',
     });
+  });
+});
+
+// A body the web view hands over in pieces, with or without its length.
+function streamed(pieces, { status = 200, length = pieces.reduce((n, p) => n + p.length, 0) } = {}) {
+  let next = 0;
+  return {
+    ok: status >= 200 && status < 300,
+    status,
+    headers: { get: (name) => (name.toLowerCase() === 'content-length' && length !== null ? String(length) : null) },
+    body: {
+      getReader: () => ({
+        read: async () =>
+          next < pieces.length ? { done: false, value: Uint8Array.from(pieces[next++]) } : { done: true },
+      }),
+    },
+    arrayBuffer: async () => Uint8Array.from(pieces.flat()).buffer,
+  };
+}
+
+test('the SoundFont through the loopback listener', async (t) => {
+  const LISTENER =
+    'http://127.0.0.1:4711/0123456789abcdef0123456789abcdef/opt/tovalune/assets/soundfonts/FluidR3_GM.sf2';
+  const ASSET = `asset://localhost/${encodeURIComponent(`${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`)}`;
+  const bytes = [1, 2, 3, 4, 5, 6, 7];
+  // A windowed host whose listener command answers `listener` (a value, or a function that throws); `answer(url,
+  // init)` is the web view's fetch.
+  const source = (listener, answer, progress = () => {}) => {
+    const win = new Window();
+    const host = createFakeHost({
+      commands: { tv_asset_http_url: typeof listener === 'function' ? listener : () => listener },
+    });
+    Object.assign(win, host.globals);
+    const asked = [];
+    const fetchFn = async (url, init) => {
+      asked.push([url, init?.headers?.Range ?? 'whole']);
+      return answer(url, init);
+    };
+    return { src: createSoundFontSource(win, fetchFn, progress), asked, host };
+  };
+  const seen = [];
+  const removeSink = addReportSink((label, error) => seen.push([label, String(error?.message ?? error)]));
+  t.after(removeSink);
+  t.beforeEach(() => {
+    seen.length = 0;
+    forgetReports();
+  });
+  const ranges = rangeServer(Uint8Array.from(bytes));
+
+  await t.test('a running listener: its URL for the resource, the bytes as one body with progress', async () => {
+    const progress = [];
+    const { src, asked, host } = source(
+      LISTENER,
+      () =>
+        streamed([
+          [1, 2, 3],
+          [4, 5],
+          [6, 7],
+        ]),
+      (d, n) => progress.push([d, n]),
+    );
+    const url = await src.url();
+    assert.equal(url, LISTENER);
+    assert.deepEqual(host.calls.find((c) => c.cmd === 'tv_asset_http_url').args, {
+      path: `${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`,
+    });
+    assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
+    assert.deepEqual(asked, [[LISTENER, 'whole']]);
+    assert.deepEqual(progress, [
+      [3, 7],
+      [5, 7],
+      [7, 7],
+    ]);
+    assert.deepEqual(seen, []);
+  });
+  for (const [name, listener, report] of [
+    ['no listener (null)', null, null],
+    [
+      'a failing listener command',
+      () => {
+        throw 'listener down';
+      },
+      ['SoundFont listener URL', 'listener down'],
+    ],
+  ]) {
+    await t.test(`${name}: the asset URL in ranges`, async () => {
+      const { src, asked } = source(listener, ranges.fetchFn);
+      const url = await src.url();
+      assert.equal(url, ASSET);
+      assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
+      assert.equal(asked[0][1], 'bytes=0-524287');
+      assert.deepEqual(seen, report ? [report] : []);
+    });
+  }
+  for (const [name, answer, error] of [
+    ['refused (403)', () => streamed([], { status: 403 }), `SoundFont introuvable: ${LISTENER}`],
+    ['a network error', () => Promise.reject(new TypeError('Load failed')), 'Load failed'],
+    ['a body cut short', () => streamed([[1, 2]], { length: 7 }), `SoundFont read failed: ${LISTENER}`],
+  ]) {
+    await t.test(`a fetch through the listener ${name}: reported once, the bytes through the asset URL`, async () => {
+      const { src, asked } = source(LISTENER, (url, init) => (url === LISTENER ? answer() : ranges.fetchFn(url, init)));
+      const url = await src.url();
+      assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
+      assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
+      assert.deepEqual(
+        asked.map(([u]) => u),
+        [LISTENER, ASSET, LISTENER, ASSET],
+      );
+      assert.deepEqual(seen, [['SoundFont through the loopback listener', error]]);
+    });
+  }
+  await t.test('a body of unknown length is read whole', async () => {
+    const missing = (u) => new Error(`missing ${u}`);
+    const got = await fetchWhole(async () => streamed([[9, 8]], { length: null }), 'u', missing);
+    assert.deepEqual([...new Uint8Array(got)], [9, 8]);
   });
 });
 

@@ -39,7 +39,10 @@ const calleeName = (callee) =>
       ? callee.property.name
       : null;
 
-/** Every use of a window-level name in one module's source: [{ name, use: 'bind' | 'read' | 'call', line }]. */
+/**
+ * Every use of a window-level name in one module's source: [{ name, use: 'bind' | 'read' | 'call', line }], and
+ * { name: '', use: 'unread', line } for a bind of names the scanner cannot read.
+ */
 export function scanSource(source) {
   const ast = espree.parse(source, { ecmaVersion: 'latest', sourceType: 'module', loc: true });
   const uses = [];
@@ -63,6 +66,14 @@ export function scanSource(source) {
     if ((objectAssign || BIND_ALL_FNS.has(fn)) && target && second?.type === 'ObjectExpression') {
       for (const p of second.properties) if (p.type === 'Property') add(propName(p.key, p.computed), 'bind', p);
     }
+    // Names bound from an object the scanner cannot read (a call's answer, a variable) escape the table's check.
+    if (
+      (objectAssign || BIND_ALL_FNS.has(fn)) &&
+      target &&
+      node.arguments.slice(1).some((a) => a.type !== 'ObjectExpression')
+    ) {
+      uses.push({ name: '', use: 'unread', line: node.loc.start.line });
+    }
     if (second?.type === 'Literal' && typeof second.value === 'string' && target) {
       if (BIND_FNS.has(fn)) add(second.value, 'bind', node);
       else if (USE_FNS.has(fn) || /^call/.test(fn ?? '')) add(second.value, 'call', node);
@@ -72,13 +83,22 @@ export function scanSource(source) {
   return uses;
 }
 
-/** Scans every .js file below `dir`: Map name -> { bind: Set(files), read: Set(files), call: Set(files) }. */
+/**
+ * Scans every .js file below `dir`: Map name -> { bind: Set(files), read: Set(files), call: Set(files) }; the map's
+ * `unread` lists the places (file:line) that bind names the scanner cannot read.
+ */
 export function scanTree(dir) {
   const names = new Map();
+  const unread = [];
+  names.unread = unread;
   const files = readdirSync(dir, { recursive: true }).filter((f) => f.endsWith('.js'));
   for (const file of files) {
     const rel = relative(dir, join(dir, file));
-    for (const { name, use } of scanSource(readFileSync(join(dir, file), 'utf8'))) {
+    for (const { name, use, line } of scanSource(readFileSync(join(dir, file), 'utf8'))) {
+      if (use === 'unread') {
+        unread.push(`${rel}:${line}`);
+        continue;
+      }
       if (!names.has(name)) names.set(name, { bind: new Set(), read: new Set(), call: new Set() });
       names.get(name)[use].add(rel);
     }

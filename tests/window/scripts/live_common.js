@@ -1,5 +1,6 @@
 // Shared by the live-playing window scripts: waits, clicks, connecting the fake instrument through the MIDI
-// Input section, showing a typed sequence, starting playback and reading the wall-clock time of the playhead.
+// Input section, showing a sequence typed in hand entry, starting playback and reading the wall-clock time of the
+// playhead.
 window.tvLive = (() => {
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const $ = (id) => document.getElementById(id);
@@ -57,7 +58,13 @@ window.tvLive = (() => {
     change(field);
   }
 
+  // As a user: Home's Vezezo Dori tile opens hand entry, whose Instrument Setup window holds the note text.
   async function showSequence(text) {
+    click('homeOpenCarnettoBtn2');
+    await until(
+      'the note text of hand entry',
+      () => window.sequenceMode === true && $('noteSequence').getClientRects().length > 0,
+    );
     $('noteSequence').value = text;
     click('applySequence');
     const onsets = await until('the onsets of the sequence', () => {

@@ -10,7 +10,4 @@ export default {
     __tvLastLoadedScalePath
   `,
   wrap: '__tvSetMidiSource showViewerHome showViewerScales updateViewerHeader',
-  pending: {
-    function: 'tvApplyBootRestoredState tvUserDataApplyPayload',
-  },
 };

@@ -1,0 +1,7 @@
+// Entry of the boot area in the main script, imported first: from here on every failure an area reports also reaches
+// the program's log file. `bootPage` is the main script's last step.
+import { logReportedFailures } from '../core/page_log.js';
+
+export { bootPage } from './install.js';
+
+logReportedFailures(window);
