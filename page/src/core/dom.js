@@ -9,3 +9,20 @@ export function byId(win, id) {
 export function clamp(value, lo, hi) {
   return Math.min(hi, Math.max(lo, value));
 }
+
+// A periodic redraw that writes what is already shown still counts as a change: the engine restyles, lays out and
+// repaints for it. These write only what differs.
+
+/** Sets the text of `el` (may be null) when it differs. */
+export function setText(el, text) {
+  const value = String(text ?? '');
+  if (el && el.textContent !== value) el.textContent = value;
+}
+
+/** Sets attribute `name` of `el` (may be null) to `value` when it differs; null or undefined removes it. */
+export function setAttr(el, name, value) {
+  if (!el) return;
+  if (value === null || value === undefined) {
+    if (el.hasAttribute(name)) el.removeAttribute(name);
+  } else if (el.getAttribute(name) !== String(value)) el.setAttribute(name, String(value));
+}

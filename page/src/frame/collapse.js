@@ -1,7 +1,7 @@
 // The left panel's collapse to a 46 px strip: decided from the window width and the panel's last expanded width,
 // forced by the Scales and Help & Tips pages, overridden by the player's remembered choice.
 import { call } from '../core/surface.js';
-import { byId } from '../core/dom.js';
+import { byId, setAttr } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { setIcon } from './icons.js';
 
@@ -106,9 +106,8 @@ export function syncCollapseBtnVisibility(win) {
   win.document.body.classList.toggle('tvHideDockCollapseBtnForCarnettoModes', hide);
   const btn = byId(win, 'dockCollapseBtn');
   if (!btn) return;
-  btn.setAttribute('aria-hidden', hide ? 'true' : 'false');
-  if (hide) btn.setAttribute('tabindex', '-1');
-  else btn.removeAttribute('tabindex');
+  setAttr(btn, 'aria-hidden', hide ? 'true' : 'false');
+  setAttr(btn, 'tabindex', hide ? '-1' : null);
 }
 
 export function startCollapse(win) {

@@ -1,5 +1,6 @@
 // The grade bar in the viewer header: built once beside the header's meta line, then drawn from the piece grade
 // with its colour tier, combo glow, electric look and multiplier pops; the best-scores dropdown hangs under it.
+import { setText } from '../core/dom.js';
 import { cycleState, gradeOf } from './grade_math.js';
 import { multiplierPop } from './best_rows.js';
 import { DROPDOWN_MARKUP, dropdownOpen, renderBestScoresUi, setDropdownOpen } from './grade_dropdown.js';
@@ -85,12 +86,12 @@ export function renderBar(win, g, dropCtx, nowMs) {
   drawWrapClasses(wrap, g, cycle, nowMs);
   const notes = doc.getElementById('tvPieceGradeNotes');
   if (notes) {
-    notes.textContent = cycle.message;
+    setText(notes, cycle.message);
     notes.style.color = cycle.a;
     notes.style.textShadow = `0 0 8px rgba(${cycle.rgb},0.45)`;
   }
   const score = doc.getElementById('tvPieceGradeScore');
-  if (score) score.textContent = `${Math.round(g.run.points)} / ${g.max} pts · ${gradeOf(g.run.points, g.max).toFixed(1)} / 10`;
+  setText(score, `${Math.round(g.run.points)} / ${g.max} pts · ${gradeOf(g.run.points, g.max).toFixed(1)} / 10`);
   drawFill(doc, cycle);
   if (dropdownOpen(win)) renderBestScoresUi(win, g, dropCtx());
 }

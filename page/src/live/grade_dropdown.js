@@ -1,5 +1,6 @@
 // The best-scores dropdown under the grade bar: the piece's three best scores with the current difficulty
 // marked, opened from the bar, closed by Escape or a click elsewhere, and the link that resets them.
+import { byId, setAttr } from '../core/dom.js';
 import { LEVELS, LEVEL_LABELS } from './best_store.js';
 import { bestRows, bestTheme } from './best_rows.js';
 import { bucketFor } from './piece_grade.js';
@@ -12,8 +13,6 @@ export const DROPDOWN_MARKUP = `<div id="tvPieceGradeDropdown" title="Best score
     <span class="tvBestStars">${STAR.repeat(5)}</span><span class="tvBestMsg"></span><span class="tvBestGrade">—</span>
     <span class="tvBestPoints">Not completed</span></div>`).join('')}
   <a href="#" id="tvPieceGradeResetLink">reset score</a></div>`;
-
-const byId = (win, id) => win.document.getElementById(id);
 
 export const dropdownOpen = (win) => byId(win, 'tvPieceGradeDropdown')?.hidden === false;
 
@@ -60,8 +59,8 @@ export function renderBestScoresUi(win, g, ctx) {
 export function setDropdownOpen(win, open) {
   const drop = byId(win, 'tvPieceGradeDropdown');
   if (!drop) return;
-  drop.hidden = !open;
-  byId(win, 'tvPieceGradeBar')?.setAttribute('aria-expanded', open ? 'true' : 'false');
+  if (drop.hidden !== !open) drop.hidden = !open;
+  setAttr(byId(win, 'tvPieceGradeBar'), 'aria-expanded', open ? 'true' : 'false');
 }
 
 /** Deletes the current piece's bucket; true when there was one. */

@@ -1,5 +1,6 @@
 // The hidden score card: the channel through which each judgement reaches the pop-ups and the piece grade.
-// Every refresh writes all three texts, so an observer of them hears every judgement.
+// A refresh that brings a new judgement (or any other change) writes all three texts, so an observer of them hears
+// every judgement, even one that leaves the texts as they were; a refresh that changes nothing writes nothing.
 
 const CELLS = [['Score', 'tvMidiHudScore', '0'], ['Last', 'tvMidiHudResult', '—'], ['Combo', 'tvMidiHudCombo', '0']];
 
@@ -34,6 +35,12 @@ export function writeHud(doc, state, enabled) {
   const result = doc.getElementById('tvMidiHudResult');
   const combo = doc.getElementById('tvMidiHudCombo');
   if (!card || !score || !result || !combo) return;
+  const shown = card.style.display === (enabled ? 'block' : 'none') &&
+    result.getAttribute('data-tv-feedback-seq') === String(state.feedbackSeq) &&
+    result.getAttribute('data-tv-feedback-note') === String(state.lastResultNote) &&
+    score.textContent === String(state.score) && result.textContent === String(state.lastResult) &&
+    combo.textContent === String(state.combo);
+  if (shown) return;
   card.style.display = enabled ? 'block' : 'none';
   result.setAttribute('data-tv-feedback-seq', String(state.feedbackSeq));
   result.setAttribute('data-tv-feedback-note', state.lastResultNote);

@@ -1,5 +1,6 @@
 // The "MIDI Input" section of the Settings window: built once when the window's body exists, then redrawn
 // from the runtime record and the stored settings.
+import { setText as setElementText } from '../core/dom.js';
 import { MIDI_KEYS, TRANSPORT_LABELS, readLatencyProfile, readSettings, setSetting } from './settings.js';
 
 const MARKUP = `
@@ -42,9 +43,22 @@ export function effectiveTransport(storage, device) {
   return p.transport !== 'unknown' ? p.transport : device.transport;
 }
 
-const setText = (doc, id, text) => {
-  const el = doc.getElementById(id);
-  if (el) el.textContent = text;
+const setText = (doc, id, text) => setElementText(doc.getElementById(id), text);
+
+/** Puts `options` ([value, label] pairs) into `select` unless it holds exactly those already. */
+function setOptions(doc, select, options) {
+  const now = [...select.options];
+  if (now.length === options.length && now.every((o, i) => o.value === options[i][0] && o.textContent === options[i][1])) return;
+  select.replaceChildren(...options.map(([value, label]) => {
+    const o = doc.createElement('option');
+    o.value = value;
+    o.textContent = label;
+    return o;
+  }));
+}
+
+const setDisabled = (el, disabled) => {
+  if (el && el.disabled !== disabled) el.disabled = disabled;
 };
 
 function optionsFor(rt, storage, selected) {
@@ -98,23 +112,15 @@ export function drawSettingsSection(doc, rt) {
   const override = doc.getElementById('midiTransportOverrideSelect');
   if (override) {
     override.value = device ? profile.transport_override : '';
-    override.disabled = !device;
+    setDisabled(override, !device);
   }
-  const latency = doc.getElementById('midiLatencyOffsetInput');
-  if (latency) latency.disabled = !device;
+  setDisabled(doc.getElementById('midiLatencyOffsetInput'), !device);
   const select = doc.getElementById('midiInputSelect');
   if (select) {
-    select.replaceChildren(...s.options.map(([value, label]) => {
-      const o = doc.createElement('option');
-      o.value = value;
-      o.textContent = label;
-      return o;
-    }));
+    setOptions(doc, select, s.options);
     select.value = s.shownValue;
   }
   const btn = doc.getElementById('midiInputConnectBtn');
-  if (btn) {
-    btn.textContent = rt.connected ? 'Disconnect' : 'Connect';
-    btn.disabled = !rt.connected && (!s.selected || rt.reconnectInFlight);
-  }
+  setElementText(btn, rt.connected ? 'Disconnect' : 'Connect');
+  setDisabled(btn, Boolean(!rt.connected && (!s.selected || rt.reconnectInFlight)));
 }

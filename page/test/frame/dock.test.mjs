@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { framePage } from './support.mjs';
+import { writesDuring } from '../support/mutations.mjs';
 
 const rect = (el, r) => {
   el.getBoundingClientRect = () => ({ ...r, right: r.left + r.width, bottom: r.top + r.height, x: r.left, y: r.top });
@@ -139,4 +140,11 @@ test('the collapse button stores the override, closes the dropdowns and hides in
     'back within 200 ms',
   );
   p.close();
+});
+
+test('with nothing changing, the watchers of the frame leave the page alone', async () => {
+  const p = framePage();
+  p.win.__viewerMode = 'home';
+  await p.clock.advance(1000);
+  assert.deepEqual(await writesDuring(p.win, p.clock, () => p.clock.advance(1000)), []);
 });

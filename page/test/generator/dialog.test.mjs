@@ -165,6 +165,76 @@ test('the manual seed row: shown from the saved flag, a new idea draws a new see
   assert.equal(local.getItem('tv_ai_manual_seed'), '0');
 });
 
+/** The browser's IntersectionObserver as far as the page uses it; `show(el, yes)` reports a change of visibility. */
+function fakeIntersections(win) {
+  const observers = [];
+  win.IntersectionObserver = class {
+    constructor(callback) {
+      this.callback = callback;
+      this.targets = [];
+      observers.push(this);
+    }
+    observe(el) {
+      this.targets.push(el);
+    }
+    unobserve(el) {
+      this.targets = this.targets.filter((t) => t !== el);
+    }
+    disconnect() {
+      this.targets = [];
+    }
+    takeRecords() {
+      return [];
+    }
+  };
+  return (el, yes) => {
+    for (const o of observers) if (o.targets.includes(el)) o.callback([{ target: el, isIntersecting: yes }], o);
+  };
+}
+
+test('the colour cycle asks for frames only while the Generate button is shown and the page visible', async () => {
+  const { createPageWindow } = await import('../support/page_window.mjs');
+  const { startColourCycle } = await import('../../src/generator/dialog/color_cycle.js');
+  const { win, clock } = createPageWindow({ body: '<button id="aiMidiGenerate">Generate Now!</button>' });
+  const show = fakeIntersections(win);
+  const btn = win.document.getElementById('aiMidiGenerate');
+  let visibility = 'visible';
+  Object.defineProperty(win.document, 'visibilityState', { get: () => visibility, configurable: true });
+  startColourCycle(win);
+  const paints = async (ms) => {
+    btn.style.removeProperty('background');
+    await clock.advance(ms);
+    return btn.style.getPropertyValue('background') !== '';
+  };
+  const steps = [
+    ['dialog closed', () => {}, false],
+    ['dialog opened', () => show(btn, true), true],
+    [
+      'page hidden',
+      () => {
+        visibility = 'hidden';
+        win.document.dispatchEvent(new win.Event('visibilitychange'));
+      },
+      false,
+    ],
+    [
+      'page shown',
+      () => {
+        visibility = 'visible';
+        win.document.dispatchEvent(new win.Event('visibilitychange'));
+      },
+      true,
+    ],
+    ['dialog closed again', () => show(btn, false), false],
+  ];
+  for (const [name, act, painting] of steps) {
+    act();
+    await clock.advance(1);
+    assert.equal(await paints(500), painting, name);
+    if (!painting) assert.equal(clock.pending, 0, `${name}: no frame waits`);
+  }
+});
+
 test('the Generate button colour cycle: a theme every 2.6 s, eased in between', async () => {
   const { cycleColours } = await import('../../src/generator/dialog/color_cycle.js');
   assert.deepEqual(cycleColours(0).a, [168, 85, 247]);

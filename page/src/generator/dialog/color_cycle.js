@@ -1,5 +1,6 @@
 // The Generate button's colour cycle: three colour themes blended in turn, 2.6 s per change, on every animation
-// frame; off when the system asks for reduced motion, paused while the page is hidden.
+// frame while the button is on screen; off when the system asks for reduced motion, paused while the page is hidden
+// and while the button is not shown (the dialog closed), so a closed dialog asks for no frames.
 import { byId } from '../../core/dom.js';
 import { attempt } from '../../core/report.js';
 
@@ -35,24 +36,37 @@ export function paintButton(btn, { a, b, c, glow1, glow2 }) {
 export function startColourCycle(win) {
   const reduced = attempt('colour cycle: motion setting', () => win.matchMedia?.('(prefers-reduced-motion: reduce)')?.matches, false);
   if (reduced) return;
+  const btn = byId(win, 'aiMidiGenerate');
+  if (!btn) return;
   let start = null;
   let frame = null;
+  // Without an intersection observer the button counts as shown.
+  let shown = typeof win.IntersectionObserver !== 'function';
   const tick = (now) => {
     frame = null;
-    if (win.document.visibilityState === 'hidden') return;
+    if (win.document.visibilityState === 'hidden' || !shown) return;
     if (start === null) start = now;
-    const btn = byId(win, 'aiMidiGenerate');
-    if (btn) attempt('colour cycle', () => paintButton(btn, cycleColours((now - start) / 1000)));
+    attempt('colour cycle', () => paintButton(btn, cycleColours((now - start) / 1000)));
     frame = win.requestAnimationFrame(tick);
   };
+  const run = () => {
+    if (frame === null && shown && win.document.visibilityState !== 'hidden') frame = win.requestAnimationFrame(tick);
+  };
+  const halt = () => {
+    if (frame !== null) win.cancelAnimationFrame(frame);
+    frame = null;
+  };
   win.document.addEventListener('visibilitychange', () => {
-    if (win.document.visibilityState === 'hidden') {
-      if (frame !== null) win.cancelAnimationFrame(frame);
-      frame = null;
-    } else if (frame === null) {
-      start = null;
-      frame = win.requestAnimationFrame(tick);
-    }
+    if (win.document.visibilityState === 'hidden') return halt();
+    start = null;
+    return run();
   });
-  frame = win.requestAnimationFrame(tick);
+  if (!shown) {
+    new win.IntersectionObserver((entries) => {
+      shown = entries[entries.length - 1].isIntersecting;
+      if (shown) run();
+      else halt();
+    }).observe(btn);
+  }
+  run();
 }
