@@ -7,6 +7,7 @@ import { canvasPoint, placementAt } from './hit.js';
 import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelectionSingle } from './selection.js';
 import { isHandEntry } from '../grid/drag.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
 const num = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
@@ -47,14 +48,14 @@ function restartAt(win, s, trackIdx) {
   if (trackIdx !== null) {
     attempt('click seek: restart', () => Promise.resolve(call(win, 'previewTrack', trackIdx)).catch(() => { /* a failed restart leaves the player stopped */ }));
   }
-  call(win, 'setStatus', 'Lecture');
+  setStatus(win, 'Lecture');
   call(win, 'refreshPlayPauseUI');
 }
 
 function keepForNextPlay(win, s, ticks) {
   call(win, '__qbArmPendingPlaybackNav', s, ticks, call(win, '__qbGetActiveViewerTrackIdx'));
   if (win.midiPreviewState?.ctx?.state === 'suspended') {
-    call(win, 'setStatus', 'Pause');
+    setStatus(win, 'Pause');
     call(win, 'refreshPlayPauseUI');
   }
 }
@@ -113,7 +114,7 @@ export function onCanvasClick(win, ev) {
   const clicked = pt ? placementAt(win, pt.x, pt.y) : null;
   ev.preventDefault();
   ev.stopPropagation();
-  if (!clicked) return void call(win, 'setStatus', BETWEEN_TILES);
+  if (!clicked) return void setStatus(win, BETWEEN_TILES);
   const c = clicked.idx;
   const sel = selState(win);
   if (isOverlayFollowMode(win) && ev.shiftKey) {

@@ -8,7 +8,7 @@ import { restoreBaselineOnPage } from './chart_sync.js';
 import { chartPoint, decodeMask, hitRegion } from './hit_test.js';
 import { currentNoteKey, draw, loadSelectionFromNote, selected } from './key_highlight.js';
 import { redrawCurrentView } from './redraw.js';
-import { setStatus } from './status.js';
+import { setStatus } from '../core/status.js';
 
 export const NOTE_INPUT_MS = 80;
 

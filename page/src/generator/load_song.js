@@ -9,6 +9,7 @@ import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
 import { lastAiLeadNotes } from './song_file.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
 
 export const LOAD_TEXT = {
   locked: 'Arrête la lecture avant de générer/charger un MIDI.',
@@ -131,7 +132,7 @@ async function intoPlayer(win, blob, filename, source) {
   const input = byId(win, 'midiFile');
   if (input) input.value = '';
   showSeek(win, 0, 0);
-  call(win, 'setStatus', LOAD_TEXT.done);
+  setStatus(win, LOAD_TEXT.done);
   call(win, 'updateViewerHeader');
   attempt('generated song: viewed track', () => chooseViewedTrack(win));
   if (generated && !mixStored && win.midiData.tracks?.length) attempt('generated song: default mix', () => applyDefaultMix(win, win.midiData));
@@ -147,7 +148,7 @@ async function intoPlayer(win, blob, filename, source) {
  */
 export async function loadSongBlob(win, blob, filename, sourceHint) {
   if (isPlayingLocked(win)) {
-    call(win, 'setStatus', LOAD_TEXT.locked);
+    setStatus(win, LOAD_TEXT.locked);
     return { ok: false, message: LOAD_TEXT.locked, bytes: null };
   }
   call(win, 'stopMidiPreview');
@@ -160,7 +161,7 @@ export async function loadSongBlob(win, blob, filename, sourceHint) {
   } catch (error) {
     report('loading a generated song', error);
     const message = `${LOAD_TEXT.error}${error?.message ?? String(error)}`;
-    call(win, 'setStatus', message);
+    setStatus(win, message);
     return { ok: false, message, bytes: null };
   } finally {
     call(win, '__busyHide');

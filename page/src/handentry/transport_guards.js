@@ -6,6 +6,7 @@ import { isHandEntryContext } from './context.js';
 import { ACTIVE_PHASES, hardReset, recState } from './rec_state.js';
 import { updateRecButtonUi } from './rec_button.js';
 import { followFromTime } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
 
 const recording = (win) => ACTIVE_PHASES.has(recState(win).phase);
 
@@ -38,7 +39,7 @@ const GUARDS = {
     ev.stopImmediatePropagation();
     hardReset(win, 'play-stop-rec');
     transportToStart(win);
-    call(win, 'setStatus', 'REC stoppé. Retour au début. Appuie sur Play pour lancer la lecture.');
+    setStatus(win, 'REC stoppé. Retour au début. Appuie sur Play pour lancer la lecture.');
     updateRecButtonUi(win);
   },
   midiRestartBtn: (win) => {

@@ -14,6 +14,7 @@ import { cleanName, normaliseSource, pushRecent, readRecents, saveRecents } from
 import { hashBuf, setCurrentPiece, storeState } from './recents_store.js';
 import { resolveRecentScaleRelPath, resolveTrackIdx } from './track_pick.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -23,7 +24,7 @@ export const STATUS = {
 };
 const FINISH_MS = 80;
 const loaders = new WeakMap();
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 const str = (v) => (v === undefined || v === null ? '' : String(v));
 
 function loaderState(win) {

@@ -1,6 +1,7 @@
 // The Home "MIDI to Fingering" window: file, track, difficulty and the split option, then the chosen track as tiles.
 import { call } from '../core/surface.js';
 import { isTrackRemoved, preferredTrackOf, trackHasPlayableNotes } from './track_api.js';
+import { setStatus } from '../core/status.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];
@@ -94,7 +95,7 @@ export const closeHomeMidiImportModal = (win) => setShown(win, false);
 function confirm(win) {
   const song = win.midiData;
   const refuse = (text) => {
-    call(win, 'setStatus', text);
+    setStatus(win, text);
     updateHomeMidiImportUI(win);
     showHint(win, text);
   };

@@ -11,13 +11,14 @@ import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, resto
 import { populateTracks } from './track_api.js';
 import { byId } from '../core/dom.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
 const LOCK_TEXT = 'Arrête la lecture avant d’importer un MIDI.';
 
 const $ = (win, id) => win.document.getElementById(id);
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 
 function readSplitOption(win) {
   try {

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
 import { loopText, updateLoopUI } from './loop_ui.js';
 import { followFromTime, showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -92,7 +93,7 @@ function pointAt(win, sec) {
 }
 
 export function setStartPoint(win) {
-  if (running(win)) return void call(win, 'setStatus', STOP_FIRST);
+  if (running(win)) return void setStatus(win, STOP_FIRST);
   const head = call(win, 'getCurrentPlayheadSec');
   const pos = Math.max(0, num(head) && head > 0 ? head : Number(call(win, '__getSeekSecNow')) || 0);
   const loop = win.loopState;
@@ -105,7 +106,7 @@ export function setStartPoint(win) {
 }
 
 export function setEndPoint(win) {
-  if (running(win)) return void call(win, 'setStatus', STOP_FIRST);
+  if (running(win)) return void setStatus(win, STOP_FIRST);
   const last = Number(win.__lastSeekSec);
   const pos = Math.max(0, num(last) && last > 0 ? last : Number(call(win, '__getSeekSecNow')) || 0);
   const loop = win.loopState;
@@ -138,16 +139,16 @@ export function toggleLoop(win) {
   const loop = win.loopState;
   if (!loop.enabled) {
     if (!loopValid(loop)) {
-      call(win, 'setStatus', loopText(win, 'loop_need_points'));
+      setStatus(win, loopText(win, 'loop_need_points'));
       return void updateLoopUI(win);
     }
     loop.enabled = true;
     updateLoopUI(win);
-    return void call(win, 'setStatus', loopText(win, 'loop_enabled'));
+    return void setStatus(win, loopText(win, 'loop_enabled'));
   }
   disableLoopAndClearSelection(win);
   updateLoopUI(win);
-  call(win, 'setStatus', loopText(win, 'loop_disabled'));
+  setStatus(win, loopText(win, 'loop_disabled'));
 }
 
 /** A loop over the whole shown sequence (scale practice): true when one could be set. */

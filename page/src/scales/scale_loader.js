@@ -8,9 +8,10 @@ import { dropSong, setSong } from '../core/piece.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { activeScaleMap } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
+import { setStatus } from '../core/status.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 const step = (label, fn) => attempt(`scale load: ${label}`, fn);
 
 /** Strict base64, else the lenient reading: data-URL prefix dropped, URL alphabet, padding added; else no bytes. */

@@ -9,6 +9,7 @@ import { RECENTS_KEY } from '../../src/home/recents_list.js';
 import { FAVORITES_KEY } from '../../src/home/favourites.js';
 import { META_KEY } from '../../src/home/favourites_meta.js';
 import { wrapPoint } from '../../src/core/surface.js';
+import { statusLines } from '../support/status.mjs';
 
 const BODY =
   '<div id="leftBlankSlot"><div id="dockStack"><div id="ioModal" class="docked"></div></div></div>' +
@@ -38,7 +39,7 @@ function dockPage(t, { recents = [], favorites = [], meta = null } = {}) {
   win.__tvLoadRecentUnified = async (e) => {
     loads.push(e.hash);
   };
-  win.setStatus = (s) => statuses.push(s);
+  statusLines(win, statuses);
   win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
   win.__dockModalIfNeeded = (el) => {
     win.document.getElementById('dockStack').append(el);

@@ -9,6 +9,7 @@ import { RECENTS_KEY } from '../../src/home/recents_list.js';
 import { FAVORITES_KEY } from '../../src/home/favourites.js';
 import { META_KEY } from '../../src/home/favourites_meta.js';
 import { createPageWindow } from '../support/page_window.mjs';
+import { statusLines } from '../support/status.mjs';
 
 test('submenu placement: beside the item, flipped left near the right edge, pulled up near the bottom', () => {
   const item = { left: 100, right: 320, top: 200 };
@@ -78,7 +79,7 @@ function menuPage(t) {
   const statuses = [];
   const asked = [];
   win.__tvLoadRecentUnified = (e) => loads.push(e.name);
-  win.setStatus = (s) => statuses.push(s);
+  statusLines(win, statuses);
   win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
   win.__qbEraseSequenceImpl = () => {
     win.document.getElementById('noteSequence').value = '';
