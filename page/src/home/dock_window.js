@@ -5,6 +5,7 @@ import { attempt, report } from '../core/report.js';
 import { call, has, wrap } from '../core/surface.js';
 import { quietBackdrop, setMinimized, toggleMinimized } from '../frame/window_frame.js';
 import { setStatus } from '../core/status.js';
+import { loadRecentUnified } from './recent_loader.js';
 
 const BACKDROPS = ['settingsBackdrop', 'ioBackdrop', 'midiMixerBackdrop', 'carnettoBackdrop', 'metroBackdrop'];
 
@@ -142,11 +143,10 @@ export function emptyLine(doc, text, cls = 'tvDockEmpty') {
   return d;
 }
 
-/** Loads a listed piece through the one loader; its absence and its failures go to the status line. */
-export async function loadFromDock(win, entry, { missing, failed, label }) {
-  if (!has(win, '__tvLoadRecentUnified')) return void setStatus(win, missing);
+/** Loads a listed piece through the one loader; a failure goes to the status line. */
+export async function loadFromDock(win, entry, { failed, label }) {
   try {
-    await win.__tvLoadRecentUnified({ ...entry });
+    await loadRecentUnified(win, { ...entry });
   } catch (error) {
     report(label, error);
     setStatus(win, `${failed}${error?.message ?? error}`);

@@ -12,6 +12,7 @@ import { favouriteRows, recentRows } from './menu_lists.js';
 import { placeSub } from './menu_place.js';
 import { readRecents, RECENTS_EVENT } from './recents_list.js';
 import { presentCentred } from './present.js';
+import { loadRecentUnified } from './recent_loader.js';
 import { setStatus } from '../core/status.js';
 
 const HIDE_MS = 140;
@@ -132,7 +133,7 @@ function chooseRecent(win, row) {
   if (!entry || (!entry.b64 && !entry.idbKey)) entry = readRecents(win).find((e) => e.hash === row.getAttribute('data-recent-hash'));
   if (!entry) return void setStatus(win, 'Recent MIDI introuvable.');
   closeAll(win);
-  call(win, '__tvLoadRecentUnified', entry);
+  loadRecentUnified(win, entry);
 }
 
 function chooseFavourite(win, row) {
@@ -141,14 +142,14 @@ function chooseFavourite(win, row) {
   if (!entry || (!entry.b64 && !entry.idbKey)) return void setStatus(win, 'Favorite MIDI introuvable.');
   if (!notesInMemory(win)) {
     closeAll(win);
-    return void call(win, '__tvLoadRecentUnified', entry);
+    return void loadRecentUnified(win, entry);
   }
   const lang = win.__carnettoLang;
   askConfirm(win, !lang || lang === 'fr' ? CLEAR_FR : CLEAR_EN, () => {
     closeAll(win);
     call(win, '__qbEraseSequenceImpl');
     call(win, '__tvCleanImportMidiMenuAfterErase', 'menuFavoriteLoad');
-    win.setTimeout(() => call(win, '__tvLoadRecentUnified', entry), 60);
+    win.setTimeout(() => loadRecentUnified(win, entry), 60);
   });
 }
 

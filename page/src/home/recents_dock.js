@@ -59,7 +59,7 @@ function row(win, entry, idx) {
   return b;
 }
 
-const loadEntry = (win, entry) => loadFromDock(win, entry, { missing: 'Recents: chargeur indisponible.', failed: 'Recent error: ',
+const loadEntry = (win, entry) => loadFromDock(win, entry, { failed: 'Recent error: ',
   label: 'loading from the Recents window' });
 
 export function renderRecentsDock(win, parts) {
