@@ -10,6 +10,9 @@ import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
 import { lastAiLeadNotes } from './song_file.js';
 import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
+import { setAppTempoBpm } from '../playback/player_state.js';
+import { populateTracks } from '../midifile/track_api.js';
+import { prepareForPieceChange } from '../midifile/memory_api.js';
 
 export const LOAD_TEXT = {
   locked: 'Arrête la lecture avant de générer/charger un MIDI.',
@@ -123,8 +126,8 @@ async function intoPlayer(win, blob, filename, source) {
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseMidi(buf), 'loadMidiFromBlob');
   if (generated) attempt('generated song: vibrato', () => restoreVibrato(win.midiData, lastAiLeadNotes()));
-  call(win, 'populateMidiTracks');
-  if (win.midiData.tempoUs > 0) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
+  populateTracks(win);
+  if (win.midiData.tempoUs > 0) setAppTempoBpm(win, Math.round(60000000 / win.midiData.tempoUs));
   setSource(win, source);
   const label = byId(win, 'midiLoadBtn');
   if (label) label.textContent = filename || '(sans nom)';
@@ -152,7 +155,7 @@ export async function loadSongBlob(win, blob, filename, sourceHint) {
     return { ok: false, message: LOAD_TEXT.locked, bytes: null };
   }
   call(win, 'stopMidiPreview');
-  call(win, '__tvPrepareForMidiPieceChange', 'loadMidiFromBlob');
+  prepareForPieceChange(win, 'loadMidiFromBlob');
   const source = sourceOf(sourceHint, filename);
   setSource(win, source);
   try {

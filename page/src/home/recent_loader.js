@@ -15,6 +15,10 @@ import { hashBuf, setCurrentPiece, storeState } from './recents_store.js';
 import { resolveRecentScaleRelPath, resolveTrackIdx } from './track_pick.js';
 import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
+import { stopAllPlayback } from '../views/navigation.js';
+import { setAppTempoBpm } from '../playback/player_state.js';
+import { populateTracks } from '../midifile/track_api.js';
+import { prepareForPieceChange } from '../midifile/memory_api.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -116,9 +120,9 @@ function resolveScale(win, entry, id) {
 
 async function intoPlayer(win, entry, bytes, id) {
   const name = cleanName(entry.name);
-  call(win, '__tvPrepareForMidiPieceChange', 'loadRecent');
+  prepareForPieceChange(win, 'loadRecent');
   call(win, '__tvSetMidiSource', entry.source || 'import');
-  call(win, 'stopAllPlayback');
+  stopAllPlayback(win);
   call(win, 'stopMidiPreview');
   dropSong(win, 'loadRecent');
   win.midiOriginalBuf = null;
@@ -134,10 +138,10 @@ async function intoPlayer(win, entry, bytes, id) {
   win.midiOriginalBuf = bytes;
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseForSource(win, bytes, entry.source || 'import'), 'loadRecent');
-  call(win, 'populateMidiTracks');
+  populateTracks(win);
   const hasStored = str(entry.trackName).trim() !== '' || typeof entry.trackIdx === 'number';
   if (win.midiData._tvAutoSplitApplied && !hasStored) call(win, '__tvAfterMidiParseSelection');
-  if (win.midiData.tempoUs > 0) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
+  if (win.midiData.tempoUs > 0) setAppTempoBpm(win, Math.round(60000000 / win.midiData.tempoUs));
   chooseTrack(win, entry, pieceContext(win, entry, name));
   await validateWithFallback(win, id);
   showSeek(win, 0, 0);

@@ -2,9 +2,9 @@
 import { editsByTrack, setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { rememberShift } from './memory_api.js';
 import { setStatus } from '../core/status.js';
+import { updateTopScalesBtn } from '../views/navigation.js';
 
 const CHORD_WORDS = ['chord', 'harmony', 'pad', 'comp', 'guitar', 'strings', 'brass', 'choir', 'synth'];
 
@@ -86,6 +86,6 @@ export function bindTrackControls(win) {
     if (!started) return;
     rememberShift(win);
     byId(win, 'midiValidateBtn')?.click();
-    win.setTimeout(() => call(win, '__tvUpdateTopScalesBtn'), 120);
+    win.setTimeout(() => updateTopScalesBtn(win), 120);
   });
 }

@@ -11,6 +11,7 @@ import { countdownOverlay } from './countdown_overlay.js';
 import { restartRun } from './loop.js';
 import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
+import { resetTransportToStart } from '../playback/stop.js';
 
 const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
 const SF_WAIT_MS = 3200;
@@ -177,7 +178,7 @@ export function createAutoPlay(win) {
     const trackIdx = Number.isFinite(opts?.trackIdx) ? opts.trackIdx : trackFromSelect();
     state.runId += 1;
     call(win, 'stopMidiPreview');
-    call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
+    resetTransportToStart(win, { behavior: 'auto' });
     later(trackIdx, source);
     return true;
   }

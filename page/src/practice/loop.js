@@ -5,8 +5,9 @@ import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
 import { loopText, updateLoopUI } from './loop_ui.js';
-import { followFromTime, showSeek } from '../playback/seek.js';
+import { followFromTime, getCurrentPlayheadSec, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
+import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -47,7 +48,7 @@ function followToA(win, a) {
   const items = win.lastSeqItems;
   if (win.getSeqChainMode?.() !== 'snap' || !Array.isArray(items) || !items.length) return;
   const idx = Math.max(0, call(win, 'findSeqIdxForTime', a) ?? 0);
-  call(win, 'drawSequenceSnapWindow', items, idx);
+  drawSequenceSnapWindow(win, items, idx);
   call(win, 'showSeqHighlightForIdx', idx);
 }
 
@@ -94,7 +95,7 @@ function pointAt(win, sec) {
 
 export function setStartPoint(win) {
   if (running(win)) return void setStatus(win, STOP_FIRST);
-  const head = call(win, 'getCurrentPlayheadSec');
+  const head = getCurrentPlayheadSec(win);
   const pos = Math.max(0, num(head) && head > 0 ? head : Number(call(win, '__getSeekSecNow')) || 0);
   const loop = win.loopState;
   const { idx, ticks } = pointAt(win, pos);

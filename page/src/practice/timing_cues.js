@@ -4,6 +4,7 @@ import { byId } from '../core/dom.js';
 import { call } from '../core/surface.js';
 import { fillProgress, gapProgress, timingAt } from './cue_math.js';
 import { noteRgb, tileNote } from './note_rgb.js';
+import { getSeqChainMode } from '../sequence/mode.js';
 
 const LAYERS = [
   ['tvActiveDurationLayer', ['tvActiveDurationFill', 'tvActiveDurationFrame'], 'first'],
@@ -31,7 +32,7 @@ export function cueLayers(win) {
   return { box, fill: byId(win, 'tvActiveDurationFill'), layer: byId(win, 'tvActiveDurationLayer'), gap: byId(win, 'tvGapCountdownLayer') };
 }
 
-const isPlayMode = (win) => call(win, 'getSeqChainMode') === 'snap';
+const isPlayMode = (win) => getSeqChainMode(win) === 'snap';
 const tinted = (box) => box.classList.contains('tvSnapOverlayTint');
 
 function setFill(win, l, progress, note) {

@@ -9,6 +9,9 @@ import { parseMidi } from '../midifile/smf_read.js';
 import { activeScaleMap } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
 import { setStatus } from '../core/status.js';
+import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
+import { populateTracks } from '../midifile/track_api.js';
+import { prepareForPieceChange } from '../midifile/memory_api.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
 const status = (win, text) => setStatus(win, text);
@@ -63,11 +66,11 @@ function afterTwoFrames(win, fn) {
 /** The load pipeline: player reset, parse, recents capture, memory restores, track, tiles, practice hooks. */
 export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { autoplay = false, relPath = '' } = {}) {
   const context = { source: 'scale', name: fileName, scalePath: relPath || win.__tvLastLoadedScalePath, scaleName: fileName };
-  step('piece change', () => call(win, '__tvPrepareForMidiPieceChange', 'scales-load'));
+  step('piece change', () => prepareForPieceChange(win, 'scales-load'));
   call(win, '__applyDockPreset', 'scales');
-  call(win, 'stopAllPlayback');
+  stopAllPlayback(win);
   call(win, 'stopMidiPreview');
-  call(win, '__forceLearnMode', 'scales-load');
+  forceLearnMode(win);
   if (has(win, '__tvSetMidiSource')) call(win, '__tvSetMidiSource', 'scale');
   else win.__tvCurrentMidiSource = 'scale';
   Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
@@ -84,7 +87,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     if (label) label.textContent = fileName || '(MIDI)';
     call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
     call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
-    call(win, 'populateMidiTracks');
+    populateTracks(win);
     const sel = byId(win, 'midiTrackSelect');
     if (sel && call(win, '__tvApplySavedMidiTrackSelectionForContext', context) !== true
       && call(win, '__tvApplySavedMidiMixerViewerTrack') !== true) {

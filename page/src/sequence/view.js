@@ -10,6 +10,7 @@ import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 import { setStatus } from '../core/status.js';
+import { forceLearnMode, updateTopScalesBtn } from '../views/navigation.js';
 
 const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
@@ -92,11 +93,11 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   const o = { allowEmpty: Boolean(opts?.allowEmpty), preferCreationOnEmpty: Boolean(opts?.preferCreationOnEmpty) };
   if (!Object.keys(noteMapOf(win)).length) return void setStatus(win, NO_BINDING_STATUS);
   win.seqEmptyArmed = false;
-  if (win.__viewerMode !== 'sequence') call(win, '__forceLearnMode', 'enter-sequence');
+  if (win.__viewerMode !== 'sequence') forceLearnMode(win);
   win.__viewerMode = 'sequence';
   call(win, '__tvSyncDockCollapseBtnVisibility');
   framing(win);
-  call(win, '__tvUpdateTopScalesBtn');
+  updateTopScalesBtn(win);
   call(win, '__tvUpdateTopHomeBtn');
   call(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
@@ -130,7 +131,7 @@ function showTilesOnly(win) {
 /** The "Show sequence" button. */
 export function onShowSequence(win) {
   showTilesOnly(win);
-  call(win, '__tvUpdateTopScalesBtn');
+  updateTopScalesBtn(win);
   call(win, '__tvUpdateTopHomeBtn');
   applySequenceRenderFromTextarea(win, { allowEmpty: true, preferCreationOnEmpty: noteText(win).trim() === '' });
   const song = win.midiData;
