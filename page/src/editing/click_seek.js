@@ -6,7 +6,7 @@ import { call } from '../core/surface.js';
 import { canvasPoint, placementAt } from './hit.js';
 import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelectionSingle } from './selection.js';
 import { isHandEntry } from '../grid/drag.js';
-import { showSeek } from '../playback/seek.js';
+import { activeViewerTrackIdx, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
@@ -53,7 +53,7 @@ function restartAt(win, s, trackIdx) {
 }
 
 function keepForNextPlay(win, s, ticks) {
-  call(win, '__qbArmPendingPlaybackNav', s, ticks, call(win, '__qbGetActiveViewerTrackIdx'));
+  call(win, '__qbArmPendingPlaybackNav', s, ticks, activeViewerTrackIdx(win));
   if (win.midiPreviewState?.ctx?.state === 'suspended') {
     setStatus(win, 'Pause');
     call(win, 'refreshPlayPauseUI');
@@ -81,7 +81,7 @@ function seekToTile(win, t, clicked) {
   const maxDur = num(slider.max) > 0 ? Number(slider.max) : Number(win.midiPreviewState?.durSec) || 0;
   showSeek(win, fallback, maxDur);
   if (contextRunning(win)) return restartAt(win, fallback, num(win.lastTrackIdx) ?? 0);
-  call(win, '__qbArmPendingPlaybackNav', fallback, null, call(win, '__qbGetActiveViewerTrackIdx'));
+  call(win, '__qbArmPendingPlaybackNav', fallback, null, activeViewerTrackIdx(win));
 }
 
 function navigate(win, c, clicked) {

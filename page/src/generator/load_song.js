@@ -12,7 +12,7 @@ import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks } from '../midifile/track_api.js';
-import { prepareForPieceChange } from '../midifile/memory_api.js';
+import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 
 export const LOAD_TEXT = {
   locked: 'Arrête la lecture avant de générer/charger un MIDI.',
@@ -90,7 +90,7 @@ function applyDefaultMix(win, song) {
 function chooseViewedTrack(win) {
   const sel = byId(win, 'midiTrackSelect');
   if (!sel || !sel.options.length) return;
-  if (call(win, '__tvApplySavedMidiMixerViewerTrack', {}) === true) return;
+  if (applySavedViewerTrack(win, {}) === true) return;
   const picked = has(win, '__qbPickPreferredMidiTrackForPlayer')
     ? call(win, '__qbPickPreferredMidiTrackForPlayer', win.midiData, 'auto') : 0;
   if (!Number.isInteger(picked) || picked < 0) return;
@@ -120,8 +120,8 @@ async function intoPlayer(win, blob, filename, source) {
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source, importId: id, name: filename };
-  call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
-  call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
+  restoreShiftFor(win, context, { silent: true });
+  restoreMixerFor(win, context, { silent: true });
   const mixStored = win.__tvMidiMixerRestoredFromStorage === true;
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseMidi(buf), 'loadMidiFromBlob');

@@ -7,6 +7,7 @@ import { tileAtClient } from '../editing/hit.js';
 import { insertAfterTile } from '../editing/insert.js';
 import { dropNoteOnViewer } from '../sequence/view.js';
 import { displayNoteName } from './render.js';
+import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
 
 const MISSING_DUR = 216;
 const GHOST_STYLE = {
@@ -20,7 +21,7 @@ const lower = (v) => String(v ?? '').toLowerCase();
 export const isHandEntry = (win) => lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
 
 function stableIdx(win) {
-  const preferred = Number(call(win, '__tvGetPreferredSequenceFocusIdx'));
+  const preferred = Number(getPreferredSequenceFocusIdx(win));
   if (preferred >= 0) return preferred;
   const live = Number(win.__tvVezezoDoriLiveFocusIdx);
   return live >= 0 ? live : 0;

@@ -18,7 +18,7 @@ import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks } from '../midifile/track_api.js';
-import { prepareForPieceChange } from '../midifile/memory_api.js';
+import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -70,7 +70,7 @@ function chooseTrack(win, entry, context) {
   const sel = byId(win, 'midiTrackSelect');
   if (!sel) return;
   if (call(win, '__tvApplySavedMidiTrackSelectionForContext', context) === true) return;
-  if (call(win, '__tvApplySavedMidiMixerViewerTrack') === true) return;
+  if (applySavedViewerTrack(win) === true) return;
   const preferred = (song) => call(win, '__qbPickPreferredMidiTrackForPlayer', song, 'auto');
   const idx = entry.source === 'ai' ? preferred(win.midiData) : resolveTrackIdx(win.midiData, entry, preferred);
   if (Number.isInteger(idx) && idx >= 0) selectTrack(win, sel, idx);
@@ -133,8 +133,8 @@ async function intoPlayer(win, entry, bytes, id) {
   win.loadedMidiName = shown;
   const file = byId(win, 'midiFile');
   if (file) file.value = '';
-  call(win, '__tvRestoreMidiOctShiftForContext', pieceContext(win, entry, name), { silent: true });
-  call(win, '__tvRestoreMidiMixerStateForContext', pieceContext(win, entry, name), { silent: true });
+  restoreShiftFor(win, pieceContext(win, entry, name), { silent: true });
+  restoreMixerFor(win, pieceContext(win, entry, name), { silent: true });
   win.midiOriginalBuf = bytes;
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseForSource(win, bytes, entry.source || 'import'), 'loadRecent');

@@ -9,6 +9,7 @@ import { LABEL_H, TILE_GAP } from '../sequence/layout.js';
 import { fitPercent, snapFactor, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_math.js';
 import { getSeqChainMode } from '../sequence/mode.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
 
 const PLAY_FIT = 0.96;
 const FINGERING_FIT = 0.7;
@@ -72,7 +73,7 @@ export function createZoomPolicy(win) {
   function redrawAtFocus() {
     const items = win.lastSeqItems;
     if (!win.sequenceMode || !Array.isArray(items) || !items.length) return;
-    const idx = Math.max(0, Number(call(win, '__tvGetPreferredSequenceFocusIdx')) || 0);
+    const idx = Math.max(0, Number(getPreferredSequenceFocusIdx(win)) || 0);
     if (getSeqChainMode(win) === 'snap') drawSequenceSnapWindow(win, items, idx);
     else call(win, 'drawSequence', items);
     call(win, 'showSeqHighlightForIdx', idx);

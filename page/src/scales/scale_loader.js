@@ -11,7 +11,7 @@ import { afterLoaded, onLoadStart } from './practice_dialog.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
-import { prepareForPieceChange } from '../midifile/memory_api.js';
+import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
 const status = (win, text) => setStatus(win, text);
@@ -85,12 +85,12 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     call(win, '__tvRecentsCaptureAny', 'scale', fileName || '(Scale)', bytes, null, '', relPath);
     const label = byId(win, 'midiLoadBtn');
     if (label) label.textContent = fileName || '(MIDI)';
-    call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
-    call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
+    restoreShiftFor(win, context, { silent: true });
+    restoreMixerFor(win, context, { silent: true });
     populateTracks(win);
     const sel = byId(win, 'midiTrackSelect');
     if (sel && call(win, '__tvApplySavedMidiTrackSelectionForContext', context) !== true
-      && call(win, '__tvApplySavedMidiMixerViewerTrack') !== true) {
+      && applySavedViewerTrack(win) !== true) {
       sel.value = String(pickTrack(win.midiData));
       sel.dispatchEvent(new win.Event('change', { bubbles: true }));
     }
