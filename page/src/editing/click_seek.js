@@ -5,7 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { canvasPoint, placementAt } from './hit.js';
 import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelectionSingle } from './selection.js';
-import { isHandEntry } from '../grid/drag.js';
+import { isHandEntryContext } from '../handentry/context.js';
 import { activeViewerTrackIdx, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 
@@ -99,7 +99,7 @@ function navigate(win, c, clicked) {
   }
   Object.assign(win, { seqSelectedIndex: t, seqFollowPtr: t, seqFollowActiveIdx: -1 });
   call(win, 'showSeqHighlightForIdx', t);
-  if (isHandEntry(win) && !contextRunning(win)) win.__tvVezezoDoriLiveFocusIdx = t;
+  if (isHandEntryContext(win) && !contextRunning(win)) win.__tvVezezoDoriLiveFocusIdx = t;
   attempt('click seek: seek', () => seekToTile(win, t, clicked));
 }
 

@@ -8,6 +8,7 @@ import { insertAfterTile } from '../editing/insert.js';
 import { dropNoteOnViewer } from '../sequence/view.js';
 import { displayNoteName } from './render.js';
 import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
+import { isHandEntryContext } from '../handentry/context.js';
 
 const MISSING_DUR = 216;
 const GHOST_STYLE = {
@@ -16,9 +17,6 @@ const GHOST_STYLE = {
   fontWeight: '600', boxShadow: '0 8px 24px rgba(0,0,0,0.35)', zIndex: '2147483647', pointerEvents: 'none',
   transform: 'translate(-50%, -50%)', whiteSpace: 'nowrap',
 };
-
-const lower = (v) => String(v ?? '').toLowerCase();
-export const isHandEntry = (win) => lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
 
 function stableIdx(win) {
   const preferred = Number(getPreferredSequenceFocusIdx(win));
@@ -41,7 +39,7 @@ export function startNoteDrag(win, key, x, y) {
   ghost.textContent = String(displayNoteName(win, key));
   win.document.body.append(ghost);
   moveGhost(ghost, x, y);
-  const handEntry = isHandEntry(win);
+  const handEntry = isHandEntryContext(win);
   const stable = handEntry ? stableIdx(win) : -1;
   if (handEntry) {
     win.__tvVezezoDoriGridDragActive = true;
