@@ -208,7 +208,7 @@ export function scalesInit(win) {
       timer = win.setTimeout(() => renderScales(win, byId(win, 'scalesSearch')?.value ?? ''), 120);
     });
   }
-  renderScales(win, search?.value ?? '');
-  // Opened before the library has arrived: drawn again when it has.
-  if (!win.__SCALES_LIB_FILES_BY_SAXKEY) scaleLibrary(win).then(() => renderScales(win, byId(win, 'scalesSearch')?.value ?? ''));
+  // Opened before the library has arrived: drawn when it has.
+  if (win.__SCALES_LIB_FILES_BY_SAXKEY) renderScales(win, search?.value ?? '');
+  else scaleLibrary(win).then(() => renderScales(win, byId(win, 'scalesSearch')?.value ?? ''));
 }
