@@ -33,12 +33,31 @@ export function changePiece(win, changes, reason) {
     if (!PIECE_FIELDS.includes(name)) throw new RangeError(`not a field of the piece: ${name}`);
     piece[name] = changes[name];
   }
+  raise(win, fields, reason);
+}
+
+function raise(win, fields, reason) {
   if (typeof win.dispatchEvent === 'function' && typeof win.CustomEvent === 'function') {
     win.dispatchEvent(new win.CustomEvent('tv:piece-change', { detail: { fields, reason } }));
   }
 }
 
 export const setSong = (win, song, reason) => changePiece(win, { midiData: song }, reason);
+/** The song is dropped with the edits made to it (`more` may drop other fields in the same change). */
+export const dropSong = (win, reason, more = {}) =>
+  changePiece(win, { midiData: null, midiEditsByTrack: new Map(), ...more }, reason);
+
+/**
+ * Changes values of the loaded song itself ({ tempoUs, durationTicks }); without a song nothing changes. The song
+ * stays the same object, and the change event names `midiData`.
+ */
+export function changeSong(win, values, reason) {
+  const song = pieceOf(win).midiData;
+  if (!song || typeof song !== 'object') return false;
+  Object.assign(song, values);
+  raise(win, ['midiData'], reason);
+  return true;
+}
 export const setDetailed = (win, items, reason) => changePiece(win, { midiSeqDetailed: items }, reason);
 export const setShownItems = (win, items, reason) => changePiece(win, { lastSeqItems: items }, reason);
 /** The shown items become the timed list too (the same list, not a copy). */

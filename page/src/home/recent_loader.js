@@ -5,7 +5,7 @@ import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
-import { changePiece, setSong } from '../core/piece.js';
+import { dropSong, setSong } from '../core/piece.js';
 import { b64ToArrayBufferSafe } from '../boot/base64.js';
 import { parseForSource } from '../midifile/import.js';
 import { activeScaleMap } from '../scales/library.js';
@@ -119,7 +119,7 @@ async function intoPlayer(win, entry, bytes, id) {
   call(win, '__tvSetMidiSource', entry.source || 'import');
   call(win, 'stopAllPlayback');
   call(win, 'stopMidiPreview');
-  changePiece(win, { midiData: null, midiEditsByTrack: new Map() }, 'loadRecent');
+  dropSong(win, 'loadRecent');
   win.midiOriginalBuf = null;
   const shown = name || '(sans nom)';
   const label = byId(win, 'midiLoadBtn');

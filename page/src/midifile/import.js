@@ -1,7 +1,7 @@
 // The MIDI file import from the player bar: the file picker with its lock and pick watch, reading, the split option
 // and the re-read after an option change.
 import { report } from '../core/report.js';
-import { changePiece, setSong } from '../core/piece.js';
+import { dropSong, setSong } from '../core/piece.js';
 import { call, callAsync } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
@@ -70,7 +70,7 @@ export async function loadMidiFromInput(win) {
     call(win, 'stopAllPlayback');
     call(win, 'stopMidiPreview');
     // A new file starts without the previous file's tile edits.
-    changePiece(win, { midiData: null, midiEditsByTrack: new Map() }, 'import');
+    dropSong(win, 'import');
     win.midiOriginalBuf = null;
     await callAsync(win, '__busyYieldPaint');
     busy = true;

@@ -1,5 +1,5 @@
 // The player record, the play generation, the started-node registry, the app tempo and the BPM field.
-import { changePiece } from '../core/piece.js';
+import { changePiece, changeSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { getCurrentPlayheadSec } from './seek.js';
@@ -74,7 +74,7 @@ function setAppTempoBpm(win, bpm) {
     attempt('player_state: stopMidiPreview', () => win.stopMidiPreview());
   }
   win.appTempoBpm = v;
-  if (win.midiData) attempt('player_state: tempoUs', () => { win.midiData.tempoUs = tempoUsFromBpm(v); });
+  attempt('player_state: tempoUs', () => changeSong(win, { tempoUs: tempoUsFromBpm(v) }, 'tempo'));
   win.__seqTempoDirty = true;
   syncTempoUI(win);
 }

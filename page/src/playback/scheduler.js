@@ -1,7 +1,7 @@
 // `previewTrack`: one playback run. It settles the audio context and the player chain, plans every track, hands
 // the notes due within the look-ahead to the renderer (the first window at once, then every 25 ms), follows the
 // tiles on animation frames and stops at the end of the piece, measured in playing time.
-import { setSong, setViewerTrack } from '../core/piece.js';
+import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
@@ -160,7 +160,7 @@ export async function previewTrack(win, trackIdxIn) {
   st.startCtxTime = ctx.currentTime;
 
   const durTicks = songDurationTicks(midi.tracks, trackIdx, notesEnd(viewerNotes));
-  midi.durationTicks = durTicks;
+  changeSong(win, { durationTicks: durTicks }, 'play');
   const durSec = durTicks > 0 ? win.midiTicksToSeconds(durTicks) : 0;
   const { offsetSec, offsetTicks } = startPosition(win, st, durSec);
   Object.assign(st, { offsetSec, durSec });

@@ -4,7 +4,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call, has } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
-import { changePiece, setSong } from '../core/piece.js';
+import { dropSong, setSong } from '../core/piece.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { activeScaleMap } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
@@ -76,7 +76,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
   try {
     win.midiOriginalBuf = bytes.slice().buffer;
     win.__tvViewerTrackPitch = 'written';
-    changePiece(win, { midiData: null, midiEditsByTrack: new Map() }, 'scales-load');
+    dropSong(win, 'scales-load');
     setSong(win, parseMidi(bytes.slice().buffer), 'scales-load');
     call(win, '__tvRecentsCaptureAny', 'scale', fileName || '(Scale)', bytes, null, '', relPath);
     const label = byId(win, 'midiLoadBtn');

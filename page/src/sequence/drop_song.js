@@ -2,7 +2,7 @@
 // "Show sequence", and when the shown notes are typed ones that no track of the file gave (after a Clear, the file
 // is kept for its next validation, but notes typed then are not the file's): the player must then play the tiles.
 import { byId } from '../core/dom.js';
-import { changePiece } from '../core/piece.js';
+import { dropSong } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 
@@ -36,7 +36,7 @@ export function dropLoadedSong(win) {
   });
   call(win, 'updateLoopUI');
   Object.assign(win, { __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null, midiOriginalBuf: null });
-  changePiece(win, { midiEditsByTrack: new Map(), lastTrackIdx: null, midiData: null }, 'drop-song');
+  dropSong(win, 'drop-song', { lastTrackIdx: null });
   call(win, 'populateMidiTracks');
   call(win, 'setSeekUI', 0, 0);
   call(win, 'updateViewerHeader');

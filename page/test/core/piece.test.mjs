@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
-import { changePiece, editsByTrack, pieceOf, setSong, showItems } from '../../src/core/piece.js';
+import { changePiece, changeSong, dropSong, editsByTrack, pieceOf, setSong, showItems } from '../../src/core/piece.js';
 
 test('the window names of the piece answer the stored objects, whoever writes them', () => {
   const win = new Window();
@@ -36,5 +36,27 @@ test('each change raises one tv:piece-change with its fields and reason; unknown
     { fields: ['midiData'], reason: 'window' },
   ]);
   assert.throws(() => changePiece(win, { midiDta: 1 }, 'typo'), /not a field of the piece: midiDta/);
+  win.close();
+});
+
+test('a change of the song keeps the song object; dropping it drops its edits too', () => {
+  const win = new Window();
+  const seen = [];
+  win.addEventListener('tv:piece-change', (e) => seen.push(e.detail));
+  assert.equal(changeSong(win, { tempoUs: 400000 }, 'tempo'), false, 'no song, nothing to change');
+  const song = { tracks: [], tempoUs: 500000 };
+  setSong(win, song, 'import');
+  const edits = editsByTrack(win);
+  assert.equal(changeSong(win, { tempoUs: 400000, durationTicks: 960 }, 'tempo'), true);
+  assert.equal(win.midiData, song);
+  assert.deepEqual([song.tempoUs, song.durationTicks], [400000, 960]);
+  dropSong(win, 'drop-song', { lastTrackIdx: null });
+  assert.equal(win.midiData, null);
+  assert.notEqual(win.midiEditsByTrack, edits);
+  assert.equal(win.midiEditsByTrack.size, 0);
+  assert.deepEqual(seen.slice(2), [
+    { fields: ['midiData'], reason: 'tempo' },
+    { fields: ['midiData', 'midiEditsByTrack', 'lastTrackIdx'], reason: 'drop-song' },
+  ]);
   win.close();
 });
