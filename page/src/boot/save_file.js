@@ -1,5 +1,6 @@
 // Save-as through the native dialog, then a text or byte write through the backend.
 import { report } from '../core/report.js';
+import { setStatus } from '../core/status.js';
 import { hasHostSaveStack, hostWriteBytes, hostWriteText, pickSavePath } from './host.js';
 
 /** The bytes of an ArrayBuffer, a Uint8Array or any view with a buffer; null for anything else. */
@@ -18,11 +19,7 @@ export function bytesOf(data) {
 
 /** Writes the status line when the page has one; the write it reports has already happened. */
 export function reportStatus(win, text) {
-  try {
-    if (typeof win.setStatus === 'function') win.setStatus(text);
-  } catch {
-    // the status line is informative only
-  }
+  setStatus(win, text);
 }
 
 /** true when written; false when cancelled, the data has an unsupported type, or anything failed. */

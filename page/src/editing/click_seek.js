@@ -5,8 +5,9 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { canvasPoint, placementAt } from './hit.js';
 import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelectionSingle } from './selection.js';
-import { isHandEntry } from '../grid/drag.js';
-import { showSeek } from '../playback/seek.js';
+import { isHandEntryContext } from '../handentry/context.js';
+import { activeViewerTrackIdx, showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
 const num = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
@@ -47,14 +48,14 @@ function restartAt(win, s, trackIdx) {
   if (trackIdx !== null) {
     attempt('click seek: restart', () => Promise.resolve(call(win, 'previewTrack', trackIdx)).catch(() => { /* a failed restart leaves the player stopped */ }));
   }
-  call(win, 'setStatus', 'Lecture');
+  setStatus(win, 'Lecture');
   call(win, 'refreshPlayPauseUI');
 }
 
 function keepForNextPlay(win, s, ticks) {
-  call(win, '__qbArmPendingPlaybackNav', s, ticks, call(win, '__qbGetActiveViewerTrackIdx'));
+  call(win, '__qbArmPendingPlaybackNav', s, ticks, activeViewerTrackIdx(win));
   if (win.midiPreviewState?.ctx?.state === 'suspended') {
-    call(win, 'setStatus', 'Pause');
+    setStatus(win, 'Pause');
     call(win, 'refreshPlayPauseUI');
   }
 }
@@ -80,7 +81,7 @@ function seekToTile(win, t, clicked) {
   const maxDur = num(slider.max) > 0 ? Number(slider.max) : Number(win.midiPreviewState?.durSec) || 0;
   showSeek(win, fallback, maxDur);
   if (contextRunning(win)) return restartAt(win, fallback, num(win.lastTrackIdx) ?? 0);
-  call(win, '__qbArmPendingPlaybackNav', fallback, null, call(win, '__qbGetActiveViewerTrackIdx'));
+  call(win, '__qbArmPendingPlaybackNav', fallback, null, activeViewerTrackIdx(win));
 }
 
 function navigate(win, c, clicked) {
@@ -98,7 +99,7 @@ function navigate(win, c, clicked) {
   }
   Object.assign(win, { seqSelectedIndex: t, seqFollowPtr: t, seqFollowActiveIdx: -1 });
   call(win, 'showSeqHighlightForIdx', t);
-  if (isHandEntry(win) && !contextRunning(win)) win.__tvVezezoDoriLiveFocusIdx = t;
+  if (isHandEntryContext(win) && !contextRunning(win)) win.__tvVezezoDoriLiveFocusIdx = t;
   attempt('click seek: seek', () => seekToTile(win, t, clicked));
 }
 
@@ -113,7 +114,7 @@ export function onCanvasClick(win, ev) {
   const clicked = pt ? placementAt(win, pt.x, pt.y) : null;
   ev.preventDefault();
   ev.stopPropagation();
-  if (!clicked) return void call(win, 'setStatus', BETWEEN_TILES);
+  if (!clicked) return void setStatus(win, BETWEEN_TILES);
   const c = clicked.idx;
   const sel = selState(win);
   if (isOverlayFollowMode(win) && ev.shiftKey) {

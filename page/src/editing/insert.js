@@ -1,14 +1,14 @@
 // Inserting one note after a tile: the note takes that tile's length and starts where it ends, later notes move
 // by that length. Shared by the grid's drag and by text dropped on a tile.
 import { showItems } from '../core/piece.js';
-import { call } from '../core/surface.js';
 import { isTimedSeqArray } from '../sequence/model.js';
+import { buildSeqItemsFromNotes } from '../playback/stop.js';
 
 /** The shown list as timed records: a plain list first gets the default timing and becomes the shown list. */
 export function timedShownList(win) {
   const list = win.lastSeqItems;
   if (!Array.isArray(list) || !list.length || isTimedSeqArray(list)) return list;
-  const timed = call(win, 'buildSeqItemsFromNotes', list);
+  const timed = buildSeqItemsFromNotes(win, list);
   if (!Array.isArray(timed) || !timed.length) return null;
   showItems(win, timed, 'timed-for-edit');
   return timed;

@@ -4,6 +4,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
 import { canvasScale } from './hit.js';
+import { drawSequence } from '../sequence/tiles.js';
 
 /** The selection record, made once. */
 export function selState(win) {
@@ -73,5 +74,5 @@ export function setSelectionSingle(win, i) {
 /** Redraws the view (the tiles and their selection outlines). */
 export function redrawSeq(win) {
   if (typeof win.__redrawCurrentView === 'function') return void call(win, '__redrawCurrentView');
-  call(win, 'drawSequence', win.lastSeqItems ?? []);
+  drawSequence(win, win.lastSeqItems ?? []);
 }

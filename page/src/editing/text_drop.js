@@ -5,7 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { tileAtClient } from './hit.js';
 import { insertAfterTile } from './insert.js';
-import { isHandEntry } from '../grid/drag.js';
+import { isHandEntryContext } from '../handentry/context.js';
 
 export function setOverlayCurrentIndex(win, idx) {
   if (typeof win.showSeqHighlightForIdx === 'function') return void call(win, 'showSeqHighlightForIdx', idx);
@@ -16,7 +16,7 @@ function onDragOver(win, ev) {
   if (!(win.lastSeqPlaced?.length > 0)) return;
   ev.preventDefault();
   if (ev.dataTransfer) ev.dataTransfer.dropEffect = 'copy';
-  if (isHandEntry(win) && win.__tvVezezoDoriGridDragActive) return;
+  if (isHandEntryContext(win) && win.__tvVezezoDoriGridDragActive) return;
   const idx = tileAtClient(win, ev.clientX, ev.clientY);
   if (idx >= 0) setOverlayCurrentIndex(win, idx);
 }
@@ -30,7 +30,7 @@ function onDrop(win, ev) {
   if (i < 0) return;
   ev.stopPropagation();
   const at = insertAfterTile(win, i, key);
-  if (at < 0 || !isHandEntry(win)) return;
+  if (at < 0 || !isHandEntryContext(win)) return;
   win.__tvVezezoDoriGridDragActive = false;
   win.__tvVezezoDoriGridDragStableIdx = at;
   win.__tvVezezoDoriLiveFocusIdx = at;

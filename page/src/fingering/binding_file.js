@@ -7,7 +7,7 @@ import { noteMapRaw, rawBindingCopy, rebuildNormalizedMap } from './binding.js';
 import { loadedStatus } from './editor.js';
 import { showFileName } from './file_name_line.js';
 import { currentNoteKey, loadSelectionFromNote } from './key_highlight.js';
-import { setStatus } from './status.js';
+import { setStatus } from '../core/status.js';
 
 export const BINDING_FILE = 'note_to_regions.json';
 const FAILED = 'Binding JSON import failed: ';

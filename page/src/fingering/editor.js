@@ -8,7 +8,8 @@ import { restoreBaselineOnPage } from './chart_sync.js';
 import { chartPoint, decodeMask, hitRegion } from './hit_test.js';
 import { currentNoteKey, draw, loadSelectionFromNote, selected } from './key_highlight.js';
 import { redrawCurrentView } from './redraw.js';
-import { setStatus } from './status.js';
+import { setStatus } from '../core/status.js';
+import { stopAllPlayback } from '../views/navigation.js';
 
 export const NOTE_INPUT_MS = 80;
 
@@ -76,7 +77,7 @@ export function clearSelection(win) {
   restoreBaselineOnPage(win);
   redrawCurrentView(win);
   setStatus(win, selectionStatus(currentNoteKey(win)));
-  call(win, 'stopAllPlayback');
+  stopAllPlayback(win);
   byId(win, 'goHomeBtn')?.click();
   const home = () => call(win, 'showViewerHome');
   home();

@@ -24,7 +24,7 @@ import { bgIsColorful, getBgDrawImage, installPicturePostProcessing } from './pi
 import { PRESET_NOTE_TO_REGIONS, presetBindingCopy } from './preset_binding.js';
 import { redrawCurrentView } from './redraw.js';
 import { READY_STATUS, chartImagesSettled, waitImages } from './startup.js';
-import { setStatus } from './status.js';
+import { setStatus } from '../core/status.js';
 
 
 function bindWindowNames(win) {
@@ -38,7 +38,6 @@ function bindWindowNames(win) {
     __restoreDisplayBaseline: () => restoreBaselineOnPage(win),
     loadSelectionFromNote: (key) => loadSelectionFromNote(win, key),
     draw: () => draw(win),
-    setStatus: (msg) => setStatus(win, msg),
     __updateBgLayer: repaint,
     __getBgDrawImage: () => getBgDrawImage(win),
     __redrawCurrentView: () => redrawCurrentView(win),

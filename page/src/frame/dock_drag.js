@@ -1,7 +1,7 @@
 // Dragging a tool window by its header: a docked window leaves the stack once the pointer has moved more than 4 px
 // (a placeholder keeps its place), a floating one follows the pointer inside the window, and a drop over the dock
 // zone docks it where the placeholder stands.
-import { byId } from '../core/dom.js';
+import { byId, clamp } from '../core/dom.js';
 import { dockHover, pointInZone, quietDockBackdrops, raiseModal, setDockedStyle, stack, undockModal, zone } from './dock.js';
 
 const THRESHOLD = 4;
@@ -10,7 +10,6 @@ const EDGE_SCROLL = 24;
 const SCROLL_STEP = 14;
 const NO_DRAG = 'button, input, select, textarea, a, label';
 
-export const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), hi);
 
 /** A floating window's position, kept 8 px inside the browser window (a window too big for it sits at 8, 8). */
 export function clampToWindow(left, top, { width, height, winWidth, winHeight }) {

@@ -9,6 +9,10 @@ import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
 import { lastAiLeadNotes } from './song_file.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
+import { setAppTempoBpm } from '../playback/player_state.js';
+import { populateTracks } from '../midifile/track_api.js';
+import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 
 export const LOAD_TEXT = {
   locked: 'Arrête la lecture avant de générer/charger un MIDI.',
@@ -86,7 +90,7 @@ function applyDefaultMix(win, song) {
 function chooseViewedTrack(win) {
   const sel = byId(win, 'midiTrackSelect');
   if (!sel || !sel.options.length) return;
-  if (call(win, '__tvApplySavedMidiMixerViewerTrack', {}) === true) return;
+  if (applySavedViewerTrack(win, {}) === true) return;
   const picked = has(win, '__qbPickPreferredMidiTrackForPlayer')
     ? call(win, '__qbPickPreferredMidiTrackForPlayer', win.midiData, 'auto') : 0;
   if (!Number.isInteger(picked) || picked < 0) return;
@@ -116,14 +120,14 @@ async function intoPlayer(win, blob, filename, source) {
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source, importId: id, name: filename };
-  call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
-  call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
+  restoreShiftFor(win, context, { silent: true });
+  restoreMixerFor(win, context, { silent: true });
   const mixStored = win.__tvMidiMixerRestoredFromStorage === true;
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseMidi(buf), 'loadMidiFromBlob');
   if (generated) attempt('generated song: vibrato', () => restoreVibrato(win.midiData, lastAiLeadNotes()));
-  call(win, 'populateMidiTracks');
-  if (win.midiData.tempoUs > 0) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
+  populateTracks(win);
+  if (win.midiData.tempoUs > 0) setAppTempoBpm(win, Math.round(60000000 / win.midiData.tempoUs));
   setSource(win, source);
   const label = byId(win, 'midiLoadBtn');
   if (label) label.textContent = filename || '(sans nom)';
@@ -131,7 +135,7 @@ async function intoPlayer(win, blob, filename, source) {
   const input = byId(win, 'midiFile');
   if (input) input.value = '';
   showSeek(win, 0, 0);
-  call(win, 'setStatus', LOAD_TEXT.done);
+  setStatus(win, LOAD_TEXT.done);
   call(win, 'updateViewerHeader');
   attempt('generated song: viewed track', () => chooseViewedTrack(win));
   if (generated && !mixStored && win.midiData.tracks?.length) attempt('generated song: default mix', () => applyDefaultMix(win, win.midiData));
@@ -147,11 +151,11 @@ async function intoPlayer(win, blob, filename, source) {
  */
 export async function loadSongBlob(win, blob, filename, sourceHint) {
   if (isPlayingLocked(win)) {
-    call(win, 'setStatus', LOAD_TEXT.locked);
+    setStatus(win, LOAD_TEXT.locked);
     return { ok: false, message: LOAD_TEXT.locked, bytes: null };
   }
   call(win, 'stopMidiPreview');
-  call(win, '__tvPrepareForMidiPieceChange', 'loadMidiFromBlob');
+  prepareForPieceChange(win, 'loadMidiFromBlob');
   const source = sourceOf(sourceHint, filename);
   setSource(win, source);
   try {
@@ -160,7 +164,7 @@ export async function loadSongBlob(win, blob, filename, sourceHint) {
   } catch (error) {
     report('loading a generated song', error);
     const message = `${LOAD_TEXT.error}${error?.message ?? String(error)}`;
-    call(win, 'setStatus', message);
+    setStatus(win, message);
     return { ok: false, message, bytes: null };
   } finally {
     call(win, '__busyHide');

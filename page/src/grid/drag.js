@@ -7,6 +7,8 @@ import { tileAtClient } from '../editing/hit.js';
 import { insertAfterTile } from '../editing/insert.js';
 import { dropNoteOnViewer } from '../sequence/view.js';
 import { displayNoteName } from './render.js';
+import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
+import { isHandEntryContext } from '../handentry/context.js';
 
 const MISSING_DUR = 216;
 const GHOST_STYLE = {
@@ -16,11 +18,8 @@ const GHOST_STYLE = {
   transform: 'translate(-50%, -50%)', whiteSpace: 'nowrap',
 };
 
-const lower = (v) => String(v ?? '').toLowerCase();
-export const isHandEntry = (win) => lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
-
 function stableIdx(win) {
-  const preferred = Number(call(win, '__tvGetPreferredSequenceFocusIdx'));
+  const preferred = Number(getPreferredSequenceFocusIdx(win));
   if (preferred >= 0) return preferred;
   const live = Number(win.__tvVezezoDoriLiveFocusIdx);
   return live >= 0 ? live : 0;
@@ -40,7 +39,7 @@ export function startNoteDrag(win, key, x, y) {
   ghost.textContent = String(displayNoteName(win, key));
   win.document.body.append(ghost);
   moveGhost(ghost, x, y);
-  const handEntry = isHandEntry(win);
+  const handEntry = isHandEntryContext(win);
   const stable = handEntry ? stableIdx(win) : -1;
   if (handEntry) {
     win.__tvVezezoDoriGridDragActive = true;

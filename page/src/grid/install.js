@@ -2,12 +2,13 @@
 // drag gestures, and the first build at start.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { bindAll, call } from '../core/surface.js';
+import { bindAll } from '../core/surface.js';
 import { compareNotes, compareNotesByColor, noteLetter, noteSortKey, sortedNotes, sortedNotesByColor } from './names.js';
 import { invertBrightnessContrastHue180, noteTileBaseColor, pressedKeyFillStyle } from './colours.js';
 import { OCTAVE_KEY, displayNoteName, getOctaveDisplayOffset, highlightActiveNote, refreshSeqNoteLabel,
   renderNotesList } from './render.js';
 import { bindGridPress } from './press.js';
+import { syncTempoUI } from '../playback/player_state.js';
 
 const remark = (win) => highlightActiveNote(win, byId(win, 'note')?.value ?? byId(win, 'notesBox')?.__qbActiveNoteKey ?? '');
 
@@ -45,5 +46,5 @@ export function installGrid(win) {
   bindSelects(win);
   bindGridPress(win);
   renderNotesList(win);
-  win.setTimeout(() => call(win, '__syncTempoUI'), 0);
+  win.setTimeout(() => syncTempoUI(win), 0);
 }

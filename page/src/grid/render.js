@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { noteNameToMidi } from '../sound/note_names.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 import { displayName, noteLetter, sortedNotes, sortedNotesByColor } from './names.js';
+import { setStatus } from '../core/status.js';
 
 const ALTO_HIGHEST = 81;
 const OTHER_HIGHEST = 127;
@@ -91,7 +92,7 @@ export function selectNote(win, key) {
   if (field) field.value = key;
   call(win, 'loadSelectionFromNote', key);
   const regions = [...(win.__tvFingering?.selected ?? [])].sort((a, b) => a - b);
-  call(win, 'setStatus', `Note: ${key}\nLoaded from JSON -> [${regions.join(', ')}]`);
+  setStatus(win, `Note: ${key}\nLoaded from JSON -> [${regions.join(', ')}]`);
   highlightActiveNote(win, key);
 }
 

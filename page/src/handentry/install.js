@@ -1,6 +1,6 @@
 // Hand entry on the page: its predicates, REC with its count-down, guards and watch, the wrappers that end a
 // recording when playback starts or hand entry is left, and the Instrument Setup window's presentation.
-import { bindAll, call, wrap } from '../core/surface.js';
+import { bindAll, wrap } from '../core/surface.js';
 import { attempt } from '../core/report.js';
 import { onDomReady } from '../core/startup.js';
 import { handEntryPlaybackActive, handEntryPlaybackPaused, instrumentConnected, isHandEntryContext } from './context.js';
@@ -9,6 +9,7 @@ import { recButton, updateRecButtonUi } from './rec_button.js';
 import { onRecClick } from './rec_click.js';
 import { bindTransportGuards } from './transport_guards.js';
 import { bindPanels } from './panels.js';
+import { setStatus } from '../core/status.js';
 
 export const WATCH_MS = 250;
 
@@ -42,7 +43,7 @@ export function watchTick(win) {
   if (phase === 'recording' && !connected) return pauseRecording(win, 'disconnect');
   if (phase === 'countdown' && !connected) {
     cancelCountdown(win);
-    return call(win, 'setStatus', 'Instrument MIDI perdu avant le départ de REC.');
+    return setStatus(win, 'Instrument MIDI perdu avant le départ de REC.');
   }
   return updateRecButtonUi(win);
 }

@@ -6,8 +6,9 @@ import { runCountdown } from './countdown.js';
 import { seedLiveClock } from './rec_clock.js';
 import { cancelCountdown, hardReset, pauseRecording, recState, resetToIdle } from './rec_state.js';
 import { updateRecButtonUi } from './rec_button.js';
+import { setStatus } from '../core/status.js';
 
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 
 /** Counts in; true when the count-down ran to its end and is still the current run. */
 async function countIn(win, resuming) {

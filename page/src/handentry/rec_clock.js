@@ -1,5 +1,5 @@
 // Where a recording continues: the live clock starts at the end of the shown sequence.
-import { call } from '../core/surface.js';
+import { buildSeqItemsFromNotes } from '../playback/stop.js';
 
 /** The end in ticks of a timed list: the latest onset + length (lengths at least 1); 0 for an empty list. */
 export function sequenceEndTicks(items) {
@@ -15,7 +15,7 @@ export function sequenceEndTicks(items) {
 /** Puts the live clock at the sequence's end, now. */
 export function seedLiveClock(win) {
   let items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
-  if (items.length && typeof items[0] !== 'object') items = call(win, 'buildSeqItemsFromNotes', items) ?? [];
+  if (items.length && typeof items[0] !== 'object') items = buildSeqItemsFromNotes(win, items) ?? [];
   const nowMs = win.performance?.now?.() ?? Date.now();
   win.__tvVezezoDoriLiveCaptureState = { clockTicks: sequenceEndTicks(items), lastPerfMs: nowMs, active: null };
 }

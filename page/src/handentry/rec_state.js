@@ -3,6 +3,7 @@ import { call } from '../core/surface.js';
 import { hideCountdown } from './countdown.js';
 import { isHandEntryContext } from './context.js';
 import { updateRecButtonUi } from './rec_button.js';
+import { setStatus } from '../core/status.js';
 
 export const ACTIVE_PHASES = new Set(['countdown', 'recording', 'paused']);
 
@@ -33,7 +34,7 @@ export function pauseRecording(win, reason) {
   s.phase = 'paused';
   s.resumeAfterCountdown = false;
   refresh(win);
-  call(win, 'setStatus', reason === 'disconnect' ? 'MIDI device disconnected. Recording paused.' : 'Recording paused');
+  setStatus(win, reason === 'disconnect' ? 'MIDI device disconnected. Recording paused.' : 'Recording paused');
 }
 
 export function resetToIdle(win) {

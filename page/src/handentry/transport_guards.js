@@ -6,13 +6,17 @@ import { isHandEntryContext } from './context.js';
 import { ACTIVE_PHASES, hardReset, recState } from './rec_state.js';
 import { updateRecButtonUi } from './rec_button.js';
 import { followFromTime } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
+import { getSeqChainMode } from '../sequence/mode.js';
+import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { resetTransportToStart } from '../playback/stop.js';
 
 const recording = (win) => ACTIVE_PHASES.has(recState(win).phase);
 
 /** Stops playback and puts the transport, the follow state and the highlight back on the first tile. */
 export function transportToStart(win) {
   call(win, 'stopMidiPreview');
-  call(win, '__qbResetMidiTransportToStart', { behavior: 'smooth' });
+  resetTransportToStart(win, { behavior: 'smooth' });
   if (isHandEntryContext(win)) {
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
@@ -24,7 +28,7 @@ export function transportToStart(win) {
     followFromTime(win, 0);
     const items = win.lastSeqItems;
     if (Array.isArray(items) && items.length) {
-      if (call(win, 'getSeqChainMode') === 'snap') call(win, 'drawSequenceSnapWindow', items, 0);
+      if (getSeqChainMode(win) === 'snap') drawSequenceSnapWindow(win, items, 0);
       call(win, 'showSeqHighlightForIdx', 0);
     }
   }
@@ -38,7 +42,7 @@ const GUARDS = {
     ev.stopImmediatePropagation();
     hardReset(win, 'play-stop-rec');
     transportToStart(win);
-    call(win, 'setStatus', 'REC stoppé. Retour au début. Appuie sur Play pour lancer la lecture.');
+    setStatus(win, 'REC stoppé. Retour au début. Appuie sur Play pour lancer la lecture.');
     updateRecButtonUi(win);
   },
   midiRestartBtn: (win) => {

@@ -7,6 +7,7 @@ import { BEST_SCORES_KEY, bestScoreRows, bestScoresMarkup } from './best_scores.
 import { HELP_TIPS } from './guides.js';
 import { closeGuide, openGuide, overlayOpen } from './overlay.js';
 import { setMedium } from './media.js';
+import { forceLearnMode } from '../views/navigation.js';
 
 const hide = (el) => { if (el) el.style.display = 'none'; };
 const show = (el) => { if (el) el.style.display = ''; };
@@ -35,7 +36,7 @@ export function showViewerHelpTips(win) {
   for (const id of ['viewerHome', 'canvasWrap', 'viewerScales']) hide(byId(win, id));
   show(byId(win, 'viewerHelpTips'));
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
-  call(win, '__forceLearnMode', 'help');
+  forceLearnMode(win);
   call(win, '__applyDockPreset', 'home');
   for (const name of ['updateViewerHeader', '__tvUpdateTopScalesBtn', '__tvUpdateTopHomeBtn']) call(win, name);
   recalcDock(win);

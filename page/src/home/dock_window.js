@@ -4,6 +4,8 @@ import { byId, clamp } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call, has, wrap } from '../core/surface.js';
 import { quietBackdrop, setMinimized, toggleMinimized } from '../frame/window_frame.js';
+import { setStatus } from '../core/status.js';
+import { loadRecentUnified } from './recent_loader.js';
 
 const BACKDROPS = ['settingsBackdrop', 'ioBackdrop', 'midiMixerBackdrop', 'carnettoBackdrop', 'metroBackdrop'];
 
@@ -141,13 +143,12 @@ export function emptyLine(doc, text, cls = 'tvDockEmpty') {
   return d;
 }
 
-/** Loads a listed piece through the one loader; its absence and its failures go to the status line. */
-export async function loadFromDock(win, entry, { missing, failed, label }) {
-  if (!has(win, '__tvLoadRecentUnified')) return void call(win, 'setStatus', missing);
+/** Loads a listed piece through the one loader; a failure goes to the status line. */
+export async function loadFromDock(win, entry, { failed, label }) {
   try {
-    await win.__tvLoadRecentUnified({ ...entry });
+    await loadRecentUnified(win, { ...entry });
   } catch (error) {
     report(label, error);
-    call(win, 'setStatus', `${failed}${error?.message ?? error}`);
+    setStatus(win, `${failed}${error?.message ?? error}`);
   }
 }

@@ -76,7 +76,7 @@ function editor(win, ui, cls, placeholder, initial) {
     onApply: (v) => applyEdit(win, ui, v), onCancel: () => endEdit(win, ui), stillEditing: () => ui.edit.kind !== null });
 }
 
-const loadFav = (win, entry) => loadFromDock(win, entry, { missing: 'Favorites: loader indisponible.', failed: 'Favorite error: ',
+const loadFav = (win, entry) => loadFromDock(win, entry, { failed: 'Favorite error: ',
   label: 'loading from the Favourites window' });
 
 function moveTo(win, ui, hash, groupId) {

@@ -12,6 +12,8 @@ import { favouriteRows, recentRows } from './menu_lists.js';
 import { placeSub } from './menu_place.js';
 import { readRecents, RECENTS_EVENT } from './recents_list.js';
 import { presentCentred } from './present.js';
+import { loadRecentUnified } from './recent_loader.js';
+import { setStatus } from '../core/status.js';
 
 const HIDE_MS = 140;
 const ROW_LOCK_MS = 250;
@@ -129,25 +131,25 @@ function chooseRecent(win, row) {
   row.dataset.lockUntil = String(Date.now() + ROW_LOCK_MS);
   let entry = state(win).recents[Number(row.getAttribute('data-recent-idx'))];
   if (!entry || (!entry.b64 && !entry.idbKey)) entry = readRecents(win).find((e) => e.hash === row.getAttribute('data-recent-hash'));
-  if (!entry) return void call(win, 'setStatus', 'Recent MIDI introuvable.');
+  if (!entry) return void setStatus(win, 'Recent MIDI introuvable.');
   closeAll(win);
-  call(win, '__tvLoadRecentUnified', entry);
+  loadRecentUnified(win, entry);
 }
 
 function chooseFavourite(win, row) {
   const hash = row.getAttribute('data-fav-hash');
   const entry = state(win).favs.get(hash) ?? getFavorites(win).find((f) => f.hash === hash);
-  if (!entry || (!entry.b64 && !entry.idbKey)) return void call(win, 'setStatus', 'Favorite MIDI introuvable.');
+  if (!entry || (!entry.b64 && !entry.idbKey)) return void setStatus(win, 'Favorite MIDI introuvable.');
   if (!notesInMemory(win)) {
     closeAll(win);
-    return void call(win, '__tvLoadRecentUnified', entry);
+    return void loadRecentUnified(win, entry);
   }
   const lang = win.__carnettoLang;
   askConfirm(win, !lang || lang === 'fr' ? CLEAR_FR : CLEAR_EN, () => {
     closeAll(win);
     call(win, '__qbEraseSequenceImpl');
     call(win, '__tvCleanImportMidiMenuAfterErase', 'menuFavoriteLoad');
-    win.setTimeout(() => call(win, '__tvLoadRecentUnified', entry), 60);
+    win.setTimeout(() => loadRecentUnified(win, entry), 60);
   });
 }
 

@@ -14,6 +14,11 @@ import { cleanName, normaliseSource, pushRecent, readRecents, saveRecents } from
 import { hashBuf, setCurrentPiece, storeState } from './recents_store.js';
 import { resolveRecentScaleRelPath, resolveTrackIdx } from './track_pick.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
+import { stopAllPlayback } from '../views/navigation.js';
+import { setAppTempoBpm } from '../playback/player_state.js';
+import { populateTracks } from '../midifile/track_api.js';
+import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -23,7 +28,7 @@ export const STATUS = {
 };
 const FINISH_MS = 80;
 const loaders = new WeakMap();
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 const str = (v) => (v === undefined || v === null ? '' : String(v));
 
 function loaderState(win) {
@@ -65,7 +70,7 @@ function chooseTrack(win, entry, context) {
   const sel = byId(win, 'midiTrackSelect');
   if (!sel) return;
   if (call(win, '__tvApplySavedMidiTrackSelectionForContext', context) === true) return;
-  if (call(win, '__tvApplySavedMidiMixerViewerTrack') === true) return;
+  if (applySavedViewerTrack(win) === true) return;
   const preferred = (song) => call(win, '__qbPickPreferredMidiTrackForPlayer', song, 'auto');
   const idx = entry.source === 'ai' ? preferred(win.midiData) : resolveTrackIdx(win.midiData, entry, preferred);
   if (Number.isInteger(idx) && idx >= 0) selectTrack(win, sel, idx);
@@ -115,9 +120,9 @@ function resolveScale(win, entry, id) {
 
 async function intoPlayer(win, entry, bytes, id) {
   const name = cleanName(entry.name);
-  call(win, '__tvPrepareForMidiPieceChange', 'loadRecent');
+  prepareForPieceChange(win, 'loadRecent');
   call(win, '__tvSetMidiSource', entry.source || 'import');
-  call(win, 'stopAllPlayback');
+  stopAllPlayback(win);
   call(win, 'stopMidiPreview');
   dropSong(win, 'loadRecent');
   win.midiOriginalBuf = null;
@@ -128,15 +133,15 @@ async function intoPlayer(win, entry, bytes, id) {
   win.loadedMidiName = shown;
   const file = byId(win, 'midiFile');
   if (file) file.value = '';
-  call(win, '__tvRestoreMidiOctShiftForContext', pieceContext(win, entry, name), { silent: true });
-  call(win, '__tvRestoreMidiMixerStateForContext', pieceContext(win, entry, name), { silent: true });
+  restoreShiftFor(win, pieceContext(win, entry, name), { silent: true });
+  restoreMixerFor(win, pieceContext(win, entry, name), { silent: true });
   win.midiOriginalBuf = bytes;
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseForSource(win, bytes, entry.source || 'import'), 'loadRecent');
-  call(win, 'populateMidiTracks');
+  populateTracks(win);
   const hasStored = str(entry.trackName).trim() !== '' || typeof entry.trackIdx === 'number';
   if (win.midiData._tvAutoSplitApplied && !hasStored) call(win, '__tvAfterMidiParseSelection');
-  if (win.midiData.tempoUs > 0) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
+  if (win.midiData.tempoUs > 0) setAppTempoBpm(win, Math.round(60000000 / win.midiData.tempoUs));
   chooseTrack(win, entry, pieceContext(win, entry, name));
   await validateWithFallback(win, id);
   showSeek(win, 0, 0);

@@ -8,6 +8,7 @@ import { isFavHash, toggleFavoriteFromItem, FAVORITES_EVENT } from './favourites
 import { RECENTS_EVENT, RECENTS_KEY } from './recents_list.js';
 import { attachHeaderDrag, bindSearch, createDockWindow, loadFromDock, dockExpanded, emptyLine, followHome, hideDockWindow, homeVisible,
   kindBadge, scrollZoneTop, searchText, showWindowOnHome, zonePoint } from './dock_window.js';
+import { setStatus } from '../core/status.js';
 
 const SOURCES = ['ai', 'import', 'scale'];
 const text = (v) => (v === undefined || v === null ? '' : String(v));
@@ -58,7 +59,7 @@ function row(win, entry, idx) {
   return b;
 }
 
-const loadEntry = (win, entry) => loadFromDock(win, entry, { missing: 'Recents: chargeur indisponible.', failed: 'Recent error: ',
+const loadEntry = (win, entry) => loadFromDock(win, entry, { failed: 'Recent error: ',
   label: 'loading from the Recents window' });
 
 export function renderRecentsDock(win, parts) {
@@ -91,7 +92,7 @@ function clearRecents(win, parts) {
     attempt('clearing the recents', () => win.localStorage.removeItem(RECENTS_KEY));
     win.dispatchEvent(new win.Event(RECENTS_EVENT));
     renderRecentsDock(win, parts);
-    call(win, 'setStatus', 'Recents effacés.');
+    setStatus(win, 'Recents effacés.');
   });
 }
 

@@ -1,6 +1,6 @@
 // The recents list in local storage: the nine pieces opened most recently, newest first. An entry is found again
 // by its piece identity (the hash of its bytes) only: two different files that share a name and a length stay two.
-import { call } from '../core/surface.js';
+import { setStatus } from '../core/status.js';
 
 export const RECENTS_KEY = 'tv_menu_recents_midi_v2_clean';
 export const RECENTS_EVENT = 'tv:recents-updated';
@@ -53,7 +53,7 @@ function tryWrite(win, list) {
 /** Writes the first nine entries; a full storage keeps the three newest with a status line. Always dispatches. */
 export function saveRecents(win, list) {
   if (!tryWrite(win, list.slice(0, MAX_RECENTS)) && tryWrite(win, list.slice(0, QUOTA_KEEP))) {
-    call(win, 'setStatus', QUOTA_STATUS);
+    setStatus(win, QUOTA_STATUS);
   }
   win.dispatchEvent(new win.Event(RECENTS_EVENT));
 }

@@ -1,10 +1,10 @@
 // Keeping the tile of a captured note in view: the scroll position that shows it, and the scroll run at once and
 // again at the next frame, the latter dropped when a newer capture came first.
+import { clamp } from '../core/dom.js';
 import { canvasUnits } from '../sequence/canvas_units.js';
 import { playbackRunning } from '../sequence/highlight.js';
 
 const MIN_STEP_PX = 2;
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 
 /**
  * The scroll position that brings a tile into view, or null when it is in view or the move is 2 px or less.

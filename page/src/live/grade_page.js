@@ -8,6 +8,7 @@ import { TICK_MS, clearContext, consumeHud, createGrade, isFinal, maybePersistBe
 import { pieceFacts } from './piece_identity.js';
 import { attempt } from '../core/report.js';
 import { bindAll, wrap } from '../core/surface.js';
+import { setStatus } from '../core/status.js';
 
 const INTENT_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', ' ', 'Home', 'End', 'PageUp', 'PageDown', 'Backspace', 'Delete']);
 const INTENT_MS = 1800;
@@ -34,7 +35,7 @@ function invalidate(win, g, reason) {
   Object.assign(g, { eligible: false, reason });
   if (!g.told) {
     g.told = true;
-    win.setStatus?.('Best score disabled for this run (custom speed/BPM)');
+    setStatus(win, 'Best score disabled for this run (custom speed/BPM)');
   }
 }
 
@@ -70,7 +71,7 @@ const monotonicMs = (win) => win.performance?.now?.() ?? Date.now();
 /** Draws the bar; the dropdown is bound once the bar exists, which may be only after start. */
 export function draw(win, g) {
   renderBar(win, g, dropCtx(win, g), monotonicMs(win));
-  bindDropdown(win, g, { redraw: () => draw(win, g), writeStore: () => writeStore(win, g), status: (t) => win.setStatus?.(t) });
+  bindDropdown(win, g, { redraw: () => draw(win, g), writeStore: () => writeStore(win, g), status: (t) => setStatus(win, t) });
 }
 
 export function gradeTick(win, g) {

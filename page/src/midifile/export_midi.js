@@ -1,8 +1,8 @@
 // MIDI export of chosen tracks: one format-1 file, each track from its notes, or from its edited sequence when the
 // player edited it in the page.
-import { call } from '../core/surface.js';
 import { fileBytes, trackEvents, writeTrackChunk } from './smf_write.js';
 import { isTrackRemoved, trackDisplayName, trackNotesOf } from './track_api.js';
+import { setStatus } from '../core/status.js';
 
 const EDITED_VELOCITY = 96;
 const alertText = (win, text) => (typeof win.appAlert === 'function' ? win.appAlert(text) : win.alert?.(text));
@@ -80,7 +80,7 @@ export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButto
     const chosen = chosenTracks(song, trackIndexes, (i) => isTrackRemoved(win, i) === true);
     if (!chosen.length) return void alertText(win, 'Please select at least one track.');
     const nonEmpty = chosen.filter((i) => song.tracks[i].notes?.length || editedEntry(win, i)).length;
-    call(win, 'setStatus', `Export MIDI: préparation (${chosen.length} piste(s) sélectionnée(s), ${nonEmpty} non vide(s)) ...`);
+    setStatus(win, `Export MIDI: préparation (${chosen.length} piste(s) sélectionnée(s), ${nonEmpty} non vide(s)) ...`);
     for (let k = 0; k < chosen.length; k += 6) {
       ui.progress(Math.floor((k / chosen.length) * 100));
       await rafYield(win);
@@ -90,7 +90,7 @@ export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButto
     const name = exportFileName(win.currentMidiFileName, chosen, song.tracks.length);
     const saved = await win.tvSaveFile?.(name, 'audio/midi', out.bytes);
     if (saved === true) {
-      call(win, 'setStatus', `Export MIDI: enregistré.${out.skipped ? ` (${out.skipped} piste(s) ignorée(s))` : ''}`);
+      setStatus(win, `Export MIDI: enregistré.${out.skipped ? ` (${out.skipped} piste(s) ignorée(s))` : ''}`);
     } else alertText(win, 'Export MIDI: the file was not saved (save dialog cancelled or write failed).');
   } catch { /* the alert tells the user; the cause is in the error the save step reported */
     alertText(win, 'Erreur export MIDI');

@@ -1,6 +1,8 @@
 // The Home "MIDI to Fingering" window: file, track, difficulty and the split option, then the chosen track as tiles.
 import { call } from '../core/surface.js';
 import { isTrackRemoved, preferredTrackOf, trackHasPlayableNotes } from './track_api.js';
+import { setStatus } from '../core/status.js';
+import { forceLearnMode } from '../views/navigation.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];
@@ -94,7 +96,7 @@ export const closeHomeMidiImportModal = (win) => setShown(win, false);
 function confirm(win) {
   const song = win.midiData;
   const refuse = (text) => {
-    call(win, 'setStatus', text);
+    setStatus(win, text);
     updateHomeMidiImportUI(win);
     showHint(win, text);
   };
@@ -119,7 +121,7 @@ function confirm(win) {
     speed.value = want;
     speed.dispatchEvent(new win.Event('change', { bubbles: true }));
   }
-  call(win, '__forceLearnMode', 'home-import');
+  forceLearnMode(win);
   closeHomeMidiImportModal(win);
   $(win, 'midiValidateBtn')?.click();
   win.setTimeout(() => {

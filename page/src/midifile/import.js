@@ -11,13 +11,16 @@ import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, resto
 import { populateTracks } from './track_api.js';
 import { byId } from '../core/dom.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
+import { stopAllPlayback } from '../views/navigation.js';
+import { setAppTempoBpm } from '../playback/player_state.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
 const LOCK_TEXT = 'Arrête la lecture avant d’importer un MIDI.';
 
 const $ = (win, id) => win.document.getElementById(id);
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 
 function readSplitOption(win) {
   try {
@@ -67,7 +70,7 @@ export async function loadMidiFromInput(win) {
     if (label) label.textContent = name;
     win.currentMidiFileName = name;
     win.loadedMidiName = name;
-    call(win, 'stopAllPlayback');
+    stopAllPlayback(win);
     call(win, 'stopMidiPreview');
     // A new file starts without the previous file's tile edits.
     dropSong(win, 'import');
@@ -106,7 +109,7 @@ async function finishImport(win, name, buf) {
     || (win.__tvMidiMixerRestoredFromStorage === true && applySavedViewerTrack(win, {}));
   if (!chosen) chooseSplitLead(win);
   const us = win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000;
-  call(win, 'setAppTempoBpm', Math.round(60000000 / us), 'midi-import');
+  setAppTempoBpm(win, Math.round(60000000 / us));
   showSeek(win, 0, 0);
   status(win, 'MIDI chargé. Choisis une piste.');
   win.dispatchEvent(new win.Event('tv:midi-import-loaded'));
@@ -133,7 +136,7 @@ function reparseCurrentImport(win) {
     const remembered = sel && sel.value !== '' ? sel.value : null;
     setSong(win, parseForSource(win, buf, 'import'), 'reparse');
     populateTracks(win);
-    call(win, 'setAppTempoBpm', Math.round(60000000 / (win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000)), 'midi-import');
+    setAppTempoBpm(win, Math.round(60000000 / (win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000)));
     if (win.midiData._tvAutoSplitApplied) chooseSplitLead(win);
     else if (remembered !== null && sel && [...sel.options].some((o) => o.value === remembered)) {
       sel.value = remembered;

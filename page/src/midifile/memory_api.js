@@ -1,8 +1,9 @@
 // Window-level functions of the per-piece memory, the rewind of the navigation and the preparation of a piece change.
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { createPieceMemory } from './memory.js';
 import { followFromTime, showSeek } from '../playback/seek.js';
+import { resetTransportToStart } from '../playback/stop.js';
+import { updateLoopUI } from '../practice/loop_ui.js';
 
 const EMPTY_LOOP = { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0, startIdx: -1, endIdx: -1,
   hasStartIdx: false, hasEndIdx: false, startTicks: null, endTicks: null };
@@ -12,8 +13,8 @@ export function resetNavigationToStart(win, opts = {}) {
   attempt('memory_api: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, startWall: 0, startCtxTime: 0, forceOffsetTicks: null, isPaused: false,
     seekChangedWhilePaused: false }));
   attempt('memory_api: assign', () => { if (!opts?.keepLoop && win.loopState) Object.assign(win.loopState, EMPTY_LOOP); });
-  call(win, 'updateLoopUI');
-  call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
+  updateLoopUI(win);
+  resetTransportToStart(win, { behavior: 'auto' });
   attempt('memory_api: seqSelectedIndex', () => Object.assign(win, { seqSelectedIndex: 0, seqFollowPtr: 0, seqFollowActiveIdx: -1 }));
   followFromTime(win, 0);
   showSeek(win, 0, 0);

@@ -2,8 +2,9 @@
 import { editsByTrack, setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { rememberShift } from './memory_api.js';
+import { setStatus } from '../core/status.js';
+import { updateTopScalesBtn } from '../views/navigation.js';
 
 const CHORD_WORDS = ['chord', 'harmony', 'pad', 'comp', 'guitar', 'strings', 'brass', 'choir', 'synth'];
 
@@ -21,7 +22,7 @@ function replaceDrumTrack(win, sel, idx) {
   const pick = attempt('track_controls: __qbPickPreferredMidiTrackForPlayer', () => win.__qbPickPreferredMidiTrackForPlayer?.(song, 'chords'));
   if (!Number.isInteger(pick) || pick < 0 || pick === idx || !song.tracks[pick]) return null;
   sel.value = String(pick);
-  call(win, 'setStatus', `Piste batterie ignorée : sélection automatique de ${song.tracks[pick].name || `Piste ${pick + 1}`}.`);
+  setStatus(win, `Piste batterie ignorée : sélection automatique de ${song.tracks[pick].name || `Piste ${pick + 1}`}.`);
   return pick;
 }
 
@@ -51,10 +52,10 @@ function onTrackChange(win, sel) {
 function onValidate(win) {
   const song = win.midiData;
   const sel = byId(win, 'midiTrackSelect');
-  if (!song?.tracks?.length) return void call(win, 'setStatus', 'Choisis un fichier MIDI.');
+  if (!song?.tracks?.length) return void setStatus(win, 'Choisis un fichier MIDI.');
   let idx = Number(sel?.value);
-  if (!sel || sel.value === '' || !Number.isFinite(idx)) return void call(win, 'setStatus', 'Choisir une piste MIDI.');
-  if (win.__tvMidiTrackHasPlayableNotes?.(idx) === false) return void call(win, 'setStatus', 'Cette piste MIDI est vide. Choisis une autre piste.');
+  if (!sel || sel.value === '' || !Number.isFinite(idx)) return void setStatus(win, 'Choisir une piste MIDI.');
+  if (win.__tvMidiTrackHasPlayableNotes?.(idx) === false) return void setStatus(win, 'Cette piste MIDI est vide. Choisis une autre piste.');
   const replaced = replaceDrumTrack(win, sel, idx);
   if (replaced !== null) {
     idx = replaced;
@@ -68,10 +69,10 @@ function onValidate(win) {
     editsByTrack(win).set(idx, { detailed: detailed.map((d) => ({ ...d })), anchorStartTicks: win.seqAnchorStartTicks ?? 0, source: 'import-clean' });
   }
   const names = Array.isArray(built.text) ? built.text : String(built.text ?? '').split(/\s+/).filter(Boolean);
-  if (!names.length) return void call(win, 'setStatus', 'Aucune note à valider dans cette piste.');
+  if (!names.length) return void setStatus(win, 'Aucune note à valider dans cette piste.');
   const text = byId(win, 'noteSequence');
   if (text) text.value = names.join(' ');
-  call(win, 'setStatus', `Séquence importée depuis MIDI (${names.length} notes).`);
+  setStatus(win, `Séquence importée depuis MIDI (${names.length} notes).`);
   byId(win, 'applySequence')?.click();
 }
 
@@ -85,6 +86,6 @@ export function bindTrackControls(win) {
     if (!started) return;
     rememberShift(win);
     byId(win, 'midiValidateBtn')?.click();
-    win.setTimeout(() => call(win, '__tvUpdateTopScalesBtn'), 120);
+    win.setTimeout(() => updateTopScalesBtn(win), 120);
   });
 }

@@ -1,8 +1,8 @@
 // The lead's pitch curve in generated songs: glides from the previous note, lips, scoops, blooms and falls, with
 // chances shaped by the note's expression and the song's style. Pure; the same note and time give the same curve.
+import { clamp } from '../core/dom.js';
 
 const cl = (x) => Math.min(1, Math.max(0, x));
-const clamp = (x, lo, hi) => Math.min(hi, Math.max(lo, x));
 const round = (x) => Math.floor(x + 0.5);
 const word = (text, w) => new RegExp(`\\b${w}\\b`).test(String(text ?? '').toLowerCase());
 

@@ -7,6 +7,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
 import { buildVirtualMidiFromSequence } from './stop.js';
+import { setStatus } from '../core/status.js';
 
 /** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
@@ -25,7 +26,7 @@ async function pause(win, st) {
   if (win.sequenceMode) followFromTime(win, cur);
   await attempt('play_button: suspend', () => st.ctx.suspend());
   win.dispatchEvent(new win.Event('tv:player-pause'));
-  call(win, 'setStatus', 'Pause');
+  setStatus(win, 'Pause');
 }
 
 async function resume(win, st) {
@@ -36,7 +37,7 @@ async function resume(win, st) {
   st.startCtxTime = st.ctx.currentTime;
   st.isPaused = false;
   win.dispatchEvent(new win.Event('tv:player-resume'));
-  call(win, 'setStatus', 'Lecture');
+  setStatus(win, 'Lecture');
 }
 
 function applyPendingTempo(win) {
@@ -69,7 +70,7 @@ function freshStart(win) {
   const idx = Number.isFinite(trackIdx) ? trackIdx : 0;
   if (!win.midiData) {
     const song = buildVirtualMidiFromSequence(win);
-    if (!song) return void call(win, 'setStatus', 'Import a MIDI file first.');
+    if (!song) return void setStatus(win, 'Import a MIDI file first.');
     setSong(win, song, 'play');
   }
   applyPendingTempo(win);
@@ -95,7 +96,7 @@ export async function onPlayPause(win) {
       st.seekChangedWhilePaused = false;
       win.stopMidiPreview();
       if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) await win.previewTrack(win.lastTrackIdx);
-      call(win, 'setStatus', 'Lecture');
+      setStatus(win, 'Lecture');
       return undefined;
     }
     if (state === 'suspended') return await resume(win, st);

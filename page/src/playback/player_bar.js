@@ -7,6 +7,7 @@ import { bindPlayButton, loopBounds } from './play_button.js';
 import { parseTimeLabelToSec } from './seek_math.js';
 import { followFromTime, showSeek } from './seek.js';
 import { resetTransportToStart } from './stop.js';
+import { setStatus } from '../core/status.js';
 
 function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
@@ -92,7 +93,7 @@ function bindSpeed(win) {
     win.stopMidiPreview();
     if (running) return void win.previewTrack(win.lastTrackIdx);
     Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });
-    call(win, 'setStatus', 'Pause');
+    setStatus(win, 'Pause');
     call(win, 'refreshPlayPauseUI');
   });
 }

@@ -61,7 +61,7 @@ export function syncTempoUI(win) {
   if (metro) metro.value = String(win.appTempoBpm);
 }
 
-function setAppTempoBpm(win, bpm) {
+export function setAppTempoBpm(win, bpm) {
   const v = clampBpm(bpm);
   if (v === null) {
     syncTempoUI(win);

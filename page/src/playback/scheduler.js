@@ -11,8 +11,9 @@ import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, fi
 import { startFollowLoop } from './follow_loop.js';
 import { followFromTime } from './seek.js';
 import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
+import { setStatus } from '../core/status.js';
 
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
 
 function converted(win, detailed) {

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from './seek_math.js';
 import { followIdxFromTime } from '../sequence/follow.js';
 import { seekDebug } from './seek_debug.js';
+import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 
 const lower = (v) => String(v ?? '').toLowerCase();
 
@@ -99,7 +100,7 @@ export function seqSetFollowFromTime(win, sec) {
   win.seqFollowActiveIdx = -1;
   win.seqFollowLastTime = Number(sec) || 0;
   if (win.getSeqChainMode?.() === 'snap' && Array.isArray(win.lastSeqItems) && win.lastSeqItems.length) {
-    call(win, 'drawSequenceSnapWindow', win.lastSeqItems, idx);
+    drawSequenceSnapWindow(win, win.lastSeqItems, idx);
   }
   call(win, 'showSeqHighlightForIdx', idx);
 }

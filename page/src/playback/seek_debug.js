@@ -1,5 +1,5 @@
 // Seek diagnostics: Ctrl+Alt+D switches them on and off; while on, each seek step writes one status line.
-import { call } from '../core/surface.js';
+import { setStatus } from '../core/status.js';
 
 const FIELDS = [['sec', ' sec=', 3], ['durEff', ' durEff=', 3], ['durIn', ' durIn='], ['curMax', ' curMax='], ['trackSel', ' trackSel='],
   ['lastTrackIdx', ' lastTrackIdx='], ['clickedIdx', ' idx=']];
@@ -17,7 +17,7 @@ export function seekDebugLine(ev) {
 
 /** Writes one seek diagnostic to the status line while the diagnostics are on. */
 export function seekDebug(win, ev) {
-  if (win.__tvDbgSeekEnabled) call(win, 'setStatus', seekDebugLine(ev));
+  if (win.__tvDbgSeekEnabled) setStatus(win, seekDebugLine(ev));
 }
 
 export function installSeekDebug(win) {
@@ -28,6 +28,6 @@ export function installSeekDebug(win) {
   win.document.addEventListener('keydown', (ev) => {
     if (!(ev.ctrlKey && ev.altKey && String(ev.key).toLowerCase() === 'd')) return;
     win.__tvDbgSeekEnabled = !win.__tvDbgSeekEnabled;
-    call(win, 'setStatus', `[DBG] seek debug ${win.__tvDbgSeekEnabled ? 'ON' : 'OFF'}`);
+    setStatus(win, `[DBG] seek debug ${win.__tvDbgSeekEnabled ? 'ON' : 'OFF'}`);
   }, { capture: true });
 }

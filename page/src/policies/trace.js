@@ -1,7 +1,8 @@
 // Trace points of the player: each call of previewTrack, stopMidiPreview and an audio context's resume and
 // suspend first writes a trace line to the first sink the page has, then runs as before.
 import { report } from '../core/report.js';
-import { call, has, wrap } from '../core/surface.js';
+import { wrap } from '../core/surface.js';
+import { setStatus } from '../core/status.js';
 
 const WRAPPED = Symbol.for('tovalune.trace');
 
@@ -9,8 +10,7 @@ const WRAPPED = Symbol.for('tovalune.trace');
 export function traceLine(win, line) {
   if (typeof win.__tvDbg?.log === 'function') return win.__tvDbg.log(line);
   if (typeof win.DebugLog?.add === 'function') return win.DebugLog.add('dbg', line, null, 'dbg');
-  if (has(win, 'setStatus')) return call(win, 'setStatus', `[DBG] ${line}`);
-  return undefined;
+  return setStatus(win, `[DBG] ${line}`);
 }
 
 function safeTrace(win, line) {

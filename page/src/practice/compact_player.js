@@ -1,9 +1,10 @@
 // The player bar's compact modes for narrow windows, from the width of its first row, and the Learn-mode rule that
 // withholds the animated picture from the current tile while a piece plays.
 import { attempt } from '../core/report.js';
-import { call, wrap } from '../core/surface.js';
+import { wrap } from '../core/surface.js';
 import { playbackRunning } from '../sequence/highlight.js';
 import { compactClasses } from './countdown_math.js';
+import { getSeqChainMode } from '../sequence/mode.js';
 
 function rowWidth(win) {
   const row = win.document.querySelector('#bottomMenu .bottomPlayer');
@@ -41,7 +42,7 @@ export function watchCompactModes(win) {
 /** In Learn mode while playing, each highlight move keeps the animated picture off the tile and in the background. */
 export function withholdPictureInLearnPlay(win) {
   wrap(win, 'showSeqHighlightForIdx', (next, ...args) => {
-    if (call(win, 'getSeqChainMode') !== 'follow' || !playbackRunning(win)) return next(...args);
+    if (getSeqChainMode(win) !== 'follow' || !playbackRunning(win)) return next(...args);
     const url = win.__qb_instrumentGifUrl;
     win.__qb_instrumentGifUrl = null;
     try {

@@ -10,6 +10,8 @@ import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from 
 import { countdownOverlay } from './countdown_overlay.js';
 import { restartRun } from './loop.js';
 import { showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
+import { resetTransportToStart } from '../playback/stop.js';
 
 const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
 const SF_WAIT_MS = 3200;
@@ -22,7 +24,7 @@ const race = (win, promise, ms) =>
 
 export function createAutoPlay(win) {
   const state = { active: false, runId: 0, prewarming: false };
-  const status = (text) => call(win, 'setStatus', text);
+  const status = (text) => setStatus(win, text);
   const overlay = () => countdownOverlay(win);
 
   function sharedContext() {
@@ -176,7 +178,7 @@ export function createAutoPlay(win) {
     const trackIdx = Number.isFinite(opts?.trackIdx) ? opts.trackIdx : trackFromSelect();
     state.runId += 1;
     call(win, 'stopMidiPreview');
-    call(win, '__qbResetMidiTransportToStart', { behavior: 'auto' });
+    resetTransportToStart(win, { behavior: 'auto' });
     later(trackIdx, source);
     return true;
   }

@@ -2,7 +2,6 @@
 // box and tints it in the note's colour until the note ends; in Learn mode, for imported, generated and scale
 // pieces, the coming tile's keys swell in the note's colour on a layer of masked elements above the canvas.
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
 import { canvasUnits } from '../sequence/canvas_units.js';
 import { playbackRunning } from '../sequence/highlight.js';
@@ -10,6 +9,8 @@ import { effectiveDuration } from './cue_math.js';
 import { noteRgb, tileNote } from './note_rgb.js';
 import { effectiveZoom } from './zoom_policy.js';
 import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs, tintFallbackMs } from './pulse_math.js';
+import { getSeqChainMode } from '../sequence/mode.js';
+import { getCurrentPlayheadSec } from '../playback/seek.js';
 
 const KEY_PULSE_SOURCES = new Set(['ai', 'import', 'scale']);
 
@@ -17,7 +18,7 @@ export function createPulses(win) {
   const $ = (id) => byId(win, id);
   const timers = { tint: 0, hold: 0 };
   const tokens = new Map();
-  const mode = () => call(win, 'getSeqChainMode') ?? 'follow';
+  const mode = () => getSeqChainMode(win) ?? 'follow';
 
   const noteOf = (idx, note) => (note ? String(note) : tileNote(win, idx));
 
@@ -29,7 +30,7 @@ export function createPulses(win) {
     const ticks = placed?.durTicks > 0 ? placed.durTicks : item?.durTicks > 0 ? item.durTicks : NaN;
     const len = Number.isFinite(ticks) ? win.midiTicksToSeconds(ticks) : NaN;
     const endSec = Number.isFinite(start) ? start + effectiveDuration(secs, idx, len) : NaN;
-    return remainingMs({ endSec, cur: Number(call(win, 'getCurrentPlayheadSec')), fallback });
+    return remainingMs({ endSec, cur: Number(getCurrentPlayheadSec(win)), fallback });
   }
 
   function liteElement() {

@@ -5,7 +5,9 @@ import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
 import { loopText, updateLoopUI } from './loop_ui.js';
-import { followFromTime, showSeek } from '../playback/seek.js';
+import { followFromTime, getCurrentPlayheadSec, showSeek } from '../playback/seek.js';
+import { setStatus } from '../core/status.js';
+import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -46,7 +48,7 @@ function followToA(win, a) {
   const items = win.lastSeqItems;
   if (win.getSeqChainMode?.() !== 'snap' || !Array.isArray(items) || !items.length) return;
   const idx = Math.max(0, call(win, 'findSeqIdxForTime', a) ?? 0);
-  call(win, 'drawSequenceSnapWindow', items, idx);
+  drawSequenceSnapWindow(win, items, idx);
   call(win, 'showSeqHighlightForIdx', idx);
 }
 
@@ -92,8 +94,8 @@ function pointAt(win, sec) {
 }
 
 export function setStartPoint(win) {
-  if (running(win)) return void call(win, 'setStatus', STOP_FIRST);
-  const head = call(win, 'getCurrentPlayheadSec');
+  if (running(win)) return void setStatus(win, STOP_FIRST);
+  const head = getCurrentPlayheadSec(win);
   const pos = Math.max(0, num(head) && head > 0 ? head : Number(call(win, '__getSeekSecNow')) || 0);
   const loop = win.loopState;
   const { idx, ticks } = pointAt(win, pos);
@@ -105,7 +107,7 @@ export function setStartPoint(win) {
 }
 
 export function setEndPoint(win) {
-  if (running(win)) return void call(win, 'setStatus', STOP_FIRST);
+  if (running(win)) return void setStatus(win, STOP_FIRST);
   const last = Number(win.__lastSeekSec);
   const pos = Math.max(0, num(last) && last > 0 ? last : Number(call(win, '__getSeekSecNow')) || 0);
   const loop = win.loopState;
@@ -138,16 +140,16 @@ export function toggleLoop(win) {
   const loop = win.loopState;
   if (!loop.enabled) {
     if (!loopValid(loop)) {
-      call(win, 'setStatus', loopText(win, 'loop_need_points'));
+      setStatus(win, loopText(win, 'loop_need_points'));
       return void updateLoopUI(win);
     }
     loop.enabled = true;
     updateLoopUI(win);
-    return void call(win, 'setStatus', loopText(win, 'loop_enabled'));
+    return void setStatus(win, loopText(win, 'loop_enabled'));
   }
   disableLoopAndClearSelection(win);
   updateLoopUI(win);
-  call(win, 'setStatus', loopText(win, 'loop_disabled'));
+  setStatus(win, loopText(win, 'loop_disabled'));
 }
 
 /** A loop over the whole shown sequence (scale practice): true when one could be set. */

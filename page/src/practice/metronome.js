@@ -5,6 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { wakeAudio } from '../sound/audio_idle.js';
 import { SWING_DEG, beatIntervalMs, clickSound, fieldBpm, isAccent, isRunningText, runningHint, swingCaption, swingMs } from './metronome_math.js';
+import { setAppTempoBpm, syncTempoUI } from '../playback/player_state.js';
 
 export function createMetronome(win) {
   const $ = (id) => byId(win, id);
@@ -114,7 +115,7 @@ export function bindMetronomeWindow(win, metro, toggle) {
   $('metroToggleBtn')?.addEventListener('click', toggle);
   $('metronomeBtn')?.addEventListener('click', () => {
     show(win, true);
-    call(win, '__syncTempoUI');
+    syncTempoUI(win);
     call(win, '__raiseModal', $('metroPopup'));
   });
   for (const id of ['metroCloseBtn', 'metroCloseX']) $(id)?.addEventListener('click', () => show(win, false));
@@ -130,7 +131,7 @@ export function bindMetronomeWindow(win, metro, toggle) {
     btn.setAttribute('aria-label', btn.title);
   });
   $('metroBpm')?.addEventListener('change', () => {
-    call(win, 'setAppTempoBpm', $('metroBpm').value, 'metronome');
+    setAppTempoBpm(win, $('metroBpm').value);
     metro.retime();
   });
   $('metroFollowSpeed')?.addEventListener('change', () => metro.retime());

@@ -1,9 +1,10 @@
 // The timing cues in the active-tile box: the fill that rises during the current note (Learn mode) and the bar that
 // fills during the rest before the next note, driven by the follow loop from the playhead in musical seconds.
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
 import { fillProgress, gapProgress, timingAt } from './cue_math.js';
 import { noteRgb, tileNote } from './note_rgb.js';
+import { getSeqChainMode } from '../sequence/mode.js';
+import { handEntryPlaybackActive, handEntryPlaybackPaused } from '../handentry/context.js';
 
 const LAYERS = [
   ['tvActiveDurationLayer', ['tvActiveDurationFill', 'tvActiveDurationFrame'], 'first'],
@@ -31,7 +32,7 @@ export function cueLayers(win) {
   return { box, fill: byId(win, 'tvActiveDurationFill'), layer: byId(win, 'tvActiveDurationLayer'), gap: byId(win, 'tvGapCountdownLayer') };
 }
 
-const isPlayMode = (win) => call(win, 'getSeqChainMode') === 'snap';
+const isPlayMode = (win) => getSeqChainMode(win) === 'snap';
 const tinted = (box) => box.classList.contains('tvSnapOverlayTint');
 
 function setFill(win, l, progress, note) {
@@ -69,12 +70,12 @@ function lengthSec(win, i) {
 export function updateSeqPrehitCue(win, cur) {
   const l = cueLayers(win);
   if (!l) return;
-  if (call(win, '__tvIsVezezoDoriPlaybackActive') === true) return void hideSeqPrehitCue(win);
+  if (handEntryPlaybackActive(win) === true) return void hideSeqPrehitCue(win);
   const secs = win.lastSeqStartSecDense;
   const ptr = Math.trunc(Number(win.seqFollowPtr));
   const t = win.sequenceMode ? timingAt(secs, ptr, lengthSec(win, ptr)) : null;
   try {
-    if (call(win, '__tvIsVezezoDoriPlaybackPaused') === true) clearFill(l);
+    if (handEntryPlaybackPaused(win) === true) clearFill(l);
     else if (isPlayMode(win)) {
       if (!tinted(l.box)) clearFill(l);
     } else {
@@ -103,7 +104,7 @@ export function cuesAfterHighlight(win, idx) {
   clearGap(l);
   if (isPlayMode(win)) {
     if (!tinted(l.box)) clearFill(l);
-  } else if (call(win, '__tvIsVezezoDoriPlaybackPaused') === true) clearFill(l);
+  } else if (handEntryPlaybackPaused(win) === true) clearFill(l);
   else setFill(win, l, 0, tileNote(win, idx));
 }
 

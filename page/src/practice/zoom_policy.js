@@ -7,6 +7,9 @@ import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
 import { LABEL_H, TILE_GAP } from '../sequence/layout.js';
 import { fitPercent, snapFactor, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_math.js';
+import { getSeqChainMode } from '../sequence/mode.js';
+import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
 
 const PLAY_FIT = 0.96;
 const FINGERING_FIT = 0.7;
@@ -16,7 +19,7 @@ export function effectiveZoom(win) {
   return ((Number(byId(win, 'zoom')?.value) || 0) / 100) * snapOf(win);
 }
 
-const snapOf = (win) => snapFactor(call(win, 'getSeqChainMode') ?? 'follow', byId(win, 'noteSequence')?.value);
+const snapOf = (win) => snapFactor(getSeqChainMode(win) ?? 'follow', byId(win, 'noteSequence')?.value);
 
 export function createZoomPolicy(win) {
   const $ = (id) => byId(win, id);
@@ -70,8 +73,8 @@ export function createZoomPolicy(win) {
   function redrawAtFocus() {
     const items = win.lastSeqItems;
     if (!win.sequenceMode || !Array.isArray(items) || !items.length) return;
-    const idx = Math.max(0, Number(call(win, '__tvGetPreferredSequenceFocusIdx')) || 0);
-    if (call(win, 'getSeqChainMode') === 'snap') call(win, 'drawSequenceSnapWindow', items, idx);
+    const idx = Math.max(0, Number(getPreferredSequenceFocusIdx(win)) || 0);
+    if (getSeqChainMode(win) === 'snap') drawSequenceSnapWindow(win, items, idx);
     else call(win, 'drawSequence', items);
     call(win, 'showSeqHighlightForIdx', idx);
   }

@@ -4,6 +4,7 @@ import { byId } from '../core/dom.js';
 import { call } from '../core/surface.js';
 import { DIFF_TO_SPEED, applySpeed, labelOf, practiceState } from './practice_state.js';
 import { loadScaleByRelPath } from './scale_loader.js';
+import { updateTopScalesBtn } from '../views/navigation.js';
 
 const anchors = new WeakMap();
 const isOpen = (win) => byId(win, 'scalePracticeMenu')?.getAttribute('aria-hidden') === 'false';
@@ -91,7 +92,7 @@ export function afterLoaded(win) {
   st.pendingLabel = '';
   applySpeed(win, DIFF_TO_SPEED[st.difficulty]);
   call(win, st.loop ? '__tvEnableLoopWholeScale' : '__tvDisableLoopAndClearSelection');
-  call(win, '__tvUpdateTopScalesBtn'); // the scale now shows in the sequence view: the way back to Scales appears
+  updateTopScalesBtn(win); // the scale now shows in the sequence view: the way back to Scales appears
   redraw(win);
 }
 

@@ -8,9 +8,13 @@ import { dropSong, setSong } from '../core/piece.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { activeScaleMap } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
+import { setStatus } from '../core/status.js';
+import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
+import { populateTracks } from '../midifile/track_api.js';
+import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
-const status = (win, text) => call(win, 'setStatus', text);
+const status = (win, text) => setStatus(win, text);
 const step = (label, fn) => attempt(`scale load: ${label}`, fn);
 
 /** Strict base64, else the lenient reading: data-URL prefix dropped, URL alphabet, padding added; else no bytes. */
@@ -62,11 +66,11 @@ function afterTwoFrames(win, fn) {
 /** The load pipeline: player reset, parse, recents capture, memory restores, track, tiles, practice hooks. */
 export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { autoplay = false, relPath = '' } = {}) {
   const context = { source: 'scale', name: fileName, scalePath: relPath || win.__tvLastLoadedScalePath, scaleName: fileName };
-  step('piece change', () => call(win, '__tvPrepareForMidiPieceChange', 'scales-load'));
+  step('piece change', () => prepareForPieceChange(win, 'scales-load'));
   call(win, '__applyDockPreset', 'scales');
-  call(win, 'stopAllPlayback');
+  stopAllPlayback(win);
   call(win, 'stopMidiPreview');
-  call(win, '__forceLearnMode', 'scales-load');
+  forceLearnMode(win);
   if (has(win, '__tvSetMidiSource')) call(win, '__tvSetMidiSource', 'scale');
   else win.__tvCurrentMidiSource = 'scale';
   Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
@@ -81,12 +85,12 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     call(win, '__tvRecentsCaptureAny', 'scale', fileName || '(Scale)', bytes, null, '', relPath);
     const label = byId(win, 'midiLoadBtn');
     if (label) label.textContent = fileName || '(MIDI)';
-    call(win, '__tvRestoreMidiOctShiftForContext', context, { silent: true });
-    call(win, '__tvRestoreMidiMixerStateForContext', context, { silent: true });
-    call(win, 'populateMidiTracks');
+    restoreShiftFor(win, context, { silent: true });
+    restoreMixerFor(win, context, { silent: true });
+    populateTracks(win);
     const sel = byId(win, 'midiTrackSelect');
     if (sel && call(win, '__tvApplySavedMidiTrackSelectionForContext', context) !== true
-      && call(win, '__tvApplySavedMidiMixerViewerTrack') !== true) {
+      && applySavedViewerTrack(win) !== true) {
       sel.value = String(pickTrack(win.midiData));
       sel.dispatchEvent(new win.Event('change', { bubbles: true }));
     }

@@ -4,6 +4,8 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { askConfirm } from '../core/ask.js';
+import { setStatus } from '../core/status.js';
+import { stopAllPlayback } from '../views/navigation.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -59,10 +61,10 @@ export function eraseSequence(win) {
     const zoom = byId(win, 'zoom');
     if (zoom) zoom.value = '50';
     call(win, 'applyZoom');
-    call(win, 'setStatus', 'Sequence cleared. Single-note mode.');
+    setStatus(win, 'Sequence cleared. Single-note mode.');
   });
   if (stays) return attempt('clear: reopenHandEntry', () => reopenHandEntry(win));
-  call(win, 'stopAllPlayback');
+  stopAllPlayback(win);
   const target = lower(win.__tvSequenceClearReturnTarget) || 'home';
   const go = () => call(win, target === 'scales' ? 'showViewerScales' : 'showViewerHome');
   go();

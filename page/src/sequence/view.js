@@ -9,6 +9,8 @@ import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
+import { setStatus } from '../core/status.js';
+import { forceLearnMode, updateTopScalesBtn } from '../views/navigation.js';
 
 const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
@@ -64,7 +66,7 @@ function openEmptyCreation(win, opts) {
   attempt('view: drawCurrentMode', () => drawCurrentMode(win, empty));
   framing(win);
   call(win, 'hideSeqHighlight');
-  call(win, 'setStatus', CREATION_STATUS);
+  setStatus(win, CREATION_STATUS);
   call(win, '__updateZoomPolicySoon');
 }
 
@@ -89,13 +91,13 @@ function itemsToShow(win, notes) {
 /** Opens or refreshes the sequence view from the note text. */
 export function applySequenceRenderFromTextarea(win, opts = {}) {
   const o = { allowEmpty: Boolean(opts?.allowEmpty), preferCreationOnEmpty: Boolean(opts?.preferCreationOnEmpty) };
-  if (!Object.keys(noteMapOf(win)).length) return void call(win, 'setStatus', NO_BINDING_STATUS);
+  if (!Object.keys(noteMapOf(win)).length) return void setStatus(win, NO_BINDING_STATUS);
   win.seqEmptyArmed = false;
-  if (win.__viewerMode !== 'sequence') call(win, '__forceLearnMode', 'enter-sequence');
+  if (win.__viewerMode !== 'sequence') forceLearnMode(win);
   win.__viewerMode = 'sequence';
   call(win, '__tvSyncDockCollapseBtnVisibility');
   framing(win);
-  call(win, '__tvUpdateTopScalesBtn');
+  updateTopScalesBtn(win);
   call(win, '__tvUpdateTopHomeBtn');
   call(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
@@ -107,13 +109,13 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
     setSong(win, call(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong(), 'open');
     win.__tvViewerTrackPitch = 'written';
   }
-  if (!notes.length && !o.allowEmpty) return void call(win, 'setStatus', NO_NOTES_STATUS);
+  if (!notes.length && !o.allowEmpty) return void setStatus(win, NO_NOTES_STATUS);
   if (!notes.length) return openEmptyCreation(win, o);
   autoZoomForSequence(win);
   const items = itemsToShow(win, notes);
   attempt('view: drawCurrentMode', () => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
   framing(win);
-  call(win, 'setStatus', `Sequence shown (${notes.length}): ${notes.join(' ')}`);
+  setStatus(win, `Sequence shown (${notes.length}): ${notes.join(' ')}`);
   call(win, '__updateZoomPolicySoon');
 }
 
@@ -129,7 +131,7 @@ function showTilesOnly(win) {
 /** The "Show sequence" button. */
 export function onShowSequence(win) {
   showTilesOnly(win);
-  call(win, '__tvUpdateTopScalesBtn');
+  updateTopScalesBtn(win);
   call(win, '__tvUpdateTopHomeBtn');
   applySequenceRenderFromTextarea(win, { allowEmpty: true, preferCreationOnEmpty: noteText(win).trim() === '' });
   const song = win.midiData;

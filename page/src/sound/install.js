@@ -4,11 +4,12 @@
 // velocity, channel, trackIdx, leadOpts) per note (t0/t1 exact seconds on ctx's clock) and __sfStopAll() on stop.
 // Built-in engine: __createSaxVoice / __createFluteVoice / __createGuitarVoice / __createChordBedVoice per note.
 // The engine reads window.__midiMixerState (live mixer), window.midiPreviewState.mix.sfIsPianoByTrack (piano
-// softening) and window.__qbKillEchoTails(reason) when they exist.
+// softening) and window.__qbKillEchoTails(reason) when they exist (a wrap point: another area adds its tail cut with
+// wrap()).
 import { report } from '../core/report.js';
 import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from './sax_key.js';
-import { call } from '../core/surface.js';
+import { call, wrapPoint } from '../core/surface.js';
 import { installMixerWindow } from './mixer_window.js';
 import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
 import { createNotePreview } from './note_preview.js';
@@ -94,7 +95,7 @@ export function installSound(win) {
   });
   Object.defineProperty(win, '__sfLoadedOnce', { configurable: true, get: () => preload.status.loadedOnce });
   Object.defineProperty(win, '__sfPreloadInFlight', { configurable: true, get: () => preload.status.inFlight });
-  if (typeof win.__qbKillEchoTails !== 'function') win.__qbKillEchoTails = __qbKillEchoTails;
+  wrapPoint(win, '__qbKillEchoTails', __qbKillEchoTails);
   try {
     saxKey.set(saxKey.get(), { noPersist: true });
   } catch (error) {

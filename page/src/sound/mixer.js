@@ -7,6 +7,7 @@ import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
 import { askConfirm } from '../core/ask.js';
 import { isWindowOpen } from '../frame/window_frame.js';
+import { setStatus } from '../core/status.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -60,7 +61,7 @@ export function createMixer(win) {
       ensureEntry(mixerState(win), idx, false).mute = on;
       save(win, 'mixer-mute');
       live(win);
-      call(win, 'setStatus', `Mixer: ${displayName(win, idx)} -> ${on ? 'Muted' : 'Unmuted'}`);
+      setStatus(win, `Mixer: ${displayName(win, idx)} -> ${on ? 'Muted' : 'Unmuted'}`);
     },
     volume(idx, v) {
       ensureEntry(mixerState(win), idx, false).vol = v;
@@ -131,7 +132,7 @@ export function createMixer(win) {
     attempt('mixer: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
     call(win, 'previewTrack', idx);
     call(win, 'refreshPlayPauseUI');
-    call(win, 'setStatus', `Restart using track: ${displayName(win, idx)}`);
+    setStatus(win, `Restart using track: ${displayName(win, idx)}`);
     refresh();
   }
 
@@ -174,7 +175,7 @@ export function createMixer(win) {
       refreshTrackSelectors(null);
       call(win, 'setSeekUI', 0, 0);
     }
-    call(win, 'setStatus', `Track removed: ${name}`);
+    setStatus(win, `Track removed: ${name}`);
   }
 
   return { refresh, restartUsingTrack, removeTrack, menu, isShown: () => isShown(win) };
@@ -192,7 +193,7 @@ function renameTrack(win, idx, refreshTrackSelectors) {
     save(win, 'mixer-rename-track');
     const sel = $(win, 'midiTrackSelect');
     refreshTrackSelectors(sel && sel.value !== '' ? Number(sel.value) : idx);
-    call(win, 'setStatus', `Track renamed: ${displayName(win, idx)}`);
+    setStatus(win, `Track renamed: ${displayName(win, idx)}`);
   });
   if (typeof win.__showTextInputDialog === 'function') {
     win.__showTextInputDialog({ title: 'Rename track', label: 'Track name', value: current, placeholder: def, okText: 'Save',

@@ -1,4 +1,5 @@
 // Note names of the page ("C4", "F#3", "A-1") and their MIDI numbers and frequencies.
+import { clamp } from '../core/dom.js';
 
 const SEMITONES = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 };
 const NAME_PATTERN = /^([A-G])(#?)(-?\d+)$/;
@@ -16,9 +17,8 @@ export function midiToFreq(midi) {
   return 440 * 2 ** ((midi - 69) / 12);
 }
 
-export function clamp(x, lo, hi) {
-  return Math.min(hi, Math.max(lo, x));
-}
+/** The page's clamp, for the sound modules that take their number helpers from here. */
+export { clamp };
 
 export function clamp01(x) {
   return clamp(x, 0, 1);

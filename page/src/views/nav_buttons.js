@@ -7,6 +7,7 @@ import { modeSwitchShown } from './visibility.js';
 import {
   cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn,
 } from './navigation.js';
+import { setStatus } from '../core/status.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -67,7 +68,7 @@ async function aiBacking(win) {
     if (win.sequenceMode) call(win, 'seqSetFollowFromTime', cur);
     await attempt('nav_buttons: suspend', () => st.ctx.suspend());
     win.dispatchEvent(new win.Event('tv:player-pause'));
-    call(win, 'setStatus', 'Pause');
+    setStatus(win, 'Pause');
     call(win, 'refreshPlayPauseUI');
   }
   win.__tvAiForceNextAutoIdea = 1;

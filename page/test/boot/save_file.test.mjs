@@ -4,12 +4,13 @@ import assert from 'node:assert/strict';
 import { saveFile } from '../../src/boot/save_file.js';
 import { createFakeHost } from '../support/host.mjs';
 import { createPageWindow } from '../support/page_window.mjs';
+import { statusLines } from '../support/status.mjs';
 
 async function runSave({ data, answer = '/out/file', commands = {}, withHost = true, file = 'file', mime = '' }) {
   const host = createFakeHost({ save: () => answer, commands });
   const page = createPageWindow({ host: withHost ? host : null });
   const statuses = [];
-  page.win.setStatus = (text) => statuses.push(text);
+  statusLines(page.win, statuses);
   const saving = saveFile(page.win, file, mime, data);
   await page.clock.advance(200);
   const result = await saving;

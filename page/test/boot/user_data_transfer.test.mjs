@@ -5,6 +5,7 @@ import { installBridge } from '../../src/boot/install.js';
 import { createFakeHost, USER_DATA_PATH } from '../support/host.mjs';
 import { createPageWindow } from '../support/page_window.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
+import { statusLines } from '../support/status.mjs';
 
 const IMPORT_PATH = '/home/player/backup.json';
 const BEFORE = { carnettoTheme: 'dark', tv_menu_recents_midi_v2_clean: '[]', tvSaxKey: 'alto' };
@@ -14,7 +15,7 @@ function openPage({ files = {}, save = () => null, open = () => null, commands =
   const page = createPageWindow({ host, local: new MemoryStorage(BEFORE) });
   installBridge(page.win);
   const statuses = [];
-  page.win.setStatus = (text) => statuses.push(text);
+  statusLines(page.win, statuses);
   return { host, page, win: page.win, statuses };
 }
 

@@ -21,11 +21,7 @@ async function openPage(width = 1280) {
   );
   await page.evaluate(() => {
     window.__statuses = [];
-    const inner = window.setStatus;
-    window.setStatus = (t) => {
-      window.__statuses.push(t);
-      return inner(t);
-    };
+    window.addEventListener('tv:status', (e) => window.__statuses.push(e.detail.message));
     document.getElementById('busyOverlay')?.remove();
   });
   return { page, errors };

@@ -9,6 +9,8 @@ import { RECENTS_KEY } from '../../src/home/recents_list.js';
 import { FAVORITES_KEY } from '../../src/home/favourites.js';
 import { META_KEY } from '../../src/home/favourites_meta.js';
 import { wrapPoint } from '../../src/core/surface.js';
+import { statusLines } from '../support/status.mjs';
+import { SONG_B64, loadsOf, until } from './support/loads.mjs';
 
 const BODY =
   '<div id="leftBlankSlot"><div id="dockStack"><div id="ioModal" class="docked"></div></div></div>' +
@@ -21,6 +23,7 @@ const rec = (n, extra = {}) => ({
   len: 10,
   source: 'import',
   ts: n,
+  b64: SONG_B64,
   ...extra,
 });
 
@@ -31,14 +34,11 @@ function dockPage(t, { recents = [], favorites = [], meta = null } = {}) {
   local.setItem(RECENTS_KEY, JSON.stringify(recents));
   local.setItem(FAVORITES_KEY, JSON.stringify(favorites));
   if (meta) local.setItem(META_KEY, JSON.stringify(meta));
-  const loads = [];
+  const loads = loadsOf(win, () => win.__tvCurrentImportedStableHash);
   const statuses = [];
   const asked = [];
   win.__tvIsShown = (el) => Boolean(el) && el.style.display !== 'none';
-  win.__tvLoadRecentUnified = async (e) => {
-    loads.push(e.hash);
-  };
-  win.setStatus = (s) => statuses.push(s);
+  statusLines(win, statuses);
   win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
   win.__dockModalIfNeeded = (el) => {
     win.document.getElementById('dockStack').append(el);
@@ -96,7 +96,9 @@ test('Recents window: valid entries newest first, search, the star of a found ro
   $('recentTracksDockSearch').dispatchEvent(new win.KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
   assert.equal(rows().length, 4);
   q('#recentTracksDockList .tvRecentRow')[1].click();
+  await until(clock, () => loads.length > 0);
   assert.deepEqual(loads, ['h3']);
+  statuses.length = 0;
   $('recentTracksDockClearBtn').click();
   assert.equal(asked[0].message, 'Confirmer l’effacement des récents ?');
   assert.equal(rows().length, 4, 'nothing cleared before the answer');
@@ -184,5 +186,6 @@ test('Favourites window: a click right after a drag loads nothing, a later one d
   assert.deepEqual(loads, [], 'the click that ends a drag does not load');
   await new Promise((r) => setTimeout(r, 460));
   q('.tvFavRow')[0].click();
+  await until(clock, () => loads.length > 0);
   assert.deepEqual(loads, ['h1']);
 });

@@ -29,11 +29,9 @@ function loaderPage(t) {
   installRecents(page.win);
   page.domContentLoaded();
   const loaded = [];
-  const setStatus = page.win.setStatus;
-  page.win.setStatus = (text) => {
-    setStatus(text);
-    if (text === STATUS.done) loaded.push(page.$('midiLoadBtn').textContent);
-  };
+  page.win.addEventListener('tv:status', (e) => {
+    if (e.detail.message === STATUS.done) loaded.push(page.$('midiLoadBtn').textContent);
+  });
   const list = () => JSON.parse(page.local.getItem(RECENTS_KEY) ?? '[]');
   const run = async (promise) => {
     let done = false;

@@ -9,6 +9,8 @@ import { RECENTS_KEY } from '../../src/home/recents_list.js';
 import { FAVORITES_KEY } from '../../src/home/favourites.js';
 import { META_KEY } from '../../src/home/favourites_meta.js';
 import { createPageWindow } from '../support/page_window.mjs';
+import { statusLines } from '../support/status.mjs';
+import { SONG_B64, loadsOf, until } from './support/loads.mjs';
 
 test('submenu placement: beside the item, flipped left near the right edge, pulled up near the bottom', () => {
   const item = { left: 100, right: 320, top: 200 };
@@ -37,7 +39,7 @@ function doc(t) {
   return page.win.document;
 }
 const texts = (nodes) => nodes.map((n) => n.textContent);
-const fav = (hash, name) => ({ hash, name, len: 3, idbKey: hash, b64: '', source: 'import', ts: 1 });
+const fav = (hash, name, b64 = '') => ({ hash, name, len: 3, idbKey: hash, b64, source: 'import', ts: 1 });
 
 test('submenu rows: empty states, groups in order with counts, "(empty)", slashes and stale groups', (t) => {
   const d = doc(t);
@@ -74,17 +76,19 @@ function menuPage(t) {
   const page = createPageWindow({ body: MENU });
   t.after(() => page.close());
   const { win, local } = page;
-  const loads = [];
+  const loads = loadsOf(win, () => win.loadedMidiName);
   const statuses = [];
   const asked = [];
-  win.__tvLoadRecentUnified = (e) => loads.push(e.name);
-  win.setStatus = (s) => statuses.push(s);
+  statusLines(win, statuses);
   win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
   win.__qbEraseSequenceImpl = () => {
     win.document.getElementById('noteSequence').value = '';
   };
-  local.setItem(RECENTS_KEY, JSON.stringify([{ name: 'one.mid', hash: 'h1', idbKey: 'h1', len: 4, source: 'import' }]));
-  local.setItem(FAVORITES_KEY, JSON.stringify([fav('f1', 'fav.mid')]));
+  local.setItem(
+    RECENTS_KEY,
+    JSON.stringify([{ name: 'one.mid', hash: 'h1', idbKey: 'h1', len: 4, source: 'import', b64: SONG_B64 }]),
+  );
+  local.setItem(FAVORITES_KEY, JSON.stringify([fav('f1', 'fav.mid', SONG_B64)]));
   installHome(win);
   page.domContentLoaded();
   const $ = (id) => win.document.getElementById(id);
@@ -113,6 +117,7 @@ test('the menu: its items, a recent loaded once on a double click, a favourite a
   const row = $('tvMenuRecentsSub').querySelector('.tvRecentMidiItem');
   row.click();
   row.click();
+  await until(clock, () => loads.length > 0);
   assert.deepEqual(loads, ['one.mid'], 'a double click loads once');
   assert.equal($('quickStartDropdown').style.display, 'none');
   assert.equal($('tvMenuRecentsSub').style.display, 'none', 'no submenu stays open');
@@ -124,7 +129,7 @@ test('the menu: its items, a recent loaded once on a double click, a favourite a
   assert.equal(asked[0].message, 'Confirmer l’effacement de l’enchaînement ?');
   assert.deepEqual(loads, ['one.mid'], 'nothing before the answer');
   asked[0].onOk();
-  await clock.advance(60);
+  await until(clock, () => loads.length > 1);
   assert.deepEqual(loads, ['one.mid', 'fav.mid']);
 
   local.setItem(

@@ -10,6 +10,7 @@ import { installRecents } from '../../src/home/install.js';
 import { hashBuf } from '../../src/home/recents_store.js';
 import { QUOTA_STATUS, RECENTS_KEY } from '../../src/home/recents_list.js';
 import { diskGetBuf } from '../../src/home/byte_cache.js';
+import { statusLines } from '../support/status.mjs';
 
 const bytes = (...b) => Uint8Array.from(b);
 const SELECT =
@@ -19,7 +20,7 @@ function recentsPage(t, { host = null, local = new MemoryStorage() } = {}) {
   const page = createPageWindow({ body: SELECT, host, local });
   t.after(() => page.close());
   const statuses = [];
-  page.win.setStatus = (text) => statuses.push(text);
+  statusLines(page.win, statuses);
   installRecents(page.win);
   page.domContentLoaded();
   const list = () => JSON.parse(local.getItem(RECENTS_KEY) ?? '[]');

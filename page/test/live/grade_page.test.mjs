@@ -5,6 +5,7 @@ import { createHud, writeHud } from '../../src/live/hud.js';
 import { emptyScoreState } from '../../src/live/scorer_math.js';
 import { startPieceGrade } from '../../src/live/grade_page.js';
 import { hooks, wrap as wrapView, wrapPoint } from '../../src/core/surface.js';
+import { statusLines } from '../support/status.mjs';
 
 const BODY = `<div class="vhRight"><div id="midiMeta"></div><div id="seqChainModeWrap"></div></div>
   <select id="midiSpeed"><option value="0.25">0.25</option><option value="0.5">0.5</option><option value="0.75">0.75</option><option value="1" selected>1</option></select>
@@ -14,7 +15,7 @@ const NOTES = ['C4', 'D4', 'E4'];
 function setup() {
   const p = createPageWindow({ body: BODY });
   const { win } = p;
-  const status = [];
+  const status = statusLines(win);
   const t = { now: 0 };
   Object.assign(win, {
     __viewerMode: 'sequence',
@@ -23,7 +24,6 @@ function setup() {
     lastSeqItems: NOTES,
     lastSeqStartSecDense: [0, 0.5, 1.0],
     getCurrentPlayheadSec: () => t.now,
-    setStatus: (s) => status.push(s),
   });
   win.document.getElementById('midiSpeed').value = '1';
   createHud(win.document);

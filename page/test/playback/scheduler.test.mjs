@@ -5,6 +5,7 @@ import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 import { installPlayback } from '../../src/playback/install.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
+import { statusLines } from '../support/status.mjs';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
   <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
@@ -17,14 +18,13 @@ function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed
   const { win, clock } = page;
   const ctx = new FakeAudioContext({ state: ctxState, clock });
   ctx.currentTime = 1;
-  const statuses = [];
+  const statuses = statusLines(win);
   Object.assign(win, {
     normalizeNoteKey,
     noteNameToMidi,
     ensureNotePreviewAudio: () => ctx,
     notePreviewState: { ctx },
     getMidiEngine: () => 'builtin',
-    setStatus: (t) => statuses.push(t),
   });
   installPlayback(win);
   win.document.getElementById('noteSequence').value = notes;

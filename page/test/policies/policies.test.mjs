@@ -141,7 +141,7 @@ test('trace points call through unchanged; lines go to the first sink present', 
   const p = createPageWindow();
   const { win } = p;
   const lines = [];
-  win.setStatus = (s) => lines.push(['status', s]);
+  win.addEventListener('tv:status', (e) => lines.push(['status', e.detail.message]));
   traceLine(win, 'one');
   win.DebugLog = { add: (...a) => lines.push(['DebugLog', ...a]) };
   traceLine(win, 'two');

@@ -4,7 +4,7 @@ export default {
     __getBgDrawImage __redrawCurrentView __restoreDisplayBaseline __setDisplayBaselineFromCurrent __updateBgLayer
     __tvApplyCarnettoJsonObject __tvApplyInstrumentPresetPayload __tvGetCurrentCarnettoJson
     __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles currentNoteKey draw loadSelectionFromNote
-    normalizeNoteKey rebuildNormalizedMap setStatus
+    normalizeNoteKey rebuildNormalizedMap
   `,
   state: '__displayBaseline __importedBgObjectURL __qb_noteTouchOverrides __tvFingering',
   pending: {

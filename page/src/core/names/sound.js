@@ -3,7 +3,7 @@ export default {
   function: `
     __createChordBedVoice __createFluteVoice __createGuitarVoice __createSaxVoice __makeChordShaperCurve
     __makeGuitarShaperCurve __makeSaxShaperCurve __midiMixerRefresh __midiMixerShow
-    __qbApplyNotePreviewMasterGainFromUi __qbGetVolUi __qbKillEchoTails __qbVolUiToGain __sfApplySaxBodyProfile
+    __qbApplyNotePreviewMasterGainFromUi __qbGetVolUi __qbVolUiToGain __sfApplySaxBodyProfile
     __sfApplySaxGrowlFx __sfApplySaxOutputBody __sfBuildGenericSaxPitchShape __sfBuildSaxTransitionDirectives
     __sfClearPreviewTimeouts __sfEnsure __sfEnsureAuxNoiseBuf __sfEnsureSaxOutputFx __sfEnsureSaxPitchConfig
     __sfGetSelectedSaxKind __sfMakeSaxBodyProfile __sfMakeSaxOutputBodyProfile __sfPlayShort __sfPreloadWithUI
@@ -13,6 +13,7 @@ export default {
     ensureNotePreviewAudio getMidiEngine getSoundFontFetchUrl getSoundFontInstrument getSoundFontPath noteNameToMidi
     playNotePreviewByName startNotePreviewHoldByName stopNotePreviewHold
   `,
+  wrap: '__qbKillEchoTails',
   state: '__instrumentTransposeSemis __sfLoadedOnce __sfPreloadInFlight __sfPreviewState __sfState notePreviewState',
   pending: {
     state: 'JSSynth __SF_BASE_GAIN webkitAudioContext',

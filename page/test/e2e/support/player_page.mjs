@@ -10,11 +10,7 @@ export async function openPlayerPage(browser, url, viewport = { width: 1280, hei
   );
   await page.evaluate(() => {
     window.__statuses = [];
-    const inner = window.setStatus;
-    window.setStatus = (t) => {
-      window.__statuses.push(t);
-      return inner(t);
-    };
+    window.addEventListener('tv:status', (e) => window.__statuses.push(e.detail.message));
     const engine = document.getElementById('midiEngine');
     engine.value = 'builtin';
     engine.dispatchEvent(new Event('change', { bubbles: true }));

@@ -10,6 +10,7 @@ import { noteNameToMidi } from '../../../src/sound/note_names.js';
 import { installPlayback } from '../../../src/playback/install.js';
 import { installSequence } from '../../../src/sequence/install.js';
 import { installViews } from '../../../src/views/install.js';
+import { statusLines } from '../../support/status.mjs';
 
 const CHART =
   '<canvas id="cv"></canvas><div id="bgLayer"></div><div id="seqGifOverlay"><img id="seqGifOverlayImg"></div><div id="seqHighlight"><div id="seqNoteLabel"></div></div>';
@@ -21,7 +22,7 @@ export function sequencePage({ engine = 'builtin' } = {}) {
   win.document.getElementById('midiEngine').value = engine;
   rebuildNormalizedMap(presetBindingCopy());
   const ctx = new FakeAudioContext({ clock });
-  const statuses = [];
+  const statuses = statusLines(win);
   const confirms = [];
   Object.assign(win, {
     normalizeNoteKey,
@@ -35,7 +36,6 @@ export function sequencePage({ engine = 'builtin' } = {}) {
     ensureNotePreviewAudio: () => ctx,
     notePreviewState: { ctx },
     getMidiEngine: () => win.document.getElementById('midiEngine').value,
-    setStatus: (t) => statuses.push(t),
     __showConfirmDialog: (text, onOk, opts) => confirms.push({ text, onOk, opts }),
   });
   installPlayback(win);

@@ -1,4 +1,6 @@
-// The status line: one line of what the page just did, kept in the debug log when there is one.
+// The status line: one line of what the page just did, kept in the debug log when there is one. Each line is also
+// raised as `tv:status` on the window with { message, line } (the text as written and as shown), for whoever
+// follows what the page says.
 export const STATUS_TEXTS = new Map([
   ['Error: enter a note.', 'Error: empty note.'],
   ['Note vide.', 'Empty note.'],
@@ -35,6 +37,9 @@ export function statusText(msg) {
 export function setStatus(win, msg) {
   const line = statusText(msg);
   try {
+    if (typeof win.dispatchEvent === 'function' && typeof win.CustomEvent === 'function') {
+      win.dispatchEvent(new win.CustomEvent('tv:status', { detail: { message: msg, line } }));
+    }
     const log = win.DebugLog;
     if (log && typeof log.add === 'function') {
       log.add('status', line, null, 'status');

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
-import { setStatus, statusText } from '../../src/fingering/status.js';
+import { setStatus, statusText } from '../../src/core/status.js';
 
 test('known messages are written in English, others unchanged', async (t) => {
   for (const [msg, want] of [
@@ -34,8 +34,11 @@ test('with a debug log the line goes to the log as a status entry and the elemen
   const win = pageWithStatusLine();
   const added = [];
   win.DebugLog = { add: (...args) => added.push(args) };
+  const raised = [];
+  win.addEventListener('tv:status', (e) => raised.push(e.detail));
   setStatus(win, 'Lecture');
   assert.deepEqual(added, [['status', 'Play', null, 'status']]);
+  assert.deepEqual(raised, [{ message: 'Lecture', line: 'Play' }], 'raised as written and as shown');
   assert.equal(win.document.getElementById('debugLog').textContent, 'old');
 });
 
