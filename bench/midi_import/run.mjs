@@ -1,6 +1,6 @@
 // Import-to-tiles time of a 1 MB multi-track MIDI file in headless Chromium (see run.sh).
 import { writeFileSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
 import { bigSong } from './big_song.mjs';
@@ -13,6 +13,7 @@ writeFileSync(file, bytes);
 const server = await serveDist();
 const browser = await launchBrowser();
 const times = [];
+const paints = [];
 try {
   for (let r = 0; r < rounds; r += 1) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
@@ -22,6 +23,14 @@ try {
     );
     await page.evaluate(() => {
       document.getElementById('busyOverlay')?.remove();
+      // Full paints of the tiles: clears of the canvas from its corner.
+      window.__benchPaints = 0;
+      const ctx = document.getElementById('cv').getContext('2d');
+      const clear = ctx.clearRect.bind(ctx);
+      ctx.clearRect = (x, y, w, h) => {
+        if (x === 0 && y === 0 && w > 400) window.__benchPaints += 1;
+        return clear(x, y, w, h);
+      };
       window.addEventListener(
         'tv:midi-import-loaded',
         () => {
@@ -29,7 +38,8 @@ try {
           sel.value = '0';
           sel.dispatchEvent(new Event('change', { bubbles: true }));
           document.getElementById('midiValidateBtn').click();
-          window.__benchDone = performance.now();
+          // The tiles are on screen once the next frame has been drawn.
+          requestAnimationFrame(() => setTimeout(() => (window.__benchDone = performance.now())));
         },
         { once: true },
       );
@@ -44,6 +54,9 @@ try {
     await page.setInputFiles('#midiFile', file);
     await page.waitForFunction(() => window.__benchDone && window.lastSeqItems?.length > 0, null, { timeout: 60000 });
     times.push(await page.evaluate(() => window.__benchDone - window.__benchStart));
+    // Whatever the view does after the import (mode switch, zoom fit, relayouts) settles within this time.
+    await page.waitForTimeout(2000);
+    paints.push(await page.evaluate(() => window.__benchPaints));
     await page.close();
   }
 } finally {
@@ -53,5 +66,6 @@ try {
 times.sort((a, b) => a - b);
 console.log(
   `midi_import: file ${(bytes.length / 1048576).toFixed(2)} MB, 16 tracks; import to tiles over ${rounds} rounds:` +
-    ` median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (goal < 300 ms)`,
+    ` median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (goal < 300 ms);` +
+    ` full paints of the tiles per import: ${paints.join(' ')}; load average ${loadavg()[0].toFixed(1)} at the end`,
 );

@@ -1,7 +1,10 @@
 // The bytes of recorded pieces, under their piece identity: on the desktop host in the backend's MIDI cache (read
-// back by fetching the cached file's URL, else as base64), elsewhere in IndexedDB. One write per key at a time.
+// back by fetching the cached file's URL, else as base64), elsewhere in IndexedDB. One write per key at a time; a
+// write starts once the page has shown what it was busy with (an import's tiles), and a read of the key waits for it.
 import { getHost, hasHostInvoke, hostInvoke } from '../boot/host.js';
 import { b64ToArrayBufferSafe } from '../boot/base64.js';
+import { afterPaint, delay } from '../core/startup.js';
+import { call } from '../core/surface.js';
 
 const DB_NAME = 'tv_recents_db_v1';
 const STORE = 'buf';
@@ -13,6 +16,53 @@ const running = (win) => {
 };
 
 const asU8 = (bytes) => (bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+
+/** A write waits at most this long for a busy page. */
+export const QUIET_WAIT_MS = 1500;
+const FRAME_WAIT_MS = 250;
+
+const pageBusy = (win) => Boolean(win.__tvMidiImportInProgress) || Number(call(win, '__busyCount')) > 0;
+
+/** Resolves after a painted frame in which no import runs and the busy overlay is down (at most QUIET_WAIT_MS). */
+export async function whenPageQuiet(win) {
+  const now = () => win.performance?.now?.() ?? Date.now();
+  const start = now();
+  do {
+    // A hidden page draws no frames: the timer goes on alone.
+    await Promise.race([afterPaint(win), delay(win, FRAME_WAIT_MS)]);
+  } while (pageBusy(win) && now() - start < QUIET_WAIT_MS);
+}
+
+/**
+ * Runs `work` once the page is quiet, as the one write of `key`: a write of the key already waiting or running
+ * answers instead. A read of the key starts a waiting write at once (see `writeOf`).
+ */
+function queueWrite(win, key, work) {
+  const map = running(win);
+  if (map.has(key)) return map.get(key).done;
+  let go = () => {};
+  const asked = new Promise((resolve) => {
+    go = resolve;
+  });
+  const entry = { go: () => go() };
+  entry.done = (async () => {
+    try {
+      await Promise.race([whenPageQuiet(win), asked]);
+      return await work();
+    } finally {
+      map.delete(key);
+    }
+  })();
+  map.set(key, entry);
+  return entry.done;
+}
+
+/** The write of `key` in progress (started now if it still waits), or undefined; it never rejects. */
+function writeOf(win, key) {
+  const entry = running(win).get(key);
+  entry?.go();
+  return entry?.done.catch(() => false);
+}
 
 /** Standard padded base64 of bytes, built in slices so that large files do not overflow the argument list. */
 export function bytesToBase64(bytes) {
@@ -27,20 +77,16 @@ export const hostPresent = (win) => hasHostInvoke(win);
 /** Stores the bytes in the backend's cache; a second write of a key still running answers the first one's result. */
 export function diskPutBuf(win, key, bytes) {
   if (!key || !bytes || !asU8(bytes).length || !hostPresent(win)) return Promise.resolve(false);
-  const map = running(win);
-  if (map.has(key)) return map.get(key);
-  const job = (async () => {
+  // A copy: the caller's buffer may be handed over (detached) before the write starts.
+  const copy = asU8(bytes).slice();
+  return queueWrite(win, key, async () => {
     try {
-      const reply = await hostInvoke(win, 'tv_midi_cache_put_b64', { key, b64: bytesToBase64(bytes) });
+      const reply = await hostInvoke(win, 'tv_midi_cache_put_b64', { key, b64: bytesToBase64(copy) });
       return typeof reply === 'string' ? reply !== '' : Boolean(reply);
     } catch {
       return false; // the entry stays listed without cached bytes; loading it then says so
-    } finally {
-      map.delete(key);
     }
-  })();
-  map.set(key, job);
-  return job;
+  });
 }
 
 async function fetchCachedFile(win, key) {
@@ -55,7 +101,7 @@ async function fetchCachedFile(win, key) {
 /** The cached bytes of a key, or null; waits for a running write of the same key first. */
 export async function diskGetBuf(win, key) {
   if (!key || !hostPresent(win)) return null;
-  await running(win).get(key)?.catch(() => false); // a failed write leaves the bytes absent: the read says so
+  await writeOf(win, key); // a failed write leaves the bytes absent: the read says so
   try {
     const bytes = await fetchCachedFile(win, key);
     if (bytes && bytes.byteLength) return bytes;
@@ -93,18 +139,22 @@ async function idbRun(win, mode, work) {
 }
 
 /** Stores the bytes in IndexedDB (browser without the backend); false when that fails. */
-export async function idbPutBuf(win, key, bytes) {
-  if (!key || !win.indexedDB) return false;
-  try {
-    await idbRun(win, 'readwrite', (store) => store.put(asU8(bytes).slice().buffer, key));
-    return true;
-  } catch {
-    return false; // a full or closed database: the caller keeps the bytes in the recents entry instead
-  }
+export function idbPutBuf(win, key, bytes) {
+  if (!key || !win.indexedDB) return Promise.resolve(false);
+  const copy = asU8(bytes).slice().buffer;
+  return queueWrite(win, key, async () => {
+    try {
+      await idbRun(win, 'readwrite', (store) => store.put(copy, key));
+      return true;
+    } catch {
+      return false; // a full or closed database: the caller keeps the bytes in the recents entry instead
+    }
+  });
 }
 
 export async function idbGetBuf(win, key) {
   if (!key || !win.indexedDB) return null;
+  await writeOf(win, key);
   try {
     const value = await idbRun(win, 'readonly', (store) => store.get(key));
     return value ? (value instanceof ArrayBuffer ? value : asU8(value).slice().buffer) : null;

@@ -19,11 +19,12 @@ export function pixelScale(z, dpr) {
 
 /**
  * Sizes `cv` to w x h units at k pixels per unit (pixels only where they differ: a resize clears the canvas) and
- * leaves its context drawing in units.
+ * leaves its context drawing in units. True when its pixels changed size (and were cleared).
  */
 export function sizeCanvas(cv, w, h, k = 1) {
   const pw = Math.max(1, Math.ceil(w * k));
   const ph = Math.max(1, Math.ceil(h * k));
+  const resized = cv.width !== pw || cv.height !== ph;
   if (cv.width !== pw) cv.width = pw;
   if (cv.height !== ph) cv.height = ph;
   const cssW = k === 1 ? '' : `${w}px`;
@@ -32,4 +33,5 @@ export function sizeCanvas(cv, w, h, k = 1) {
   if (cv.style.height !== cssH) cv.style.height = cssH;
   sizes.set(cv, { w, h, k });
   cv.getContext('2d')?.setTransform(k, 0, 0, k, 0, 0);
+  return resized;
 }

@@ -7,6 +7,7 @@ import { drawTile } from './tile_draw.js';
 import { findIdxForTime, learnJumpAllowed, learnScrollTarget, playScrollTarget } from './follow.js';
 import { viewerBox } from './viewport.js';
 import { canvasUnits } from './canvas_units.js';
+import { drawingOver } from './paint.js';
 
 /** Playing: the player's context runs and a frame, stop timer or scheduler of the run is active. */
 export function playbackRunning(win) {
@@ -22,6 +23,7 @@ function redrawTileAt(win, idx) {
   const p = win.lastSeqPlacedByIdx?.[idx];
   const ctx = win.document.getElementById('cv')?.getContext('2d');
   if (!p || !ctx || idx === null || idx === undefined) return;
+  drawingOver(win);
   drawTile(win, ctx, p.x, p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0), win.lastSeqItems?.[idx], idx);
 }
 

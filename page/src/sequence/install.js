@@ -9,6 +9,7 @@ import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, repaintAtZoom, 
 import { drawOneAtTo, drawTile } from './tile_draw.js';
 import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
+import { drawingOver } from './paint.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import {
   beginSeqModeSwitch, bindModeSwitch, getSeqChainMode, isPlayModeByUserRule, isSeqModeSwitching,
@@ -33,13 +34,17 @@ export function installSequence(win) {
     drawOneAtTo: (ctx, x, y, regions, note, idx) => drawOneAtTo(win, ctx, x, y, regions, note, idx),
     drawOneAt: (x, y, regions, note, idx) => {
       const ctx = win.document.getElementById('cv')?.getContext('2d');
-      if (ctx) drawOneAtTo(win, ctx, x, y, regions ?? regionsOfNote(note) ?? [], note, idx);
+      if (!ctx) return;
+      drawingOver(win);
+      drawOneAtTo(win, ctx, x, y, regions ?? regionsOfNote(note) ?? [], note, idx);
     },
     __tvCleanupSequenceViewport: () => cleanupSequenceViewport(win),
     pulseKeysAtSeqIdx: (idx, ms, noteKey) => attempt('install: pulseKeysAtSeqIdx', () => pulseKeysAtSeqIdx(win, idx, ms, noteKey)),
     __tvDrawTileNow: (idx, x, y) => {
       const ctx = win.document.getElementById('cv')?.getContext('2d');
-      if (ctx) drawTile(win, ctx, x, y, win.lastSeqItems?.[idx], idx);
+      if (!ctx) return;
+      drawingOver(win);
+      drawTile(win, ctx, x, y, win.lastSeqItems?.[idx], idx);
     },
   });
   installSequenceStyle(win.document);

@@ -5,6 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { cinemaFraming, switchText } from './framing.js';
 import { viewerBox } from './viewport.js';
+import { asRelayout } from './paint.js';
 import { setIcon } from '../frame/icons.js';
 
 const SWITCH_MS = 260;
@@ -101,7 +102,7 @@ function scheduleRedraw(win) {
       const idx = Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0);
       win.__tvCleanupSequenceViewport();
       if (getSeqChainMode(win) === 'snap') win.drawSequenceSnapWindow(items, idx);
-      else win.drawSequence(items);
+      else asRelayout(win, () => win.drawSequence(items));
       win.showSeqHighlightForIdx(idx);
     });
     win.__tvSeqModeSwitchingUntil = 0;

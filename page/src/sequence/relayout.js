@@ -4,6 +4,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { isSeqModeSwitching } from './mode.js';
 import { viewerBox } from './viewport.js';
+import { asRelayout } from './paint.js';
 
 const RELAYOUT_DELAY_MS = 70;
 
@@ -18,7 +19,7 @@ export function relayoutSequenceOverlay(win) {
     else call(win, 'applyZoom');
     const idx = Math.min(items.length - 1, Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0));
     if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, idx);
-    else win.drawSequence(items);
+    else asRelayout(win, () => win.drawSequence(items));
     win.showSeqHighlightForIdx(idx);
   } finally {
     win.__tvRelayoutRunning = false;

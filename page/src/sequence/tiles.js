@@ -3,13 +3,14 @@
 import { setShownItems } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { DATA } from '../fingering/chart.js';
+import { DATA, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { rebuildOnsetTables } from './commit.js';
 import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
   tileHeight, timingWindowSec } from './layout.js';
 import { drawTile } from './tile_draw.js';
 import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
+import { canvasChanged, drawingOver, dropPaint, requestPaint } from './paint.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
 const strips = new WeakMap();
@@ -18,7 +19,7 @@ const strips = new WeakMap();
 export function setCanvasSize(win, w, h, k = 1) {
   const cv = win.document.getElementById('cv');
   if (cv) {
-    sizeCanvas(cv, w, h, k);
+    if (sizeCanvas(cv, w, h, k)) canvasChanged(win);
     strips.delete(cv);
     if (cv.style.translate) cv.style.translate = '';
   }
@@ -86,6 +87,7 @@ function drawSelectionOutlines(win, ctx, placed, y0) {
 
 function drawBand(win, y0) {
   win.__seqVirtualY0 = y0;
+  dropPaint(win);
   const tileH = tileHeight(DATA.H);
   const cv = win.document.getElementById('cv');
   const visible = bandTiles(win.lastSeqPlaced ?? [], { y0, viewH: cv ? canvasUnits(cv).h : 0, tileH });
@@ -100,6 +102,7 @@ function bindBandScroll(win, box) {
     win.__seqVirtualRAF = win.requestAnimationFrame(() => {
       win.__seqVirtualRAF = 0;
       drawBand(win, box.scrollTop / Math.max(0.05, win.__seqVirtualZ));
+      canvasChanged(win);
       if (win.seqFollowPtr >= 0) call(win, 'showSeqHighlightForIdx', win.seqFollowPtr);
     });
   };
@@ -125,17 +128,34 @@ export function drawSequence(win, items) {
   win.seqFollowActiveIdx = -1;
   call(win, 'hideSeqHighlight');
   const width = Math.max(DATA.W, availW);
+  const k = shownScale(win);
   if (totalH > MAX_CANVAS_H) {
     setUpBand(win, { totalH, totalW: width, z });
-    setCanvasSize(win, width, Math.floor((box ? box.clientHeight : 800) / Math.max(0.05, z)), shownScale(win));
+    const viewH = Math.floor((box ? box.clientHeight : 800) / Math.max(0.05, z));
+    setCanvasSize(win, width, viewH, k);
     const zz = z < 0.05 ? 1 : z;
-    drawBand(win, box ? Math.floor(box.scrollTop / zz) || 0 : 0);
+    const y0 = box ? Math.floor(box.scrollTop / zz) || 0 : 0;
+    win.__seqVirtualY0 = y0;
     bindBandScroll(win, box);
+    requestPaint(win, paintKey(win, list, ['band', width, viewH, k, y0]), () => drawBand(win, y0));
     return;
   }
-  setCanvasSize(win, width, totalH, shownScale(win));
-  const ctx = drawPlaced(win, list, placed);
-  attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, placed, 0));
+  setCanvasSize(win, width, totalH, k);
+  requestPaint(win, paintKey(win, list, ['rows', width, totalH, k]), () => {
+    const ctx = drawPlaced(win, list, placed);
+    attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, placed, 0));
+  });
+}
+
+/** Everything a full Learn-mode paint shows, apart from the items' own contents: the list, the canvas and the look. */
+function paintKey(win, list, canvas) {
+  const img = win.__getBgDrawImage?.();
+  let masks = 0;
+  for (const mask of maskImgs.values()) if (imageDrawable(mask)) masks += 1;
+  const sel = win.__seqSel?.set;
+  return [list, list.length, ...canvas, DATA.W, DATA.H, masks, img ?? null, Boolean(img && imageDrawable(img)),
+    win.document.body?.classList.contains('dark') ?? false, win.__tvFingering?.bgIsColorful ?? null,
+    win.__qb_seqGifOverlayActive ? win.__qb_seqGifOverlayIdx : null, sel instanceof Set && sel.size > 1 ? [...sel].join(',') : ''];
 }
 
 function stripProgress(win, current, loop) {
@@ -184,6 +204,8 @@ function drawStrip(win, s) {
   const placed = snapPlacement({ count: s.n, current: s.current, progress: 0, availW: s.availW + step, baseW: DATA.W,
     loop: s.loop });
   publish(win, s.list, placed);
+  dropPaint(win);
+  canvasChanged(win);
   setCanvasSize(win, Math.max(DATA.W, s.availW) + step, tileHeight(DATA.H), s.k);
   viewerBox(win)?.classList.add('tvSeqStrip');
   const cv = win.document.getElementById('cv');
@@ -212,6 +234,7 @@ export function slideSequenceSnapWindow(win, items, startIdx) {
 /** Redraws the tiles of Play mode's strip within `margin` units of tile `idx`, clipped to that span (a pulse's keys
  * swell past their tile). */
 export function redrawStripAround(win, idx, margin = TILE_GAP) {
+  drawingOver(win);
   const cv = win.document.getElementById('cv');
   const ctx = cv?.getContext('2d');
   const spots = (win.lastSeqPlaced ?? []).filter((p) => p.idx === idx);
@@ -237,6 +260,7 @@ export function repaintAtZoom(win) {
   const cv = win.document.getElementById('cv');
   const items = win.lastSeqItems;
   if (!cv || !win.sequenceMode || !Array.isArray(items)) return;
+  drawingOver(win);
   const { w, h, k } = canvasUnits(cv);
   if (shownScale(win) === k) return;
   if (win.__tvSnapWindowActive) return void drawSequenceSnapWindow(win, items, win.seqFollowPtr);
@@ -257,6 +281,8 @@ export function exitSequenceMode(win) {
   win.__bgLayerDisplayBeforeSeq = null;
   call(win, '__updateBgLayer');
   call(win, 'hideSeqHighlight');
+  dropPaint(win);
+  canvasChanged(win);
   setCanvasSize(win, DATA.W, DATA.H);
   call(win, 'draw');
 }

@@ -9,6 +9,7 @@ import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
+import { beforePaint } from './paint.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode, updateTopScalesBtn } from '../views/navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
@@ -116,6 +117,8 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   autoZoomForSequence(win);
   const items = itemsToShow(win, notes);
   attempt('view: drawCurrentMode', () => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
+  // The zoom's fit runs just before the new tiles are painted, so that they are painted once, at the size they keep.
+  if (getSeqChainMode(win) !== 'snap') beforePaint(win, () => call(win, '__updateZoomPolicy', 'open'));
   framing(win);
   setStatus(win, `Sequence shown (${notes.length}): ${notes.join(' ')}`);
   call(win, '__updateZoomPolicySoon');

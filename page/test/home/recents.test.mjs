@@ -137,9 +137,38 @@ test('on the desktop host the bytes go to the backend cache under the identity, 
   assert.equal(host.callsOf('tv_midi_cache_put_b64').length, 1);
   win.__tvRecentsCaptureScale('C Major.mid', song, null, '');
   win.__tvRecentsCaptureScale('C Major.mid', song, null, '');
-  await clock.advance(1);
+  await clock.advance(300);
   assert.equal(host.callsOf('tv_midi_cache_put_b64').length, 2, 'one write per key at a time');
   assert.equal(await diskGetBuf(win, 'fnv32:00000000:len:1'), null, 'a key not in the cache');
+});
+
+test('an import writes the bytes once the page has shown it: the entry at once, the bytes after', async (t) => {
+  const host = createFakeHost();
+  const { win, list, clock } = recentsPage(t, { host });
+  const song = bytes(0x4d, 0x54, 0x68, 0x64, 9, 8, 7);
+  const id = hashBuf(song);
+  const stored = () => host.files.get(`${DATA_DIR}/tovalune-cache/${cacheFileName(id)}`);
+  win.__tvMidiImportInProgress = true;
+  win.__tvRecentsCaptureImport('song.mid', song, null, '');
+  assert.equal(list()[0].hash, id, 'the entry is listed at once');
+  song.fill(0); // the caller's buffer may change or be handed over: the write keeps what was captured
+  await clock.advance(1000);
+  assert.equal(host.callsOf('tv_midi_cache_put_b64').length, 0, 'no write while the import runs');
+  win.__tvMidiImportInProgress = false;
+  await clock.advance(300);
+  assert.deepEqual(stored(), bytes(0x4d, 0x54, 0x68, 0x64, 9, 8, 7), 'written once the import is over');
+
+  const other = bytes(0x4d, 0x54, 0x68, 0x64, 6, 6);
+  win.__tvMidiImportInProgress = true;
+  win.__tvRecentsCaptureImport('other.mid', other, null, '');
+  assert.deepEqual(new Uint8Array(await diskGetBuf(win, hashBuf(other))), other, 'a read starts a waiting write');
+  win.__tvMidiImportInProgress = false;
+
+  const late = bytes(0x4d, 0x54, 0x68, 0x64, 5);
+  win.__busyCount = () => 1;
+  win.__tvRecentsCaptureImport('late.mid', late, null, '');
+  await clock.advance(1600);
+  assert.equal(host.callsOf('tv_midi_cache_put_b64').length, 3, 'a page busy for long still gets the bytes written');
 });
 
 test('the track choice goes into the current piece entry in its place; a generated piece is left alone', async (t) => {

@@ -1,28 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { sequencePage } from './support/page.mjs';
-import { canvasUnits } from '../../src/sequence/canvas_units.js';
+import { recordingContext, sequencePage } from './support/page.mjs';
 import { DATA } from '../../src/fingering/chart.js';
 import { TILE_GAP } from '../../src/sequence/layout.js';
-
-// The web view's 2D context as far as the tiles use it, recording each clear: a clear of the whole canvas is a full
-// redraw of the strip.
-function recordingContext(cv) {
-  const clears = [];
-  const ctx = new Proxy(
-    {
-      clearRect: (x, y, w, h) => clears.push([x, y, w, h]),
-      save() {},
-      restore() {},
-      setTransform() {},
-    },
-    { get: (target, name) => (name in target ? target[name] : () => {}), set: () => true },
-  );
-  cv.getContext = () => ctx;
-  const full = () =>
-    clears.filter(([x, y, w, h]) => x === 0 && y === 0 && w === canvasUnits(cv).w && h === canvasUnits(cv).h);
-  return { clears, full };
-}
 
 async function playingStrip() {
   const p = sequencePage();

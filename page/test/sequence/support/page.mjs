@@ -10,6 +10,7 @@ import { noteNameToMidi } from '../../../src/sound/note_names.js';
 import { installPlayback } from '../../../src/playback/install.js';
 import { installSequence } from '../../../src/sequence/install.js';
 import { installViews } from '../../../src/views/install.js';
+import { canvasUnits } from '../../../src/sequence/canvas_units.js';
 import { statusLines } from '../../support/status.mjs';
 
 const CHART =
@@ -48,4 +49,22 @@ export function sequencePage({ engine = 'builtin' } = {}) {
   };
   const leadStarts = () => ctx.nodes.filter((n) => n.kind === 'oscillator' && n.type === 'triangle');
   return { ...page, ctx, statuses, confirms, $, show, leadStarts };
+}
+
+// The web view's 2D context as far as the tiles use it, recording each clear: a clear of the whole canvas is a full
+// redraw of the tiles.
+export function recordingContext(cv) {
+  const clears = [];
+  const ctx = new Proxy(
+    {
+      clearRect: (x, y, w, h) => clears.push([x, y, w, h, canvasUnits(cv)]),
+      save() {},
+      restore() {},
+      setTransform() {},
+    },
+    { get: (target, name) => (name in target ? target[name] : () => {}), set: () => true },
+  );
+  cv.getContext = () => ctx;
+  const full = () => clears.filter(([x, y, w, h, units]) => x === 0 && y === 0 && w === units.w && h === units.h);
+  return { clears, full };
 }
