@@ -45,13 +45,27 @@ export function layerLook(win, dark) {
   return { filter: 'none', color: '#fff', image: source };
 }
 
-/** Repaints the picture layer for the current theme, picture and animated picture. */
+// The look each layer element was last painted with: a refresh that finds the same look writes nothing.
+const painted = new WeakMap();
+
+/** Hidden with the chart (Home, Scales) or on its own (the sequence view): nobody sees the layer. */
+function layerHidden(win, layer) {
+  return layer.style.display === 'none' || win.document.getElementById('canvasWrap')?.style.display === 'none';
+}
+
+/**
+ * Repaints the picture layer for the current theme, picture and animated picture. A hidden layer is left as it
+ * is (it is repainted when shown, see watchLayerShown); a look that did not change since the last paint is not
+ * written again.
+ */
 export function updateBgLayer(win) {
   try {
     const layer = win.document.getElementById('bgLayer');
-    if (!layer) return;
+    if (!layer || layerHidden(win, layer)) return;
     const look = layerLook(win, win.document.body.classList.contains('dark'));
     const style = layer.style;
+    const key = JSON.stringify([look, look.animated ? null : [DATA.W, DATA.H]]);
+    if (painted.get(layer) === key && (look.animated || style.width)) return;
     if (!look.animated) {
       style.backgroundRepeat = 'repeat-x';
       style.backgroundPosition = '0 0';
@@ -64,7 +78,16 @@ export function updateBgLayer(win) {
     style.filter = look.filter;
     style.backgroundColor = look.color;
     style.backgroundImage = cssUrl(look.image);
+    painted.set(layer, key);
   } catch {
     // A failed paint leaves the layer as it was.
   }
+}
+
+/** Repaints the layer as soon as it or the chart is shown again (a change made while hidden was not painted). */
+export function watchLayerShown(win) {
+  const targets = ['canvasWrap', 'bgLayer'].map((id) => win.document.getElementById(id)).filter(Boolean);
+  if (!targets.length) return;
+  const observer = new win.MutationObserver(() => updateBgLayer(win));
+  for (const el of targets) observer.observe(el, { attributes: true, attributeFilter: ['style'] });
 }

@@ -5,7 +5,7 @@ import { byId } from '../core/dom.js';
 import { bindAll, bindState, call } from '../core/surface.js';
 import { displayBaseline, setDisplayBaselineFromCurrent } from './baseline.js';
 import { noteMap, noteMapRaw, rebuildNormalizedMap } from './binding.js';
-import { updateBgLayer } from './bg_layer.js';
+import { updateBgLayer, watchLayerShown } from './bg_layer.js';
 import { DATA, bgImg, idxToRegion, maskImgs, regions, reloadBackground, reloadMasks, setImageMaker } from './chart.js';
 import { mountChartView } from './chart_view.js';
 import { currentNoteKey, draw, loadSelectionFromNote, selected } from './key_highlight.js';
@@ -96,6 +96,7 @@ export function installFingering(win) {
     reloadMasks();
   });
   attempt('install: updateBgLayer', () => updateBgLayer(win));
+  attempt('install: watchLayerShown', () => watchLayerShown(win));
   attempt('install: rebuildNormalizedMap', () => rebuildNormalizedMap(presetBindingCopy()));
   call(win, 'renderNotesList');
   call(win, 'refreshSeqNoteLabel');

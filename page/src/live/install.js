@@ -4,8 +4,8 @@ import { onDomReady } from '../core/startup.js';
 import { report } from '../core/report.js';
 import { getHost } from '../boot/host.js';
 import { createHud, writeHud } from './hud.js';
-import { POLL_MS, autoTranspose, cancelStartupPasses, createRuntime, handleMidiEvent, pollLastMidiEvent, reconnectWanted, selectionBle } from './runtime.js';
-import { TIMING, autoReconnectSelectedInput, refreshConnectionStatus, refreshDevices, refreshHotplug, scheduleReconnectCheck } from './reconnect.js';
+import { autoTranspose, cancelStartupPasses, changed, createRuntime, handleMidiEvent, reconnectWanted, selectionBle } from './runtime.js';
+import { TIMING, refreshConnectionStatus, refreshDevices, scheduleReconnectCheck, watchdogTick } from './reconnect.js';
 import { classifyAndScore, resetScoreState } from './scorer.js';
 import { emptyScoreState } from './scorer_math.js';
 import { readSettings, writeDefaultSettings } from './settings.js';
@@ -67,7 +67,7 @@ function startStartupPasses(live) {
     await refreshDevices(rt, { silent: true });
     await refreshConnectionStatus(rt, { silent: true });
     if (reconnectWanted(rt)) scheduleReconnectCheck(rt, 90);
-    live.refresh();
+    changed(rt);
   }, ms));
 }
 
@@ -84,17 +84,13 @@ export async function startLive(win, live) {
   live.refresh();
   await refreshDevices(rt).catch((error) => report('MIDI device list', error));
   await refreshConnectionStatus(rt).catch((error) => report('MIDI connection status', error));
-  rt.timers.poll = rt.deps.timers.setInterval(() => pollLastMidiEvent(rt), POLL_MS);
   const every = selectionBle(rt) ? TIMING.watchdogBleMs : TIMING.watchdogMs;
-  rt.timers.watchdog = rt.deps.timers.setInterval(() => {
-    refreshHotplug(rt).catch((error) => report('MIDI hot-plug check', error));
-    autoReconnectSelectedInput(rt).catch((error) => report('MIDI reconnect', error));
-  }, every);
+  rt.timers.watchdog = rt.deps.timers.setInterval(() => watchdogTick(rt), every);
   if (reconnectWanted(rt)) {
     scheduleReconnectCheck(rt, 120);
     startStartupPasses(live);
   }
-  live.refresh();
+  changed(rt);
 }
 
 export function installLive(win) {

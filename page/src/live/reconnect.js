@@ -120,6 +120,16 @@ export async function refreshHotplug(rt) {
   }
 }
 
+/**
+ * One tick of the reconnect watchdog: a hot-plug refresh and a reconnect step, neither waiting for the other.
+ * With no instrument connected and none to reconnect it asks the backend nothing: its device events keep the list.
+ */
+export function watchdogTick(rt) {
+  if (!rt.connected && !reconnectWanted(rt) && rt.listenersReady) return;
+  refreshHotplug(rt).catch((error) => report('MIDI hot-plug check', error));
+  autoReconnectSelectedInput(rt).catch((error) => report('MIDI reconnect', error));
+}
+
 export async function autoReconnectSelectedInput(rt) {
   if (rt.reconnectInFlight || (rt.connected && rt.deps.now() < rt.stabilizingUntil)) return;
   if (!reconnectWanted(rt)) {

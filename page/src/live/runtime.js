@@ -44,7 +44,22 @@ export const reconnectWanted = (rt) => {
 export const inWindow = (rt) => rt.graceOpen || rt.reconnectInFlight || rt.deps.now() < rt.stabilizingUntil;
 export const selectionBle = (rt) => selectionIsBleLike(rt.devices, settingsOf(rt).selected);
 export const invokeOp = (rt, attempts) => invokeFirstSuccessful(rt.deps.invoke, attempts);
-export const changed = (rt) => rt.deps.onChange?.();
+
+/** The event poll runs only while an instrument is connected: without one there is no event to fetch. */
+export function syncPoll(rt) {
+  const { timers } = rt.deps;
+  if (rt.connected && rt.timers.poll === null) rt.timers.poll = timers.setInterval(() => pollLastMidiEvent(rt), POLL_MS);
+  else if (!rt.connected && rt.timers.poll !== null) {
+    timers.clearInterval(rt.timers.poll);
+    rt.timers.poll = null;
+  }
+}
+
+/** Every change of the record: the poll follows the connection, then the display is refreshed. */
+export function changed(rt) {
+  syncPoll(rt);
+  rt.deps.onChange?.();
+}
 
 export function connectedDevice(rt) {
   if (rt.connected || rt.deviceId || rt.deviceName) return { id: rt.deviceId, name: rt.deviceName, transport: rt.transport };

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
-import { DARK_PICTURE_FILTER, updateBgLayer } from '../../src/fingering/bg_layer.js';
+import { DARK_PICTURE_FILTER, updateBgLayer, watchLayerShown } from '../../src/fingering/bg_layer.js';
 import * as chart from '../../src/fingering/chart.js';
 import { postProcessBackground } from '../../src/fingering/picture.js';
 import { fakePictureWindow, makeFakeImages } from './fakes.mjs';
@@ -113,4 +113,88 @@ test('an animated picture is never filtered and sits on the viewer colour', asyn
 test('a page without the layer is left alone', () => {
   const win = new Window();
   assert.doesNotThrow(() => updateBgLayer(win));
+});
+
+// The chart as the page has it: the viewer box, the chart container and the layer in it.
+function chartPage({ dark = false, shown = true } = {}) {
+  const win = new Window();
+  win.document.body.innerHTML = `<div class="viewerbox" style="background-color:#223344"><div id="canvasWrap"
+    style="display:${shown ? 'inline-block' : 'none'}"><div id="bgLayer"></div></div></div>`;
+  if (dark) win.document.body.classList.add('dark');
+  return win;
+}
+
+// What `act` costs the page: the writes to the layer (even of a value it already has) and the computed-style reads.
+async function workDuring(win, act) {
+  const records = [];
+  const observer = new win.MutationObserver((list) => records.push(...list));
+  observer.observe(win.document.getElementById('bgLayer'), { attributes: true });
+  const read = win.getComputedStyle;
+  let reads = 0;
+  win.getComputedStyle = (...args) => {
+    reads += 1;
+    return read.apply(win, args);
+  };
+  try {
+    await act();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  } finally {
+    win.getComputedStyle = read;
+  }
+  records.push(...observer.takeRecords());
+  observer.disconnect();
+  return { writes: records.length, reads };
+}
+
+test('a refresh that finds the same look writes nothing; a change of theme or picture repaints', async (t) => {
+  loadPicture({ colourful: false });
+  for (const [name, change, want] of [
+    ['theme', (win) => win.document.body.classList.add('dark'), { filter: DARK_PICTURE_FILTER }],
+    ['animated picture', (win) => (win.__qb_instrumentGifUrl = 'blob:gif'), { image: url('blob:gif') }],
+    [
+      'animated picture removed',
+      (win) => {
+        win.__qb_instrumentGifUrl = 'blob:gif';
+        updateBgLayer(win);
+        win.__qb_instrumentGifUrl = null;
+      },
+      { image: url(OUTLINE) },
+    ],
+    ['chart size', () => chart.DATA.W++, { size: `${chart.DATA.W + 1}px 1040px` }],
+  ]) {
+    await t.test(name, async () => {
+      const win = chartPage();
+      updateBgLayer(win);
+      assert.deepEqual(await workDuring(win, () => updateBgLayer(win)), { writes: 0, reads: 0 });
+      change(win);
+      assert.notEqual((await workDuring(win, () => updateBgLayer(win))).writes, 0);
+      const s = win.document.getElementById('bgLayer').style;
+      const got = { filter: s.filter, image: s.backgroundImage, size: s.backgroundSize };
+      for (const key of Object.keys(want)) assert.equal(got[key], want[key]);
+      assert.equal((await workDuring(win, () => updateBgLayer(win))).writes, 0);
+    });
+  }
+  chart.DATA.W = 343;
+});
+
+test('a hidden layer is neither read nor written, and shows the current look as soon as it is shown', async (t) => {
+  loadPicture({ colourful: false });
+  for (const [name, hide, show] of [
+    ['chart hidden (Home)', 'canvasWrap', 'inline-block'],
+    ['layer hidden (sequence view)', 'bgLayer', ''],
+  ]) {
+    await t.test(name, async () => {
+      const win = chartPage();
+      updateBgLayer(win);
+      watchLayerShown(win);
+      win.document.getElementById(hide).style.display = 'none';
+      win.document.body.classList.add('dark');
+      win.__qb_instrumentGifUrl = 'blob:gif';
+      assert.deepEqual(await workDuring(win, () => updateBgLayer(win)), { writes: 0, reads: 0 });
+      assert.equal(win.document.getElementById('bgLayer').style.backgroundImage, url(OUTLINE));
+      win.document.getElementById(hide).style.display = show;
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      assert.equal(win.document.getElementById('bgLayer').style.backgroundImage, url('blob:gif'));
+    });
+  }
 });

@@ -104,3 +104,57 @@ test('a selected device that is not listed shows as waiting, except a Bluetooth 
     assert.equal(labels.length, want ? 3 : 2);
   }
 });
+
+test('with no instrument the backend is asked nothing; a connection starts the event poll at once', async () => {
+  let linked = false;
+  let last = null;
+  const { clock, domContentLoaded, host, live } = page({
+    commands: {
+      get_connected_midi_input: () => ({ connected: linked, device_id: 'usb-1', device_name: 'Sax' }),
+      tv_midi_last_event: () => ({ event: last }),
+    },
+  });
+  const asked = () =>
+    ['tv_midi_last_event', 'list_midi_input_devices', 'get_connected_midi_input'].map((c) => host.callsOf(c).length);
+  domContentLoaded();
+  await clock.advance(10);
+  const atStart = asked();
+  await clock.advance(10000);
+  assert.deepEqual(asked(), atStart);
+
+  linked = true;
+  host.emit('midi-input-connected', { device_id: 'usb-1', device_name: 'Sax', transport: 'usb' });
+  last = { seq: 1, event_type: 'note_on', note: 62, velocity: 90 };
+  await clock.advance(60);
+  assert.equal(host.callsOf('tv_midi_last_event').length, 1);
+  assert.equal(live.rt.lastNote, 'D4 (62) vel 90');
+  await clock.advance(1000);
+  assert.ok(host.callsOf('list_midi_input_devices').length > atStart[1], 'the watchdog follows a connected device');
+
+  linked = false;
+  host.emit('midi-input-disconnected', { device_id: 'usb-1' });
+  await clock.advance(100);
+  const afterDisconnect = asked();
+  await clock.advance(10000);
+  assert.deepEqual(asked(), afterDisconnect);
+});
+
+test('a selected instrument that is not there is still looked for and connected once it is listed', async () => {
+  let listed = false;
+  const { clock, domContentLoaded, host, live } = page({
+    stored: { midi_selected_input: 'usb-1', midi_reconnect_armed: '1' },
+    commands: {
+      list_midi_input_devices: () => (listed ? [{ id: 'usb-1', name: 'Sax', transport: 'usb' }] : []),
+      connect_midi_input: () => ({ connected: true, device_id: 'usb-1', device_name: 'Sax', transport: 'usb' }),
+      set_midi_device_latency_profile: () => ({}),
+    },
+  });
+  domContentLoaded();
+  await clock.advance(2000);
+  assert.equal(host.callsOf('tv_midi_last_event').length, 0);
+  assert.equal(live.rt.status, 'Waiting for device…');
+  listed = true;
+  await clock.advance(2000);
+  assert.deepEqual([live.rt.connected, host.callsOf('connect_midi_input').length], [true, 1]);
+  assert.ok(host.callsOf('tv_midi_last_event').length > 0);
+});
