@@ -14,6 +14,7 @@ const server = await serveDist();
 const browser = await launchBrowser();
 const times = [];
 const paints = [];
+const settled = [];
 try {
   for (let r = 0; r < rounds; r += 1) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
@@ -28,7 +29,10 @@ try {
       const ctx = document.getElementById('cv').getContext('2d');
       const clear = ctx.clearRect.bind(ctx);
       ctx.clearRect = (x, y, w, h) => {
-        if (x === 0 && y === 0 && w > 400) window.__benchPaints += 1;
+        if (x === 0 && y === 0 && w > 400) {
+          window.__benchPaints += 1;
+          window.__benchLastPaint = performance.now();
+        }
         return clear(x, y, w, h);
       };
       window.addEventListener(
@@ -57,6 +61,7 @@ try {
     // Whatever the view does after the import (mode switch, zoom fit, relayouts) settles within this time.
     await page.waitForTimeout(2000);
     paints.push(await page.evaluate(() => window.__benchPaints));
+    settled.push(await page.evaluate(() => window.__benchLastPaint - window.__benchStart));
     await page.close();
   }
 } finally {
@@ -64,8 +69,10 @@ try {
   await server.close();
 }
 times.sort((a, b) => a - b);
+const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
 console.log(
   `midi_import: file ${(bytes.length / 1048576).toFixed(2)} MB, 16 tracks; import to tiles over ${rounds} rounds:` +
     ` median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (goal < 300 ms);` +
+    ` last full paint (the tiles at the size they keep) median ${median(settled).toFixed(0)} ms;` +
     ` full paints of the tiles per import: ${paints.join(' ')}; load average ${loadavg()[0].toFixed(1)} at the end`,
 );
