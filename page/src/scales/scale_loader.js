@@ -6,12 +6,13 @@ import { call, has } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
 import { dropSong, setSong } from '../core/piece.js';
 import { parseMidi } from '../midifile/smf_read.js';
-import { activeScaleMap } from './library.js';
+import { activeScaleMap, scaleLibrary } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { applyDockPreset } from '../frame/dock_presets.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
 const status = (win, text) => setStatus(win, text);
@@ -67,7 +68,7 @@ function afterTwoFrames(win, fn) {
 export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { autoplay = false, relPath = '' } = {}) {
   const context = { source: 'scale', name: fileName, scalePath: relPath || win.__tvLastLoadedScalePath, scaleName: fileName };
   step('piece change', () => prepareForPieceChange(win, 'scales-load'));
-  call(win, '__applyDockPreset', 'scales');
+  applyDockPreset(win, 'scales');
   stopAllPlayback(win);
   call(win, 'stopMidiPreview');
   forceLearnMode(win);
@@ -109,6 +110,7 @@ export async function loadScaleByRelPath(win, path, options = {}) {
   win.__tvCurrentImportedStableHash = '';
   win.__tvCurrentRecentTrackIdx = '';
   try {
+    await scaleLibrary(win);
     const b64 = activeScaleMap(win)[path];
     if (typeof b64 !== 'string') return void status(win, 'MIDI not found.');
     const fileName = String(path).split('/').pop();
