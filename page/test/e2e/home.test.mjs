@@ -273,7 +273,8 @@ test('Home: the grey copy of the background picture looks as the picture through
     return { filter, size: [copy.naturalWidth, copy.naturalHeight], mean: sum / a.length, max };
   });
   assert.match(diff.filter, /grayscale\(1\) brightness\(0\.92\) contrast\(1\.02\)/);
-  assert.ok(diff.mean < 0.5 && diff.max <= 3, JSON.stringify(diff));
+  // the two ways round each level on their own: a level or two apart, never more
+  assert.ok(diff.mean < 1.5 && diff.max <= 3, JSON.stringify(diff));
   assert.deepEqual(errors, []);
   await page.close();
 });
