@@ -1,12 +1,13 @@
 // The debug log under its window-level name `DebugLog`, with its window, controls, automatic entries and export.
 import { addReportSink, report as reportFailure } from '../core/report.js';
-import { bind, call } from '../core/surface.js';
+import { bind } from '../core/surface.js';
 import { bindClicksAndKeys, bindErrors, wrapConsole } from './auto_entries.js';
 import { exportText } from './export.js';
 import { valueText } from './format.js';
 import { pickFolder, restoreFolder } from './folder.js';
 import { ENABLED_KEY, createDebugLog } from './log.js';
 import { RECT_KEY, clampRect, parseStoredRect, storedRect } from './window_rect.js';
+import { raiseModal } from '../frame/dock.js';
 
 const SIZE_SETTLE_MS = 250;
 const report = (what, error) => reportFailure(`debug log: ${what}`, error);
@@ -64,7 +65,7 @@ function bindControls(win, api) {
 
 /** Builds `DebugLog` and binds everything; answers the object. */
 export function installDebugLog(win, { now } = {}) {
-  const raise = (panel) => call(win, '__raiseModal', panel);
+  const raise = (panel) => raiseModal(win, panel);
   const log = createDebugLog(win, { now, raise, report });
   const folder = { handle: null };
   const say = (level, message, data) => log.add(level, message, data, 'ui');

@@ -4,6 +4,7 @@ import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { refreshInstrumentRow } from './editor_layout.js';
+import { raiseModal } from '../frame/dock.js';
 
 const SAVED_STYLE = ['position', 'left', 'top', 'right', 'bottom', 'transform', 'width', 'maxWidth', 'maxHeight'];
 const FALLBACK_PANEL = { left: 76, top: 12 };
@@ -54,7 +55,7 @@ function enterFloat(win, popup, s) {
   Object.assign(popup.style, { position: 'fixed', left: `${at.left}px`, top: `${at.top}px`, right: '', bottom: '', transform: 'none',
     display: 'block' });
   popup.setAttribute('aria-hidden', 'false');
-  call(win, '__raiseModal', popup);
+  raiseModal(win, popup);
 }
 
 function leaveFloat(win, popup, s) {

@@ -1,6 +1,5 @@
 // The left panel's collapse to a 46 px strip: decided from the window width and the panel's last expanded width,
 // forced by the Scales and Help & Tips pages, overridden by the player's remembered choice.
-import { call } from '../core/surface.js';
 import { byId, setAttr } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { setIcon } from './icons.js';
@@ -124,7 +123,7 @@ export function startCollapse(win) {
   }
   for (const ev of ['resize', 'orientationchange']) win.addEventListener(ev, () => c.apply());
   win.document.addEventListener('fullscreenchange', () => c.apply());
-  const sync = () => call(win, '__tvSyncDockCollapseBtnVisibility');
+  const sync = () => syncCollapseBtnVisibility(win);
   win.requestAnimationFrame?.(sync);
   win.addEventListener('resize', sync);
   win.addEventListener('tv:dock-layout-changed', sync);

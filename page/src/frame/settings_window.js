@@ -4,6 +4,7 @@ import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from './window_frame.js';
+import { raiseModal } from './dock.js';
 
 const change = (win, el) => el.dispatchEvent(new win.Event('change', { bubbles: true }));
 
@@ -25,7 +26,7 @@ export function openSettings(win) {
   }
   quietBackdrop(byId(win, 'settingsBackdrop'));
   showWindow(modal);
-  call(win, '__raiseModal', modal);
+  raiseModal(win, modal);
   call(win, '__updateThemeToggleLabel');
 }
 

@@ -8,6 +8,7 @@ import { HELP_TIPS } from './guides.js';
 import { closeGuide, openGuide, overlayOpen } from './overlay.js';
 import { setMedium } from './media.js';
 import { forceLearnMode } from '../views/navigation.js';
+import { applyDockPreset } from '../frame/dock_presets.js';
 
 const hide = (el) => { if (el) el.style.display = 'none'; };
 const show = (el) => { if (el) el.style.display = ''; };
@@ -37,7 +38,7 @@ export function showViewerHelpTips(win) {
   show(byId(win, 'viewerHelpTips'));
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
   forceLearnMode(win);
-  call(win, '__applyDockPreset', 'home');
+  applyDockPreset(win, 'home');
   for (const name of ['updateViewerHeader', '__tvUpdateTopScalesBtn', '__tvUpdateTopHomeBtn']) call(win, name);
   recalcDock(win);
 }

@@ -6,6 +6,7 @@ import { call, has, wrap } from '../core/surface.js';
 import { quietBackdrop, setMinimized, toggleMinimized } from '../frame/window_frame.js';
 import { setStatus } from '../core/status.js';
 import { loadRecentUnified } from './recent_loader.js';
+import { raiseModal } from '../frame/dock.js';
 
 const BACKDROPS = ['settingsBackdrop', 'ioBackdrop', 'midiMixerBackdrop', 'carnettoBackdrop', 'metroBackdrop'];
 
@@ -66,7 +67,7 @@ export function showWindowOnHome(win, box) {
   box.hidden = false;
   box.setAttribute('aria-hidden', 'false');
   for (const id of BACKDROPS) quietBackdrop(byId(win, id));
-  call(win, '__raiseModal', box);
+  raiseModal(win, box);
 }
 
 export function hideDockWindow(box) {

@@ -3,6 +3,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { quietBackdrop, setMinimized, showWindow } from '../frame/window_frame.js';
+import { raiseModal } from '../frame/dock.js';
 
 /** Clicks the window's opener, then (0 ms later) centres the window; nothing when the window does not exist. */
 export function presentCentred(win, openerId, windowId, backdropId, minBtnId) {
@@ -15,6 +16,6 @@ export function presentCentred(win, openerId, windowId, backdropId, minBtnId) {
     if (el.classList.contains('docked')) call(win, '__undockModal', el);
     Object.assign(el.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
     showWindow(el);
-    call(win, '__raiseModal', el);
+    raiseModal(win, el);
   }), 0);
 }

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
 import { WINDOW_HTML } from './panel_markup.js';
 import { ensureMidiStyleUi, placeInGenerator } from './panel.js';
+import { raiseModal } from '../frame/dock.js';
 
 function closeLearnWindow(win, modal) {
   hideWindow(modal);
@@ -43,6 +44,6 @@ export function openStyleLearning(win) {
   }
   showWindow(modal);
   setMinimized(modal, byId(win, 'tvStyleLearnMinBtn'), false);
-  call(win, '__raiseModal', modal);
+  raiseModal(win, modal);
   return true;
 }

@@ -3,6 +3,7 @@ import { call } from '../core/surface.js';
 import { isTrackRemoved, preferredTrackOf, trackHasPlayableNotes } from './track_api.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode } from '../views/navigation.js';
+import { raiseModal } from '../frame/dock.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];
@@ -87,7 +88,7 @@ export function openHomeMidiImportModal(win) {
   markDifficulty(win);
   setShown(win, true);
   // Above any tool window raised before it (Import/Export or Settings floating in the middle).
-  for (const id of ['homeMidiBackdrop', 'homeMidiModal']) call(win, '__raiseModal', $(win, id));
+  for (const id of ['homeMidiBackdrop', 'homeMidiModal']) raiseModal(win, $(win, id));
   $(win, 'homeMidiTrackSelect')?.focus();
 }
 

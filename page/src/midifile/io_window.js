@@ -1,9 +1,9 @@
 // The Import/Export tool window: MIDI import and export of chosen tracks, the PDF export, the fingering-chart files.
-import { call } from '../core/surface.js';
 import { exportCurrentTrackToMidi } from './export_midi.js';
 import { openHomeMidiImportModal } from './home_window.js';
 import { isTrackRemoved, trackDisplayName } from './track_api.js';
 import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
+import { raiseModal } from '../frame/dock.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 const PAGES = ['ioMainPage', 'ioAdvancedPage', 'ioMidiExportPage'];
@@ -19,7 +19,7 @@ function open(win) {
   const m = $(win, 'ioModal');
   if (!m) return;
   showWindow(m);
-  call(win, '__raiseModal', m);
+  raiseModal(win, m);
 }
 
 function close(win) {

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { wakeAudio } from '../sound/audio_idle.js';
 import { SWING_DEG, beatIntervalMs, clickSound, fieldBpm, isAccent, isRunningText, runningHint, swingCaption, swingMs } from './metronome_math.js';
 import { setAppTempoBpm, syncTempoUI } from '../playback/player_state.js';
+import { raiseModal } from '../frame/dock.js';
 
 export function createMetronome(win) {
   const $ = (id) => byId(win, id);
@@ -116,7 +117,7 @@ export function bindMetronomeWindow(win, metro, toggle) {
   $('metronomeBtn')?.addEventListener('click', () => {
     show(win, true);
     syncTempoUI(win);
-    call(win, '__raiseModal', $('metroPopup'));
+    raiseModal(win, $('metroPopup'));
   });
   for (const id of ['metroCloseBtn', 'metroCloseX']) $(id)?.addEventListener('click', () => show(win, false));
   win.document.addEventListener('keydown', (ev) => {

@@ -12,6 +12,7 @@ import { setStatus } from '../core/status.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { applyDockPreset } from '../frame/dock_presets.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
 const status = (win, text) => setStatus(win, text);
@@ -67,7 +68,7 @@ function afterTwoFrames(win, fn) {
 export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { autoplay = false, relPath = '' } = {}) {
   const context = { source: 'scale', name: fileName, scalePath: relPath || win.__tvLastLoadedScalePath, scaleName: fileName };
   step('piece change', () => prepareForPieceChange(win, 'scales-load'));
-  call(win, '__applyDockPreset', 'scales');
+  applyDockPreset(win, 'scales');
   stopAllPlayback(win);
   call(win, 'stopMidiPreview');
   forceLearnMode(win);

@@ -12,6 +12,8 @@ import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 import { beforePaint } from './paint.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode, updateTopScalesBtn } from '../views/navigation.js';
+import { applyDockPreset } from '../frame/dock_presets.js';
+import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 
 const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
@@ -96,11 +98,11 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   win.seqEmptyArmed = false;
   if (win.__viewerMode !== 'sequence') forceLearnMode(win);
   win.__viewerMode = 'sequence';
-  call(win, '__tvSyncDockCollapseBtnVisibility');
+  syncCollapseBtnVisibility(win);
   framing(win);
   updateTopScalesBtn(win);
   call(win, '__tvUpdateTopHomeBtn');
-  call(win, '__applyDockPreset', presetForSource(win.__tvCurrentMidiSource));
+  applyDockPreset(win, presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
   if (typedOverLoadedSong(win, notes)) {
     dropLoadedSong(win);
@@ -140,7 +142,7 @@ export function onShowSequence(win) {
   const song = win.midiData;
   if (song && !song._virtual && song.tracks?.length) {
     const preset = { import: 'midi', ai: 'ai_midi' }[win.__tvCurrentMidiSource];
-    if (preset) call(win, '__applyDockPreset', preset);
+    if (preset) applyDockPreset(win, preset);
   }
 }
 

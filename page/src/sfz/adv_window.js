@@ -7,6 +7,7 @@ import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } 
 import { openSettings } from '../frame/settings_window.js';
 import { KINDS } from './config.js';
 import { rowEl } from './rows.js';
+import { raiseModal } from '../frame/dock.js';
 
 const COLLAPSED_KEY = 'tv_voice_collapsed_';
 
@@ -20,7 +21,7 @@ export function openAdvancedVoices(win) {
     Object.assign(modal.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
   }
   showWindow(modal);
-  call(win, '__raiseModal', modal);
+  raiseModal(win, modal);
 }
 
 /** Back to Settings: the window hides and Settings shows again (or its button is clicked when it is missing). */

@@ -104,7 +104,7 @@ export function createSoundFontEngine(deps) {
   }
 
   const SYNTH_START = { ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0, fx: null,
-    destNode: null };
+    destNode: null, applied: null };
   const forgetPreview = () => resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
 
   async function ensure(ctx, destNode) {
@@ -114,8 +114,22 @@ export function createSoundFontEngine(deps) {
       resetSynthFields(state, SYNTH_START);
       forgetPreview();
     });
-    applyPlaybackSettings(state, ctx, destNode, deps.selectedKind());
+    const kind = deps.selectedKind();
+    applyPlaybackSettings(state, ctx, destNode, kind);
+    state.applied = { ctx, destNode, kind };
     return state;
+  }
+
+  /**
+   * A note's ensure: the settings go to the synthesizer again only when its context, destination or saxophone
+   * changed since the last ensure. Sending them for every note made the synthesizer update each sounding voice
+   * dozens of times a note, which overflowed its event queue.
+   */
+  async function ensureForNote(ctx, destNode) {
+    const a = state.applied;
+    const settled = a?.ctx === ctx && a.destNode === destNode && a.kind === deps.selectedKind() && state.ctx === ctx
+      && Boolean(state.synth) && Boolean(state.loadedPath) && !state._loading;
+    if (!settled) await ensure(ctx, destNode);
   }
 
   async function previewEnsure(ctx, destNode) {
@@ -166,7 +180,7 @@ export function createSoundFontEngine(deps) {
   }
 
   function scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts) {
-    scheduleNoteOnPlayback({ state, ensure, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
+    scheduleNoteOnPlayback({ state, ensure: ensureForNote, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
   }
 
   function dispose() {

@@ -5,6 +5,7 @@ export const WORKLET_SCRIPTS = ['assets/fluidsynth/libfluidsynth-2.3.0-with-libs
   'assets/fluidsynth/js-synthesizer.worklet.min.js'];
 import { report } from '../core/report.js';
 import { SYNTH_SETTINGS } from './sf_records.js';
+import { addConsoleGate } from './worklet_console.js';
 
 export const __TV_SF2_REL = 'assets/soundfonts/FluidR3_GM.sf2';
 
@@ -30,6 +31,7 @@ export function createWorkletLibrary(win) {
   return {
     available: () => typeof win.JSSynth?.AudioWorkletNodeSynthesizer === 'function',
     async create(ctx) {
+      await addConsoleGate(win, ctx);
       for (const path of WORKLET_SCRIPTS) await ctx.audioWorklet.addModule(scriptUrl(path));
       const synth = new win.JSSynth.AudioWorkletNodeSynthesizer();
       synth.init(ctx.sampleRate);

@@ -17,7 +17,7 @@ export const isLeadChannel = (ch) => ch === 0 || ch === PREVIEW_CHANNEL;
 export const programFor = (kind) => (kind === 'tenor' ? SAX_PROGRAMS.tenor : SAX_PROGRAMS.alto);
 
 const synthFields = () => ({ ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0, fx: null,
-  destNode: null, timeouts: [] });
+  destNode: null, timeouts: [], applied: null });
 
 export function newPlaybackRecord() {
   return { ...synthFields(), playGen: 0 };

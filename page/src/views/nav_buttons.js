@@ -8,6 +8,7 @@ import {
   cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn,
 } from './navigation.js';
 import { setStatus } from '../core/status.js';
+import { applyDockPreset } from '../frame/dock_presets.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -24,7 +25,7 @@ function goHome(win) {
     stopAllPlayback(win);
     const wrap = byId(win, 'canvasWrap');
     if (wrap) wrap.scrollTop = 0;
-    call(win, '__applyDockPreset', 'home');
+    applyDockPreset(win, 'home');
     if (!reopenAi) return;
     win.requestAnimationFrame(() => {
       win.__tvGoHomeOpenAiBacking = 0;

@@ -6,6 +6,8 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { topButtons } from './visibility.js';
 import { askConfirm } from '../core/ask.js';
+import { applyDockPreset } from '../frame/dock_presets.js';
+import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };
@@ -33,7 +35,7 @@ export function isShown(win, el) {
 export function setMidiSource(win, src) {
   win.__tvCurrentMidiSource = src === undefined || src === null ? '' : String(src);
   const isScale = win.__tvCurrentMidiSource === 'scale';
-  call(win, '__tvSyncDockCollapseBtnVisibility');
+  syncCollapseBtnVisibility(win);
   if (!isScale) call(win, '__tvScalePracticeExit');
   call(win, 'updateViewerHeader');
   if (!isScale) {
@@ -105,7 +107,7 @@ export function forceLearnMode(win) {
 
 export function showViewerHome(win) {
   win.__viewerMode = 'home';
-  call(win, '__tvSyncDockCollapseBtnVisibility');
+  syncCollapseBtnVisibility(win);
   updateClearBtnVisibility(win);
   call(win, '__tvUpdatePlayModeScrollbarVisibility');
   call(win, '__tvSetMidiSource', '');
@@ -126,7 +128,7 @@ export function showViewerHome(win) {
 
 export function showViewerScales(win) {
   win.__viewerMode = 'scales';
-  call(win, '__tvSyncDockCollapseBtnVisibility');
+  syncCollapseBtnVisibility(win);
   call(win, '__tvScalePracticeExit');
   Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
   call(win, '__tvSetMidiSource', '');
@@ -137,7 +139,7 @@ export function showViewerScales(win) {
   show(byId(win, 'viewerScales'));
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
   forceLearnMode(win);
-  call(win, '__applyDockPreset', 'scales');
+  applyDockPreset(win, 'scales');
   call(win, '__tvApplyScalesLibrary', call(win, '__tvGetSaxKey'));
   call(win, '__scalesInit');
   updateTopScalesBtn(win);
@@ -148,12 +150,12 @@ export function showViewerScales(win) {
 
 export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100) {
   win.__viewerMode = 'fingering';
-  call(win, '__tvSyncDockCollapseBtnVisibility');
+  syncCollapseBtnVisibility(win);
   updateClearBtnVisibility(win);
   for (const n of ['__tvSyncVezezoDoriCarnettoPanels', '__tvScalePracticeExit', '__tvUpdatePlayModeScrollbarVisibility']) call(win, n);
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);
-  call(win, '__applyDockPreset', 'work');
+  applyDockPreset(win, 'work');
   for (const id of ['viewerHome', 'viewerScales', 'viewerHelpTips']) hide(byId(win, id));
   show(byId(win, 'canvasWrap'));
   const select = byId(win, 'seqChainMode');
@@ -186,7 +188,7 @@ function confirmText(win) {
 }
 
 export function showNewGridFromHome(win) {
-  call(win, '__applyDockPreset', 'work');
+  applyDockPreset(win, 'work');
   const open = () => {
     win.__tvViewerTrackPitch = 'written';
     call(win, '__tvSetMidiSource', 'manual');

@@ -221,6 +221,35 @@ test('scheduled notes', async (t) => {
     assert.deepEqual(s.env.echo, ['sfStopAll']);
     assert.equal(s.engine.state.timeouts.length, 0);
   });
+  await t.test('notes send the settings again only when the saxophone or destination changed', async () => {
+    const s = setup();
+    await s.engine.ensure(s.ctx, s.dest);
+    const synth = s.synths[0];
+    synth.clear();
+    const settings = () => synth.calls.filter((c) => c[0] === 'setGain' || c[0] === 'midiProgramChange');
+    for (let i = 0; i < 20; i += 1) {
+      s.engine.scheduleNoteCh(s.ctx, s.dest, 0.05 * i, 0.05 * i + 0.04, 60, 100, 3, null, null);
+    }
+    await s.clock.advance(1100);
+    assert.equal(synth.of('midiNoteOff').length, 20);
+    assert.deepEqual(settings(), [], 'twenty notes, no settings sent again');
+    s.env.kind = 'tenor';
+    s.engine.scheduleNoteCh(s.ctx, s.dest, 1.2, 1.3, 60, 100, 3, null, null);
+    await s.clock.advance(300);
+    assert.deepEqual(
+      synth.of('midiProgramChange').map((c) => c.slice(1)),
+      [
+        [0, 66],
+        [15, 66],
+      ],
+      'a new saxophone reaches the lead channels at the next note',
+    );
+    const other = s.ctx.createGain();
+    s.engine.scheduleNoteCh(s.ctx, other, 1.5, 1.6, 60, 100, 3, null, null);
+    await s.clock.advance(300);
+    assert.deepEqual(s.synths[0].node.outputs, [s.engine.state.fx.input]);
+    assert.equal(s.engine.state.fx.destNode, other, 'a note for another destination moves the output chain');
+  });
   await t.test('a note waiting for a slow load still ends', async () => {
     let release;
     const gate = new Promise((r) => {

@@ -1,8 +1,8 @@
 // The Jam Generation dialog's own behaviour: opening and closing, the status line, the difficulty buttons and
 // their lock, the example chips, the Advanced page and the manual seed row.
 import { byId } from '../../core/dom.js';
-import { call } from '../../core/surface.js';
 import { __aiNormalizeDifficulty } from '../tempo_key.js';
+import { raiseModal } from '../../frame/dock.js';
 
 export const PLACEHOLDER = 'Rock 70, stadium drums, sax lead, 120bpm, no drums…';
 export const CHIPS = [
@@ -139,7 +139,7 @@ export function openDialog(win) {
   show(modal, true);
   backdrop?.setAttribute('aria-hidden', 'false');
   modal?.setAttribute('aria-hidden', 'false');
-  if (modal) call(win, '__raiseModal', modal);
+  if (modal) raiseModal(win, modal);
   const input = byId(win, 'aiStyleInput');
   input?.focus();
   input?.select?.();

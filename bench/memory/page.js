@@ -1,0 +1,73 @@
+/* global MIDI_B64, MIDI_NAME, CYCLES, PLAY_MS */
+// Run in the program's page by bench/memory/run.sh (which sets MIDI_B64, MIDI_NAME, CYCLES and PLAY_MS first):
+// imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
+// After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
+// timers, timers waiting for the context) and stays paused for a few seconds, while the shell reads the processes'
+// memory.
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const until = async (what, test, limitMs = 120000) => {
+  const end = Date.now() + limitMs;
+  while (!test()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (what === 'paused') tvReport('pausing', kept());
+    await sleep(what === 'paused' ? 5000 : 50);
+  }
+};
+const $ = (id) => document.getElementById(id);
+const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
+// Messages to the synthesizer's worklet, counted by the player's context state when they were posted.
+const posts = {};
+const countPosts = () => {
+  const port = window.__sfState?.synth?._messaging?.port;
+  if (!port || port.tvBenchCounted) return;
+  port.tvBenchCounted = true;
+  const post = port.postMessage.bind(port);
+  port.postMessage = (message, transfer) => {
+    const key = `${ctxState()}:${message?.method}`;
+    posts[key] = (posts[key] ?? 0) + 1;
+    return post(message, transfer);
+  };
+};
+const kept = () => {
+  const sf = window.__sfState ?? {};
+  return {
+    at: Math.round(performance.now()),
+    posts: { ...posts },
+    nodes: window.midiPreviewState?.nodes?.length ?? null,
+    sfTimers: sf.timeouts?.length ?? null,
+    sfWaiting: sf.waitingTimers?.length ?? null,
+    ctx: ctxState(),
+    button: $('midiPreviewBtn')?.disabled ? 'disabled' : $('midiPreviewBtn')?.dataset.icon,
+    paused: window.midiPreviewState?.isPaused ?? null,
+  };
+};
+(async () => {
+  await tvStep('loaded', async () => {
+    await until('the SoundFont', () => window.__sfLoadedOnce === true, 600000);
+    $('busyOverlay')?.remove();
+    const bytes = Uint8Array.from(atob(MIDI_B64), (c) => c.charCodeAt(0));
+    window.openHomeMidiImportModal();
+    const files = new DataTransfer();
+    files.items.add(new File([bytes], MIDI_NAME, { type: 'audio/midi' }));
+    $('midiFile').files = files.files;
+    $('midiFile').dispatchEvent(new Event('change', { bubbles: true }));
+    await until('the track list', () => $('homeMidiTrackSelect')?.options.length > 0 && window.midiData);
+    $('homeMidiOk').click();
+    await until('the tiles', () => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+    return { tracks: window.midiData.tracks.length, tiles: window.lastSeqItems.length, engine: window.getMidiEngine() };
+  });
+  setInterval(countPosts, 20);
+  for (let i = 1; i <= CYCLES; i += 1) {
+    $('midiPreviewBtn').click();
+    // A run has started once its end of piece is armed (the first Play loads the SoundFont into the synthesizer).
+    await until('playing', () => ctxState() === 'running' && window.midiPreviewState.timer, i === 1 ? 600000 : 120000);
+    await sleep(PLAY_MS);
+    tvReport('played', { n: i, ...kept() });
+    $('midiPreviewBtn').click();
+    await until('paused', () => ctxState() === 'suspended');
+    await sleep(1500);
+    tvReport('cycle', { n: i, ...kept() });
+    await sleep(3000);
+  }
+  tvDone();
+})().catch((error) => tvReport('failed', { error: String(error?.message ?? error), ...kept() }));

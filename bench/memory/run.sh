@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Memory of the program over play/pause cycles: the real program under Xvfb imports a MIDI piece (a multi-track
+# file played on the SoundFont), then plays it for a few seconds and pauses it, ten times (page.js drives the page).
+# After each pause it prints the resident memory of the program and its web process, and what the page keeps per run.
+# Goal: the tenth cycle ends within 20 MB of the first.
+# Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
+source "$(dirname "$0")/../../tests/window/support/lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+midi=${2:-/usr/share/games/openttd/baseset/openmsx/be_sharp_bw_redfarn.mid}
+cycles=${3:-10}
+play_s=${4:-4}
+[ -r "$midi" ] || tv_fail "no MIDI file at $midi (install openttd-openmsx or name one)"
+
+# The process and its descendants (the web and network processes are children of the program).
+family() {
+  local pid=$1
+  echo "$pid"
+  for child in $(pgrep -P "$pid"); do family "$child"; done
+}
+rss_of() {
+  awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$1/status" 2>/dev/null || echo 0
+}
+
+{
+  printf 'const MIDI_B64 = "%s";\n' "$(base64 -w0 "$midi")"
+  printf 'const MIDI_NAME = "%s";\n' "$(basename "$midi")"
+  printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
+  cat "$here/page.js"
+} >"$TV_TMP/bench-page.js"
+tv_page_script "$TV_TMP/bench-page.js"
+tv_start_display
+tv_start_program
+tv_wait_for_log 'page-test (loaded|failed)=' 600
+grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+echo "piece: $(basename "$midi") $(tv_page_result loaded)"
+first=""
+printf '%-6s %8s %8s %8s  %s\n' cycle "UI MB" "web MB" "total MB" "kept by the page"
+for n in $(seq "$cycles"); do
+  for _ in $(seq 6000); do
+    grep -aq "page-test cycle={\"n\":$n,\|page-test failed=" "$TV_TMP/app.log" && break
+    sleep 0.1
+  done
+  grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+  line=$(grep -a "page-test cycle={\"n\":$n," "$TV_TMP/app.log" | tail -n1 | sed 's/.*page-test cycle=//')
+  [ -n "$line" ] || tv_fail "cycle $n did not end"
+  ui=$(rss_of "$TV_APP_PID")
+  web=0
+  for pid in $(family "$TV_APP_PID"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = WebKitWebProces ] && web=$((web + $(rss_of "$pid")))
+  done
+  total=$((ui + web))
+  [ -n "$first" ] || first=$total
+  printf '%-6s %8d %8d %8d  %s\n' "$n" "$ui" "$web" "$total" "$line"
+done
+echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
+echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+tv_stop_program
