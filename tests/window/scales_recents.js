@@ -17,7 +17,10 @@ const entryFacts = (e) =>
   if (window.tvMode === 'practise') {
     await tvStep('practised', async () => {
       window.showViewerScales();
-      document.querySelector('.fileBtn[data-path="Major Scales/Major/C Major.mid"]').click();
+      // The library arrives after the first paint: the page lists it then.
+      const scale = () => document.querySelector('.fileBtn[data-path="Major Scales/Major/C Major.mid"]');
+      await wait(scale);
+      scale().click();
       document.querySelector('#scalePracticeMenu [data-diff="easy"]').click();
       document.getElementById('scalePracticeApply').click();
       await wait(() => recents()[0]?.relPath === 'Major Scales/Major/C Major.mid');

@@ -8,7 +8,7 @@ import { afterPaint, delay } from '../core/startup.js';
 import { dropSong, setSong } from '../core/piece.js';
 import { b64ToArrayBufferSafe } from '../boot/base64.js';
 import { parseForSource } from '../midifile/import.js';
-import { activeScaleMap } from '../scales/library.js';
+import { activeScaleMap, scaleLibrary } from '../scales/library.js';
 import { diskGetBuf, hostPresent, idbGetBuf } from './byte_cache.js';
 import { cleanName, normaliseSource, pushRecent, readRecents, saveRecents } from './recents_list.js';
 import { hashBuf, setCurrentPiece, storeState } from './recents_store.js';
@@ -168,8 +168,10 @@ async function loadBytesIntoPlayer(win, entry, firstId, scale) {
   if (!bytes) return false;
   const id = firstId || hashBuf(bytes);
   setCurrentPiece(win, id);
-  if (scale) resolveScale(win, entry, id);
-  else setMarkers(win, entry, id, false);
+  if (scale) {
+    await scaleLibrary(win);
+    resolveScale(win, entry, id);
+  } else setMarkers(win, entry, id, false);
   await intoPlayer(win, entry, bytes, id);
   setMarkers(win, entry, id, scale);
   recordAtFront(win, entry, id, bytes);

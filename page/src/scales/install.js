@@ -1,7 +1,7 @@
 // The scales area's window-level names, bound once per page.
 import { bindAll, bindState } from '../core/surface.js';
-import { onDomReady } from '../core/startup.js';
-import { installScalesLibrary } from './library.js';
+import { afterPaint, onDomReady, onWindowLoad } from '../core/startup.js';
+import { installScalesLibrary, scaleLibrary } from './library.js';
 import { practiceState } from './practice_state.js';
 import { loadScaleByRelPath } from './scale_loader.js';
 import { scalesInit } from './scales_page.js';
@@ -21,4 +21,5 @@ export function installScales(win, maps) {
     __scalesInit: () => scalesInit(win),
   });
   onDomReady(win, () => setUpDialog(win), 'scale practice dialog');
+  onWindowLoad(win, () => afterPaint(win).then(() => scaleLibrary(win)), 'scale library');
 }

@@ -43,10 +43,39 @@ export function activeScaleMap(win) {
   return map && typeof map === 'object' ? map : {};
 }
 
-/** Binds the library, its selector and the active map, chosen for the saxophone key of the moment. */
+const libraries = new WeakMap();
+
+/**
+ * The library once it is held: `maps`, or what `maps` (a function) resolves to, fetched on the first call. Every
+ * reader of the scale maps waits for it; the page fetches it itself after its first paint.
+ */
+export function scaleLibrary(win) {
+  const lib = libraries.get(win);
+  if (!lib) return Promise.resolve(null);
+  lib.ready ??= Promise.resolve()
+    .then(() => (typeof lib.source === 'function' ? lib.source() : lib.source))
+    .then((maps) => {
+      win.__SCALES_LIB_FILES_BY_SAXKEY = maps;
+      applyScalesLibrary(win, startKey(win));
+      return maps;
+    })
+    .catch((error) => {
+      report('scale library', error);
+      lib.ready = null; // the next reader tries again
+      return null;
+    });
+  return lib.ready;
+}
+
+/**
+ * Binds the library, its selector and the active map, chosen for the saxophone key of the moment. `maps` is the
+ * library itself or a function that fetches it (the library then stays empty until `scaleLibrary` has it).
+ */
 export function installScalesLibrary(win, maps) {
-  bind(win, '__SCALES_LIB_FILES_BY_SAXKEY', maps);
+  const lazy = typeof maps === 'function';
+  bind(win, '__SCALES_LIB_FILES_BY_SAXKEY', lazy ? null : maps);
   bind(win, '__SCALES_LIB_FILES', {});
   bind(win, '__tvApplyScalesLibrary', (key) => applyScalesLibrary(win, key));
+  libraries.set(win, { source: maps, ready: lazy ? null : Promise.resolve(maps) });
   applyScalesLibrary(win, startKey(win));
 }

@@ -6,7 +6,7 @@ import { call, has } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
 import { dropSong, setSong } from '../core/piece.js';
 import { parseMidi } from '../midifile/smf_read.js';
-import { activeScaleMap } from './library.js';
+import { activeScaleMap, scaleLibrary } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
@@ -110,6 +110,7 @@ export async function loadScaleByRelPath(win, path, options = {}) {
   win.__tvCurrentImportedStableHash = '';
   win.__tvCurrentRecentTrackIdx = '';
   try {
+    await scaleLibrary(win);
     const b64 = activeScaleMap(win)[path];
     if (typeof b64 !== 'string') return void status(win, 'MIDI not found.');
     const fileName = String(path).split('/').pop();

@@ -2,7 +2,7 @@
 // the family cards in columns, all drawn anew from the keys of the active map at each render.
 import { byId } from '../core/dom.js';
 import { call } from '../core/surface.js';
-import { activeScaleMap } from './library.js';
+import { activeScaleMap, scaleLibrary } from './library.js';
 import { openForRel } from './practice_dialog.js';
 import { QUICK_LAUNCH, SCALE_FOLDER_META } from './meta.js';
 import { buildTree, columnCount, compactLabel, distribute, familyMeta, familyWeight, folderMatches, folderOpen, fullLabel,
@@ -208,5 +208,7 @@ export function scalesInit(win) {
       timer = win.setTimeout(() => renderScales(win, byId(win, 'scalesSearch')?.value ?? ''), 120);
     });
   }
-  renderScales(win, search?.value ?? '');
+  // Opened before the library has arrived: drawn when it has.
+  if (win.__SCALES_LIB_FILES_BY_SAXKEY) renderScales(win, search?.value ?? '');
+  else scaleLibrary(win).then(() => renderScales(win, byId(win, 'scalesSearch')?.value ?? ''));
 }

@@ -29,6 +29,8 @@ async function openPage(width = 1280) {
 
 test('the page holds the library generated from its rules, in library order, and the key picks the map', async () => {
   const { page, errors } = await openPage();
+  // Fetched as its own part of the page once the first screen is up.
+  await page.waitForFunction(() => window.__SCALES_LIB_FILES_BY_SAXKEY);
   const held = await page.evaluate(() => ({
     alto: Object.entries(window.__SCALES_LIB_FILES_BY_SAXKEY.alto),
     tenor: Object.entries(window.__SCALES_LIB_FILES_BY_SAXKEY.tenor),

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { libraryFiles, libraryMaps } from '../../../tools/scales/scale_library.mjs';
-import { applyScalesLibrary, installScalesLibrary } from '../../src/scales/library.js';
+import { applyScalesLibrary, installScalesLibrary, scaleLibrary } from '../../src/scales/library.js';
 
 const hex = (text) =>
   Uint8Array.from(
@@ -184,4 +184,27 @@ test('the active map: tenor has its own, soprano, baritone and any other word re
   win.__SCALES_LIB_FILES_BY_SAXKEY = null;
   applyScalesLibrary(win, 'alto');
   assert.deepEqual(win.__SCALES_LIB_FILES, {}, 'no library: an empty map');
+});
+
+test('a library fetched after start: empty maps until it arrives, one fetch for every reader, the key of the moment', async () => {
+  let key = 'alto';
+  const win = { localStorage: { getItem: () => key } };
+  const maps = { alto: { a: 'A' }, tenor: { t: 'T' } };
+  const fetches = [];
+  let answer = Promise.reject(new Error('offline'));
+  answer.catch(() => {});
+  installScalesLibrary(win, () => {
+    fetches.push(key);
+    return answer;
+  });
+  assert.equal(win.__SCALES_LIB_FILES_BY_SAXKEY, null);
+  assert.deepEqual(win.__SCALES_LIB_FILES, {}, 'nothing to read before it arrives');
+  assert.equal(await scaleLibrary(win), null, 'a failed fetch answers no library');
+  answer = Promise.resolve(maps);
+  key = 'tenor';
+  const [first, second] = await Promise.all([scaleLibrary(win), scaleLibrary(win)]);
+  assert.equal(first, maps);
+  assert.equal(second, maps);
+  assert.deepEqual(fetches, ['alto', 'tenor'], 'fetched again after the failure, then once for both readers');
+  assert.equal(win.__SCALES_LIB_FILES, maps.tenor, 'the saxophone key of the moment it arrived');
 });
