@@ -1,8 +1,10 @@
 // The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade, only
 // while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
+// Each picture is shown from a grey copy drawn once (rotator_picture.js); the two shown and the next are kept.
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
+import { drawPlain } from './rotator_picture.js';
 
 export const CHANGE_MS = 7000;
 const SWAP_WAIT_MS = 350;
@@ -17,7 +19,8 @@ function shown(win, el) {
 export function createRotator(win, table = PICTURES, random = Math.random) {
   const pictures = validPictures(table);
   const queue = createQueue(pictures, random);
-  const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, cache: new Map(), warmToken: 0 };
+  const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, cache: new Map(), warmToken: 0,
+    plain: new Map(), shows: [null, null] };
 
   const runOk = () => !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
 
@@ -27,8 +30,8 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     img.decoding = 'async';
     const done = new Promise((resolve) => {
       // a picture that cannot be decoded ahead of time is decoded when it is first drawn
-      img.onload = () => Promise.resolve(img.decode?.()).catch(() => undefined).then(resolve);
-      img.onerror = () => resolve();
+      img.onload = () => Promise.resolve(img.decode?.()).catch(() => undefined).then(() => resolve(img));
+      img.onerror = () => resolve(null);
     });
     img.src = url;
     st.cache.set(url, done);
@@ -44,10 +47,42 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     st.warmToken += 1;
   }
 
-  function put(layer, pic) {
-    layer.style.backgroundImage = `url("${pic.u}")`;
+  /** The grey copy of a picture (its object URL, or null when it cannot be drawn), made once. */
+  function prepare(pic) {
+    if (!st.plain.has(pic.u)) {
+      const copy = preload(pic.u)
+        .then((img) => (img ? drawPlain(win, img, st.layers[0]) : null))
+        .catch((error) => {
+          report('Home picture', error);
+          return null;
+        });
+      st.plain.set(pic.u, copy);
+    }
+    return st.plain.get(pic.u);
+  }
+
+  /** Releases the grey copies of every picture but those listed. */
+  function keepPlain(urls) {
+    for (const [url, copy] of st.plain) {
+      if (urls.includes(url)) continue;
+      st.plain.delete(url);
+      copy.then((href) => href && win.URL.revokeObjectURL(href));
+    }
+  }
+
+  function put(index, pic, plainUrl) {
+    const layer = st.layers[index];
+    layer.style.backgroundImage = `url("${plainUrl || pic.u}")`;
+    layer.classList.toggle('is-plain', Boolean(plainUrl));
     layer.dataset.bgId = pic.id;
     layer.dataset.bgGender = pic.g;
+    st.shows[index] = pic.u;
+  }
+
+  function prepareNext() {
+    const after = queue.peek();
+    keepPlain([...st.shows, after?.u]);
+    if (after) idle(() => runOk() && prepare(after), 2000, 500);
   }
 
   function bind(card) {
@@ -66,6 +101,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     }
     st.frame = frame;
     st.layers = [...frame.querySelectorAll('.tvQsBgRotLayer')];
+    st.shows = [null, null];
   }
 
   function stopLoop() {
@@ -76,16 +112,15 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   async function swap() {
     const pic = queue.next();
     if (!pic) return;
-    await Promise.race([preload(pic.u), new Promise((r) => win.setTimeout(r, SWAP_WAIT_MS))]);
+    const plainUrl = await Promise.race([prepare(pic), new Promise((r) => win.setTimeout(() => r(null), SWAP_WAIT_MS))]);
     const hidden = 1 - st.visible;
     const layer = st.layers[hidden];
-    put(layer, pic);
+    put(hidden, pic, plainUrl);
     void win.getComputedStyle(layer).opacity; // the fade starts from transparent
     layer.classList.add('is-visible');
     st.layers[st.visible].classList.remove('is-visible');
     st.visible = hidden;
-    const after = queue.peek();
-    if (after) preload(after.u);
+    prepareNext();
   }
 
   function loop() {
@@ -125,13 +160,11 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   async function showFirst() {
     const pic = queue.next();
     if (!pic) return false;
-    await preload(pic.u);
-    put(st.layers[0], pic);
+    put(0, pic, await prepare(pic));
     st.layers[0].classList.add('is-visible');
     st.layers[1]?.classList.remove('is-visible');
     st.visible = 0;
-    const after = queue.peek();
-    if (after) preload(after.u);
+    prepareNext();
     return true;
   }
 
@@ -159,14 +192,16 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
 
   function sync() {
     if (!byId(win, 'qsTilesCard')) {
-      Object.assign(st, { started: false, card: null, frame: null, layers: [] });
+      Object.assign(st, { started: false, card: null, frame: null, layers: [], shows: [null, null] });
       stopLoop();
       clearCache();
+      keepPlain([]);
       return;
     }
     if (!runOk()) {
       stopLoop();
       clearCache();
+      keepPlain(st.shows);
       return;
     }
     startIfReady().catch((error) => report('Home background start', error));

@@ -230,3 +230,51 @@ test('by clicks only: import, star, group, drag in, search, and reopen from the 
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('Home: the grey copy of the background picture looks as the picture through the filter it replaces', async () => {
+  const { page, errors } = await openPage();
+  await page.waitForSelector('.tvQsBgRotLayer.is-visible.is-plain', { state: 'attached' });
+  const diff = await page.evaluate(async () => {
+    const layer = document.querySelector('.tvQsBgRotLayer.is-visible');
+    const load = async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      return img;
+    };
+    const copy = await load(/url\("(.*)"\)/.exec(layer.style.backgroundImage)[1]);
+    const n = Number(layer.dataset.bgId.slice(2, 4)) + 32;
+    const picture = await load(`html_embedded_images/html_img_${String(n).padStart(3, '0')}.webp`);
+    // the filter a layer showing the picture itself has
+    const probe = document.createElement('div');
+    probe.className = 'tvQsBgRotLayer';
+    layer.parentElement.append(probe);
+    const filter = getComputedStyle(probe).filter;
+    probe.remove();
+    const pixels = (img, f) => {
+      const c = document.createElement('canvas');
+      c.width = copy.naturalWidth;
+      c.height = copy.naturalHeight;
+      const ctx = c.getContext('2d');
+      ctx.imageSmoothingQuality = 'high';
+      ctx.filter = f;
+      ctx.drawImage(img, 0, 0, c.width, c.height);
+      return ctx.getImageData(0, 0, c.width, c.height).data;
+    };
+    const a = pixels(copy, 'none');
+    const b = pixels(picture, filter);
+    let sum = 0;
+    let max = 0;
+    for (let i = 0; i < a.length; i += 1) {
+      const d = Math.abs(a[i] - b[i]);
+      sum += d;
+      max = Math.max(max, d);
+    }
+    return { filter, size: [copy.naturalWidth, copy.naturalHeight], mean: sum / a.length, max };
+  });
+  assert.match(diff.filter, /grayscale\(1\) brightness\(0\.92\) contrast\(1\.02\)/);
+  // the two ways round each level on their own: a level or two apart, never more
+  assert.ok(diff.mean < 1.5 && diff.max <= 3, JSON.stringify(diff));
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -145,3 +145,91 @@ test('a picture not decoded within 350 ms is still switched in then', async (t) 
   await step(1);
   assert.notEqual(shownId(), before);
 });
+
+// Pictures of the real size and a canvas that draws them: the page makes each picture's grey copy.
+function withCanvas(win, { draws }) {
+  const live = new Set();
+  let made = 0;
+  win.requestIdleCallback = undefined;
+  win.Image = class extends FakeImage {
+    naturalWidth = 1536;
+    naturalHeight = 1024;
+  };
+  win.HTMLCanvasElement.prototype.getContext = function getContext() {
+    if (!draws) return null;
+    return {
+      drawImage() {},
+      getImageData: (x, y, w, h) => ({ data: new Uint8ClampedArray(w * h * 4) }),
+      putImageData() {},
+    };
+  };
+  win.HTMLCanvasElement.prototype.toBlob = (done) => done(new win.Blob(['png']));
+  Object.defineProperty(win, 'URL', {
+    value: {
+      createObjectURL: () => {
+        const href = `blob:copy-${++made}`;
+        live.add(href);
+        return href;
+      },
+      revokeObjectURL: (href) => live.delete(href),
+    },
+    configurable: true,
+  });
+  return live;
+}
+
+test('each picture is shown from its grey copy, and a copy no longer shown or next is released', async (t) => {
+  FakeImage.loads = true;
+  const { rot, step, win, $ } = rotatorPage(t);
+  const live = withCanvas(win, { draws: true });
+  const layers = () => [...win.document.querySelectorAll('.tvQsBgRotLayer')];
+  const onLayers = () =>
+    layers()
+      .map((l) => /url\("(.*)"\)/.exec(l.style.backgroundImage)?.[1])
+      .filter(Boolean);
+  rot.sync();
+  await step(0);
+  for (let swap = 0; swap < 5; swap += 1) {
+    await step(CHANGE_MS);
+    const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
+    assert.ok(shown.classList.contains('is-plain'), `swap ${swap}`);
+    for (const href of onLayers()) assert.ok(live.has(href), `swap ${swap}: ${href} is alive`);
+    assert.ok(live.size <= 3, `swap ${swap}: ${live.size} copies alive`);
+  }
+  $('viewerScales').style.display = '';
+  rot.sync();
+  await step(CHANGE_MS);
+  assert.deepEqual([...live].sort(), onLayers().sort(), 'away from Home only the copies on the layers stay');
+  $('qsTilesCard').remove();
+  rot.sync();
+  await step(0);
+  assert.equal(live.size, 0, 'without the card every copy is released');
+});
+
+test('a picture whose copy cannot be drawn is shown as it is, greyed by the style sheet', async (t) => {
+  FakeImage.loads = true;
+  const { rot, step, win } = rotatorPage(t);
+  const live = withCanvas(win, { draws: false });
+  rot.sync();
+  await step(CHANGE_MS);
+  const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
+  assert.equal(shown.classList.contains('is-plain'), false);
+  assert.match(shown.style.backgroundImage, /html_embedded_images\/html_img_0\d\d\.webp/);
+  assert.equal(live.size, 0);
+});
+
+test('the copy is drawn at the size the layer shows the picture, never larger than the picture', async () => {
+  const { plainSize, transformScale } = await import('../../src/home/rotator_picture.js');
+  for (const [args, want] of [
+    [[1536, 1024, 1332, 600, 0.69, 1], { w: 920, h: 613 }],
+    [[1536, 1024, 600, 1332, 0.69, 1], { w: 1379, h: 920 }],
+    [[1536, 1024, 1332, 600, 0.69, 2], { w: 1536, h: 1024 }],
+    [[1536, 1024, 0, 0, 0.69, 1], { w: 1536, h: 1024 }],
+  ]) {
+    assert.deepEqual(plainSize(...args), want, JSON.stringify(args));
+  }
+  assert.deepEqual(
+    ['none', 'matrix(0.69, 0, 0, 0.69, 0, 0)', 'matrix(0, 0.5, -0.5, 0, 3, 4)', ''].map(transformScale),
+    [1, 0.69, 0.5, 1],
+  );
+});
