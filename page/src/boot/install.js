@@ -5,6 +5,7 @@ import { report } from '../core/report.js';
 import { bindAll } from '../core/surface.js';
 import { afterPaint } from '../core/startup.js';
 import { installPageErrorLog } from '../core/page_log.js';
+import { runCloseTasks } from '../core/close_tasks.js';
 import { b64ToArrayBuffer, b64ToArrayBufferSafe, b64ToU8 } from './base64.js';
 import { createBusyOverlay, holdForStartup } from './busy.js';
 import {
@@ -70,7 +71,10 @@ export function installBridge(win) {
     restoreUserDataFromHost: () => restoreUserDataFromHost(win),
     setupUserDataAutoSaveHost: () => setupUserDataAutoSaveHost(win),
     tvApplyBootRestoredState: () => applyBootRestoredState(win),
-    __tvBeforeClose: () => writePendingBeforeClose(win),
+    __tvBeforeClose: async () => {
+      const [saved] = await Promise.all([writePendingBeforeClose(win), runCloseTasks(win)]);
+      return saved;
+    },
   });
   if (win.document.readyState === 'loading') {
     win.document.addEventListener('DOMContentLoaded', () => startInitialRestore(win), { once: true });

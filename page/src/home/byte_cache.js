@@ -5,13 +5,18 @@ import { getHost, hasHostInvoke, hostInvoke } from '../boot/host.js';
 import { b64ToArrayBufferSafe } from '../boot/base64.js';
 import { afterPaint, delay } from '../core/startup.js';
 import { call } from '../core/surface.js';
+import { beforeWindowClose } from '../core/close_tasks.js';
 
 const DB_NAME = 'tv_recents_db_v1';
 const STORE = 'buf';
 const writes = new WeakMap();
 
 const running = (win) => {
-  if (!writes.has(win)) writes.set(win, new Map());
+  if (!writes.has(win)) {
+    writes.set(win, new Map());
+    // A window closed right after an import still stores its bytes: every waiting write starts at once.
+    beforeWindowClose(win, 'recent bytes', () => flushWrites(win));
+  }
   return writes.get(win);
 };
 
@@ -62,6 +67,11 @@ function writeOf(win, key) {
   const entry = running(win).get(key);
   entry?.go();
   return entry?.done.catch(() => false);
+}
+
+/** Starts every waiting write at once and resolves when all have ended. */
+export function flushWrites(win) {
+  return Promise.all([...running(win).keys()].map((key) => writeOf(win, key)));
 }
 
 /** Standard padded base64 of bytes, built in slices so that large files do not overflow the argument list. */

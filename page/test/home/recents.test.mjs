@@ -11,6 +11,7 @@ import { hashBuf } from '../../src/home/recents_store.js';
 import { QUOTA_STATUS, RECENTS_KEY } from '../../src/home/recents_list.js';
 import { diskGetBuf } from '../../src/home/byte_cache.js';
 import { statusLines } from '../support/status.mjs';
+import { runCloseTasks } from '../../src/core/close_tasks.js';
 
 const bytes = (...b) => Uint8Array.from(b);
 const SELECT =
@@ -169,6 +170,16 @@ test('an import writes the bytes once the page has shown it: the entry at once, 
   win.__tvRecentsCaptureImport('late.mid', late, null, '');
   await clock.advance(1600);
   assert.equal(host.callsOf('tv_midi_cache_put_b64').length, 3, 'a page busy for long still gets the bytes written');
+});
+
+test('a window closed while an import runs still writes the bytes before it goes', async (t) => {
+  const host = createFakeHost();
+  const { win } = recentsPage(t, { host });
+  const song = bytes(0x4d, 0x54, 0x68, 0x64, 4, 4);
+  win.__tvMidiImportInProgress = true;
+  win.__tvRecentsCaptureImport('closing.mid', song, null, '');
+  await runCloseTasks(win);
+  assert.deepEqual(host.files.get(`${DATA_DIR}/tovalune-cache/${cacheFileName(hashBuf(song))}`), song);
 });
 
 test('the track choice goes into the current piece entry in its place; a generated piece is left alone', async (t) => {
