@@ -132,7 +132,8 @@ test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer
 test('no script of the page comes from a network address', async () => {
   const origin = new URL(server.url).origin;
   assert.deepEqual(
-    requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('data:')),
+    // blob: URLs of the page's own origin are scripts the page made itself (the worklet's console gate)
+    requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith(`blob:${origin}/`) && !u.startsWith('data:')),
     [],
   );
   const srcs = await page.evaluate(() => [...document.scripts].map((s) => s.src));
