@@ -18,13 +18,19 @@ export function createSoundFontPreload(parts) {
   const sleep = (ms) => new Promise((resolve) => clock.setTimeout(resolve, ms));
   const status = { loadedOnce: false, inFlight: null };
 
+  // A warm-up can outlast the preload's wait (a slow machine): it gives way as soon as playback or a preview sets
+  // the synthesizer up again, so that none of its notes sound and its muted gain does not undo theirs.
   async function warm(synth) {
+    const mark = engine.state?.applied;
+    const claimed = () => engine.state?.applied !== mark;
     synthCall(synth, 'setGain', 0);
     for (const vel of WARM_VELOCITIES) {
       for (const key of WARM_KEYS) {
+        if (claimed()) return;
         synthCall(synth, 'midiNoteOn', 0, key, vel);
         await sleep(18);
         synthCall(synth, 'midiNoteOff', 0, key);
+        if (claimed()) return;
         await sleep(10);
       }
     }

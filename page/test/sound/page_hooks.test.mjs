@@ -139,6 +139,21 @@ test('preload', async (t) => {
     await s.preload.preloadWithUI();
     assert.equal(s.status(), 'Ready');
   });
+  await t.test('a warm-up still running when playback sets the synthesizer up plays no more notes', async () => {
+    const s = preloadSetup();
+    const done = s.preload.preloadWithUI();
+    await s.clock.advance(100); // a few warm-up notes in
+    const synth = s.synths[0];
+    const warmed = synth.of('midiNoteOn').length;
+    assert.ok(warmed > 0 && warmed < WARM_KEYS.length * 2, `the warm-up is under way (${warmed} notes)`);
+    await s.engine.ensure(s.ctx, s.ctx.createGain());
+    const gainsAfterEnsure = synth.of('setGain').length;
+    await s.clock.advance(2000);
+    await done;
+    assert.ok(synth.of('midiNoteOn').length <= warmed + 1, 'no warm-up note after the playback set-up');
+    assert.equal(synth.of('setGain').length, gainsAfterEnsure, "the playback's gain is left as it set it");
+    assert.equal(s.status(), 'Ready');
+  });
   await t.test('the download starts before the audio context and happens once', async () => {
     const order = [];
     const s = preloadSetup();
