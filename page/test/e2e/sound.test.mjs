@@ -87,16 +87,26 @@ test('a note played through the FluidSynth worklet sounds at its pitch and stop 
     const mute = ctx.createGain();
     mute.gain.value = 0;
     dest.connect(analyser).connect(mute).connect(ctx.destination);
+    // Waits on the audio clock and on the signal, not on wall time: a busy machine delays the worklet. The note
+    // is long, so only the stop can silence it.
+    const sample = () => measure(analyser, ctx.sampleRate);
+    const until = async (done, limitMs = 20000) => {
+      const end = performance.now() + limitMs;
+      while (!done() && performance.now() < end) await wait(20);
+    };
     await window.__sfEnsure(ctx, dest);
-    await wait(300);
-    const quiet = measure(analyser, ctx.sampleRate);
+    const ready = ctx.currentTime;
+    await until(() => ctx.currentTime > ready + 0.3);
+    const quiet = sample();
     const t = ctx.currentTime;
-    window.__sfScheduleNoteCh(ctx, dest, t + 0.05, t + 3, 69, 112, 3, null, null);
-    await wait(900);
-    const during = measure(analyser, ctx.sampleRate);
+    window.__sfScheduleNoteCh(ctx, dest, t + 0.05, t + 30, 69, 112, 3, null, null);
+    await until(() => ctx.currentTime > t + 0.5);
+    let during = sample();
+    await until(() => (during = sample()).rms > 0.01);
     window.__sfStopAll();
-    await wait(700);
-    return { silentBefore: quiet, playing: during, stopped: measure(analyser, ctx.sampleRate) };
+    let silenced = sample();
+    await until(() => (silenced = sample()).rms < during.rms / 100);
+    return { silentBefore: quiet, playing: during, stopped: silenced };
   }, MEASURE);
   assert.ok(silentBefore.rms < 1e-4, `silent before the note: ${JSON.stringify(silentBefore)}`);
   assert.ok(playing.rms > 0.01, `audible: ${JSON.stringify(playing)}`);
