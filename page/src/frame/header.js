@@ -4,6 +4,7 @@ import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { EMPTY_STATE_TEXTS, HEADER_TEXT_FALLBACK, headerName, isLoadedName, metaLine } from './header_text.js';
+import { getMidiSpeed } from '../core/transport.js';
 
 const WATCH_MS = 250;
 const WATCHED_INPUTS = ['midiFile', 'midiTrackSelect', 'midiOctShift', 'midiTone', 'midiSpeed'];
@@ -54,7 +55,7 @@ export function updateViewerHeader(win) {
   const meta = byId(win, 'midiMeta');
   if (meta) {
     meta.textContent = metaLine((k) => translate(win, k), { track: trackLabel(win), transpose: byId(win, 'midiOctShift')?.value,
-      key: call(win, '__tvGetSaxKey'), speed: call(win, 'getMidiSpeed') ?? 1 });
+      key: call(win, '__tvGetSaxKey'), speed: getMidiSpeed(win) });
   }
 }
 

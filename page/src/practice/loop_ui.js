@@ -2,7 +2,7 @@
 // is in loop_banner.js).
 import { byId } from '../core/dom.js';
 import { call, has } from '../core/surface.js';
-import { fmtTimeMs } from '../playback/transport.js';
+import { fmtTimeMs } from '../core/transport.js';
 
 // Texts without the translation layer.
 const FALLBACK = {
