@@ -13,6 +13,7 @@ import { setStatus } from '../core/status.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { refreshMixer } from '../sound/mixer_window.js';
 
 export const LOAD_TEXT = {
   locked: 'Arrête la lecture avant de générer/charger un MIDI.',
@@ -84,7 +85,7 @@ function applyDefaultMix(win, song) {
     entry.mute = false;
   });
   call(win, '__midiMixerApplyLive');
-  call(win, '__midiMixerRefresh');
+  refreshMixer(win);
 }
 
 function chooseViewedTrack(win) {

@@ -19,6 +19,7 @@ import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { refreshMixer } from '../sound/mixer_window.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -146,7 +147,7 @@ async function intoPlayer(win, entry, bytes, id) {
   await validateWithFallback(win, id);
   showSeek(win, 0, 0);
   call(win, 'updateViewerHeader');
-  call(win, '__midiMixerRefresh');
+  refreshMixer(win);
 }
 
 function recordAtFront(win, entry, id, bytes) {
