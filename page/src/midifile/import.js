@@ -2,7 +2,7 @@
 // and the re-read after an option change.
 import { report } from '../core/report.js';
 import { dropSong, setSong } from '../core/piece.js';
-import { call, callAsync } from '../core/surface.js';
+import { call } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
 import { pieceIdentity } from './identity.js';
@@ -14,6 +14,7 @@ import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
+import { busyHide, busySet, busyShow, busyYieldPaint } from '../core/busy.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
@@ -75,9 +76,9 @@ export async function loadMidiFromInput(win) {
     // A new file starts without the previous file's tile edits.
     dropSong(win, 'import');
     win.midiOriginalBuf = null;
-    await callAsync(win, '__busyYieldPaint');
+    await busyYieldPaint(win);
     busy = true;
-    const shown = call(win, '__busyShow', 'Loading MIDI…');
+    const shown = busyShow(win, 'Loading MIDI…');
     const buf = await readBytes(file);
     await shown;
     win.midiOriginalBuf = buf;
@@ -86,7 +87,7 @@ export async function loadMidiFromInput(win) {
     win.console?.error?.(err);
     status(win, `Erreur MIDI: ${err?.message ?? String(err)}`);
   } finally {
-    if (busy) call(win, '__busyHide');
+    if (busy) busyHide(win);
     win.__tvMidiImportInProgress = false;
     if (input) input.value = '';
   }
@@ -99,8 +100,8 @@ async function finishImport(win, name, buf) {
   const context = { source: 'import', importId: id, name };
   restoreShiftFor(win, context, { silent: true });
   restoreMixerFor(win, context, { silent: true });
-  call(win, '__busySet', 'Analyse du MIDI…');
-  await callAsync(win, '__busyYieldPaint');
+  busySet(win, 'Analyse du MIDI…');
+  await busyYieldPaint(win);
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseForSource(win, buf, 'import'), 'import');
   populateTracks(win);
