@@ -23,12 +23,27 @@ export function emptyScoreState() {
   return { score: 0, combo: 0, lastResult: '—', lastResultNote: '', feedbackSeq: 0, lastScoredIdx: -1, lastTimelineIdx: -1 };
 }
 
-export const itemNoteKey = (item) => normalizeNoteKey(String((item && typeof item === 'object' ? item.note : item) ?? ''));
+// The key and MIDI number of each note text, worked out once: the grade reads every shown note on each tick.
+const NOTE_MEMO_MAX = 1024;
+const noteMemo = new Map();
+
+/** { key, midi } of an item's note text. */
+export function itemNoteFacts(item) {
+  const text = String((item && typeof item === 'object' ? item.note : item) ?? '');
+  let facts = noteMemo.get(text);
+  if (!facts) {
+    if (noteMemo.size >= NOTE_MEMO_MAX) noteMemo.clear();
+    const key = normalizeNoteKey(text);
+    facts = { key, midi: noteKeyMidi(key) };
+    noteMemo.set(text, facts);
+  }
+  return facts;
+}
+
+export const itemNoteKey = (item) => itemNoteFacts(item).key;
 
 /** The MIDI number of an item's note, or null when the note has none. */
-export function itemMidi(item) {
-  return noteKeyMidi(itemNoteKey(item));
-}
+export const itemMidi = (item) => itemNoteFacts(item).midi;
 
 function validAt(items, onsets, i) {
   return itemMidi(items[i]) !== null && Number.isFinite(onsets[i]);

@@ -75,13 +75,14 @@ export async function loadMidiFromInput(win) {
     // A new file starts without the previous file's tile edits.
     dropSong(win, 'import');
     win.midiOriginalBuf = null;
-    await callAsync(win, '__busyYieldPaint');
+    // The overlay goes up now and the file is read meanwhile; the work starts once the overlay has been painted.
     busy = true;
-    const shown = call(win, '__busyShow', 'Loading MIDI…');
+    const shown = callAsync(win, '__busyShow', 'Loading MIDI…');
     const buf = await readBytes(file);
+    call(win, '__busySet', 'Analyse du MIDI…');
     await shown;
     win.midiOriginalBuf = buf;
-    await finishImport(win, name, buf);
+    finishImport(win, name, buf);
   } catch (err) { /* the status line tells the user */
     win.console?.error?.(err);
     status(win, `Erreur MIDI: ${err?.message ?? String(err)}`);
@@ -92,15 +93,13 @@ export async function loadMidiFromInput(win) {
   }
 }
 
-async function finishImport(win, name, buf) {
+function finishImport(win, name, buf) {
   const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '');
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source: 'import', importId: id, name };
   restoreShiftFor(win, context, { silent: true });
   restoreMixerFor(win, context, { silent: true });
-  call(win, '__busySet', 'Analyse du MIDI…');
-  await callAsync(win, '__busyYieldPaint');
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseForSource(win, buf, 'import'), 'import');
   populateTracks(win);
