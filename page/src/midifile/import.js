@@ -14,7 +14,7 @@ import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
-import { busyHide, busySet, busyShow, busyYieldPaint } from '../core/busy.js';
+import { busyHide, busySet, busyShow } from '../core/busy.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
@@ -76,13 +76,14 @@ export async function loadMidiFromInput(win) {
     // A new file starts without the previous file's tile edits.
     dropSong(win, 'import');
     win.midiOriginalBuf = null;
-    await busyYieldPaint(win);
+    // The overlay goes up now and the file is read meanwhile; the work starts once the overlay has been painted.
     busy = true;
     const shown = busyShow(win, 'Loading MIDI…');
     const buf = await readBytes(file);
+    busySet(win, 'Analyse du MIDI…');
     await shown;
     win.midiOriginalBuf = buf;
-    await finishImport(win, name, buf);
+    finishImport(win, name, buf);
   } catch (err) { /* the status line tells the user */
     win.console?.error?.(err);
     status(win, `Erreur MIDI: ${err?.message ?? String(err)}`);
@@ -93,15 +94,13 @@ export async function loadMidiFromInput(win) {
   }
 }
 
-async function finishImport(win, name, buf) {
+function finishImport(win, name, buf) {
   const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '');
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source: 'import', importId: id, name };
   restoreShiftFor(win, context, { silent: true });
   restoreMixerFor(win, context, { silent: true });
-  busySet(win, 'Analyse du MIDI…');
-  await busyYieldPaint(win);
   win.__tvViewerTrackPitch = 'concert';
   setSong(win, parseForSource(win, buf, 'import'), 'import');
   populateTracks(win);
