@@ -163,6 +163,17 @@ export function midiName(n) {
   return `${SHARP_NAMES[((n % 12) + 12) % 12]}${Math.floor(n / 12) - 1}`;
 }
 
+// The instrument stamps each event with the wall clock when it was played. An older stamp than this, or one from a
+// clock other than the page's, is not trusted: such a note is judged when it arrives.
+export const MAX_EVENT_AGE_MS = 10000;
+
+/** How long ago (ms) the note was played, by its stamp `stampMs` and the page's wall clock `nowMs`; 0 if unknown. */
+export function eventAgeMs(stampMs, nowMs) {
+  const age = Number(nowMs) - Number(stampMs);
+  if (!Number.isFinite(age) || stampMs === null || stampMs === undefined || age > MAX_EVENT_AGE_MS) return 0;
+  return Math.max(0, age);
+}
+
 /** Scoring time: playhead less the latency offset, never below 0; 0 for a playhead that is no number. */
 export function scoringTime(playheadSec, offsetMs) {
   if (!Number.isFinite(playheadSec)) return 0;
