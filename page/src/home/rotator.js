@@ -99,6 +99,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
       }
       card.prepend(frame);
     }
+    frame.setAttribute('data-quiet', ''); // its changes wake no poll (core/awake.js)
     st.frame = frame;
     st.layers = [...frame.querySelectorAll('.tvQsBgRotLayer')];
     st.shows = [null, null];
