@@ -8,6 +8,7 @@ import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelecti
 import { isHandEntryContext } from '../handentry/context.js';
 import { activeViewerTrackIdx, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
+import { refreshPlayPauseUI } from '../core/transport.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
 const num = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
@@ -49,14 +50,14 @@ function restartAt(win, s, trackIdx) {
     attempt('click seek: restart', () => Promise.resolve(call(win, 'previewTrack', trackIdx)).catch(() => { /* a failed restart leaves the player stopped */ }));
   }
   setStatus(win, 'Lecture');
-  call(win, 'refreshPlayPauseUI');
+  refreshPlayPauseUI(win);
 }
 
 function keepForNextPlay(win, s, ticks) {
   call(win, '__qbArmPendingPlaybackNav', s, ticks, activeViewerTrackIdx(win));
   if (win.midiPreviewState?.ctx?.state === 'suspended') {
     setStatus(win, 'Pause');
-    call(win, 'refreshPlayPauseUI');
+    refreshPlayPauseUI(win);
   }
 }
 

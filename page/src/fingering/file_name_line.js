@@ -1,5 +1,5 @@
 // The name lines beside the import buttons: the chosen file's name, or the translated "No file chosen".
-import { call } from '../core/surface.js';
+import { tr } from '../i18n/current.js';
 
 const EMPTY = 'No file chosen';
 
@@ -11,7 +11,7 @@ export function showFileName(win, el, name, emptyKey) {
     el.dataset.empty = '0';
     return;
   }
-  const t = call(win, '__t', emptyKey);
+  const t = tr(win, emptyKey);
   el.textContent = typeof t === 'string' && t && t !== emptyKey ? t : EMPTY;
   el.dataset.empty = '1';
 }

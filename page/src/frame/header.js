@@ -5,12 +5,14 @@ import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { EMPTY_STATE_TEXTS, HEADER_TEXT_FALLBACK, headerName, isLoadedName, metaLine } from './header_text.js';
+import { getMidiSpeed } from '../core/transport.js';
+import { tr } from '../i18n/current.js';
 
 const WATCH_MS = 250;
 const WATCHED_INPUTS = ['midiFile', 'midiTrackSelect', 'midiOctShift', 'midiTone', 'midiSpeed'];
 
 function translate(win, key) {
-  const text = call(win, '__t', key);
+  const text = tr(win, key);
   return typeof text === 'string' && text !== key ? text : HEADER_TEXT_FALLBACK[key];
 }
 
@@ -55,7 +57,7 @@ export function updateViewerHeader(win) {
   const meta = byId(win, 'midiMeta');
   if (meta) {
     meta.textContent = metaLine((k) => translate(win, k), { track: trackLabel(win), transpose: byId(win, 'midiOctShift')?.value,
-      key: call(win, '__tvGetSaxKey'), speed: call(win, 'getMidiSpeed') ?? 1 });
+      key: call(win, '__tvGetSaxKey'), speed: getMidiSpeed(win) });
   }
 }
 

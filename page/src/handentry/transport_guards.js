@@ -10,6 +10,7 @@ import { setStatus } from '../core/status.js';
 import { getSeqChainMode } from '../sequence/mode.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { resetTransportToStart } from '../playback/stop.js';
+import { refreshPlayPauseUI } from '../core/transport.js';
 
 const recording = (win) => ACTIVE_PHASES.has(recState(win).phase);
 
@@ -32,7 +33,7 @@ export function transportToStart(win) {
       call(win, 'showSeqHighlightForIdx', 0);
     }
   }
-  call(win, 'refreshPlayPauseUI');
+  refreshPlayPauseUI(win);
 }
 
 const GUARDS = {

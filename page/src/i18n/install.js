@@ -4,6 +4,7 @@ import { report } from '../core/report.js';
 import { bindAll, bindState, call } from '../core/surface.js';
 import { applyLang } from './apply_lang.js';
 import { bindLangSelect } from './lang_select.js';
+import { languageOf } from './current.js';
 import { translate } from './translate.js';
 
 const LANG_KEY = 'carnettoLang';
@@ -31,9 +32,9 @@ export function updateThemeToggleLabel(win, t) {
 }
 
 export function installI18n(win) {
-  let current;
-  bindState(win, '__carnettoLang', { get: () => current, set: (code) => { current = code; } });
-  const t = (key) => translate(current, key);
+  const shown = languageOf(win);
+  bindState(win, '__carnettoLang', { get: () => shown.code, set: (code) => { shown.code = code; } });
+  const t = (key) => translate(shown.code, key);
   const updateLabel = () => updateThemeToggleLabel(win, t);
   const refresh = {
     updateLoopUI: () => call(win, 'updateLoopUI'),
@@ -42,7 +43,7 @@ export function installI18n(win) {
   };
   const deps = {
     t,
-    setLang: (code) => { current = code; },
+    setLang: (code) => { shown.code = code; },
     store: (code) => storeLang(win, code),
     refresh: (what) => refresh[what](),
     report,

@@ -4,6 +4,7 @@ import { isTrackRemoved, preferredTrackOf, trackHasPlayableNotes } from './track
 import { setStatus } from '../core/status.js';
 import { forceLearnMode } from '../views/navigation.js';
 import { raiseModal } from '../frame/dock.js';
+import { tr } from '../i18n/current.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];
@@ -28,7 +29,7 @@ function fileLabel(win) {
   if (picked) return picked;
   const shown = String($(win, 'midiLoadBtn')?.textContent ?? '').trim();
   if (shown && !NO_FILE_LABELS.includes(shown)) return shown;
-  return call(win, '__t', 'noFileChosen') || 'No file chosen';
+  return tr(win, 'noFileChosen') || 'No file chosen';
 }
 
 export function updateHomeMidiImportUI(win) {

@@ -5,6 +5,7 @@ import { call } from '../core/surface.js';
 import { advanceFollow, prePulseFor } from './scheduler_math.js';
 import { followFromTime, showSeek } from './seek.js';
 import { slideSequenceSnapWindow } from '../sequence/tiles.js';
+import { getMidiSpeed } from '../core/transport.js';
 
 const known = (v) => v !== null && v !== undefined && Number.isFinite(v);
 
@@ -12,7 +13,7 @@ function playhead(win, run) {
   const st = win.midiPreviewState;
   if (st.ctx.state !== 'running') return Math.max(0, Number(win.document.getElementById('midiSeek')?.value) || 0);
   const base = Number.isFinite(st.offsetSec) ? st.offsetSec : run.offsetSec;
-  let cur = Math.min(run.durSec, base + (st.ctx.currentTime - st.startCtxTime) * (call(win, 'getMidiSpeed') ?? 1));
+  let cur = Math.min(run.durSec, base + (st.ctx.currentTime - st.startCtxTime) * getMidiSpeed(win));
   const jumpAt = Number(win.__loopJustJumpPerf);
   if (jumpAt > 0 && win.performance.now() - jumpAt < 250 && Number.isFinite(win.__loopJustJumpSec)) {
     cur = Math.max(win.__loopJustJumpSec, cur - 0.05);

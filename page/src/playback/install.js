@@ -1,6 +1,7 @@
 // The player on the page: its record, tempo, stop, seek, scheduler and the transport helpers, bound to their
 // window-level names.
-import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } from './transport.js';
+import { bindAll } from '../core/surface.js';
+import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
 import { installPlayerState } from './player_state.js';
 import { installSeek } from './seek.js';
 import { installScheduler } from './scheduler.js';
@@ -8,14 +9,14 @@ import { installPlayerBar } from './player_bar.js';
 import { installSeekDebug } from './seek_debug.js';
 import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence, resetTransportToStart, stopMidiPreview } from './stop.js';
 
-/** Window-level names that the MIDI file area may already have bound; the player binds them only when missing. */
-function bindTransportHelpers(win) {
-  const helpers = { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed: () => getMidiSpeed(win), refreshPlayPauseUI: () => refreshPlayPauseUI(win) };
-  for (const [name, fn] of Object.entries(helpers)) if (typeof win[name] !== 'function') win[name] = fn;
-}
-
 export function installPlayback(win) {
-  bindTransportHelpers(win);
+  bindAll(win, {
+    fmtTime,
+    fmtTimeMs,
+    fmtTimeSmart,
+    getMidiSpeed: () => getMidiSpeed(win),
+    refreshPlayPauseUI: () => refreshPlayPauseUI(win),
+  });
   installPlayerState(win);
   Object.assign(win, {
     stopMidiPreview: () => stopMidiPreview(win),

@@ -8,6 +8,7 @@ import { call } from '../core/surface.js';
 import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
 import { buildVirtualMidiFromSequence } from './stop.js';
 import { setStatus } from '../core/status.js';
+import { refreshPlayPauseUI } from '../core/transport.js';
 
 /** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
@@ -102,7 +103,7 @@ export async function onPlayPause(win) {
     if (state === 'suspended') return await resume(win, st);
     return freshStart(win);
   } finally {
-    call(win, 'refreshPlayPauseUI');
+    refreshPlayPauseUI(win);
   }
 }
 

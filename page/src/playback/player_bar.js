@@ -8,6 +8,7 @@ import { parseTimeLabelToSec } from './seek_math.js';
 import { followFromTime, showSeek } from './seek.js';
 import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
+import { fmtTime, fmtTimeSmart, refreshPlayPauseUI } from '../core/transport.js';
 
 function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
@@ -44,7 +45,7 @@ function scrub(win, seek, ev) {
   seek.value = String(ratio * max);
   win.__lastSeekSec = Number(seek.value);
   const label = byId(win, 'midiSeekLabel');
-  if (label) label.textContent = win.fmtTimeSmart(Number(seek.value), max);
+  if (label) label.textContent = fmtTimeSmart(Number(seek.value), max);
 }
 
 async function onSeekChange(win, seek) {
@@ -60,7 +61,7 @@ async function onSeekChange(win, seek) {
     // Paused, the new run starts suspended: resuming first would let its first notes sound.
     st.startSuspended = wasPaused;
     await win.previewTrack(win.lastTrackIdx);
-    if (wasPaused && st.ctx) call(win, 'refreshPlayPauseUI');
+    if (wasPaused && st.ctx) refreshPlayPauseUI(win);
   }
   const idx = win.findSeqIdxForTime?.(Number(seek.value));
   if (Number.isFinite(idx) && idx >= 0) {
@@ -79,7 +80,7 @@ function bindSeek(win) {
   seek.addEventListener('input', () => {
     win.__lastSeekSec = Number(seek.value);
     const label = byId(win, 'midiSeekLabel');
-    if (label) label.textContent = win.fmtTime(Number(seek.value));
+    if (label) label.textContent = fmtTime(Number(seek.value));
   });
   seek.addEventListener('change', () => onSeekChange(win, seek));
 }
@@ -94,7 +95,7 @@ function bindSpeed(win) {
     if (running) return void win.previewTrack(win.lastTrackIdx);
     Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });
     setStatus(win, 'Pause');
-    call(win, 'refreshPlayPauseUI');
+    refreshPlayPauseUI(win);
   });
 }
 

@@ -6,12 +6,12 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
-import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, firstNoteIdx, notesEnd, scheduleUntil,
-  songDurationTicks } from './scheduler_math.js';
+import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, firstNoteIdx, notesEnd, scheduleUntil, songDurationTicks } from './scheduler_math.js';
 import { startFollowLoop } from './follow_loop.js';
 import { followFromTime } from './seek.js';
 import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
+import { getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
 
 const status = (win, text) => setStatus(win, text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
@@ -67,7 +67,7 @@ function takeContext(win, st) {
   st.ctx = ctx;
   if (!ctx.__tvPlayerStateHook) {
     ctx.__tvPlayerStateHook = true;
-    attempt('scheduler: addEventListener', () => ctx.addEventListener('statechange', () => call(win, 'refreshPlayPauseUI')));
+    attempt('scheduler: addEventListener', () => ctx.addEventListener('statechange', () => refreshPlayPauseUI(win)));
   }
   return ctx;
 }
@@ -174,7 +174,7 @@ export async function previewTrack(win, trackIdxIn) {
   if (engine === 'soundfont' && !(await readySoundFont(win, ctx, st, alive))) return;
   st.fxSendBus = st._fxSendBus;
 
-  const speed = call(win, 'getMidiSpeed') ?? 1;
+  const speed = getMidiSpeed(win);
   const plans = buildPlans(midi.tracks, trackIdx, notesOf(win, viewerNotes), (i, v) => mixEntry(win, i, v));
   const skipCarry = Boolean(st._skipBgCarryOnRestart) && offsetTicks > 0;
   st._skipBgCarryOnRestart = false;
@@ -207,7 +207,7 @@ export async function previewTrack(win, trackIdxIn) {
   armEndStop(win, run, endStopDelayMs(durSec, offsetSec, speed));
   const plan = plans.find((p) => p.isViewer);
   status(win, `Pré-écoute: ${plan?.name ?? ''} (${viewerNotes.length} notes)`);
-  call(win, 'refreshPlayPauseUI');
+  refreshPlayPauseUI(win);
 }
 
 export function installScheduler(win) {

@@ -7,6 +7,7 @@ import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBa
 import { followIdxFromTime } from '../sequence/follow.js';
 import { seekDebug } from './seek_debug.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { fmtTime, fmtTimeSmart, getMidiSpeed } from '../core/transport.js';
 
 const lower = (v) => String(v ?? '').toLowerCase();
 
@@ -15,7 +16,7 @@ export function getCurrentPlayheadSec(win) {
     const st = win.midiPreviewState;
     const ctx = st?.ctx;
     return playheadSec({ userSeeking: win.userSeeking, sliderValue: byId(win, 'midiSeek')?.value, ctxTime: ctx ? ctx.currentTime : NaN,
-      offsetSec: Number(st.offsetSec) || 0, startCtxTime: Number(st.startCtxTime) || 0, speed: win.getMidiSpeed?.() ?? 1 });
+      offsetSec: Number(st.offsetSec) || 0, startCtxTime: Number(st.startCtxTime) || 0, speed: getMidiSpeed(win) });
   } catch (error) {
     report('playhead', error);
     return 0;
@@ -34,9 +35,9 @@ export function setSeekUI(win, sec, dur) {
   seek.value = String(bar.value);
   win.__lastSeekSec = bar.value;
   const label = byId(win, 'midiSeekLabel');
-  if (label) label.textContent = win.fmtTimeSmart?.(bar.value, bar.max) ?? String(bar.value);
+  if (label) label.textContent = fmtTimeSmart(bar.value, bar.max);
   const durLabel = byId(win, 'midiDurLabel');
-  if (durLabel) durLabel.textContent = win.fmtTime?.(bar.max) ?? String(bar.max);
+  if (durLabel) durLabel.textContent = fmtTime(bar.max);
   seekDebug(win, { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
 }
 

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { touchAudio } from '../sound/audio_idle.js';
 import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
 import { followFromTime, showSeek } from './seek.js';
+import { refreshPlayPauseUI } from '../core/transport.js';
 
 const FADE_SEC = 0.03;
 const OTHER_CONTEXT_SUSPEND_MS = 60;
@@ -68,7 +69,7 @@ export function stopMidiPreview(win) {
   attempt('stop: endNodes', () => endNodes(st));
   attempt('stop: releaseContext', () => releaseContext(win, st));
   attempt('stop: emptyParticles', () => emptyParticles(win));
-  call(win, 'refreshPlayPauseUI');
+  refreshPlayPauseUI(win);
 }
 
 function scrollViewerTop(win, behavior) {
@@ -99,7 +100,7 @@ export function resetTransportToStart(win, opts = {}) {
     call(win, 'showSeqHighlightForIdx', 0);
   }
   attempt('stop: scrollViewerTop', () => scrollViewerTop(win, behavior));
-  call(win, 'refreshPlayPauseUI');
+  refreshPlayPauseUI(win);
 }
 
 /** Typed notes with the default timing; also the timed list and anchor of the sequence. Null when none. */

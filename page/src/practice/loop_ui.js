@@ -1,8 +1,8 @@
 // The loop's face: the point labels, the toggle's on/off text and the point buttons' texts (the "Loop : ON" banner
 // is in loop_banner.js).
 import { byId } from '../core/dom.js';
-import { call, has } from '../core/surface.js';
-import { fmtTimeMs } from '../playback/transport.js';
+import { fmtTimeMs } from '../core/transport.js';
+import { isTranslated, tr } from '../i18n/current.js';
 
 // Texts without the translation layer.
 const FALLBACK = {
@@ -11,7 +11,7 @@ const FALLBACK = {
 };
 
 export function loopText(win, key) {
-  if (has(win, '__t')) return String(call(win, '__t', key) ?? FALLBACK[key] ?? key);
+  if (isTranslated(win)) return String(tr(win, key) ?? FALLBACK[key] ?? key);
   return FALLBACK[key] ?? key;
 }
 
@@ -34,7 +34,7 @@ export function updateLoopUI(win) {
     toggle.classList.toggle('active', Boolean(loop.enabled));
     setText(toggle, stateWord(loopText(win, loop.enabled ? 'loop_on' : 'loop_off')));
   }
-  if (has(win, '__t')) {
+  if (isTranslated(win)) {
     setText(byId(win, 'loopSetStartBtn'), loopText(win, 'loop_set_start'));
     setText(byId(win, 'loopSetEndBtn'), loopText(win, 'loop_set_end'));
   }

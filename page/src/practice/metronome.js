@@ -2,23 +2,18 @@
 // flash, and the window's open, close and minimise buttons.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { wakeAudio } from '../sound/audio_idle.js';
 import { SWING_DEG, beatIntervalMs, clickSound, fieldBpm, isAccent, isRunningText, runningHint, swingCaption, swingMs } from './metronome_math.js';
 import { setAppTempoBpm, syncTempoUI } from '../playback/player_state.js';
 import { raiseModal } from '../frame/dock.js';
+import { getMidiSpeed } from '../core/transport.js';
 
 export function createMetronome(win) {
   const $ = (id) => byId(win, id);
   const m = { timer: null, beat: 0, dir: 1, rate: 1, ctx: null };
 
   const follow = () => Boolean($('metroFollowSpeed')?.checked);
-  const speed = () => {
-    const s = Number(call(win, 'getMidiSpeed'));
-    if (Number.isFinite(s) && s > 0) return s;
-    const sel = Number($('midiSpeed')?.value);
-    return Number.isFinite(sel) && sel > 0 ? sel : 1;
-  };
+  const speed = () => getMidiSpeed(win);
   const interval = () => {
     m.rate = follow() ? speed() : 1;
     return beatIntervalMs(fieldBpm($('metroBpm')?.value), m.rate);

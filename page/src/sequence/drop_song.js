@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { dropSong } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import { tr } from '../i18n/current.js';
 
 const NO_FILE = 'Aucun fichier MIDI';
 
@@ -41,7 +42,7 @@ export function dropLoadedSong(win) {
   call(win, 'setSeekUI', 0, 0);
   call(win, 'updateViewerHeader');
   const label = byId(win, 'midiLoadBtn');
-  if (label) label.textContent = call(win, '__t', 'midi_none_file') || NO_FILE;
+  if (label) label.textContent = tr(win, 'midi_none_file') || NO_FILE;
   const input = byId(win, 'midiFile');
   if (input) attempt('drop song: file input', () => { input.value = ''; });
 }

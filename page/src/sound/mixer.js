@@ -8,6 +8,7 @@ import { createTrackMenu } from './mixer_menu.js';
 import { askConfirm } from '../core/ask.js';
 import { isWindowOpen } from '../frame/window_frame.js';
 import { setStatus } from '../core/status.js';
+import { refreshPlayPauseUI } from '../core/transport.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -131,7 +132,7 @@ export function createMixer(win) {
     setViewerTrack(win, idx, 'mixer-restart-track');
     attempt('mixer: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
     call(win, 'previewTrack', idx);
-    call(win, 'refreshPlayPauseUI');
+    refreshPlayPauseUI(win);
     setStatus(win, `Restart using track: ${displayName(win, idx)}`);
     refresh();
   }

@@ -4,11 +4,10 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { askConfirm } from '../core/ask.js';
 import { modeSwitchShown } from './visibility.js';
-import {
-  cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn,
-} from './navigation.js';
+import { cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn } from './navigation.js';
 import { setStatus } from '../core/status.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
+import { refreshPlayPauseUI } from '../core/transport.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -70,7 +69,7 @@ async function aiBacking(win) {
     await attempt('nav_buttons: suspend', () => st.ctx.suspend());
     win.dispatchEvent(new win.Event('tv:player-pause'));
     setStatus(win, 'Pause');
-    call(win, 'refreshPlayPauseUI');
+    refreshPlayPauseUI(win);
   }
   win.__tvAiForceNextAutoIdea = 1;
   win.__tvGoHomeOpenAiBacking = 1;

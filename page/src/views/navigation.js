@@ -8,6 +8,7 @@ import { topButtons } from './visibility.js';
 import { askConfirm } from '../core/ask.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
+import { tr } from '../i18n/current.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };
@@ -218,7 +219,7 @@ export function cleanImportMidiMenuAfterErase(win, reason) {
   win.midiOriginalBuf = null;
   call(win, 'populateMidiTracks');
   const load = byId(win, 'midiLoadBtn');
-  if (load) load.textContent = (call(win, '__t', 'midi_none_file') || 'Aucun fichier MIDI');
+  if (load) load.textContent = (tr(win, 'midi_none_file') || 'Aucun fichier MIDI');
   const file = byId(win, 'midiFile');
   if (file) attempt('navigation: value', () => { file.value = ''; });
   win.currentMidiFileName = '';

@@ -55,7 +55,6 @@ test('the header and the player bar by what is shown', async (t) => {
 
 test('title and meta line; a speed or track changed by script shows within 250 ms', async () => {
   const p = framePage();
-  p.win.getMidiSpeed = () => Number(p.$('midiSpeed').value);
   p.$('midiLoadBtn').textContent = 'Blue in Green.mid';
   const track = p.$('midiTrackSelect');
   track.innerHTML = '<option value="">Choose a track</option><option value="1">Lead</option>';

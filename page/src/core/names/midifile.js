@@ -21,7 +21,6 @@ export default {
     currentMidiFileName loadedMidiName midiOriginalBuf seqFollowActiveIdx seqFollowPtr seqSelectedIndex userSeeking
   `,
   pending: {
-    function: 'fmtTime getMidiSpeed refreshPlayPauseUI',
     state: '__preparePdfRenderCache __tvMidiMixerPieceCache __tvMidiPieceShiftCache __tvMidiTrackPieceCache',
   },
 };

@@ -5,8 +5,8 @@ export default {
     __qbArmPendingPlaybackNav __qbConsumePendingPlaybackNav __qbGetActiveViewerTrackIdx __qbResetMidiTransportToStart
     __qbResolveSeekDurationSec __syncTempoUI __tvBumpMidiPlayGen __tvDbgSeek __tvGetMidiPlayGen
     __tvGetPreferredSequenceFocusIdx __tvIsMidiPlayGenAlive __tvTrackMidiNode buildSeqItemsFromNotes
-    buildVirtualMidiFromSequence getCurrentPlayheadSec midiSecondsToTicks midiTicksToSeconds seqSetFollowFromTime
-    setAppTempoBpm setSeekUI
+    buildVirtualMidiFromSequence fmtTime fmtTimeMs fmtTimeSmart getCurrentPlayheadSec getMidiSpeed midiSecondsToTicks midiTicksToSeconds seqSetFollowFromTime
+    refreshPlayPauseUI setAppTempoBpm setSeekUI
   `,
   state: `
     __lastSeekSec __seqTempoDirty __tempoPending __tempoPendingTicks __tvDbgSeekEnabled __tvDbgSeekInit appTempoBpm
@@ -15,7 +15,7 @@ export default {
   wrap: 'previewTrack stopMidiPreview',
   pending: {
     function: `
-      __getBaseVel __sfAllocChannels fmtTimeSmart
+      __getBaseVel __sfAllocChannels
     `,
   },
 };

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fmtTime, fmtTimeMs, fmtTimeSmart } from '../../src/playback/transport.js';
+import { fmtTime, fmtTimeMs, fmtTimeSmart } from '../../src/core/transport.js';
 import {
   parseTimeLabelToSec,
   pendingNav,
