@@ -231,50 +231,66 @@ test('by clicks only: import, star, group, drag in, search, and reopen from the 
   await page.close();
 });
 
-test('Home: the grey copy of the background picture looks as the picture through the filter it replaces', async () => {
+test('Home: the background picture drawn from its copy looks as the picture through the filter, scale and mask', async () => {
   const { page, errors } = await openPage();
   await page.waitForSelector('.tvQsBgRotLayer.is-visible.is-plain', { state: 'attached' });
-  const diff = await page.evaluate(async () => {
-    const layer = document.querySelector('.tvQsBgRotLayer.is-visible');
-    const load = async (src) => {
-      const img = new Image();
-      img.src = src;
-      await img.decode();
-      return img;
-    };
-    const copy = await load(/url\("(.*)"\)/.exec(layer.style.backgroundImage)[1]);
-    const n = Number(layer.dataset.bgId.slice(2, 4)) + 32;
-    const picture = await load(`html_embedded_images/html_img_${String(n).padStart(3, '0')}.webp`);
-    // the filter a layer showing the picture itself has
-    const probe = document.createElement('div');
-    probe.className = 'tvQsBgRotLayer';
-    layer.parentElement.append(probe);
-    const filter = getComputedStyle(probe).filter;
-    probe.remove();
-    const pixels = (img, f) => {
-      const c = document.createElement('canvas');
-      c.width = copy.naturalWidth;
-      c.height = copy.naturalHeight;
-      const ctx = c.getContext('2d');
-      ctx.imageSmoothingQuality = 'high';
-      ctx.filter = f;
-      ctx.drawImage(img, 0, 0, c.width, c.height);
-      return ctx.getImageData(0, 0, c.width, c.height).data;
-    };
-    const a = pixels(copy, 'none');
-    const b = pixels(picture, filter);
-    let sum = 0;
-    let max = 0;
-    for (let i = 0; i < a.length; i += 1) {
-      const d = Math.abs(a[i] - b[i]);
-      sum += d;
-      max = Math.max(max, d);
-    }
-    return { filter, size: [copy.naturalWidth, copy.naturalHeight], mean: sum / a.length, max };
-  });
-  assert.match(diff.filter, /grayscale\(1\) brightness\(0\.92\) contrast\(1\.02\)/);
-  // the two ways round each level on their own: a level or two apart, never more
-  assert.ok(diff.mean < 1.5 && diff.max <= 3, JSON.stringify(diff));
+  // The shown layer at full strength (a difference shows six times more than at rest), shot from its copy, then
+  // from the picture itself: a change of size makes the page put the originals back until the next change.
+  const shoot = async () => {
+    const { id, clip } = await page.evaluate(() => {
+      const layer = document.querySelector('.tvQsBgRotLayer.is-visible');
+      layer.style.transition = 'none';
+      layer.style.opacity = '1';
+      const r = layer.parentElement.getBoundingClientRect();
+      return { id: layer.dataset.bgId, clip: { x: r.x, y: r.y, width: r.width, height: r.height } };
+    });
+    const plain = await page.evaluate(() =>
+      document.querySelector('.tvQsBgRotLayer.is-visible').classList.contains('is-plain'),
+    );
+    return { id, plain, png: (await page.screenshot({ clip })).toString('base64') };
+  };
+  let a;
+  let b;
+  for (let round = 0; round < 3 && !(a && b && a.id === b.id); round += 1) {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await page.waitForSelector('.tvQsBgRotLayer.is-visible.is-plain', { state: 'attached' });
+    a = await shoot();
+    await page.setViewportSize({ width: 1500, height: 1000 });
+    await page.waitForFunction(
+      () => !document.querySelector('.tvQsBgRotLayer.is-visible').classList.contains('is-plain'),
+    );
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await page.waitForFunction(() => window.innerWidth === 1600);
+    b = await shoot();
+  }
+  assert.deepEqual([a.id, a.plain, b.plain], [b.id, true, false]);
+  const diff = await page.evaluate(
+    async ([one, two]) => {
+      const pixels = async (png) => {
+        const img = new Image();
+        img.src = `data:image/png;base64,${png}`;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        return ctx.getImageData(0, 0, c.width, c.height).data;
+      };
+      const [p, q] = [await pixels(one), await pixels(two)];
+      let sum = 0;
+      let over = 0;
+      for (let i = 0; i < p.length; i += 1) {
+        const d = Math.abs(p[i] - q[i]);
+        sum += d;
+        if (d > 8) over += 1;
+      }
+      return { mean: sum / p.length, over: over / p.length };
+    },
+    [a.png, b.png],
+  );
+  // resampled once against twice: a level or two apart on average, hardly a pixel far off
+  assert.ok(diff.mean < 2 && diff.over < 0.01, JSON.stringify(diff));
   assert.deepEqual(errors, []);
   await page.close();
 });
