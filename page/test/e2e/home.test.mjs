@@ -234,36 +234,43 @@ test('by clicks only: import, star, group, drag in, search, and reopen from the 
 test('Home: the background picture drawn from its copy looks as the picture through the filter, scale and mask', async () => {
   const { page, errors } = await openPage();
   await page.waitForSelector('.tvQsBgRotLayer.is-visible.is-plain', { state: 'attached' });
-  // The shown layer at full strength (a difference shows six times more than at rest), shot from its copy, then
-  // from the picture itself: a change of size makes the page put the originals back until the next change.
-  const shoot = async () => {
-    const { id, clip } = await page.evaluate(() => {
-      const layer = document.querySelector('.tvQsBgRotLayer.is-visible');
-      layer.style.transition = 'none';
-      layer.style.opacity = '1';
-      const r = layer.parentElement.getBoundingClientRect();
-      return { id: layer.dataset.bgId, clip: { x: r.x, y: r.y, width: r.width, height: r.height } };
-    });
-    const plain = await page.evaluate(() =>
-      document.querySelector('.tvQsBgRotLayer.is-visible').classList.contains('is-plain'),
-    );
-    return { id, plain, png: (await page.screenshot({ clip })).toString('base64') };
-  };
-  let a;
-  let b;
-  for (let round = 0; round < 3 && !(a && b && a.id === b.id); round += 1) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await page.waitForSelector('.tvQsBgRotLayer.is-visible.is-plain', { state: 'attached' });
-    a = await shoot();
-    await page.setViewportSize({ width: 1500, height: 1000 });
-    await page.waitForFunction(
-      () => !document.querySelector('.tvQsBgRotLayer.is-visible').classList.contains('is-plain'),
-    );
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await page.waitForFunction(() => window.innerWidth === 1600);
-    b = await shoot();
-  }
-  assert.deepEqual([a.id, a.plain, b.plain], [b.id, true, false]);
+  // A still copy of the frame with the shown layer at full strength (a difference shows six times more than at
+  // rest), shot from the picture's copy, then from the picture itself under the layer's filter and the mask the
+  // page gives the frame when it shows originals (after a change of size).
+  const clip = await page.evaluate(() => {
+    const frame = document.querySelector('#qsTilesCard > .tvQsBgRotWrap');
+    const still = frame.cloneNode(true);
+    still.id = 'bgStill';
+    still.querySelector('.tvQsBgRotLayer:not(.is-visible)')?.remove();
+    Object.assign(still.querySelector('.tvQsBgRotLayer').style, { transition: 'none', opacity: '1' });
+    frame.style.visibility = 'hidden';
+    frame.after(still);
+    const r = still.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  const a = await page.screenshot({ clip });
+  await page.setViewportSize({ width: 1500, height: 1000 });
+  await page.waitForFunction(() => document.querySelector('#qsTilesCard > .tvQsBgRotWrap').style.maskImage !== '');
+  await page.setViewportSize({ width: 1600, height: 1000 });
+  await page.waitForFunction(() => window.innerWidth === 1600);
+  const look = await page.evaluate(() => {
+    const still = document.getElementById('bgStill');
+    const layer = still.querySelector('.tvQsBgRotLayer');
+    const n = Number(layer.dataset.bgId.slice(2, 4)) + 32;
+    layer.classList.remove('is-plain');
+    layer.style.backgroundImage = `url("html_embedded_images/html_img_${String(n).padStart(3, '0')}.webp")`;
+    still.style.maskImage = document.querySelector('#qsTilesCard > .tvQsBgRotWrap').style.maskImage;
+    return { filter: getComputedStyle(layer).filter, mask: still.style.maskImage };
+  });
+  assert.match(look.filter, /grayscale\(1\) brightness\(0\.92\) contrast\(1\.02\)/);
+  assert.match(look.mask, /linear-gradient/);
+  await page.waitForFunction(async () => {
+    const img = new Image();
+    img.src = /url\("(.*)"\)/.exec(document.querySelector('#bgStill .tvQsBgRotLayer').style.backgroundImage)[1];
+    await img.decode();
+    return true;
+  });
+  const b = await page.screenshot({ clip });
   const diff = await page.evaluate(
     async ([one, two]) => {
       const pixels = async (png) => {
@@ -287,7 +294,7 @@ test('Home: the background picture drawn from its copy looks as the picture thro
       }
       return { mean: sum / p.length, over: over / p.length };
     },
-    [a.png, b.png],
+    [a.toString('base64'), b.toString('base64')],
   );
   // resampled once against twice: a level or two apart on average, hardly a pixel far off
   assert.ok(diff.mean < 2 && diff.over < 0.01, JSON.stringify(diff));
