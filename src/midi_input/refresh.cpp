@@ -78,10 +78,23 @@ class RefreshRecords {
   std::vector<std::string> held_;
 };
 
+// A machine without a sequencer fails the native enumeration on every poll: the warning is written when the reason
+// first appears (or changes, or comes back after a success) and its repeats go to Debug.
+bool MidiInput::native_failure_is_new(const std::optional<std::string>& reason) {
+  auto is_new = runtime_.with([&](RuntimeState& s) {
+    bool fresh = reason && s.native_failure != reason;
+    s.native_failure = reason;
+    return fresh;
+  });
+  return !is_new || *is_new;
+}
+
 std::vector<MidiDevice> MidiInput::native_list(RefreshRecords& records) {
   auto ports = platform_->native_ports();
+  bool new_failure = native_failure_is_new(ports ? std::nullopt : std::optional<std::string>(ports.error()));
   if (!ports) {
-    log::warn(kMidiTarget, "Native MIDI enumeration failed, listing legacy WinMM ports only: {}", ports.error());
+    log::write(new_failure ? log::Level::Warn : log::Level::Debug, kMidiTarget,
+               fmt::format("Native MIDI enumeration failed, listing legacy WinMM ports only: {}", ports.error()));
     return {};
   }
   std::vector<MidiDevice> list;

@@ -56,7 +56,8 @@ struct RuntimeState {
   bool initialized = false;
   bool poll_started = false;
   MidiTransport connected_transport = MidiTransport::Unknown;
-  std::uint64_t applied_generation = 0;  // the refresh whose list is in `devices`
+  std::uint64_t applied_generation = 0;       // the refresh whose list is in `devices`
+  std::optional<std::string> native_failure;  // the reason the last native enumeration failed, if it did
 };
 
 class RefreshRecords;
@@ -99,6 +100,7 @@ class MidiInput {
   void start_watch(AppHandle& app);
   void start_polling(AppHandle& app);
   std::vector<MidiDevice> native_list(RefreshRecords& records);
+  bool native_failure_is_new(const std::optional<std::string>& reason);
   std::vector<MidiDevice> legacy_list(RefreshRecords& records);
   std::vector<MidiDevice> ble_candidates();
   Result<std::optional<MidiDevice>> resolve(const std::string& key);

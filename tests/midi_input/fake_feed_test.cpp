@@ -119,7 +119,9 @@ TEST_F(FedInstrument, PlaysTheFeedThroughTheConnectedPortAtItsTimes) {
   EXPECT_EQ(notes[0]["note"], 60);
   EXPECT_EQ(notes[1]["event_type"], "note_off");
   EXPECT_EQ(notes[2]["note"], 62);
-  EXPECT_GE(notes[2]["timestamp_ms"].get<std::int64_t>(), due);
+  // A timed note carries its own time, also one whose time had passed when its line arrived.
+  EXPECT_EQ(notes[1]["timestamp_ms"].get<std::int64_t>(), past);
+  EXPECT_EQ(notes[2]["timestamp_ms"].get<std::int64_t>(), due);
   EXPECT_EQ(logs.starting("fake instrument feed line skipped (not a hex digit: 'z')").size(), 1u);
   EXPECT_EQ(logs.starting("fake instrument played 90 3c 64 at ").size(), 1u);
 }

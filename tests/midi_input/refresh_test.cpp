@@ -103,6 +103,41 @@ TEST_F(Refresh, NativeEnumerationFailureKeepsLegacyPorts) {
   EXPECT_EQ(devices()[0].transport, T::Usb);
 }
 
+// Without a sequencer every 3 s poll fails the same way: one warning, then Debug until the reason changes or clears.
+TEST_F(Refresh, ARepeatedEnumerationFailureIsWarnedOnce) {
+  const std::string no_seq = "Sequencer unavailable (ALSA error -2)";
+  const std::string busy = "Sequencer busy (ALSA error -16)";
+  const Result<std::vector<NativePort>> ok_list = std::vector<NativePort>{native("seq:1", "Sax")};
+  using L = log::Level;
+  struct Case {
+    const char* name;
+    std::vector<Result<std::vector<NativePort>>> passes;
+    std::vector<L> levels;  // of the failure line, one per failing pass
+  };
+  const Case cases[] = {
+      {"same failure twice", {fail(no_seq), fail(no_seq), fail(no_seq)}, {L::Warn, L::Debug, L::Debug}},
+      {"a different failure", {fail(no_seq), fail(no_seq), fail(busy)}, {L::Warn, L::Debug, L::Warn}},
+      {"success then failure", {fail(no_seq), ok_list, fail(no_seq)}, {L::Warn, L::Warn}},
+  };
+  log::set_max_level(L::Debug);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto platform = testing_support::make_fake();
+    MidiInput fresh(platform);
+    logs.clear();
+    for (const auto& pass : c.passes) {
+      platform->script_native({pass});
+      ASSERT_TRUE(fresh.refresh(app, "poll").ok());
+    }
+    std::vector<L> levels;
+    for (const auto& r : logs.records()) {
+      if (r.message.starts_with("Native MIDI enumeration failed")) levels.push_back(r.level);
+    }
+    EXPECT_EQ(levels, c.levels);
+  }
+  log::set_max_level(L::Info);
+}
+
 TEST_F(Refresh, InvalidUtf8NamesAreRepairedBeforeTheyAreListed) {
   list_native({native("seq:\xff", "Sax \xC3")});
   list_legacy({"Port \x80"});

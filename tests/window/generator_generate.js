@@ -57,14 +57,18 @@ const song = () => ({
     setSeed('42');
     $('aiAdvancedBack').click();
     $('aiStyleInput').value = '';
+    // The dialog focuses its prompt when it opens: let go of that, so that the shell's click is what focuses it.
+    $('aiStyleInput').blur();
     field = clicked('aiStyleInput');
     await painted();
     return centre($('aiStyleInput'));
   });
-  // The shell's click reaching the field proves that the window has the X focus the typed keys go to.
-  await tvStep('focused', async () =>
-    wait(() => field.on && document.hasFocus() && document.activeElement === $('aiStyleInput')),
-  );
+  // The shell's click reaching the field proves that the window has the X focus the typed keys go to. The shell
+  // clicks again when a click does not arrive (a suggestion list the window shows takes the first click to close).
+  await tvStep('focused', async () => {
+    if (await wait(() => field.on && document.hasFocus() && document.activeElement === $('aiStyleInput'))) return true;
+    throw new Error(`clicked=${field.on} focus=${document.hasFocus()} active=${document.activeElement?.id}`);
+  });
   await tvStep('typed', async () => {
     if (!(await wait(() => $('aiStyleInput').value.endsWith('solo')))) {
       throw new Error(`typed so far: "${$('aiStyleInput').value}"`);

@@ -18,7 +18,13 @@ click_at() {
 tv_start_display
 tv_page_script "$TV_SOURCE/tests/window/generator_generate.js"
 tv_start_program
-click_at "$(tv_page_result opened 120)"
+# A click the page does not see is made again, as a user would, up to four times; the log says why it was lost.
+opened=$(tv_page_result opened 120)
+for attempt in 1 2 3 4; do
+  click_at "$opened"
+  for _ in $(seq 300); do grep -aq 'page-test focused=' "$TV_TMP/app.log" && break 2; sleep 0.05; done
+  echo "click $attempt on the prompt not seen by the page; pop-ups: $(xdotool search --onlyvisible --name '^Tovalune$' | wc -l)"
+done
 tv_expect_result focused true
 xdotool type --clearmodifiers --delay 40 "$PROMPT"
 tv_expect_result typed "\"$PROMPT\""

@@ -45,7 +45,7 @@ const logs = new WeakMap();
 export function reportToLog(level, text, win = globalThis) {
   try {
     let log = logs.get(win);
-    if (!log) logs.set(win, (log = createPageLog({ sink: hostSink(win), now: () => Date.now() })));
+    if (!log) logs.set(win, (log = createPageLog({ sink: hostSink(win), now: () => win.performance?.now?.() ?? Date.now() })));
     return log(level, text);
   } catch {
     return false;  // a log that cannot write has nowhere to report it

@@ -125,7 +125,7 @@ function pieceRow(win, ui, p) {
   row.addEventListener('click', (ev) => {
     ev.preventDefault();
     ev.stopPropagation();
-    if (Date.now() - ui.dragEndedAt < CLICK_AFTER_DRAG_MS) return;
+    if (win.performance.now() - ui.dragEndedAt < CLICK_AFTER_DRAG_MS) return;
     const entry = ui.map.get(p.fav.hash);
     if (entry) loadFav(win, entry);
   });
@@ -135,7 +135,7 @@ function pieceRow(win, ui, p) {
   });
   row.addEventListener('pointerdown', (ev) => {
     if (ev.button !== 0 || ev.target.closest('.tvFavItemMenu')) return;
-    armPointerDrag(win, ev, row, { move: (hash, gid) => moveTo(win, ui, hash, gid), ended: () => { ui.dragEndedAt = Date.now(); } });
+    armPointerDrag(win, ev, row, { move: (hash, gid) => moveTo(win, ui, hash, gid), ended: () => { ui.dragEndedAt = win.performance.now(); } });
   });
   return row;
 }

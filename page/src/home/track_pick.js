@@ -1,7 +1,8 @@
 // Which track of a reloaded piece to show, and which library scale a stored scale entry stands for.
+import { noteCount } from '../midifile/note_store.js';
 
 const low = (v) => String(v ?? '').trim().toLowerCase();
-const hasNotes = (t) => Array.isArray(t?.notes) && t.notes.length > 0;
+const hasNotes = (t) => noteCount(t) > 0;
 
 /**
  * The stored track of an entry among the song's tracks: by its name, then its index, then the split's lead, the

@@ -43,8 +43,8 @@ export function createLive(win) {
     timers: { setTimeout: (f, ms) => win.setTimeout(f, ms), clearTimeout: (id) => win.clearTimeout(id),
       setInterval: (f, ms) => win.setInterval(f, ms), clearInterval: (id) => win.clearInterval(id) },
     now: () => win.performance?.now?.() ?? Date.now(),
-    onNoteOn: (note, velocity) => {
-      classifyAndScore(win, live, note);
+    onNoteOn: (note, velocity, event) => {
+      classifyAndScore(win, live, note, event);
       applyNoteToFingering(win, note);
       appendLiveNote(win, note, velocity);
     },
@@ -99,7 +99,7 @@ export function installLive(win) {
   Object.assign(win, {
     __tvLive: live,
     __tvMidiHandleEvent: (payload, type) => handleMidiEvent(live.rt, payload, type),
-    classifyAndScore: (note) => classifyAndScore(win, live, note),
+    classifyAndScore: (note, event) => classifyAndScore(win, live, note, event),
     resetScoreState: () => resetScoreState(live),
   });
   onDomReady(win, () => {

@@ -1,6 +1,6 @@
 // Who the piece on screen is: source, name, label, track, import id and notes digest, and from them the
 // store key, the older scope key and the signature of the piece.
-import { itemMidi, itemNoteKey } from './scorer_math.js';
+import { itemNoteFacts } from './scorer_math.js';
 import { notesDigest } from './grade_math.js';
 import { pieceIdentity } from '../midifile/identity.js';
 
@@ -30,7 +30,12 @@ function pieceName(win, source) {
 /** The scorable note names of the shown sequence. */
 export function scorableNotes(win) {
   const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
-  return items.filter((it) => itemMidi(it) !== null).map(itemNoteKey);
+  const names = [];
+  for (const it of items) {
+    const { key, midi } = itemNoteFacts(it);
+    if (midi !== null) names.push(key);
+  }
+  return names;
 }
 
 export function pieceFacts(win) {

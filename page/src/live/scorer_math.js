@@ -23,12 +23,27 @@ export function emptyScoreState() {
   return { score: 0, combo: 0, lastResult: '—', lastResultNote: '', feedbackSeq: 0, lastScoredIdx: -1, lastTimelineIdx: -1 };
 }
 
-export const itemNoteKey = (item) => normalizeNoteKey(String((item && typeof item === 'object' ? item.note : item) ?? ''));
+// The key and MIDI number of each note text, worked out once: the grade reads every shown note on each tick.
+const NOTE_MEMO_MAX = 1024;
+const noteMemo = new Map();
+
+/** { key, midi } of an item's note text. */
+export function itemNoteFacts(item) {
+  const text = String((item && typeof item === 'object' ? item.note : item) ?? '');
+  let facts = noteMemo.get(text);
+  if (!facts) {
+    if (noteMemo.size >= NOTE_MEMO_MAX) noteMemo.clear();
+    const key = normalizeNoteKey(text);
+    facts = { key, midi: noteKeyMidi(key) };
+    noteMemo.set(text, facts);
+  }
+  return facts;
+}
+
+export const itemNoteKey = (item) => itemNoteFacts(item).key;
 
 /** The MIDI number of an item's note, or null when the note has none. */
-export function itemMidi(item) {
-  return noteKeyMidi(itemNoteKey(item));
-}
+export const itemMidi = (item) => itemNoteFacts(item).midi;
 
 function validAt(items, onsets, i) {
   return itemMidi(items[i]) !== null && Number.isFinite(onsets[i]);
@@ -146,6 +161,17 @@ const SHARP_NAMES = ['C', 'C#', 'D', 'D#', 'E', 'F', 'F#', 'G', 'G#', 'A', 'A#',
 export function midiName(n) {
   if (!Number.isInteger(n)) return '';
   return `${SHARP_NAMES[((n % 12) + 12) % 12]}${Math.floor(n / 12) - 1}`;
+}
+
+// The instrument stamps each event with the wall clock when it was played. An older stamp than this, or one from a
+// clock other than the page's, is not trusted: such a note is judged when it arrives.
+export const MAX_EVENT_AGE_MS = 10000;
+
+/** How long ago (ms) the note was played, by its stamp `stampMs` and the page's wall clock `nowMs`; 0 if unknown. */
+export function eventAgeMs(stampMs, nowMs) {
+  const age = Number(nowMs) - Number(stampMs);
+  if (!Number.isFinite(age) || stampMs === null || stampMs === undefined || age > MAX_EVENT_AGE_MS) return 0;
+  return Math.max(0, age);
 }
 
 /** Scoring time: playhead less the latency offset, never below 0; 0 for a playhead that is no number. */

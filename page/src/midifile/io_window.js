@@ -2,6 +2,7 @@
 import { exportCurrentTrackToMidi } from './export_midi.js';
 import { openHomeMidiImportModal } from './home_window.js';
 import { isTrackRemoved, trackDisplayName } from './track_api.js';
+import { noteCount } from './note_store.js';
 import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
 import { raiseModal } from '../frame/dock.js';
 
@@ -36,7 +37,7 @@ function exportRow(win, idx, track, viewer) {
   box.type = 'checkbox';
   box.checked = true;
   box.dataset.trackIdx = String(idx);
-  const count = track.notes?.length ?? 0;
+  const count = noteCount(track);
   const pills = [idx === viewer && 'Viewer', win.midiEditsByTrack?.get?.(idx) ? 'Edited' : null, track.isDrums && 'Drums']
     .filter(Boolean).map((p) => `<span class="mfPill">${p}</span>`).join(' ');
   const name = doc.createElement('span');
@@ -65,7 +66,7 @@ function buildExportPage(win) {
   const rows = [];
   (song?.tracks ?? []).forEach((t, i) => {
     if (isTrackRemoved(win, i) === true) return;
-    if (t.notes?.length || win.midiEditsByTrack?.get?.(i)) rows.push(exportRow(win, i, t, viewer));
+    if (noteCount(t) || win.midiEditsByTrack?.get?.(i)) rows.push(exportRow(win, i, t, viewer));
   });
   const visibleTracks = (song?.tracks ?? []).filter((_, i) => isTrackRemoved(win, i) !== true).length;
   if (!rows.length) list.textContent = visibleTracks ? 'No exportable track found in the current MIDI.' : 'No MIDI loaded.';

@@ -1,5 +1,6 @@
 // Standard MIDI File reader: notes with channel, velocity and program, track names, the song's first tempo and a
 // drum flag per track. No tempo map, controllers, pitch bend or lyrics are kept.
+import { attachNotes, newNoteStore } from './note_store.js';
 
 export const DEFAULT_TEMPO_US = 500000;
 export const ERR_NO_HEADER = 'MIDI: header MThd manquant';
@@ -69,20 +70,52 @@ export function mostFrequentProgram(notes) {
   return best;
 }
 
-function sharedChannel(notes) {
-  if (!notes.length) return null;
-  const ch = notes[0].ch;
-  return notes.every((n) => n.ch === ch) ? ch : null;
+/** The program most notes of a store use, drums left out, counted as `mostFrequentProgram` counts a list. */
+function storeMainProgram(s) {
+  const counts = new Int32Array(256);
+  let best = 0;
+  let bestCount = 0;
+  for (let i = 0; i < s.count; i += 1) {
+    if (s.ch[i] === 9) continue;
+    const p = s.prog[i];
+    const c = ++counts[p];
+    if (c > bestCount) {
+      best = p;
+      bestCount = c;
+    }
+  }
+  return best;
 }
 
-const byStartKey = (a, b) => a.t - b.t || a.note - b.note;
+function sharedChannel(s) {
+  if (!s.count) return null;
+  const ch = s.ch[0];
+  for (let i = 1; i < s.count; i += 1) if (s.ch[i] !== ch) return null;
+  return ch;
+}
 
-/** Notes by start, then key; the order of emission kept for equal ones. Most files emit them in order already. */
-function sortNotes(notes) {
-  for (let i = 1; i < notes.length; i += 1) {
-    if (byStartKey(notes[i - 1], notes[i]) > 0) return notes.sort(byStartKey);
+const FIELDS = ['t', 'dur', 'note', 'vel', 'ch', 'prog'];
+
+/**
+ * The store of `count` notes copied out of the scratch arrays, by start, then key; the order of emission kept for
+ * equal ones. Most files emit them in order already (`sorted`).
+ */
+function sortedStore(src, count, sorted) {
+  const out = newNoteStore(count);
+  out.count = count;
+  if (sorted) {
+    for (const f of FIELDS) out[f].set(src[f].subarray(0, count));
+    return out;
   }
-  return notes;
+  const order = new Uint32Array(count);
+  for (let i = 0; i < count; i += 1) order[i] = i;
+  order.sort((a, b) => src.t[a] - src.t[b] || src.note[a] - src.note[b] || a - b);
+  for (const f of FIELDS) {
+    const from = src[f];
+    const to = out[f];
+    for (let i = 0; i < count; i += 1) to[i] = from[order[i]];
+  }
+  return out;
 }
 
 function readMeta(bytes, pos, end, state, song) {
@@ -99,20 +132,38 @@ function readMeta(bytes, pos, end, state, song) {
 }
 
 /**
- * The note-ons of one track still waiting for their note-off: a stack per channel and key, kept as slots of typed
- * arrays chained from `head`, so that a long track costs no object per event. A note-on takes at least two bytes, so
- * a chunk of `len` bytes never holds more than len / 2 of them.
+ * Arrays the reader reuses from track to track and file to file, grown when a track needs more: the notes read so
+ * far, and the note-ons still waiting for their note-off (a stack per channel and key, kept as slots chained from
+ * `head`). Reading a large file thus costs no object per event.
  */
-function pendingStacks(len) {
-  const size = (len >> 1) + 1;
-  return { head: new Int32Array(16 * 256).fill(-1), next: new Int32Array(size), tick: new Float64Array(size),
-    vel: new Uint8Array(size), prog: new Uint8Array(size), used: 0, free: -1 };
+const scratch = { notes: newNoteStore(1024), head: new Int32Array(16 * 256), next: new Int32Array(1024),
+  tick: new Float64Array(1024), vel: new Uint8Array(1024), prog: new Uint8Array(1024), used: 0, free: -1, sorted: true };
+
+function grown(arr, size) {
+  const out = new arr.constructor(size);
+  out.set(arr);
+  return out;
 }
 
-function noteOn(p, key, tick, vel, prog) {
+function resetScratch() {
+  scratch.notes.count = 0;
+  scratch.head.fill(-1);
+  scratch.used = 0;
+  scratch.free = -1;
+  scratch.sorted = true;
+}
+
+function noteOn(key, tick, vel, prog) {
+  const p = scratch;
   let slot = p.free;
   if (slot >= 0) p.free = p.next[slot];
-  else slot = p.used++;
+  else {
+    slot = p.used++;
+    if (slot >= p.next.length) {
+      const size = p.next.length * 2;
+      Object.assign(p, { next: grown(p.next, size), tick: grown(p.tick, size), vel: grown(p.vel, size), prog: grown(p.prog, size) });
+    }
+  }
   p.tick[slot] = tick;
   p.vel[slot] = vel;
   p.prog[slot] = prog;
@@ -120,57 +171,80 @@ function noteOn(p, key, tick, vel, prog) {
   p.head[key] = slot;
 }
 
-function noteOff(p, key, note, ch, tick, notes) {
+function noteOff(key, note, ch, tick) {
+  const p = scratch;
   const slot = p.head[key];
   if (slot < 0) return;
   p.head[key] = p.next[slot];
   p.next[slot] = p.free;
   p.free = slot;
-  const t = p.tick[slot];
-  notes.push({ t, dur: Math.max(1, tick - t), note, vel: p.vel[slot], ch, prog: p.prog[slot] });
-}
-
-function channelMessage(bytes, pos, status, state) {
-  const kind = status & 0xf0;
-  const ch = status & 0x0f;
-  if (status >= 0xf0 || status < 0x80) return pos + 2;
-  if (kind === 0x90 || kind === 0x80) {
-    const note = bytes[pos] ?? 0;
-    const vel = bytes[pos + 1] ?? 0;
-    if (ch === 9) state.drums = true;
-    if (kind === 0x90 && vel > 0) noteOn(state.pending, ch * 256 + note, state.tick, vel, state.progs[ch]);
-    else noteOff(state.pending, ch * 256 + note, note, ch, state.tick, state.notes);
-    return pos + 2;
+  let s = p.notes;
+  const i = s.count;
+  if (i >= s.t.length) {
+    const size = s.t.length * 2;
+    s = newNoteStore(size);
+    for (const f of FIELDS) s[f].set(p.notes[f]);
+    p.notes = s;
   }
-  if (kind === 0xc0) state.progs[ch] = bytes[pos] ?? 0;
-  return pos + DATA_BYTES[kind];
+  const t = p.tick[slot];
+  if (i > 0 && (s.t[i - 1] > t || (s.t[i - 1] === t && s.note[i - 1] > note))) p.sorted = false;
+  s.t[i] = t;
+  s.dur[i] = Math.max(1, tick - t);
+  s.note[i] = note;
+  s.vel[i] = p.vel[slot];
+  s.ch[i] = ch;
+  s.prog[i] = p.prog[slot];
+  s.count = i + 1;
 }
 
 function readChunk(bytes, start, end, song, index) {
-  const state = { tick: 0, name: '', progs: new Uint8Array(16), pending: pendingStacks(end - start), notes: [], drums: false };
+  const state = { name: '' };
+  const progs = new Uint8Array(16);
+  resetScratch();
   let pos = start;
   let running = 0;
+  let tick = 0;
+  let drums = false;
+  // One loop with the common cases written out: a file is read once, mostly before the engine has compiled it.
   while (pos < end) {
-    state.tick += varLenAt(bytes, pos).value;
-    pos = vl.pos;
+    const first = bytes[pos];
+    if (first < 0x80) {
+      tick += first;
+      pos += 1;
+    } else {
+      tick += varLenAt(bytes, pos).value;
+      pos = vl.pos;
+    }
     if (pos >= end) break;
     if (bytes[pos] >= 0x80) running = bytes[pos++];
-    if (running === 0xff) pos = readMeta(bytes, pos, end, state, song);
-    else if (running === 0xf0 || running === 0xf7) {
-      const { value: len, pos: after } = varLenAt(bytes, pos);
-      pos = after + len;
-    } else pos = channelMessage(bytes, pos, running, state);
+    const kind = running & 0xf0;
+    if (kind === 0x90 || kind === 0x80) {
+      const ch = running & 0x0f;
+      const note = bytes[pos] ?? 0;
+      const vel = bytes[pos + 1] ?? 0;
+      pos += 2;
+      if (ch === 9) drums = true;
+      if (kind === 0x90 && vel > 0) noteOn(ch * 256 + note, tick, vel, progs[ch]);
+      else noteOff(ch * 256 + note, note, ch, tick);
+    } else if (running === 0xff) pos = readMeta(bytes, pos, end, state, song);
+    else if (running === 0xf0 || running === 0xf7) pos = varLenAt(bytes, pos).pos + vl.value;
+    else if (running >= 0xf0 || running < 0x80) pos += 2;
+    else {
+      if (kind === 0xc0) progs[running & 0x0f] = bytes[pos] ?? 0;
+      pos += DATA_BYTES[kind];
+    }
   }
-  const notes = sortNotes(state.notes);
-  const last = notes[notes.length - 1];
-  return {
+  const store = sortedStore(scratch.notes, scratch.notes.count, scratch.sorted);
+  const last = store.count - 1;
+  const track = {
     name: state.name || `Piste ${index + 1}`,
-    notes,
-    durationTicks: last ? last.t + last.dur : 0,
-    isDrums: state.drums || nameLooksDrums(state.name),
-    channel: sharedChannel(notes),
-    mainProg: mostFrequentProgram(notes),
+    notes: null,
+    durationTicks: last >= 0 ? store.t[last] + store.dur[last] : 0,
+    isDrums: drums || nameLooksDrums(state.name),
+    channel: sharedChannel(store),
+    mainProg: storeMainProgram(store),
   };
+  return attachNotes(track, store);
 }
 
 const toBytes = (buf) => (buf instanceof Uint8Array ? buf : new Uint8Array(buf.buffer ?? buf, buf.byteOffset ?? 0, buf.byteLength));

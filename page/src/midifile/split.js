@@ -2,6 +2,7 @@
 // "Drums (auto)". Pure functions; the option and the re-read live in import.js.
 
 import { mostFrequentProgram } from './smf_read.js';
+import { hasMelodicNote } from './note_store.js';
 
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
 const clampInt = (v, lo, hi, def) => (num(v) ? Math.max(lo, Math.min(hi, Math.round(v))) : def);
@@ -117,7 +118,7 @@ function builtTrack(name, notes, source, drums) {
 /** The song itself, or a copy with its one melodic track split when the option is on and the source is an import. */
 export function maybeApplyMonoSplit(song, source, enabled) {
   if (!song?.tracks?.length || !enabled || String(source ?? '').toLowerCase() !== 'import' || song._tvAutoSplitApplied) return song;
-  const candidates = song.tracks.map((t, i) => [t, i]).filter(([t]) => !t.isDrums && (t.notes ?? []).some((n) => n.ch !== 9));
+  const candidates = song.tracks.map((t, i) => [t, i]).filter(([t]) => !t.isDrums && hasMelodicNote(t));
   if (candidates.length !== 1) return song;
   const [track, idx] = candidates[0];
   const parts = splitOneMelodicTrackNotes(track, song.ppq > 0 ? song.ppq : 480);

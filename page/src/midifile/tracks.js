@@ -1,5 +1,6 @@
 // The loaded song's tracks as the player sees them: display names, the mixer's removals, visible tracks, the
 // preferred track and the track list `midiTrackSelect`.
+import { hasTimedNote, noteCount } from './note_store.js';
 
 const isIndex = (v) => typeof v !== 'boolean' && v !== null && v !== '' && Number.isFinite(Number(v)) && Number(v) >= 0;
 const LEAD_WORDS = ['lead', 'melody', 'solo'];
@@ -43,7 +44,7 @@ export function createTrackQueries(win) {
   const hasPlayable = (idx, m) => {
     const track = win.midiData?.tracks?.[idx];
     if (!track || isRemoved(idx, m)) return false;
-    return (track.notes ?? []).some((n) => Number.isFinite(n?.note) && Number.isFinite(n?.t));
+    return hasTimedNote(track);
   };
   const visible = (m) => (win.midiData?.tracks ?? []).map((_, i) => i).filter((i) => hasPlayable(i, m));
   const displayName = (idx, track, m) => {
@@ -79,7 +80,7 @@ export function pickPreferredTrack(song, prefer, isRemoved = () => false) {
     if (has(name, LEAD_WORDS)) score += chords ? 20 : 30;
     if (has(name, CHORD_WORDS)) score += chords ? 30 : 20;
     if (name.includes('bass')) score += 10;
-    score += Math.min(8, Math.floor((track.notes?.length ?? 0) / 64));
+    score += Math.min(8, Math.floor(noteCount(track) / 64));
     if (has(name, DRUM_WORDS)) score -= 50;
     if (score > bestScore) [best, bestScore] = [i, score];
   });

@@ -23,11 +23,12 @@ const STORED = JSON.stringify({
 });
 
 /** Opens the page and records, in the page, when the overlay was hidden and when load fired. */
-async function openPage({ host } = {}) {
+async function openPage({ host, init } = {}) {
   const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   if (host) await page.addInitScript(fakeBrowserHost, host);
+  if (init) await page.addInitScript(init);
   await page.addInitScript(() => {
     window.__times = {};
     window.addEventListener('load', () => {
@@ -89,24 +90,50 @@ test('with a stored document the page restores it and lets go about 180 ms after
   await page.close();
 });
 
+// The autosave writes once, 1500 ms after the first change it has not written yet: a change made while an earlier
+// change waits rides that earlier timer. The page records every change to local storage from the moment the autosave
+// is in place, so the check measures from the change that armed the timer (start-up steps may still write settings
+// after the restore on a busy machine).
 test('a settings change reaches the document 1500 ms later, and storage keeps no stray items', async () => {
-  const { page } = await openPage({ host: { files: { [BROWSER_USER_DATA_PATH]: STORED } } });
-  await page.waitForFunction(() => window.__tvInitialRestorePromise);
-  await page.evaluate(() => window.__tvInitialRestorePromise);
-  const startedAt = await page.evaluate(() => {
+  const init = () => {
+    window.__storageChanges = [];
+    for (const name of ['setItem', 'removeItem', 'clear']) {
+      const original = Storage.prototype[name];
+      Storage.prototype[name] = function recordedStorageWrite(...args) {
+        if (this === window.localStorage) window.__storageChanges.push(performance.now());
+        return original.apply(this, args);
+      };
+    }
+    let restore = null;
+    Object.defineProperty(window, '__tvInitialRestorePromise', {
+      configurable: true,
+      get: () => restore,
+      set: (promise) => {
+        restore = promise;
+        // Runs after the page's own settle step, which puts the autosave in place.
+        promise.then(() => (window.__autosaveFrom = performance.now()));
+      },
+    });
+  };
+  const { page } = await openPage({ host: { files: { [BROWSER_USER_DATA_PATH]: STORED } }, init });
+  await page.waitForFunction(() => window.__autosaveFrom);
+  await page.evaluate(() => {
     localStorage.setItem('carnettoTheme', 'dark');
     sessionStorage.setItem('unrelated', '1');
-    return performance.now();
   });
-  const writeAt = await page
-    .waitForFunction(() => window.__fakeHostCalls.find((c) => c.cmd === 'tv_user_data_write_default')?.at, null, {
-      timeout: 0,
-    })
-    .then((h) => h.jsonValue());
-  const delay = writeAt - startedAt;
-  assert.ok(delay >= 1500, `written ${delay} ms after the change`);
-  const written = await page.evaluate((path) => JSON.parse(window.__fakeHostFiles()[path]), BROWSER_USER_DATA_PATH);
-  assert.equal(written.settings.carnettoTheme, 'dark');
+  const carriesChange = (c) =>
+    c.cmd === 'tv_user_data_write_default' && JSON.parse(c.args.content).settings.carnettoTheme === 'dark';
+  await page.waitForFunction(`window.__fakeHostCalls.some(${carriesChange})`, null, { timeout: 0 });
+  const { writes, changes, from } = await page.evaluate(() => ({
+    writes: window.__fakeHostCalls.filter((c) => c.cmd === 'tv_user_data_write_default'),
+    changes: window.__storageChanges,
+    from: window.__autosaveFrom,
+  }));
+  const write = writes.find(carriesChange);
+  const previous = writes.filter((c) => c.at < write.at).at(-1);
+  const armedAt = changes.find((at) => at >= Math.max(from, previous?.at ?? 0));
+  const delay = write.at - armedAt;
+  assert.ok(delay >= 1500, `written ${delay} ms after the change that armed the save`);
   const keys = await page.evaluate(() => Object.keys(localStorage));
   assert.ok(!keys.includes('setItem') && !keys.includes('removeItem') && !keys.includes('clear'), keys.join());
   await page.close();

@@ -184,7 +184,11 @@ test('Favourites window: a click right after a drag loads nothing, a later one d
   assert.equal(q('.tvFavGhost').length, 0);
   q('.tvFavRow')[0].click();
   assert.deepEqual(loads, [], 'the click that ends a drag does not load');
-  await new Promise((r) => setTimeout(r, 460));
+  await clock.advance(440);
+  q('.tvFavRow')[0].click();
+  await clock.advance(0);
+  assert.deepEqual(loads, [], 'nor does one a moment later');
+  await clock.advance(20);
   q('.tvFavRow')[0].click();
   await until(clock, () => loads.length > 0);
   assert.deepEqual(loads, ['h1']);

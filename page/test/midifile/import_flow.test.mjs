@@ -1,6 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { midiPage } from './support/page.mjs';
+import { installBusyOverlay } from '../../src/boot/install.js';
+import { FRAME_MS } from '../support/clock.mjs';
 import { chunk, name, off, on, smf, tempo } from './support/smf.mjs';
 
 const melody = (ch, notes) => notes.flatMap((p, i) => [on(i ? 0 : 0, ch, p), off(240, ch, p)]);
@@ -28,6 +30,23 @@ test('an import fills the track list, sets the tempo and leaves the placeholder 
   assert.match(win.__tvCurrentImportedStableHash, /^fnv32:[0-9a-f]{8}:len:\d+$/);
   assert.equal(win.__tvMidiImportInProgress, false);
   assert.equal($('midiFile').value, '');
+});
+
+test('the busy overlay is up at once, and the file is read as soon as it has been painted', async () => {
+  const { $, clock, pick, win } = midiPage();
+  $('busyOverlay').setAttribute('aria-hidden', 'true');
+  installBusyOverlay(win);
+  const seen = [];
+  win.addEventListener('tv:piece-change', (e) => {
+    if (e.detail.reason === 'import' && win.midiData) seen.push([clock.now, $('busyText').textContent]);
+  });
+  pick(SONG, 'Tune.mid');
+  const run = win.loadMidiFromInput();
+  assert.equal($('busyOverlay').getAttribute('aria-hidden'), 'false', 'shown before the first frame');
+  while (!seen.length && clock.now < 20 * FRAME_MS) await clock.advance(1);
+  await run;
+  assert.deepEqual(seen, [[FRAME_MS, 'Analyse du MIDI…']], 'read after one frame, the overlay saying so');
+  assert.equal($('busyOverlay').getAttribute('aria-hidden'), 'true', 'and down once the tracks are listed');
 });
 
 test('refusals: no file, oversize, not MIDI', async () => {

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mostFrequentProgram, parseMidi, readVarLen } from '../../src/midifile/smf_read.js';
+import { hasMelodicNote, hasTimedNote, noteCount } from '../../src/midifile/note_store.js';
 import { chunk, meta, name, off, on, prog, smf, tempo } from './support/smf.mjs';
 
 const notesOf = (track) => track.notes.map(({ t, dur, note }) => [t, dur, note]);
@@ -156,4 +157,35 @@ test('main program: the most used, drums left out, on a tie the first to reach t
     ['drums do not count', [n(4), n(9, 9), n(9, 9)], 4],
   ];
   for (const [label, notes, want] of cases) assert.equal(mostFrequentProgram(notes), want, label);
+});
+
+test('the notes of a track are built into a list when first read, and stay that list', () => {
+  // 1,500 notes held at once, then released in order, then 3,000 short ones: more than the reader's first arrays hold.
+  const held = Array.from({ length: 1500 }, (_, i) => on(0, i % 8, 20 + (i % 100)));
+  const released = Array.from({ length: 1500 }, (_, i) => off(i ? 0 : 10, i % 8, 20 + (i % 100)));
+  const short = Array.from({ length: 3000 }, (_, i) => [on(0, 9, 36 + (i % 4)), off(1, 9, 36 + (i % 4))]).flat();
+  const song = parseMidi(smf([chunk([...held, ...released]), chunk(short), chunk([])]));
+  const [chords, drums, empty] = song.tracks;
+  assert.deepEqual(song.tracks.map(noteCount), [1500, 3000, 0], 'counted before any list is built');
+  assert.deepEqual(song.tracks.map(hasMelodicNote), [true, false, false]);
+  assert.deepEqual(song.tracks.map(hasTimedNote), [true, true, false]);
+  const list = chords.notes;
+  assert.equal(chords.notes, list, 'the same list on every read');
+  assert.equal(list.length, 1500);
+  assert.ok(
+    list.every((n, i) => n.t === 0 && n.dur === 10 && (i === 0 || list[i - 1].note <= n.note)),
+    'by start, then key',
+  );
+  // Equal keys keep their order of release: the later channel of key 20 (i = 100 on channel 4) after channel 0.
+  assert.deepEqual(
+    list.filter((n) => n.note === 20).map((n) => n.ch),
+    [0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0],
+  );
+  assert.deepEqual(drums.notes.at(-1), { t: 2999, dur: 1, note: 39, vel: 100, ch: 9, prog: 0 });
+  assert.deepEqual(Object.keys(drums), ['name', 'notes', 'durationTicks', 'isDrums', 'channel', 'mainProg']);
+  const replaced = [{ t: 0, dur: 1, note: 60, vel: 1, ch: 0, prog: 0 }];
+  empty.notes = replaced;
+  assert.equal(empty.notes, replaced, 'an assigned list is kept');
+  assert.deepEqual([noteCount(empty), hasMelodicNote(empty)], [1, true], 'and answers the questions after');
+  assert.deepEqual(JSON.parse(JSON.stringify(song)).tracks[1].notes.length, 3000, 'a copy holds every note');
 });

@@ -159,5 +159,9 @@ test("without the page's own dialog, the questions before a deletion never reach
   }
   assert.equal(logged.length, 1, 'the same question within a second is written once');
   assert.match(logged[0], /^\[page\] no confirmation dialog to ask "Confirmer l’effacement/);
+  await p.clock.advance(1000);
+  p.$('eraseSequence').click();
+  assert.equal(logged.length, 2, 'a second later it is written again, with the count of those held back');
+  assert.match(logged[1], /nothing was done \(and 1 more like it\)$/);
   p.close();
 });

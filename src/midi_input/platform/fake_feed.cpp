@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -58,13 +59,17 @@ std::string hex_text(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
+// A timed line is a note the player played at that wall-clock time: its event carries that time as the instrument's
+// own stamp (100 ns units), also when the line reached the feed after it.
 void play(FakePlatform& fake, const FeedLine& line) {
+  std::optional<std::int64_t> stamp;
   if (line.at_ms) {
     auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(*line.at_ms));
     std::this_thread::sleep_until(at);
+    stamp = static_cast<std::int64_t>(*line.at_ms) * 10'000;
   }
   std::uint64_t injected = now_ms();
-  int ports = fake.inject(line.bytes);
+  int ports = fake.inject(line.bytes, stamp);
   log::info(kMidiTarget, "fake instrument played {} at {} ms to {} port(s)", hex_text(line.bytes), injected, ports);
 }
 

@@ -1,14 +1,14 @@
 // Plays a short piece along with playback through the fake instrument. Once the run has started, the page publishes
 // the wall-clock time of each note and the shell forwards them to the instrument's feed. The instrument is set up
-// with a latency offset, so each note is played that much after its onset and the page takes the offset off again:
-// the forwarding has that long to reach the feed, also for the note at 0 s.
+// with a latency offset, so each note is played that much after its onset and the page takes the offset off again.
+// Each note's event carries the time it was played, so a note the busy machine delivers late still counts on time.
 (async () => {
   const { sleep, until, plainEffects, settle, connect, setLatencyOffset, showSequence, play, playing, watchPopups } =
     window.tvLive;
   const PIECE = 'C4 D4 E4 F4 G4 A4';
   const MIDI = { C4: 60, D4: 62, E4: 64, F4: 65, G4: 67, A4: 69 };
   const OFFSET_MS = 400;
-  const AIM_MS = -20; // just before the onset: on time whether the page handles it at once or up to 150 ms later
+  const AIM_MS = 0; // at the onset: the page judges a note by the instrument's stamp, however late it handles it
   const BPM = '60'; // a judgement every half second or more leaves the 120 ms grade tick time to count each one
 
   plainEffects();

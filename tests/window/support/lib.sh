@@ -39,8 +39,9 @@ tv_fail() {
 }
 
 tv_start_display() {
-  # Xvfb picks a free display itself, so several test runs can share the machine.
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$TV_TMP/display" >/dev/null 2>&1 &
+  # Xvfb picks a free display itself, so several test runs can share the machine. Keys typed by the tests never
+  # repeat: on a busy machine a key's release can come late enough for the server to repeat the key.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -ardelay 30000 3>"$TV_TMP/display" >/dev/null 2>&1 &
   TV_PIDS+=($!)
   for _ in $(seq 200); do [ -s "$TV_TMP/display" ] && break; sleep 0.05; done
   [ -s "$TV_TMP/display" ] || tv_fail "Xvfb did not start"

@@ -1,0 +1,88 @@
+// Where an import's time goes: a CPU profile of one import in headless Chromium, self time by function
+// (build the page with TOVALUNE_PAGE_DEBUG=1 for readable names). Usage: node bench/midi_import/profile.mjs [ROUNDS]
+import { writeFileSync, mkdtempSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
+import { bigSong } from './big_song.mjs';
+
+const rounds = Number(process.argv[2]) || 1;
+const file = join(mkdtempSync(join(tmpdir(), 'tv-midi-profile-')), 'big.mid');
+writeFileSync(file, bigSong());
+const server = await serveDist();
+const browser = await launchBrowser();
+const self = new Map();
+const inclusive = new Map();
+let total = 0;
+try {
+  for (let r = 0; r < rounds; r += 1) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    await page.goto(server.url);
+    await page.waitForFunction(
+      () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
+    );
+    await page.evaluate(() => {
+      document.getElementById('busyOverlay')?.remove();
+      window.addEventListener(
+        'tv:midi-import-loaded',
+        () => {
+          const sel = document.getElementById('midiTrackSelect');
+          sel.value = '0';
+          sel.dispatchEvent(new Event('change', { bubbles: true }));
+          document.getElementById('midiValidateBtn').click();
+          requestAnimationFrame(() =>
+            setTimeout(() => {
+              window.__benchDone = performance.now();
+              console.profileEnd('import');
+            }),
+          );
+        },
+        { once: true },
+      );
+      const input = document.getElementById('midiFile');
+      input.addEventListener('change', () => console.profile('import'), { capture: true, once: true });
+    });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+    const finished = new Promise((resolve) => cdp.once('Profiler.consoleProfileFinished', resolve));
+    await page.setInputFiles('#midiFile', file);
+    await page.waitForFunction(() => window.__benchDone && window.lastSeqItems?.length > 0, null, { timeout: 60000 });
+    const { profile } = await finished;
+    total += (profile.endTime - profile.startTime) / 1000;
+    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+    const dt = profile.timeDeltas;
+    const parent = new Map();
+    for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+    const keyOf = (n) => `${n.functionName || '(anon)'} ${n.url.split('/').pop()}:${n.lineNumber + 1}`;
+    profile.samples.forEach((id, i) => {
+      const ms = (dt[i] ?? 0) / 1000;
+      const key = keyOf(byId.get(id).callFrame);
+      self.set(key, (self.get(key) ?? 0) + ms);
+      const seen = new Set();
+      for (let at = id; at !== undefined; at = parent.get(at)) {
+        const k = keyOf(byId.get(at).callFrame);
+        if (seen.has(k)) continue;
+        seen.add(k);
+        inclusive.set(k, (inclusive.get(k) ?? 0) + ms);
+      }
+    });
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+console.log('inclusive:');
+const bigTotal = [...inclusive]
+  .filter(([k]) => !k.startsWith('('))
+  .sort((a, b) => b[1] - a[1])
+  .slice(0, 60);
+for (const [k, ms] of bigTotal) console.log(`${(ms / rounds).toFixed(1).padStart(8)} ms  ${k}`);
+console.log('self:');
+const top = [...self]
+  .filter(([k]) => !k.startsWith('(idle)'))
+  .sort((a, b) => b[1] - a[1])
+  .slice(0, 45);
+for (const [k, ms] of top) console.log(`${(ms / rounds).toFixed(1).padStart(8)} ms  ${k}`);
+console.log(`wall ${total / rounds} ms per round; load ${loadavg()[0].toFixed(1)}`);
