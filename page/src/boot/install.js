@@ -3,7 +3,6 @@
 // document as started.
 import { report } from '../core/report.js';
 import { bindAll } from '../core/surface.js';
-import { afterPaint } from '../core/startup.js';
 import { installPageErrorLog } from '../core/page_log.js';
 import { runCloseTasks } from '../core/close_tasks.js';
 import { b64ToArrayBuffer, b64ToArrayBufferSafe, b64ToU8 } from './base64.js';
@@ -23,6 +22,7 @@ import { persistUserDataNow, setupUserDataAutoSaveHost, writePendingBeforeClose 
 import { applyUserDataDocument, buildUserDataDocument } from './user_data/document.js';
 import { applyBootRestoredState, restoreUserDataFromHost } from './user_data/restore.js';
 import { defaultUserDataPath, exportUserDataFile, importUserDataFile } from './user_data/transfer.js';
+import { busyYieldPaint, setBusyOverlay } from '../core/busy.js';
 
 /** Names that later scripts read before they assign them; defining them first keeps those reads from failing. */
 export function installHeadGuard(win) {
@@ -93,12 +93,13 @@ export function installHead(win) {
 /** The busy overlay's names, and the overlay on screen at start-up held as one show. */
 export function installBusyOverlay(win) {
   const busy = createBusyOverlay(win);
+  setBusyOverlay(win, busy);
   bindAll(win, {
     __busyShow: (message) => busy.show(message),
     __busySet: (message) => busy.set(message),
     __busyHide: () => busy.hide(),
     __busyReset: () => busy.reset(),
-    __busyYieldPaint: () => afterPaint(win),
+    __busyYieldPaint: () => busyYieldPaint(win),
     __busyCount: () => busy.count(),
   });
   holdForStartup(win, busy);

@@ -6,6 +6,7 @@ import { attempt } from '../core/report.js';
 import { EMPTY_STATE_TEXTS, HEADER_TEXT_FALLBACK, headerName, isLoadedName, metaLine } from './header_text.js';
 import { getMidiSpeed } from '../core/transport.js';
 import { tr } from '../i18n/current.js';
+import { getSaxKey } from '../core/sax_key.js';
 
 const WATCH_MS = 250;
 const WATCHED_INPUTS = ['midiFile', 'midiTrackSelect', 'midiOctShift', 'midiTone', 'midiSpeed'];
@@ -56,7 +57,7 @@ export function updateViewerHeader(win) {
   const meta = byId(win, 'midiMeta');
   if (meta) {
     meta.textContent = metaLine((k) => translate(win, k), { track: trackLabel(win), transpose: byId(win, 'midiOctShift')?.value,
-      key: call(win, '__tvGetSaxKey'), speed: getMidiSpeed(win) });
+      key: getSaxKey(win), speed: getMidiSpeed(win) });
   }
 }
 
@@ -66,7 +67,7 @@ function signature(win) {
   const name = chosenFileName(win) || [win.currentMidiFileName, win.loadedMidiName, byId(win, 'midiLoadBtn')?.textContent]
     .map((x) => String(x ?? '')).find((x) => x !== '') || '';
   return [name.trim(), v('midiTrackSelect'), select?.options[select.selectedIndex]?.textContent ?? '', v('midiOctShift'), v('midiTone'),
-    v('midiSpeed'), call(win, '__tvGetSaxKey') ?? '', win.__tvCurrentMidiSource ?? '', win.__viewerMode ?? ''].join('§');
+    v('midiSpeed'), getSaxKey(win) ?? '', win.__tvCurrentMidiSource ?? '', win.__viewerMode ?? ''].join('§');
 }
 
 /** Refreshes the header (through its window name, so wrappers run) when what it shows has changed. */

@@ -2,6 +2,7 @@
 // course without the other side answering back: one change, one key set, one notes-grid rebuild.
 import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
+import { getSaxKey } from '../core/sax_key.js';
 
 const SAX_KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 
@@ -46,7 +47,7 @@ export function bindSaxLink(win) {
   for (const select of [sfSettings, sfHidden]) {
     select?.addEventListener('change', once(() => {
       const wanted = select.value === 'tenor' ? 'tenor' : 'alto';
-      if (wanted === call(win, '__tvGetSaxKey')) return;
+      if (wanted === getSaxKey(win)) return;
       call(win, '__tvSetSaxKey', wanted);
       if (keySelect) keySelect.value = wanted;
       call(win, 'renderNotesList');

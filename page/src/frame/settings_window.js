@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from './window_frame.js';
 import { raiseModal } from './dock.js';
+import { getSaxKey } from '../core/sax_key.js';
 
 const change = (win, el) => el.dispatchEvent(new win.Event('change', { bubbles: true }));
 
@@ -19,7 +20,7 @@ export function openSettings(win) {
   copy('midiEngine', 'midiEngineSettings');
   copy('sfInstrument', 'sfInstrumentSettings');
   const key = byId(win, 'saxKeySettings');
-  const current = call(win, '__tvGetSaxKey');
+  const current = getSaxKey(win);
   if (key && current && key.value !== current) key.value = current;
   if (!modal.classList.contains('docked')) {
     Object.assign(modal.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });

@@ -3,6 +3,7 @@
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { autoMixerState } from './mix.js';
+import { refreshMixer } from '../sound/mixer_window.js';
 
 /** Sets the mixer volumes of the loaded song from `cfg`; without a loaded song with tracks nothing happens. */
 export function applyAutoMixerForCfg(win, cfg) {
@@ -11,6 +12,6 @@ export function applyAutoMixerForCfg(win, cfg) {
   const state = attempt('automatic mix', () => autoMixerState(cfg, tracks.map((t) => String(t?.name ?? '')), win.__midiMixerState));
   if (!state) return;
   win.__midiMixerState = state;
-  call(win, '__midiMixerRefresh');
+  refreshMixer(win);
   call(win, '__midiMixerApplyLive');
 }

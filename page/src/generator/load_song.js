@@ -3,7 +3,7 @@
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { setSong } from '../core/piece.js';
-import { call, callAsync, has } from '../core/surface.js';
+import { call, has } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
@@ -13,6 +13,8 @@ import { setStatus } from '../core/status.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { refreshMixer } from '../sound/mixer_window.js';
+import { busyHide, busySet, busyShow, busyYieldPaint } from '../core/busy.js';
 
 export const LOAD_TEXT = {
   locked: 'Arrête la lecture avant de générer/charger un MIDI.',
@@ -84,7 +86,7 @@ function applyDefaultMix(win, song) {
     entry.mute = false;
   });
   call(win, '__midiMixerApplyLive');
-  call(win, '__midiMixerRefresh');
+  refreshMixer(win);
 }
 
 function chooseViewedTrack(win) {
@@ -111,10 +113,10 @@ function setSource(win, source) {
 /** Steps of a load from the blob on; throws what reading or parsing threw. */
 async function intoPlayer(win, blob, filename, source) {
   const generated = source === 'ai';
-  await callAsync(win, '__busyShow', LOAD_TEXT.building);
+  await busyShow(win, LOAD_TEXT.building);
   const buf = await readBlob(blob);
-  call(win, '__busySet', LOAD_TEXT.parsing);
-  await callAsync(win, '__busyYieldPaint');
+  busySet(win, LOAD_TEXT.parsing);
+  await busyYieldPaint(win);
   win.midiOriginalBuf = buf;
   const captured = call(win, '__tvRecentsCaptureAny', source, filename, buf, null, '') === true;
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
@@ -167,7 +169,7 @@ export async function loadSongBlob(win, blob, filename, sourceHint) {
     setStatus(win, message);
     return { ok: false, message, bytes: null };
   } finally {
-    call(win, '__busyHide');
+    busyHide(win);
   }
 }
 

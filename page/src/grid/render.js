@@ -7,6 +7,7 @@ import { noteNameToMidi } from '../sound/note_names.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 import { displayName, noteLetter, sortedNotes, sortedNotesByColor } from './names.js';
 import { setStatus } from '../core/status.js';
+import { getSaxKey } from '../core/sax_key.js';
 
 const ALTO_HIGHEST = 81;
 const OTHER_HIGHEST = 127;
@@ -35,7 +36,7 @@ export function noteItemKey(el) {
 }
 
 function highestShown(win) {
-  const key = call(win, '__tvGetSaxKey') || byId(win, 'saxKeySettings')?.value || 'alto';
+  const key = getSaxKey(win) || byId(win, 'saxKeySettings')?.value || 'alto';
   return key === 'alto' ? ALTO_HIGHEST : OTHER_HIGHEST;
 }
 

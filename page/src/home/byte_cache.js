@@ -4,8 +4,8 @@
 import { getHost, hasHostInvoke, hostInvoke } from '../boot/host.js';
 import { b64ToArrayBufferSafe } from '../boot/base64.js';
 import { afterPaint, delay } from '../core/startup.js';
-import { call } from '../core/surface.js';
 import { beforeWindowClose } from '../core/close_tasks.js';
+import { busyCount } from '../core/busy.js';
 
 const DB_NAME = 'tv_recents_db_v1';
 const STORE = 'buf';
@@ -26,7 +26,7 @@ const asU8 = (bytes) => (bytes instanceof Uint8Array ? bytes : new Uint8Array(by
 export const QUIET_WAIT_MS = 1500;
 const FRAME_WAIT_MS = 250;
 
-const pageBusy = (win) => Boolean(win.__tvMidiImportInProgress) || Number(call(win, '__busyCount')) > 0;
+const pageBusy = (win) => Boolean(win.__tvMidiImportInProgress) || busyCount(win) > 0;
 
 /** Resolves after a painted frame in which no import runs and the busy overlay is down (at most QUIET_WAIT_MS). */
 export async function whenPageQuiet(win) {

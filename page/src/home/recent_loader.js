@@ -19,6 +19,8 @@ import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { refreshMixer } from '../sound/mixer_window.js';
+import { busyHide, busyShow } from '../core/busy.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -146,7 +148,7 @@ async function intoPlayer(win, entry, bytes, id) {
   await validateWithFallback(win, id);
   showSeek(win, 0, 0);
   call(win, 'updateViewerHeader');
-  call(win, '__midiMixerRefresh');
+  refreshMixer(win);
 }
 
 function recordAtFront(win, entry, id, bytes) {
@@ -163,7 +165,7 @@ function recordAtFront(win, entry, id, bytes) {
 
 /** Steps of one load from the bytes on; false when there were no bytes. Throws what the player threw. */
 async function loadBytesIntoPlayer(win, entry, firstId, scale) {
-  await (call(win, '__busyShow', 'Loading MIDI…') ?? afterPaint(win));
+  await (busyShow(win, 'Loading MIDI…') ?? afterPaint(win));
   const bytes = await readBytes(win, entry);
   if (!bytes) return false;
   const id = firstId || hashBuf(bytes);
@@ -193,7 +195,7 @@ async function runLoad(win, raw) {
     report('loading a recent piece', error);
     status(win, `${STATUS.error}${error?.message || String(error)}`);
   } finally {
-    call(win, '__busyHide');
+    busyHide(win);
     win.__tvMidiImportInProgress = false;
   }
   await delay(win, FINISH_MS);

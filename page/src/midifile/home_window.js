@@ -1,10 +1,10 @@
 // The Home "MIDI to Fingering" window: file, track, difficulty and the split option, then the chosen track as tiles.
-import { call } from '../core/surface.js';
 import { isTrackRemoved, preferredTrackOf, trackHasPlayableNotes } from './track_api.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode } from '../views/navigation.js';
 import { raiseModal } from '../frame/dock.js';
 import { tr } from '../i18n/current.js';
+import { refreshMixer } from '../sound/mixer_window.js';
 
 const SPEED_OF = { easy: '0.25', normal: '0.75', hard: '1' };
 const NO_FILE_LABELS = ['Aucun fichier MIDI', 'No MIDI file', 'No file'];
@@ -116,7 +116,7 @@ function confirm(win) {
   }
   if (!win.__midiMixerState) win.__midiMixerState = { viewerTrack: null, tracks: {} };
   win.__midiMixerState.viewerTrack = idx;
-  call(win, '__midiMixerRefresh');
+  refreshMixer(win);
   const speed = $(win, 'midiSpeed');
   const want = SPEED_OF[difficultyOf(win)];
   if (speed && speed.value !== want) {

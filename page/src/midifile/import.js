@@ -2,7 +2,7 @@
 // and the re-read after an option change.
 import { report } from '../core/report.js';
 import { dropSong, setSong } from '../core/piece.js';
-import { call, callAsync } from '../core/surface.js';
+import { call } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
 import { pieceIdentity } from './identity.js';
@@ -14,6 +14,7 @@ import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
+import { busyHide, busySet, busyShow } from '../core/busy.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
@@ -77,9 +78,9 @@ export async function loadMidiFromInput(win) {
     win.midiOriginalBuf = null;
     // The overlay goes up now and the file is read meanwhile; the work starts once the overlay has been painted.
     busy = true;
-    const shown = callAsync(win, '__busyShow', 'Loading MIDI…');
+    const shown = busyShow(win, 'Loading MIDI…');
     const buf = await readBytes(file);
-    call(win, '__busySet', 'Analyse du MIDI…');
+    busySet(win, 'Analyse du MIDI…');
     await shown;
     win.midiOriginalBuf = buf;
     finishImport(win, name, buf);
@@ -87,7 +88,7 @@ export async function loadMidiFromInput(win) {
     win.console?.error?.(err);
     status(win, `Erreur MIDI: ${err?.message ?? String(err)}`);
   } finally {
-    if (busy) call(win, '__busyHide');
+    if (busy) busyHide(win);
     win.__tvMidiImportInProgress = false;
     if (input) input.value = '';
   }

@@ -2,9 +2,9 @@
 // (and a page-memory cache when storage fails), put back when the piece is loaded again.
 import { setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { pieceContext, pieceKey, scopedKey } from './piece_keys.js';
 import { normalizeMixerState } from './tracks.js';
+import { refreshMixer } from '../sound/mixer_window.js';
 
 const LISTS = [['tv_menu_recents_midi_v2_clean', 'tv:recents-updated'], ['tv_menu_favorites_midi_v1', 'tv:favorites-updated']];
 const $ = (win, id) => win.document.getElementById(id);
@@ -81,7 +81,7 @@ export function createPieceMemory(win) {
     if (isGenerated(ctx)) state.viewerTrack = null;
     win.__midiMixerState = state;
     win.__tvMidiMixerRestoredFromStorage = Boolean(stored);
-    if (!opts.silent) call(win, '__midiMixerRefresh');
+    if (!opts.silent) refreshMixer(win);
     return Boolean(stored);
   }
 

@@ -4,6 +4,7 @@ import { applyRangePolicy, clamp, computeDurationTicksFromNotes, detailedToTrack
 import { createTrackQueries, defaultTrackName, fillTrackSelect, normalizeMixerState, pickPreferredTrack } from './tracks.js';
 import { noteNameToMidi } from '../sound/note_names.js';
 import { attempt } from '../core/report.js';
+import { refreshMixer } from '../sound/mixer_window.js';
 
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
 const safe = (fn, fallback) => attempt('track list', fn, fallback);
@@ -110,7 +111,7 @@ export const trackNotesOf = (win, items) =>
 /** Fills the track list from the loaded song and refreshes the mixer. */
 export function populateTracks(win) {
   safe(() => fillTrackSelect(win, queriesOf(win)));
-  safe(() => win.__midiMixerRefresh?.());
+  safe(() => refreshMixer(win));
 }
 
 export function installTrackApi(win) {

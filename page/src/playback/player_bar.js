@@ -9,6 +9,7 @@ import { followFromTime, showSeek } from './seek.js';
 import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { fmtTime, fmtTimeSmart, refreshPlayPauseUI } from '../core/transport.js';
+import { getMidiEngine } from '../sound/sf_ui.js';
 
 function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
@@ -109,7 +110,7 @@ function bindVolume(win) {
     const v = Math.min(100, Math.max(0, Number(vol.value) || 0));
     st.masterVol = (v / 100) ** 2 * 0.25;
     if (st.gain) {
-      const level = call(win, 'getMidiEngine') === 'soundfont' ? Math.min(4, st.masterVol * 2.2) : st.masterVol;
+      const level = getMidiEngine(win) === 'soundfont' ? Math.min(4, st.masterVol * 2.2) : st.masterVol;
       attempt('player_bar: setValueAtTime', () => st.gain.gain.setValueAtTime(level, st.gain.context?.currentTime ?? st.ctx?.currentTime ?? 0));
     }
     call(win, '__qbApplyNotePreviewMasterGainFromUi', v);

@@ -12,6 +12,7 @@ import { followFromTime } from './seek.js';
 import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
+import { getMidiEngine } from '../sound/sf_ui.js';
 
 const status = (win, text) => setStatus(win, text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
@@ -169,7 +170,7 @@ export async function previewTrack(win, trackIdxIn) {
 
   let now = ctx.currentTime + START_LEAD_SEC;
   ensurePlayerChain(st, ctx, now);
-  const engine = call(win, 'getMidiEngine') ?? 'builtin';
+  const engine = getMidiEngine(win);
   attempt('scheduler: cancelScheduledValues', () => { st.gain.gain.cancelScheduledValues(now); st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now); });
   if (engine === 'soundfont' && !(await readySoundFont(win, ctx, st, alive))) return;
   st.fxSendBus = st._fxSendBus;

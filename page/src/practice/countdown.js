@@ -12,6 +12,7 @@ import { restartRun } from './loop.js';
 import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { resetTransportToStart } from '../playback/stop.js';
+import { getMidiEngine } from '../sound/sf_ui.js';
 
 const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
 const SF_WAIT_MS = 3200;
@@ -57,7 +58,7 @@ export function createAutoPlay(win) {
     await wake(ctx);
     const now = ctx.currentTime + 0.01;
     ensurePlayerChain(st, ctx, now);
-    const engine = call(win, 'getMidiEngine');
+    const engine = getMidiEngine(win);
     st.gain.gain.cancelScheduledValues(now);
     st.gain.gain.setValueAtTime(masterLevel(Number.isFinite(st.masterVol) ? st.masterVol : 0.25, engine), now);
     return { ctx, engine };

@@ -1,7 +1,8 @@
 // The built-in scale library as the page holds it: one map of library path to base64 file per saxophone key
 // (alto and tenor; soprano and baritone players read the alto files), and the active map for the current key.
 import { report } from '../core/report.js';
-import { bind, call, has } from '../core/surface.js';
+import { bind } from '../core/surface.js';
+import { getSaxKey } from '../core/sax_key.js';
 
 const KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 
@@ -28,15 +29,6 @@ export function applyScalesLibrary(win, key) {
   }
 }
 
-function startKey(win) {
-  if (has(win, '__tvGetSaxKey')) return call(win, '__tvGetSaxKey');
-  try {
-    return win.localStorage?.getItem('tvSaxKey') || 'alto';
-  } catch {
-    return 'alto'; // storage that cannot be read: the default saxophone
-  }
-}
-
 /** The active scale map at this moment (an empty object when none). */
 export function activeScaleMap(win) {
   const map = win.__SCALES_LIB_FILES;
@@ -56,7 +48,7 @@ export function scaleLibrary(win) {
     .then(() => (typeof lib.source === 'function' ? lib.source() : lib.source))
     .then((maps) => {
       win.__SCALES_LIB_FILES_BY_SAXKEY = maps;
-      applyScalesLibrary(win, startKey(win));
+      applyScalesLibrary(win, getSaxKey(win));
       return maps;
     })
     .catch((error) => {
@@ -77,5 +69,5 @@ export function installScalesLibrary(win, maps) {
   bind(win, '__SCALES_LIB_FILES', {});
   bind(win, '__tvApplyScalesLibrary', (key) => applyScalesLibrary(win, key));
   libraries.set(win, { source: maps, ready: lazy ? null : Promise.resolve(maps) });
-  applyScalesLibrary(win, startKey(win));
+  applyScalesLibrary(win, getSaxKey(win));
 }

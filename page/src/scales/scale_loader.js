@@ -13,6 +13,7 @@ import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
+import { busyHide, busyShow } from '../core/busy.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
 const status = (win, text) => setStatus(win, text);
@@ -77,7 +78,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
   Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
   onLoadStart(win);
   win.__tvLastLoadedScaleName = fileName;
-  await (call(win, '__busyShow', 'Loading MIDI…') ?? afterPaint(win));
+  await (busyShow(win, 'Loading MIDI…') ?? afterPaint(win));
   try {
     win.midiOriginalBuf = bytes.slice().buffer;
     win.__tvViewerTrackPitch = 'written';
@@ -100,7 +101,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     afterTwoFrames(win, () => afterLoaded(win));
     if (autoplay && !byId(win, 'tvLaunchCountdown')) startPlaybackWithoutCountdown(win);
   } finally {
-    call(win, '__busyHide');
+    busyHide(win);
   }
 }
 

@@ -8,7 +8,7 @@
 // wrap()).
 import { report } from '../core/report.js';
 import { noteNameToMidi } from './note_names.js';
-import { createSaxKey, SAX_BASE_TRANSPOSE } from './sax_key.js';
+import { createSaxKey, SAX_BASE_TRANSPOSE } from '../core/sax_key.js';
 import { call, wrapPoint } from '../core/surface.js';
 import { installMixerWindow } from './mixer_window.js';
 import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';

@@ -10,8 +10,16 @@ function setShown(win, shown) {
   else hideWindow(m);
 }
 
+const mixers = new WeakMap();
+
+/** Redraws the window's mixer rows; nothing before the mixer is installed. */
+export function refreshMixer(win) {
+  mixers.get(win)?.refresh();
+}
+
 export function installMixerWindow(win) {
   const mixer = createMixer(win);
+  mixers.set(win, mixer);
   win.__midiMixerRefresh = () => mixer.refresh();
   win.__midiMixerShow = () => { setShown(win, true); mixer.refresh(); };
   $(win, 'midiMixerCloseBtn')?.addEventListener('click', () => setShown(win, false));

@@ -1,6 +1,6 @@
 // Single-note previews outside playback: a short preview and a held one, through the SoundFont or built-in voices.
 import { clamp, midiToFreq, noteNameToMidi, roundHalfUp } from './note_names.js';
-import { currentTranspose } from './sax_key.js';
+import { currentTranspose } from '../core/sax_key.js';
 import { __qbVolUiToGain } from './preview_audio.js';
 import { touchAudio, wakeAudio } from './audio_idle.js';
 import { __createSaxVoice, SAX_TYPES } from './sax_voice.js';

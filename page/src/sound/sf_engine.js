@@ -107,6 +107,8 @@ export function createSoundFontEngine(deps) {
     destNode: null, applied: null };
   const forgetPreview = () => resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
 
+  let setups = 0; // completed set-ups, so that a warm-up can tell whether playback set the synthesizer up meanwhile
+
   async function ensure(ctx, destNode) {
     await prepare(state, ctx, destNode, () => {
       stopAll();
@@ -117,6 +119,7 @@ export function createSoundFontEngine(deps) {
     const kind = deps.selectedKind();
     applyPlaybackSettings(state, ctx, destNode, kind);
     state.applied = { ctx, destNode, kind };
+    setups += 1;
     return state;
   }
 
@@ -194,6 +197,7 @@ export function createSoundFontEngine(deps) {
 
   return {
     loading: () => Boolean(state._loading),
+    setups: () => setups,
     state, preview, ensure, previewEnsure, prefetchSoundFont, scheduleNoteCh, clearPreviewTimeouts,
     resetPreviewControllers, stopAll,
     dispose,

@@ -45,8 +45,10 @@ export function createSoundFontPreload(parts) {
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
     await resumeIfSuspended(ctx);
+    const setupsBefore = engine.setups();
     const rec = await engine.previewEnsure(ctx, audio.destination(ctx));
-    await warm(rec.synth);
+    // Playback set up while the synthesizer was still loading: no warm-up, whose muted gain would silence it.
+    if (engine.setups() - setupsBefore <= 1) await warm(rec.synth);
     status.loadedOnce = true;
   }
 

@@ -3,16 +3,19 @@
 
 const pickEl = (doc, ...ids) => ids.map((id) => doc?.getElementById(id)).find(Boolean) ?? null;
 
+/** The engine the Settings (or the player bar's) select names: "soundfont", else "builtin". */
+export function getMidiEngine(win) {
+  try {
+    return pickEl(win.document, 'midiEngineSettings', 'midiEngine')?.value === 'soundfont' ? 'soundfont' : 'builtin';
+  } catch { /* no engine select yet: the built-in engine */
+    return 'builtin';
+  }
+}
+
 export function createSoundFontUi(win) {
   const doc = () => win.document;
   return {
-    getMidiEngine() {
-      try {
-        return pickEl(doc(), 'midiEngineSettings', 'midiEngine')?.value === 'soundfont' ? 'soundfont' : 'builtin';
-      } catch { /* no engine select yet: the built-in engine */
-        return 'builtin';
-      }
-    },
+    getMidiEngine: () => getMidiEngine(win),
     getSoundFontInstrument() {
       try {
         return pickEl(doc(), 'sfInstrumentSettings', 'sfInstrument')?.value === 'tenor' ? 'tenor' : 'alto';

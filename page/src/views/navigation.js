@@ -9,6 +9,7 @@ import { askConfirm } from '../core/ask.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 import { tr } from '../i18n/current.js';
+import { getSaxKey } from '../core/sax_key.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };
@@ -141,7 +142,7 @@ export function showViewerScales(win) {
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
   forceLearnMode(win);
   applyDockPreset(win, 'scales');
-  call(win, '__tvApplyScalesLibrary', call(win, '__tvGetSaxKey'));
+  call(win, '__tvApplyScalesLibrary', getSaxKey(win));
   call(win, '__scalesInit');
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);

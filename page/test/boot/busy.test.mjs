@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { installBusyOverlay } from '../../src/boot/install.js';
+import { busyCount, busyHide, busySet, busyShow, busyYieldPaint } from '../../src/core/busy.js';
 import { FRAME_MS } from '../support/clock.mjs';
 import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 
@@ -198,6 +199,28 @@ test('an overlay hidden at start-up holds nothing', async () => {
   page.load();
   await page.clock.advance(4000);
   assert.equal(shown(), false);
+  assert.equal(win.__busyCount(), 0);
+  await page.close();
+});
+
+test('the areas reach the overlay through core/busy.js: nothing before boot installs it, then the same overlay', async () => {
+  const page = createPageWindow({ body: BUSY_OVERLAY_HTML });
+  const { win } = page;
+  const el = win.document.getElementById('busyOverlay');
+  el.setAttribute('aria-hidden', 'true');
+  assert.equal(busyShow(win, 'early'), undefined);
+  assert.equal(busyYieldPaint(win), undefined, 'no paint is waited for without the overlay');
+  assert.equal(busyCount(win), 0);
+  assert.equal(el.getAttribute('aria-hidden'), 'true');
+  installBusyOverlay(win);
+  busyShow(win, 'Loading MIDI…');
+  busySet(win, 'Analyse du MIDI…');
+  assert.equal(win.__busyCount(), 1);
+  assert.equal(win.document.getElementById('busyText').textContent, 'Analyse du MIDI…');
+  win.__busyShow('x');
+  assert.equal(busyCount(win), 2);
+  busyHide(win);
+  busyHide(win);
   assert.equal(win.__busyCount(), 0);
   await page.close();
 });

@@ -2,7 +2,7 @@
 // SoundFont selects of the sound area; the start-up hooks are fired by the test.
 import { readFileSync } from 'node:fs';
 import { createPageWindow } from '../support/page_window.mjs';
-import { createSaxKey } from '../../src/sound/sax_key.js';
+import { createSaxKey } from '../../src/core/sax_key.js';
 import { createSoundFontUi } from '../../src/sound/sf_ui.js';
 import { installFrame } from '../../src/frame/install.js';
 

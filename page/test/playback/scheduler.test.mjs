@@ -24,7 +24,6 @@ function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed
     noteNameToMidi,
     ensureNotePreviewAudio: () => ctx,
     notePreviewState: { ctx },
-    getMidiEngine: () => 'builtin',
   });
   installPlayback(win);
   win.document.getElementById('noteSequence').value = notes;

@@ -97,7 +97,7 @@ test('Play during the count-down only says so; a forced restart ends the running
 
 test('a stop during the awaited first start of a restart is a real stop', async () => {
   const p = autoPage();
-  p.$('midiEngine').value = 'soundfont';
+  for (const id of ['midiEngine', 'midiEngineSettings']) p.$(id).value = 'soundfont';
   let release;
   p.win.__sfEnsure = () =>
     new Promise((resolve) => {

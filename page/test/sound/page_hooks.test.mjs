@@ -154,6 +154,18 @@ test('preload', async (t) => {
     assert.equal(synth.of('setGain').length, gainsAfterEnsure, "the playback's gain is left as it set it");
     assert.equal(s.status(), 'Ready');
   });
+  await t.test('playback set up while the preload still waits for the synthesizer gets no warm-up at all', async () => {
+    const s = preloadSetup();
+    const done = s.preload.preloadWithUI();
+    await s.engine.ensure(s.ctx, s.ctx.createGain());
+    const synth = s.synths[0];
+    const gainsAfterEnsure = synth.of('setGain').length;
+    await s.clock.advance(2000);
+    await done;
+    assert.deepEqual(synth.of('midiNoteOn'), [], 'no warm-up note');
+    assert.equal(synth.of('setGain').length, gainsAfterEnsure, "the playback's gain is left as it set it");
+    assert.equal(s.status(), 'Ready');
+  });
   await t.test('the download starts before the audio context and happens once', async () => {
     const order = [];
     const s = preloadSetup();

@@ -5,7 +5,7 @@ import { Window } from 'happy-dom';
 import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
-import { createSaxKey, transposeForKey } from '../../src/sound/sax_key.js';
+import { createSaxKey, transposeForKey } from '../../src/core/sax_key.js';
 import { createPreviewAudio, soundFontPlayerGain, __qbVolUiToGain } from '../../src/sound/preview_audio.js';
 import { createNotePreview, holdVelocity } from '../../src/sound/note_preview.js';
 import { HOLD_SAFETY_MS } from '../../src/sound/preview_hold_sf.js';

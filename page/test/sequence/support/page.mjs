@@ -20,7 +20,7 @@ export function sequencePage({ engine = 'builtin' } = {}) {
   const page = createPageWindow({ body: BODY });
   const { win, clock } = page;
   win.document.getElementById('canvasWrap').innerHTML = CHART;
-  win.document.getElementById('midiEngine').value = engine;
+  for (const id of ['midiEngine', 'midiEngineSettings']) win.document.getElementById(id).value = engine;
   rebuildNormalizedMap(presetBindingCopy());
   const ctx = new FakeAudioContext({ clock });
   const statuses = statusLines(win);
@@ -36,7 +36,6 @@ export function sequencePage({ engine = 'builtin' } = {}) {
     },
     ensureNotePreviewAudio: () => ctx,
     notePreviewState: { ctx },
-    getMidiEngine: () => win.document.getElementById('midiEngine').value,
     __showConfirmDialog: (text, onOk, opts) => confirms.push({ text, onOk, opts }),
   });
   installPlayback(win);
