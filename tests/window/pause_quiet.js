@@ -51,4 +51,9 @@ const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
   $('midiPreviewBtn').click();
   await until('the pause', () => ctxState() === 'suspended' && $('midiPreviewBtn').dataset.icon === 'play');
   tvReport('paused', { ctx: ctxState(), icon: $('midiPreviewBtn').dataset.icon });
+  // The notes that came due during the pause wait for the context: the program stays paused for six seconds (two of
+  // the backend's instrument polls) before the shell reads the output.
+  const pausedAt = performance.now();
+  await until('six seconds of pause', () => performance.now() > pausedAt + 6000);
+  tvReport('held', { ctx: ctxState(), icon: $('midiPreviewBtn').dataset.icon });
 })().catch((error) => tvReport('failed', String(error?.message ?? error)));

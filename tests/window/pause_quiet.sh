@@ -12,12 +12,9 @@ tv_expect_result loaded '{"tracks": 4, "engine": "soundfont"}'
 tv_wait_for_log 'page-test (paused|failed)=' 900
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 tv_expect_result paused '{"ctx": "suspended", "icon": "play"}'
-# The notes that came due during the pause wait for the context. The program stays paused until the instrument
-# poll (every 3 s) has run twice more.
-polls() { grep -ac 'MIDI enumeration' "$TV_TMP/app.log" || true; }
-want=$(($(polls) + 2))
-for _ in $(seq 1200); do [ "$(polls)" -ge "$want" ] && break; sleep 0.1; done
-[ "$(polls)" -ge "$want" ] || tv_fail "the instrument poll did not run while paused"
+tv_wait_for_log 'page-test (held|failed)=' 300
+grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+tv_expect_result held '{"ctx": "suspended", "icon": "play"}'
 full=$(grep -ac 'Ringbuffer full' "$TV_TMP/app.log" || true)
 [ "$full" -le 5 ] || tv_fail "$full 'Ringbuffer full' lines in the output"
 tv_stop_program

@@ -7,6 +7,18 @@ const wait = async (test, tries = 400) => {
   return test();
 };
 const recents = () => JSON.parse(localStorage.getItem('tv_menu_recents_midi_v2_clean') ?? '[]');
+// The recents write an entry's bytes once the page is quiet after the import: asks for the cache file until it is
+// there.
+const cachePath = async (key) => {
+  for (let i = 0; ; i += 1) {
+    try {
+      return await tvHostInvoke('tv_midi_cache_path', { key });
+    } catch (error) {
+      if (i >= 400 || !String(error?.message ?? error).includes('cache miss')) throw error;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+};
 const entryFacts = (e) =>
   e && { source: e.source, name: e.name, relPath: e.relPath, len: e.len, b64: e.b64, hash: e.hash };
 
@@ -28,7 +40,7 @@ const entryFacts = (e) =>
       return {
         entry: entryFacts(recents()[0]),
         speed: document.getElementById('midiSpeed').value,
-        cache: await tvHostInvoke('tv_midi_cache_path', { key: recents()[0].hash }),
+        cache: await cachePath(recents()[0].hash),
       };
     });
   } else {
