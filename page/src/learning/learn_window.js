@@ -7,6 +7,7 @@ import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
 import { WINDOW_HTML } from './panel_markup.js';
 import { ensureMidiStyleUi, placeInGenerator } from './panel.js';
 import { raiseModal } from '../frame/dock.js';
+import { initModalDrag } from '../frame/dock_drag.js';
 
 function closeLearnWindow(win, modal) {
   hideWindow(modal);
@@ -29,7 +30,7 @@ export function ensureLearnWindow(win) {
   const minBtn = byId(win, 'tvStyleLearnMinBtn');
   minBtn?.addEventListener('click', () => setMinimized(modal, minBtn, !modal.classList.contains('is-minimized')));
   byId(win, 'tvStyleLearnClose')?.addEventListener('click', () => closeLearnWindow(win, modal));
-  call(win, 'initModalDrag', 'tvStyleLearnModal', 'tvStyleLearnHeader');
+  initModalDrag(win, 'tvStyleLearnModal', 'tvStyleLearnHeader');
   return modal;
 }
 
