@@ -11,11 +11,23 @@ const waitFor = async (test, limitMs) => {
   return true;
 };
 const click = (id) => document.getElementById(id)?.click();
+// The Home pictures' cross-fades, [start, end] in epoch milliseconds, so that the bench can tell the holds between.
+const fades = [];
+let fading = 0;
+const isFade = (e) => e.propertyName === 'opacity' && e.target.classList?.contains('tvQsBgRotLayer');
+document.addEventListener('transitionrun', (e) => {
+  if (isFade(e) && fading++ === 0) fades.push([Date.now(), null]);
+});
+for (const type of ['transitionend', 'transitioncancel']) {
+  document.addEventListener(type, (e) => {
+    if (isFade(e) && fading > 0 && --fading === 0) fades[fades.length - 1][1] = Date.now();
+  });
+}
 (async () => {
   const loaded = await waitFor(() => window.__sfLoadedOnce === true, 600000);
   tvReport('settled', { loaded });
   await new Promise((resolve) => setTimeout(resolve, HOME_PHASE_MS));
-  tvReport('home-end', { ctx: window.notePreviewState?.ctx?.state ?? null });
+  tvReport('home-end', { ctx: window.notePreviewState?.ctx?.state ?? null, fades });
   document.getElementById('noteSequence').value = 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 B5 C6 B5 A5 G5 F5 E5';
   click('applySequence');
   await waitFor(() => Array.isArray(window.lastSeqItems) && window.lastSeqItems.length > 0, 30000);

@@ -41,6 +41,18 @@ const kept = () => {
     paused: window.midiPreviewState?.isPaused ?? null,
   };
 };
+// Each resume and suspend of an audio context is reported as it is called and as it returns: when the page stops
+// answering, the last report tells whether it is held inside such a call (the web engine waits there on the audio
+// pipeline's state change).
+for (const name of ['resume', 'suspend']) {
+  const call = AudioContext.prototype[name];
+  AudioContext.prototype[name] = function traced(...args) {
+    tvReport('audio-call', { name, state: this.state, at: Math.round(performance.now()) });
+    const result = call.apply(this, args);
+    tvReport('audio-returned', { name, at: Math.round(performance.now()) });
+    return result;
+  };
+}
 (async () => {
   await tvStep('loaded', async () => {
     await until('the SoundFont', () => window.__sfLoadedOnce === true, 600000);

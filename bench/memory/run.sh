@@ -3,12 +3,15 @@
 # file played on the SoundFont), then plays it for a few seconds and pauses it, ten times (page.js drives the page).
 # After each pause it prints the resident memory of the program and its web process, and what the page keeps per run.
 # Goal: the tenth cycle ends within 20 MB of the first.
+# A cycle that does not end within CYCLE_LIMIT_S seconds ends the run with the figures of the cycles done and what the
+# web process's main thread was doing (with gdb: a page held inside the web engine answers nothing at all).
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 midi=${2:-/usr/share/games/openttd/baseset/openmsx/be_sharp_bw_redfarn.mid}
 cycles=${3:-10}
 play_s=${4:-4}
+cycle_limit_s=${CYCLE_LIMIT_S:-240}
 [ -r "$midi" ] || tv_fail "no MIDI file at $midi (install openttd-openmsx or name one)"
 
 # The process and its descendants (the web and network processes are children of the program).
@@ -19,6 +22,23 @@ family() {
 }
 rss_of() {
   awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$1/status" 2>/dev/null || echo 0
+}
+web_pids() {
+  for pid in $(family "$TV_APP_PID"); do
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = WebKitWebProces ]; then echo "$pid"; fi
+  done
+}
+# Where the web process's main thread is, when the page stopped reporting.
+stalled() {
+  echo "cycle $1 did not end within ${cycle_limit_s} s; growth over the cycles done: $((total - ${first:-$total})) MB"
+  echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for pid in $(web_pids); do
+    echo "web process $pid: $(awk '{ print "state " $3 ", cpu ticks " $14 + $15 }' "/proc/$pid/stat"); its main thread:"
+    if command -v gdb >/dev/null; then
+      timeout 60 gdb -p "$pid" -batch -ex 'thread apply 1 bt 6' 2>/dev/null | grep '^#' | sed 's/^/  /' || true
+    fi
+  done
+  tv_fail "cycle $1 did not end (the last page report: $(grep -a 'page-test ' "$TV_TMP/app.log" | tail -n1 | cut -c1-300))"
 }
 
 {
@@ -34,20 +54,20 @@ tv_wait_for_log 'page-test (loaded|failed)=' 600
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 echo "piece: $(basename "$midi") $(tv_page_result loaded)"
 first=""
+total=0
 printf '%-6s %8s %8s %8s  %s\n' cycle "UI MB" "web MB" "total MB" "kept by the page"
 for n in $(seq "$cycles"); do
-  for _ in $(seq 6000); do
+  end=$((SECONDS + cycle_limit_s))
+  while [ $SECONDS -lt $end ]; do
     grep -aq "page-test cycle={\"n\":$n,\|page-test failed=" "$TV_TMP/app.log" && break
     sleep 0.1
   done
   grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
-  line=$(grep -a "page-test cycle={\"n\":$n," "$TV_TMP/app.log" | tail -n1 | sed 's/.*page-test cycle=//')
-  [ -n "$line" ] || tv_fail "cycle $n did not end"
+  line=$(grep -a "page-test cycle={\"n\":$n," "$TV_TMP/app.log" | tail -n1 | sed 's/.*page-test cycle=//' || true)
+  [ -n "$line" ] || stalled "$n"
   ui=$(rss_of "$TV_APP_PID")
   web=0
-  for pid in $(family "$TV_APP_PID"); do
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = WebKitWebProces ] && web=$((web + $(rss_of "$pid")))
-  done
+  for pid in $(web_pids); do web=$((web + $(rss_of "$pid"))); done
   total=$((ui + web))
   [ -n "$first" ] || first=$total
   printf '%-6s %8d %8d %8d  %s\n' "$n" "$ui" "$web" "$total" "$line"

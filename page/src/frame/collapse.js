@@ -1,5 +1,6 @@
 // The left panel's collapse to a 46 px strip: decided from the window width and the panel's last expanded width,
 // forced by the Scales and Help & Tips pages, overridden by the player's remembered choice.
+import { pollWhileAwake } from '../core/awake.js';
 import { byId, setAttr } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { setIcon } from './icons.js';
@@ -136,7 +137,7 @@ export function startCollapse(win) {
   win.addEventListener('resize', sync);
   win.addEventListener('tv:dock-layout-changed', sync);
   win.document.addEventListener('visibilitychange', sync);
-  win.setInterval(sync, VISIBILITY_MS);
+  pollWhileAwake(win, sync, VISIBILITY_MS);
   c.apply();
   return c;
 }

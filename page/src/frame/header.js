@@ -1,5 +1,6 @@
 // The viewer header: the loaded file's name, the meta line and the hiding of the header and the player bar while
 // nothing is loaded; refreshed on request and by a watcher that notices changes nobody announced.
+import { pollWhileAwake } from '../core/awake.js';
 import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
@@ -80,7 +81,7 @@ export function startHeaderWatcher(win) {
     call(win, 'updateViewerHeader');
   });
   check();
-  win.setInterval(check, WATCH_MS);
+  pollWhileAwake(win, check, WATCH_MS);
   win.addEventListener('focus', check);
   win.document.addEventListener('visibilitychange', check);
   const label = byId(win, 'midiLoadBtn');

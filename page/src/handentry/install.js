@@ -1,5 +1,6 @@
 // Hand entry on the page: its predicates, REC with its count-down, guards and watch, the wrappers that end a
 // recording when playback starts or hand entry is left, and the Instrument Setup window's presentation.
+import { pollWhileAwake } from '../core/awake.js';
 import { bindAll, wrap } from '../core/surface.js';
 import { attempt } from '../core/report.js';
 import { onDomReady } from '../core/startup.js';
@@ -82,6 +83,6 @@ export function installHandEntry(win) {
       __tvQueueSyncVezezoDoriDockNudge: p.queueNudge,
     });
     watchTick(win);
-    win.__tvVezezoDoriRecWatchTimer = win.setInterval(() => attempt('REC watch', () => watchTick(win)), WATCH_MS);
+    win.__tvVezezoDoriRecWatchTimer = pollWhileAwake(win, () => attempt('REC watch', () => watchTick(win)), WATCH_MS);
   });
 }

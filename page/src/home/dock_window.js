@@ -1,5 +1,6 @@
 // The frame shared by the Recents and Favourites windows: a dockable tool window with a search box and a minimise
 // button (no close), shown exactly while Home is, docked near the top of the stack each time Home is entered.
+import { pollWhileAwake } from '../core/awake.js';
 import { byId, clamp } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call, has, wrap } from '../core/surface.js';
@@ -116,7 +117,7 @@ export function followHome(win, { key, pollMs, onShow, onHide }) {
       return out;
     }, key);
   }
-  win.setInterval(sync, pollMs);
+  pollWhileAwake(win, sync, pollMs);
   return sync;
 }
 

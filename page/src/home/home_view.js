@@ -1,5 +1,6 @@
 // The Home view: the tiles' openers, the wordmark for the theme, and the triggers of the fit, the description
 // split, the banner layout and the glow.
+import { pollWhileAwake } from '../core/awake.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call, has, wrap } from '../core/surface.js';
@@ -70,7 +71,7 @@ function watchForFit(win) {
   win.visualViewport?.addEventListener('resize', again);
   win.visualViewport?.addEventListener('scroll', again);
   let last = screenPrint(win);
-  win.setInterval(() => {
+  pollWhileAwake(win, () => {
     const now = screenPrint(win);
     if (now !== last) {
       last = now;

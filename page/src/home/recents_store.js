@@ -1,5 +1,6 @@
 // Recording of every piece that enters the player: its identity, its entry in the recents list and its bytes in
 // the byte cache; and the tracking that writes the player's track choice into the current piece's entry.
+import { pollWhileAwake } from '../core/awake.js';
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -89,7 +90,7 @@ function pollWanted(win) {
 /** The track-list listener, the 250 ms poll and the file-choice listener, once per page. */
 export function startTracking(win) {
   byId(win, 'midiTrackSelect')?.addEventListener('change', () => win.setTimeout(() => updateTrackStore(win), 0));
-  win.setInterval(() => { if (pollWanted(win)) updateTrackStore(win); }, POLL_MS);
+  pollWhileAwake(win, () => { if (pollWanted(win)) updateTrackStore(win); }, POLL_MS);
   byId(win, 'midiFile')?.addEventListener('change', (ev) => {
     call(win, '__tvSetMidiSource', 'import');
     const file = ev.target?.files?.[0];

@@ -1,10 +1,11 @@
 // The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade, only
 // while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
-// Each picture is shown from a grey copy drawn once (rotator_picture.js); the two shown and the next are kept.
+// Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js); the copies of the two
+// shown and of the next are kept, and drawn again when the frame's size changes.
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
-import { drawPlain } from './rotator_picture.js';
+import { drawPlain, frameMask, frameSize } from './rotator_picture.js';
 
 export const CHANGE_MS = 7000;
 const SWAP_WAIT_MS = 350;
@@ -20,7 +21,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   const pictures = validPictures(table);
   const queue = createQueue(pictures, random);
   const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, cache: new Map(), warmToken: 0,
-    plain: new Map(), shows: [null, null] };
+    plain: new Map(), shows: [null, null], resize: null };
 
   const runOk = () => !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
 
@@ -47,41 +48,72 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     st.warmToken += 1;
   }
 
-  /** The grey copy of a picture (its object URL, or null when it cannot be drawn), made once. */
+  const sizeKey = () => {
+    const size = frameSize(win, st.frame);
+    return size ? `${size.w}x${size.h}` : '';
+  };
+  const release = (copy) => copy.then((c) => c && win.URL.revokeObjectURL(c.href));
+
+  /** The copy of a picture at the frame's size ({href, w, h}, or null when it cannot be drawn), made once. */
   function prepare(pic) {
-    if (!st.plain.has(pic.u)) {
-      const copy = preload(pic.u)
-        .then((img) => (img ? drawPlain(win, img, st.layers[0]) : null))
-        .catch((error) => {
-          report('Home picture', error);
-          return null;
-        });
-      st.plain.set(pic.u, copy);
-    }
-    return st.plain.get(pic.u);
+    const key = sizeKey();
+    const known = st.plain.get(pic.u);
+    if (known && known.key === key) return known.copy;
+    if (known) release(known.copy);
+    const copy = preload(pic.u)
+      .then((img) => (img ? drawPlain(win, img, st.layers[0], st.frame) : null))
+      .catch((error) => {
+        report('Home picture', error);
+        return null;
+      });
+    st.plain.set(pic.u, { key, copy });
+    return copy;
   }
 
-  /** Releases the grey copies of every picture but those listed. */
+  /** Releases the copies of every picture but those listed. */
   function keepPlain(urls) {
-    for (const [url, copy] of st.plain) {
+    for (const [url, { copy }] of st.plain) {
       if (urls.includes(url)) continue;
       st.plain.delete(url);
-      copy.then((href) => href && win.URL.revokeObjectURL(href));
+      release(copy);
     }
   }
 
-  function put(index, pic, plainUrl) {
+  /** The frame is masked only while a layer shows an original picture (a copy carries the mask itself). */
+  function maskFrame() {
+    const masked = st.layers.some((l) => l.style.backgroundImage && !l.classList.contains('is-plain'));
+    st.frame.style.maskImage = masked ? frameMask() : '';
+    st.frame.style.webkitMaskImage = masked ? frameMask() : '';
+  }
+
+  function put(index, pic, copy) {
     const layer = st.layers[index];
-    layer.style.backgroundImage = `url("${plainUrl || pic.u}")`;
-    layer.classList.toggle('is-plain', Boolean(plainUrl));
+    layer.style.backgroundImage = `url("${copy?.href || pic.u}")`;
+    layer.classList.toggle('is-plain', Boolean(copy));
     layer.dataset.bgId = pic.id;
     layer.dataset.bgGender = pic.g;
-    st.shows[index] = pic.u;
+    layer.dataset.plainSize = copy ? `${copy.w}x${copy.h}` : '';
+    st.shows[index] = pic;
+    maskFrame();
+  }
+
+  /** A copy drawn for another size is replaced by the original at once; the next change draws at the new size. */
+  function resized() {
+    const key = sizeKey();
+    if (!key) return; // hidden: the copies fit again when shown
+    st.layers.forEach((layer, i) => {
+      if (st.shows[i] && layer.dataset.plainSize && layer.dataset.plainSize !== key) put(i, st.shows[i], null);
+    });
+    for (const [url, known] of st.plain) {
+      if (known.key === key) continue;
+      st.plain.delete(url);
+      release(known.copy);
+    }
   }
 
   function prepareNext() {
     const after = queue.peek();
-    keepPlain([...st.shows, after?.u]);
+    keepPlain([...st.shows.map((p) => p?.u), after?.u]);
     if (after) idle(() => runOk() && prepare(after), 2000, 500);
   }
 
@@ -99,9 +131,13 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
       }
       card.prepend(frame);
     }
+    frame.setAttribute('data-quiet', ''); // its changes wake no poll (core/awake.js)
     st.frame = frame;
     st.layers = [...frame.querySelectorAll('.tvQsBgRotLayer')];
     st.shows = [null, null];
+    st.resize?.disconnect();
+    st.resize = typeof win.ResizeObserver === 'function' ? new win.ResizeObserver(resized) : null;
+    st.resize?.observe(frame);
   }
 
   function stopLoop() {
@@ -112,10 +148,10 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   async function swap() {
     const pic = queue.next();
     if (!pic) return;
-    const plainUrl = await Promise.race([prepare(pic), new Promise((r) => win.setTimeout(() => r(null), SWAP_WAIT_MS))]);
+    const copy = await Promise.race([prepare(pic), new Promise((r) => win.setTimeout(() => r(null), SWAP_WAIT_MS))]);
     const hidden = 1 - st.visible;
     const layer = st.layers[hidden];
-    put(hidden, pic, plainUrl);
+    put(hidden, pic, copy);
     void win.getComputedStyle(layer).opacity; // the fade starts from transparent
     layer.classList.add('is-visible');
     st.layers[st.visible].classList.remove('is-visible');
@@ -192,7 +228,8 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
 
   function sync() {
     if (!byId(win, 'qsTilesCard')) {
-      Object.assign(st, { started: false, card: null, frame: null, layers: [], shows: [null, null] });
+      st.resize?.disconnect();
+      Object.assign(st, { started: false, card: null, frame: null, layers: [], shows: [null, null], resize: null });
       stopLoop();
       clearCache();
       keepPlain([]);
@@ -201,7 +238,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     if (!runOk()) {
       stopLoop();
       clearCache();
-      keepPlain(st.shows);
+      keepPlain(st.shows.map((p) => p?.u));
       return;
     }
     startIfReady().catch((error) => report('Home background start', error));

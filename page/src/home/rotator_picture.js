@@ -1,28 +1,46 @@
-// The Home pictures made ready to show: drawn once at the size the layer shows them, already grey with the
-// layers' brightness and contrast, so that a cross-fade frame blends two plain pictures instead of filtering a
-// 1536 x 1024 picture on every frame. A picture that cannot be drawn this way is shown as it is and the style
-// sheet's filter greys it.
+// The Home pictures made ready to show: each is drawn once as its frame shows it (covering the layer, at the
+// layer's background position and scale), grey with the layers' brightness and contrast, and faded in from the
+// left edge as the frame's mask fades it, at the frame's size in screen pixels. A cross-fade frame then blends two
+// plain pictures drawn one to one, instead of scaling, filtering and masking a 1536 x 1024 picture on every frame.
+// A picture that cannot be drawn this way is shown as it is: the style sheet's filter greys it and the frame is
+// masked (frameMask).
 
-/** grayscale(1) brightness(0.92) contrast(1.02) on RGBA pixels, as the filter functions compute them. */
-export function greyPixels(rgba) {
+/** The frame's fade from its left edge: [fraction of the width, opacity], straight lines between. */
+export const MASK_STOPS = Object.freeze([
+  [0, 0],
+  [0.06, 0.25],
+  [0.14, 0.65],
+  [0.22, 1],
+]);
+
+/** The mask of a frame showing an original picture, as a CSS image. */
+export const frameMask = () =>
+  `linear-gradient(90deg, ${MASK_STOPS.map(([at, a]) => `rgba(0,0,0,${a}) ${Math.round(at * 100)}%`).join(', ')})`;
+
+/** The mask's opacity at `x`, a fraction of the frame's width. */
+export function maskAt(x) {
+  for (let i = 1; i < MASK_STOPS.length; i += 1) {
+    const [x1, a1] = MASK_STOPS[i];
+    if (x > x1) continue;
+    const [x0, a0] = MASK_STOPS[i - 1];
+    return x <= x0 ? a0 : a0 + ((a1 - a0) * (x - x0)) / (x1 - x0);
+  }
+  return MASK_STOPS[MASK_STOPS.length - 1][1];
+}
+
+/** grayscale(1) brightness(0.92) contrast(1.02) on RGBA pixels, as the filter functions compute them; the
+ * alpha of each column is the mask's. */
+export function greyPixels(rgba, width) {
+  const alpha = Array.from({ length: width }, (_, x) => Math.round(255 * maskAt((x + 0.5) / width)));
   for (let i = 0; i < rgba.length; i += 4) {
     const lum = 0.2126 * rgba[i] + 0.7152 * rgba[i + 1] + 0.0722 * rgba[i + 2];
     const v = Math.min(255, Math.max(0, 1.02 * 0.92 * lum - 0.01 * 255));
     rgba[i] = v;
     rgba[i + 1] = v;
     rgba[i + 2] = v;
+    rgba[i + 3] = alpha[(i / 4) % width];
   }
   return rgba;
-}
-
-/**
- * The size to draw a w x h picture at for a layer box of boxW x boxH shown at `scale` (its transform) on a screen
- * of `dpr` pixels per CSS pixel: the picture covers the box, so one of its sides fills the box; never enlarged.
- */
-export function plainSize(w, h, boxW, boxH, scale, dpr) {
-  const s = Math.min(1, Math.max(boxW / w, boxH / h) * scale * dpr);
-  if (!(s > 0)) return { w, h };
-  return { w: Math.max(1, Math.ceil(w * s)), h: Math.max(1, Math.ceil(h * s)) };
 }
 
 /** The horizontal scale of a computed transform ("none" or "matrix(a, b, c, d, e, f)"). */
@@ -33,23 +51,70 @@ export function transformScale(transform) {
   return scale > 0 ? scale : 1;
 }
 
-/** Draws the picture `img` grey at the size `layer` shows it; resolves to an object URL of it, or null. */
-export async function drawPlain(win, img, layer) {
+const pair = (text, fallback) => {
+  const parts = String(text ?? '').trim().split(/\s+/).map(parseFloat);
+  return [Number.isFinite(parts[0]) ? parts[0] : fallback, Number.isFinite(parts[1]) ? parts[1] : fallback];
+};
+
+/**
+ * Where a w x h picture lands in the frame, in CSS pixels of the frame: the layer box `box` (x, y, w, h in the
+ * frame) covered by the picture at `position` (percentages), then scaled by `scale` about `origin` (pixels of
+ * the layer box).
+ */
+export function placement(w, h, box, { position = '50% 50%', scale = 1, origin = '' } = {}) {
+  const cover = Math.max(box.w / w, box.h / h);
+  const [px, py] = pair(position, 50);
+  const [ox, oy] = pair(origin, NaN).map((v, i) => (Number.isFinite(v) ? v : (i ? box.h : box.w) / 2));
+  const cx = box.x + ox;
+  const cy = box.y + oy;
+  return {
+    x: cx + scale * (box.x + ((box.w - w * cover) * px) / 100 - cx),
+    y: cy + scale * (box.y + ((box.h - h * cover) * py) / 100 - cy),
+    w: scale * w * cover,
+    h: scale * h * cover,
+  };
+}
+
+/** How `layer` shows an original picture (its box in the frame, background position, transform). */
+function layerGeometry(win, layer) {
+  const plain = layer.classList.contains('is-plain');
+  layer.classList.remove('is-plain'); // read and put back before anything is painted
+  const cs = win.getComputedStyle(layer);
+  const geo = {
+    box: { x: layer.offsetLeft, y: layer.offsetTop, w: layer.offsetWidth, h: layer.offsetHeight },
+    look: { position: cs.backgroundPosition, scale: transformScale(cs.transform), origin: cs.transformOrigin },
+  };
+  layer.classList.toggle('is-plain', plain);
+  return geo;
+}
+
+/** The size of the frame in screen pixels, or null while it has none. */
+export function frameSize(win, frame) {
+  const dpr = win.devicePixelRatio || 1;
+  const w = Math.round((frame?.clientWidth ?? 0) * dpr);
+  const h = Math.round((frame?.clientHeight ?? 0) * dpr);
+  return w > 0 && h > 0 ? { w, h, dpr } : null;
+}
+
+/** Draws the picture `img` as `layer` shows it in `frame`; resolves to {href, w, h} of the copy, or null. */
+export async function drawPlain(win, img, layer, frame) {
   const w = img?.naturalWidth;
   const h = img?.naturalHeight;
-  if (!(w > 0 && h > 0) || !layer) return null;
-  const scale = transformScale(win.getComputedStyle(layer).transform);
-  const size = plainSize(w, h, layer.offsetWidth || w, layer.offsetHeight || h, scale, win.devicePixelRatio || 1);
+  const size = frameSize(win, frame);
+  if (!(w > 0 && h > 0) || !layer || !size) return null;
+  const { box, look } = layerGeometry(win, layer);
+  if (!(box.w > 0 && box.h > 0)) return null;
+  const at = placement(w, h, box, look);
   const canvas = win.document.createElement('canvas');
   canvas.width = size.w;
   canvas.height = size.h;
   const ctx = canvas.getContext('2d', { willReadFrequently: true });
   if (!ctx || typeof canvas.toBlob !== 'function') return null;
   ctx.imageSmoothingQuality = 'high';
-  ctx.drawImage(img, 0, 0, size.w, size.h);
+  ctx.drawImage(img, at.x * size.dpr, at.y * size.dpr, at.w * size.dpr, at.h * size.dpr);
   const pixels = ctx.getImageData(0, 0, size.w, size.h);
-  greyPixels(pixels.data);
+  greyPixels(pixels.data, size.w);
   ctx.putImageData(pixels, 0, 0);
   const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-  return blob ? win.URL.createObjectURL(blob) : null;
+  return blob ? { href: win.URL.createObjectURL(blob), w: size.w, h: size.h } : null;
 }

@@ -1,5 +1,6 @@
 // The learning area bound to its window-level names: the feedback store (also bound into the generator's learning
 // port), the feedback window, and the style learning with its panel window.
+import { pollWhileAwake } from '../core/awake.js';
 import { bindAll, bindState } from '../core/surface.js';
 import { onDomReady } from '../core/startup.js';
 import { bindLearningStore, learningStyleKey } from '../generator/learning_port.js';
@@ -48,7 +49,7 @@ function bindFeedback(win) {
   });
   onDomReady(win, () => {
     initFeedbackUi(win);
-    win.setInterval(() => pollFeedback(win), POLL_MS);
+    pollWhileAwake(win, () => pollFeedback(win), POLL_MS);
   }, 'feedback window');
 }
 

@@ -6,6 +6,7 @@ import { bindDropdown } from './grade_dropdown.js';
 import { readHudState } from './fx_payload.js';
 import { TICK_MS, clearContext, consumeHud, createGrade, isFinal, maybePersistBest, progressIndex, storeText, syncContext } from './piece_grade.js';
 import { pieceFacts } from './piece_identity.js';
+import { pollWhileAwake } from '../core/awake.js';
 import { attempt } from '../core/report.js';
 import { bindAll, wrap } from '../core/surface.js';
 import { setStatus } from '../core/status.js';
@@ -122,6 +123,6 @@ export function startPieceGrade(win) {
   wrapView(win, g, 'showViewerScales');
   const tick = () => attempt('piece grade tick', () => gradeTick(win, g));
   tick();
-  win.setInterval(tick, TICK_MS);
+  pollWhileAwake(win, tick, TICK_MS);
   return g;
 }

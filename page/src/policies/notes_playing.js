@@ -1,4 +1,5 @@
 // While a piece plays (not paused) the notes grid gets the class `playing`, which locks its note buttons.
+import { holdAwake, pollWhileAwake } from '../core/awake.js';
 import { call } from '../core/surface.js';
 
 export const NOTES_POLL_MS = 120;
@@ -7,12 +8,14 @@ export function isPieceRunning(win) {
   return call(win, '__isPlaying') === true && win.midiPreviewState?.isPaused !== true;
 }
 
-/** Polls every 120 ms; nothing without the grid, and once per grid element. */
+/** Polls every 120 ms while the page is awake (a running piece keeps it awake); nothing without the grid, and once
+ * per grid element. */
 export function watchNotesWhilePlaying(win) {
   const box = win.document.getElementById('notesBox');
   if (!box || box.dataset.tvPlayingPoll === '1') return null;
   box.dataset.tvPlayingPoll = '1';
-  return win.setInterval(() => {
+  holdAwake(win, () => isPieceRunning(win));
+  return pollWhileAwake(win, () => {
     box.classList.toggle('playing', isPieceRunning(win));
   }, NOTES_POLL_MS);
 }

@@ -1,6 +1,7 @@
 // The practice tools bound to their window-level names: the A-B loop and its controls, the metronome, the zoom
 // policy, the timing cues and the progress effect, the key pulses, the count-down before auto-play and the compact
 // player bar.
+import { pollWhileAwake } from '../core/awake.js';
 import { bindAll, wrap } from '../core/surface.js';
 import { attempt, report } from '../core/report.js';
 import { byId } from '../core/dom.js';
@@ -118,7 +119,7 @@ function installPulses(win) {
       return next(idx, ms, note);
     }
   }, 'pulses');
-  win.setInterval(() => attempt('picture refresh', () => updateBgLayer(win)), PICTURE_REFRESH_MS);
+  pollWhileAwake(win, () => attempt('picture refresh', () => updateBgLayer(win)), PICTURE_REFRESH_MS);
 }
 
 function installAutoPlay(win) {

@@ -1,5 +1,6 @@
 // While hand entry (source "manual" in the sequence view) is open, the Settings and advanced voices windows are
 // closed and the rail button that opens Settings is hidden.
+import { pollWhileAwake } from '../core/awake.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 
@@ -40,5 +41,5 @@ export function bindHandEntrySettings(win) {
   win.addEventListener('resize', check);
   win.addEventListener('tv:dock-layout-changed', check);
   win.document.addEventListener('visibilitychange', check);
-  win.setInterval(check, CHECK_MS);
+  pollWhileAwake(win, check, CHECK_MS);
 }

@@ -231,50 +231,73 @@ test('by clicks only: import, star, group, drag in, search, and reopen from the 
   await page.close();
 });
 
-test('Home: the grey copy of the background picture looks as the picture through the filter it replaces', async () => {
+test('Home: the background picture drawn from its copy looks as the picture through the filter, scale and mask', async () => {
   const { page, errors } = await openPage();
   await page.waitForSelector('.tvQsBgRotLayer.is-visible.is-plain', { state: 'attached' });
-  const diff = await page.evaluate(async () => {
-    const layer = document.querySelector('.tvQsBgRotLayer.is-visible');
-    const load = async (src) => {
-      const img = new Image();
-      img.src = src;
-      await img.decode();
-      return img;
-    };
-    const copy = await load(/url\("(.*)"\)/.exec(layer.style.backgroundImage)[1]);
-    const n = Number(layer.dataset.bgId.slice(2, 4)) + 32;
-    const picture = await load(`html_embedded_images/html_img_${String(n).padStart(3, '0')}.webp`);
-    // the filter a layer showing the picture itself has
-    const probe = document.createElement('div');
-    probe.className = 'tvQsBgRotLayer';
-    layer.parentElement.append(probe);
-    const filter = getComputedStyle(probe).filter;
-    probe.remove();
-    const pixels = (img, f) => {
-      const c = document.createElement('canvas');
-      c.width = copy.naturalWidth;
-      c.height = copy.naturalHeight;
-      const ctx = c.getContext('2d');
-      ctx.imageSmoothingQuality = 'high';
-      ctx.filter = f;
-      ctx.drawImage(img, 0, 0, c.width, c.height);
-      return ctx.getImageData(0, 0, c.width, c.height).data;
-    };
-    const a = pixels(copy, 'none');
-    const b = pixels(picture, filter);
-    let sum = 0;
-    let max = 0;
-    for (let i = 0; i < a.length; i += 1) {
-      const d = Math.abs(a[i] - b[i]);
-      sum += d;
-      max = Math.max(max, d);
-    }
-    return { filter, size: [copy.naturalWidth, copy.naturalHeight], mean: sum / a.length, max };
+  // A still copy of the frame with the shown layer at full strength (a difference shows six times more than at
+  // rest), shot from the picture's copy, then from the picture itself under the layer's filter and the mask the
+  // page gives the frame when it shows originals (after a change of size).
+  const clip = await page.evaluate(() => {
+    const frame = document.querySelector('#qsTilesCard > .tvQsBgRotWrap');
+    const still = frame.cloneNode(true);
+    still.id = 'bgStill';
+    still.querySelector('.tvQsBgRotLayer:not(.is-visible)')?.remove();
+    Object.assign(still.querySelector('.tvQsBgRotLayer').style, { transition: 'none', opacity: '1' });
+    frame.style.visibility = 'hidden';
+    frame.after(still);
+    const r = still.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
   });
-  assert.match(diff.filter, /grayscale\(1\) brightness\(0\.92\) contrast\(1\.02\)/);
-  // the two ways round each level on their own: a level or two apart, never more
-  assert.ok(diff.mean < 1.5 && diff.max <= 3, JSON.stringify(diff));
+  const a = await page.screenshot({ clip });
+  await page.setViewportSize({ width: 1500, height: 1000 });
+  await page.waitForFunction(() => document.querySelector('#qsTilesCard > .tvQsBgRotWrap').style.maskImage !== '');
+  await page.setViewportSize({ width: 1600, height: 1000 });
+  await page.waitForFunction(() => window.innerWidth === 1600);
+  const look = await page.evaluate(() => {
+    const still = document.getElementById('bgStill');
+    const layer = still.querySelector('.tvQsBgRotLayer');
+    const n = Number(layer.dataset.bgId.slice(2, 4)) + 32;
+    layer.classList.remove('is-plain');
+    layer.style.backgroundImage = `url("html_embedded_images/html_img_${String(n).padStart(3, '0')}.webp")`;
+    still.style.maskImage = document.querySelector('#qsTilesCard > .tvQsBgRotWrap').style.maskImage;
+    return { filter: getComputedStyle(layer).filter, mask: still.style.maskImage };
+  });
+  assert.match(look.filter, /grayscale\(1\) brightness\(0\.92\) contrast\(1\.02\)/);
+  assert.match(look.mask, /linear-gradient/);
+  await page.waitForFunction(async () => {
+    const img = new Image();
+    img.src = /url\("(.*)"\)/.exec(document.querySelector('#bgStill .tvQsBgRotLayer').style.backgroundImage)[1];
+    await img.decode();
+    return true;
+  });
+  const b = await page.screenshot({ clip });
+  const diff = await page.evaluate(
+    async ([one, two]) => {
+      const pixels = async (png) => {
+        const img = new Image();
+        img.src = `data:image/png;base64,${png}`;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        return ctx.getImageData(0, 0, c.width, c.height).data;
+      };
+      const [p, q] = [await pixels(one), await pixels(two)];
+      let sum = 0;
+      let over = 0;
+      for (let i = 0; i < p.length; i += 1) {
+        const d = Math.abs(p[i] - q[i]);
+        sum += d;
+        if (d > 8) over += 1;
+      }
+      return { mean: sum / p.length, over: over / p.length };
+    },
+    [a.toString('base64'), b.toString('base64')],
+  );
+  // resampled once against twice: a level or two apart on average, hardly a pixel far off
+  assert.ok(diff.mean < 2 && diff.over < 0.01, JSON.stringify(diff));
   assert.deepEqual(errors, []);
   await page.close();
 });

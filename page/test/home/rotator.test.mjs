@@ -146,10 +146,32 @@ test('a picture not decoded within 350 ms is still switched in then', async (t) 
   assert.notEqual(shownId(), before);
 });
 
-// Pictures of the real size and a canvas that draws them: the page makes each picture's grey copy.
+// Pictures of the real size, a frame of 1332 x 600 and a canvas that draws them: the page makes each picture's copy.
 function withCanvas(win, { draws }) {
   const live = new Set();
   let made = 0;
+  const frame = { w: 1332, h: 600 };
+  const sized = (name, get) => Object.defineProperty(win.HTMLElement.prototype, name, { get, configurable: true });
+  sized('clientWidth', () => frame.w);
+  sized('clientHeight', () => frame.h);
+  sized('offsetWidth', () => frame.w * 1.48);
+  sized('offsetHeight', () => frame.h * 1.48);
+  sized('offsetLeft', () => frame.w * -0.24);
+  sized('offsetTop', () => frame.h * -0.24);
+  const observers = [];
+  win.ResizeObserver = class {
+    constructor(done) {
+      this.done = done;
+      observers.push(this);
+    }
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+  live.resize = (w, h) => {
+    Object.assign(frame, { w, h });
+    for (const o of observers) o.done([]);
+  };
   win.requestIdleCallback = undefined;
   win.Image = class extends FakeImage {
     naturalWidth = 1536;
@@ -178,7 +200,7 @@ function withCanvas(win, { draws }) {
   return live;
 }
 
-test('each picture is shown from its grey copy, and a copy no longer shown or next is released', async (t) => {
+test('each picture is shown from its copy at the frame size, unmasked; a copy no longer shown or next is released', async (t) => {
   FakeImage.loads = true;
   const { rot, step, win, $ } = rotatorPage(t);
   const live = withCanvas(win, { draws: true });
@@ -193,13 +215,31 @@ test('each picture is shown from its grey copy, and a copy no longer shown or ne
     await step(CHANGE_MS);
     const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
     assert.ok(shown.classList.contains('is-plain'), `swap ${swap}`);
+    assert.equal(shown.dataset.plainSize, '1332x600', `swap ${swap}`);
+    assert.equal(shown.parentElement.style.maskImage, '', `swap ${swap}: the copies carry the mask`);
     for (const href of onLayers()) assert.ok(live.has(href), `swap ${swap}: ${href} is alive`);
     assert.ok(live.size <= 3, `swap ${swap}: ${live.size} copies alive`);
   }
+  live.resize(1000, 600);
+  assert.equal(
+    layers().filter((l) => l.classList.contains('is-plain')).length,
+    0,
+    'copies of the former size leave at once',
+  );
+  assert.match(layers()[0].parentElement.style.maskImage, /linear-gradient/, 'and the frame masks the originals');
+  await step(CHANGE_MS);
+  const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
+  assert.equal(shown.dataset.plainSize, '1000x600', 'the next picture is drawn at the new size');
   $('viewerScales').style.display = '';
   rot.sync();
   await step(CHANGE_MS);
-  assert.deepEqual([...live].sort(), onLayers().sort(), 'away from Home only the copies on the layers stay');
+  assert.deepEqual(
+    [...live].sort(),
+    onLayers()
+      .filter((h) => h.startsWith('blob:'))
+      .sort(),
+    'away from Home only the copies on the layers stay',
+  );
   $('qsTilesCard').remove();
   rot.sync();
   await step(0);
@@ -215,19 +255,49 @@ test('a picture whose copy cannot be drawn is shown as it is, greyed by the styl
   const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
   assert.equal(shown.classList.contains('is-plain'), false);
   assert.match(shown.style.backgroundImage, /html_embedded_images\/html_img_0\d\d\.webp/);
+  assert.match(shown.parentElement.style.maskImage, /^linear-gradient\(90deg, rgba\(0, ?0, ?0, ?0\) 0%/);
   assert.equal(live.size, 0);
 });
 
-test('the copy is drawn at the size the layer shows the picture, never larger than the picture', async () => {
-  const { plainSize, transformScale } = await import('../../src/home/rotator_picture.js');
-  for (const [args, want] of [
-    [[1536, 1024, 1332, 600, 0.69, 1], { w: 920, h: 613 }],
-    [[1536, 1024, 600, 1332, 0.69, 1], { w: 1379, h: 920 }],
-    [[1536, 1024, 1332, 600, 0.69, 2], { w: 1536, h: 1024 }],
-    [[1536, 1024, 0, 0, 0.69, 1], { w: 1536, h: 1024 }],
+test('the copy: the picture where the layer shows it, grey, fading in from the left as the frame mask does', async () => {
+  const { greyPixels, maskAt, placement, transformScale } = await import('../../src/home/rotator_picture.js');
+  const box = { x: 0, y: 0, w: 100, h: 100 };
+  for (const [look, want] of [
+    [{}, { x: -50, y: 0, w: 200, h: 100 }],
+    [{ position: '76% 20%' }, { x: -76, y: 0, w: 200, h: 100 }],
+    [
+      { position: '0% 0%', scale: 0.5, origin: '50px 50px' },
+      { x: 25, y: 25, w: 100, h: 50 },
+    ],
+    [
+      { position: '100% 0%', scale: 0.5 },
+      { x: -25, y: 25, w: 100, h: 50 },
+    ],
   ]) {
-    assert.deepEqual(plainSize(...args), want, JSON.stringify(args));
+    assert.deepEqual(placement(200, 100, box, look), want, JSON.stringify(look));
   }
+  const layerInFrame = placement(
+    1536,
+    1024,
+    { x: -320, y: -144, w: 1972, h: 888 },
+    { position: '76% 20%', scale: 0.69, origin: '986px 444px' },
+  );
+  assert.ok(
+    layerInFrame.x <= 0 &&
+      layerInFrame.y <= 0 &&
+      layerInFrame.x + layerInFrame.w >= 1332 &&
+      layerInFrame.y + layerInFrame.h >= 600,
+    'the Home layer covers its frame',
+  );
+  assert.deepEqual(
+    [-0.1, 0, 0.03, 0.06, 0.1, 0.22, 0.6, 1].map((x) => Number(maskAt(x).toFixed(4))),
+    [0, 0, 0.125, 0.25, 0.45, 1, 1, 1],
+  );
+  const px = greyPixels(Uint8ClampedArray.from([255, 255, 255, 255, 0, 0, 0, 255, 255, 0, 0, 255, 90, 90, 90, 255]), 4);
+  assert.deepEqual(
+    [...px],
+    [237, 237, 237, Math.round(255 * maskAt(0.125)), 0, 0, 0, 255, 48, 48, 48, 255, 82, 82, 82, 255],
+  );
   assert.deepEqual(
     ['none', 'matrix(0.69, 0, 0, 0.69, 0, 0)', 'matrix(0, 0.5, -0.5, 0, 3, 4)', ''].map(transformScale),
     [1, 0.69, 0.5, 1],
