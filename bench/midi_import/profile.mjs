@@ -7,6 +7,9 @@ import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mj
 import { bigSong } from './big_song.mjs';
 
 const rounds = Number(process.argv[2]) || 1;
+// Function names whose direct callees are listed with their inclusive time (e.g. finishImport,onValidate).
+const focus = (process.argv[3] ?? '').split(',').filter(Boolean);
+const callees = new Map();
 const file = join(mkdtempSync(join(tmpdir(), 'tv-midi-profile-')), 'big.mid');
 writeFileSync(file, bigSong());
 const server = await serveDist();
@@ -59,6 +62,13 @@ try {
       const ms = (dt[i] ?? 0) / 1000;
       const key = keyOf(byId.get(id).callFrame);
       self.set(key, (self.get(key) ?? 0) + ms);
+      for (let at = id, below = null; at !== undefined; below = at, at = parent.get(at)) {
+        const name = byId.get(at).callFrame.functionName;
+        if (below !== null && focus.includes(name)) {
+          const k = `${name} > ${keyOf(byId.get(below).callFrame)}`;
+          callees.set(k, (callees.get(k) ?? 0) + ms);
+        }
+      }
       const seen = new Set();
       for (let at = id; at !== undefined; at = parent.get(at)) {
         const k = keyOf(byId.get(at).callFrame);
@@ -72,6 +82,9 @@ try {
 } finally {
   await browser.close();
   await server.close();
+}
+for (const [k, ms] of [...callees].sort((a, b) => b[1] - a[1]).slice(0, 40)) {
+  console.log(`${(ms / rounds).toFixed(1).padStart(8)} ms  ${k}`);
 }
 console.log('inclusive:');
 const bigTotal = [...inclusive]

@@ -16,7 +16,6 @@ export function ensureBar(win) {
   if (!box) return null;
   const wrap = doc.createElement('div');
   wrap.id = 'tvPieceGradeWrap';
-  wrap.style.display = 'none';
   wrap.innerHTML = `<div id="tvPieceGradeBar" role="button" tabindex="0" aria-label="Show best scores" aria-expanded="false">
     <div id="tvPieceGradeCycleFill"></div><div id="tvPieceGradeDim"></div><div id="tvPieceGradeGlow"></div><div id="tvPieceGradeLightning"></div></div>
     ${DROPDOWN_MARKUP}
@@ -75,7 +74,8 @@ export function renderBar(win, g, dropCtx, nowMs) {
   const wrap = ensureBar(win);
   if (!wrap) return;
   const shown = Boolean(g.signature) && g.n > 0 && g.max > 0 && win.__viewerMode === 'sequence';
-  wrap.style.display = shown ? 'flex' : 'none';
+  // Hidden, the bar still keeps its room in the sequence view (the style sheet), so the header never grows under tiles.
+  wrap.classList.toggle('is-shown', shown);
   if (!shown) {
     setDropdownOpen(win, false);
     return;

@@ -96,26 +96,16 @@ function sharedChannel(s) {
 
 const FIELDS = ['t', 'dur', 'note', 'vel', 'ch', 'prog'];
 
-/**
- * The store of `count` notes copied out of the scratch arrays, by start, then key; the order of emission kept for
- * equal ones. Most files emit them in order already (`sorted`).
- */
-function sortedStore(src, count, sorted) {
-  const out = newNoteStore(count);
-  out.count = count;
-  if (sorted) {
-    for (const f of FIELDS) out[f].set(src[f].subarray(0, count));
-    return out;
-  }
-  const order = new Uint32Array(count);
-  for (let i = 0; i < count; i += 1) order[i] = i;
-  order.sort((a, b) => src.t[a] - src.t[b] || src.note[a] - src.note[b] || a - b);
+/** Puts the notes of `s` in order of start, then key; the order of emission kept for equal ones. */
+function sortStore(s) {
+  const order = new Uint32Array(s.count);
+  for (let i = 0; i < s.count; i += 1) order[i] = i;
+  order.sort((a, b) => s.t[a] - s.t[b] || s.note[a] - s.note[b] || a - b);
   for (const f of FIELDS) {
-    const from = src[f];
-    const to = out[f];
-    for (let i = 0; i < count; i += 1) to[i] = from[order[i]];
+    const from = s[f].slice();
+    const to = s[f];
+    for (let i = 0; i < s.count; i += 1) to[i] = from[order[i]];
   }
-  return out;
 }
 
 function readMeta(bytes, pos, end, state, song) {
@@ -132,12 +122,13 @@ function readMeta(bytes, pos, end, state, song) {
 }
 
 /**
- * Arrays the reader reuses from track to track and file to file, grown when a track needs more: the notes read so
- * far, and the note-ons still waiting for their note-off (a stack per channel and key, kept as slots chained from
- * `head`). Reading a large file thus costs no object per event.
+ * The reader's state: the notes of the whole file, written once into one store made for the most notes the file's
+ * bytes can hold (six bytes a note at least), each track a view of its part; and the note-ons still waiting for their
+ * note-off (a stack per channel and key, kept as slots chained from `head`), reused from track to track and file to
+ * file. Reading a large file thus costs no object per event, and no copy of its notes.
  */
-const scratch = { notes: newNoteStore(1024), head: new Int32Array(16 * 256), next: new Int32Array(1024),
-  tick: new Float64Array(1024), vel: new Uint8Array(1024), prog: new Uint8Array(1024), used: 0, free: -1, sorted: true };
+const reader = { notes: newNoteStore(0), start: 0, end: 0, sorted: true, head: new Int32Array(16 * 256),
+  next: new Int32Array(256), tick: new Float64Array(256), vel: new Uint8Array(256), prog: new Uint8Array(256), used: 0, free: -1 };
 
 function grown(arr, size) {
   const out = new arr.constructor(size);
@@ -145,16 +136,46 @@ function grown(arr, size) {
   return out;
 }
 
-function resetScratch() {
-  scratch.notes.count = 0;
-  scratch.head.fill(-1);
-  scratch.used = 0;
-  scratch.free = -1;
-  scratch.sorted = true;
+function startFile(bytes, chunks) {
+  reader.notes = newNoteStore(Math.floor(bytes / 6) + chunks + 1);
+  reader.start = 0;
+  reader.end = 0;
+}
+
+/** The reader lets go of the file's notes (its tracks keep their parts). */
+function endFile() {
+  reader.notes = newNoteStore(0);
+  reader.start = 0;
+  reader.end = 0;
+}
+
+function startTrack() {
+  reader.start = reader.end;
+  reader.sorted = true;
+  reader.head.fill(-1);
+  reader.used = 0;
+  reader.free = -1;
+}
+
+/** The current track's notes, in order. */
+function endTrack() {
+  const { notes, start, end } = reader;
+  const s = { count: end - start };
+  for (const f of FIELDS) s[f] = notes[f].subarray(start, end);
+  if (!reader.sorted) sortStore(s);
+  return s;
+}
+
+/** A store with room for more notes, holding the current track's so far (the tracks before keep their views). */
+function moreRoom() {
+  const { notes, start, end } = reader;
+  const next = newNoteStore(Math.max(1024, (end - start) * 2));
+  for (const f of FIELDS) next[f].set(notes[f].subarray(start, end));
+  Object.assign(reader, { notes: next, start: 0, end: end - start });
 }
 
 function noteOn(key, tick, vel, prog) {
-  const p = scratch;
+  const p = reader;
   let slot = p.free;
   if (slot >= 0) p.free = p.next[slot];
   else {
@@ -172,35 +193,30 @@ function noteOn(key, tick, vel, prog) {
 }
 
 function noteOff(key, note, ch, tick) {
-  const p = scratch;
+  const p = reader;
   const slot = p.head[key];
   if (slot < 0) return;
   p.head[key] = p.next[slot];
   p.next[slot] = p.free;
   p.free = slot;
-  let s = p.notes;
-  const i = s.count;
-  if (i >= s.t.length) {
-    const size = s.t.length * 2;
-    s = newNoteStore(size);
-    for (const f of FIELDS) s[f].set(p.notes[f]);
-    p.notes = s;
-  }
+  if (p.end >= p.notes.t.length) moreRoom();
+  const s = p.notes;
+  const i = p.end;
   const t = p.tick[slot];
-  if (i > 0 && (s.t[i - 1] > t || (s.t[i - 1] === t && s.note[i - 1] > note))) p.sorted = false;
+  if (i > p.start && (s.t[i - 1] > t || (s.t[i - 1] === t && s.note[i - 1] > note))) p.sorted = false;
   s.t[i] = t;
   s.dur[i] = Math.max(1, tick - t);
   s.note[i] = note;
   s.vel[i] = p.vel[slot];
   s.ch[i] = ch;
   s.prog[i] = p.prog[slot];
-  s.count = i + 1;
+  p.end = i + 1;
 }
 
 function readChunk(bytes, start, end, song, index) {
   const state = { name: '' };
   const progs = new Uint8Array(16);
-  resetScratch();
+  startTrack();
   let pos = start;
   let running = 0;
   let tick = 0;
@@ -234,7 +250,7 @@ function readChunk(bytes, start, end, song, index) {
       pos += DATA_BYTES[kind];
     }
   }
-  const store = sortedStore(scratch.notes, scratch.notes.count, scratch.sorted);
+  const store = endTrack();
   const last = store.count - 1;
   const track = {
     name: state.name || `Piste ${index + 1}`,
@@ -262,13 +278,18 @@ export function parseMidi(buf) {
   const song = { tempoUs: DEFAULT_TEMPO_US, tempoTaken: false };
   const tracks = [];
   let pos = 8 + headerLen;
-  for (let i = 0; i < count; i += 1) {
-    if (pos + 4 > bytes.length || tagAt(bytes, pos) !== 'MTrk') throw new Error(ERR_NO_TRACK);
-    const len = readU32BE(view, pos + 4);
-    const start = pos + 8;
-    const end = start + len;
-    tracks.push(readChunk(bytes, start, Math.min(end, bytes.length), song, i));
-    pos = end;
+  startFile(bytes.length, count);
+  try {
+    for (let i = 0; i < count; i += 1) {
+      if (pos + 4 > bytes.length || tagAt(bytes, pos) !== 'MTrk') throw new Error(ERR_NO_TRACK);
+      const len = readU32BE(view, pos + 4);
+      const start = pos + 8;
+      const end = start + len;
+      tracks.push(readChunk(bytes, start, Math.min(end, bytes.length), song, i));
+      pos = end;
+    }
+  } finally {
+    endFile();
   }
   const durationTicks = tracks.reduce((m, t) => Math.max(m, t.durationTicks), 0);
   return { format, ppq: division, tempoUs: song.tempoUs, tracks, durationTicks };

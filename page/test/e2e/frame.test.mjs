@@ -109,7 +109,7 @@ test('a new user reaches Settings, the instrument, the chart, Import/Export and 
   );
   assert.deepEqual(docked, ['metroPopup(min)', 'midiMixerModal', 'ioModal(min)']);
   assert.equal(await visible('#midiMixerTrackList .mm-item.viewer'), true, 'the mixer lists the tracks');
-  await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.style.display === 'flex');
+  await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.classList.contains('is-shown'));
   const header = await page.evaluate(() => ({
     title: document.getElementById('midiTitle').textContent,
     folded: document.getElementById('viewerHeader').classList.contains('headerAutoHidden'),

@@ -103,7 +103,7 @@ test('the grade bar in the viewer header opens its best scores under it and Esca
     window.__viewerMode = 'sequence';
   });
   await page.waitForFunction(() => !document.getElementById('viewerHeader').classList.contains('headerAutoHidden'));
-  await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.style.display === 'flex');
+  await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.classList.contains('is-shown'));
   for (let i = 1; i <= 3; i += 1) {
     await judge(page, { result: 'Perfect', score: 10 * i, combo: i, seq: i, note: ['C4', 'D4', 'E4'][i - 1] });
     await page.waitForFunction((n) => window.__tvPieceGrade.run.lastSeq === n, i);

@@ -41,7 +41,19 @@ test(
         .filter((f) => f.endsWith('.mid'))
         .sort()[0],
     );
-    await page.evaluate(() => window.openHomeMidiImportModal());
+    await page.evaluate(() => {
+      // The viewer header's height at each full paint of the tiles.
+      window.__headerAtPaint = [];
+      const ctx = document.getElementById('cv').getContext('2d');
+      const clear = ctx.clearRect.bind(ctx);
+      ctx.clearRect = (x, y, w, h) => {
+        if (x === 0 && y === 0 && w > 400) {
+          window.__headerAtPaint.push(document.getElementById('viewerHeader').offsetHeight);
+        }
+        return clear(x, y, w, h);
+      };
+      window.openHomeMidiImportModal();
+    });
     await page.setInputFiles('#midiFile', file);
     await page.waitForFunction(() => window.__statuses.includes('MIDI chargé. Choisis une piste.'));
     const options = await page.$$eval('#homeMidiTrackSelect option', (os) => os.map((o) => o.value));
@@ -58,6 +70,17 @@ test(
       tiles: window.lastSeqItems.length,
     }));
     assert.deepEqual([state.speed, state.track, state.shown], ['0.75', pick, 'true']);
+    // The grade bar comes a tick after the tiles, in the room the header kept for it: the tiles were fitted to the
+    // viewer's final height.
+    await page.waitForFunction(() => document.getElementById('tvPieceGradeWrap')?.classList.contains('is-shown'));
+    const header = await page.evaluate(() => document.getElementById('viewerHeader').offsetHeight);
+    const atPaint = await page.evaluate(() => window.__headerAtPaint);
+    assert.ok(atPaint.length > 0, 'the tiles were painted');
+    assert.deepEqual(
+      atPaint,
+      atPaint.map(() => header),
+      'the header kept its height under the painted tiles',
+    );
     await page.screenshot({ path: screenshotPath('midifile-import-tiles') });
     assert.deepEqual(errors, []);
     await page.close();

@@ -84,12 +84,12 @@ test('a speed changed by the player disables the best once; a speed set by the p
 test('the bar hides outside the sequence view and a forced clear empties the context', async () => {
   const { win, clock } = setup();
   await clock.advance(240);
-  assert.equal(win.document.getElementById('tvPieceGradeWrap').style.display, 'flex');
+  assert.equal(win.document.getElementById('tvPieceGradeWrap').classList.contains('is-shown'), true);
   win.__tvPieceGradeForceClearContext();
   assert.deepEqual([win.__tvPieceGrade.key, win.__tvPieceGrade.n], ['', 0]);
   win.__viewerMode = 'home';
   await clock.advance(120);
-  assert.equal(win.document.getElementById('tvPieceGradeWrap').style.display, 'none');
+  assert.equal(win.document.getElementById('tvPieceGradeWrap').classList.contains('is-shown'), false);
 });
 
 const rowTexts = (doc) =>

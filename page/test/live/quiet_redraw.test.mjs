@@ -54,7 +54,11 @@ test('redraws that find nothing changed write nothing; a change is still written
     ['the MIDI settings', () => drawSettingsSection(win.document, rt)],
   ];
   for (const [, redraw] of redraws) await redraw();
-  assert.equal(win.document.getElementById('tvPieceGradeWrap').style.display, 'flex', 'the bar is shown');
+  assert.equal(
+    win.document.getElementById('tvPieceGradeWrap').classList.contains('is-shown'),
+    true,
+    'the bar is shown',
+  );
   for (const [name, redraw] of redraws) assert.deepEqual(await writesDuring(win, clock, redraw), [], name);
 
   rt.status = 'Connected';
