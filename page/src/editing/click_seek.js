@@ -6,7 +6,7 @@ import { call } from '../core/surface.js';
 import { canvasPoint, placementAt } from './hit.js';
 import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelectionSingle } from './selection.js';
 import { isHandEntryContext } from '../handentry/context.js';
-import { activeViewerTrackIdx, showSeek } from '../playback/seek.js';
+import { activeViewerTrackIdx, armPendingPlaybackNav, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 
@@ -54,7 +54,7 @@ function restartAt(win, s, trackIdx) {
 }
 
 function keepForNextPlay(win, s, ticks) {
-  call(win, '__qbArmPendingPlaybackNav', s, ticks, activeViewerTrackIdx(win));
+  attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, s, ticks, activeViewerTrackIdx(win)));
   if (win.midiPreviewState?.ctx?.state === 'suspended') {
     setStatus(win, 'Pause');
     refreshPlayPauseUI(win);
@@ -82,7 +82,7 @@ function seekToTile(win, t, clicked) {
   const maxDur = num(slider.max) > 0 ? Number(slider.max) : Number(win.midiPreviewState?.durSec) || 0;
   showSeek(win, fallback, maxDur);
   if (contextRunning(win)) return restartAt(win, fallback, num(win.lastTrackIdx) ?? 0);
-  call(win, '__qbArmPendingPlaybackNav', fallback, null, activeViewerTrackIdx(win));
+  attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, fallback, null, activeViewerTrackIdx(win)));
 }
 
 function navigate(win, c, clicked) {

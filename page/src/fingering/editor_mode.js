@@ -1,10 +1,9 @@
 // The Instrument Setup window's layout state: two columns in the fingering view, a float beside the viewer while
 // the left panel is collapsed, off otherwise. The float undocks the window and docks it back when it ends.
-import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { refreshInstrumentRow } from './editor_layout.js';
-import { raiseModal } from '../frame/dock.js';
+import { raiseModal, undockModal } from '../frame/dock.js';
 
 const SAVED_STYLE = ['position', 'left', 'top', 'right', 'bottom', 'transform', 'width', 'maxWidth', 'maxHeight'];
 const FALLBACK_PANEL = { left: 76, top: 12 };
@@ -43,7 +42,7 @@ function currentMode(win, popup) {
 function enterFloat(win, popup, s) {
   const stack = byId(win, 'dockStack');
   if (popup.classList.contains('docked') || (stack && popup.parentElement === stack)) {
-    call(win, '__undockModal', popup);
+    undockModal(win, popup);
     s.undockedHere = true;
   } else if (!s.managed) {
     s.saved = Object.fromEntries(SAVED_STYLE.map((k) => [k, popup.style[k]]));

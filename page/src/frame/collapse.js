@@ -110,8 +110,16 @@ export function syncCollapseBtnVisibility(win) {
   setAttr(btn, 'tabindex', hide ? '-1' : null);
 }
 
+const started = new WeakMap();
+
+/** Lays the dock out again for the left panel's collapse; nothing before the collapse has started. */
+export function recalcDock(win) {
+  return started.get(win)?.apply();
+}
+
 export function startCollapse(win) {
   const c = createCollapse(win);
+  started.set(win, c);
   attempt('store a setting', () => win.localStorage.removeItem(OLD_KEY));
   const btn = byId(win, 'dockCollapseBtn');
   if (btn) {

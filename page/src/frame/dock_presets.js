@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { hideOutOfStack, setDockedStyle, stack, zone } from './dock.js';
 import { quietBackdrop, setMinimized, showWindow } from './window_frame.js';
+import { refreshThemeLabel } from '../i18n/current.js';
 
 /** The tool windows a preset places: element, minimise button and backdrop. */
 export const TOOL_WINDOWS = Object.freeze({
@@ -93,7 +94,7 @@ export function applyDockPreset(win, name) {
     st.append(w);
     setDockedStyle(w);
     setMinimized(w, byId(win, TOOL_WINDOWS[key].min), minimized);
-    if (key === 'settings') call(win, '__updateThemeToggleLabel');
+    if (key === 'settings') refreshThemeLabel(win);
   }
   st.append(...others);
   attempt('dock preset', () => { zone(win).scrollTop = 0; });

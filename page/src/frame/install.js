@@ -3,7 +3,7 @@
 import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { onDomReady } from '../core/startup.js';
-import { bind, bindAll, has } from '../core/surface.js';
+import { bind, bindAll } from '../core/surface.js';
 import { startHeaderWatcher, updateViewerHeader } from './header.js';
 import { bindSettingsWindow } from './settings_window.js';
 import { showStoredKey, bindSaxLink } from './sax_link.js';
@@ -13,18 +13,18 @@ import { closeCarnettoPopup, dockHover, dockModalIfNeeded, openCarnettoPopup, ra
 import { bindSettingsDrag, initModalDrag } from './dock_drag.js';
 import { applyDockPreset } from './dock_presets.js';
 import { bindSetupWindow, bindScrollSmoothing } from './dock_startup.js';
-import { startCollapse, syncCollapseBtnVisibility } from './collapse.js';
+import { recalcDock, startCollapse, syncCollapseBtnVisibility } from './collapse.js';
 
 const DRAGGED_AT_START = [['carnettoPopup', 'carnettoHeader'], ['metroPopup', 'metroHeader'], ['settingsModal', 'settingsHeader'],
   ['ioModal', 'ioHeader'], ['midiMixerModal', 'midiMixerHeader']];
 
 function startDock(win) {
   bindSetupWindow(win);
-  for (const [id, header] of DRAGGED_AT_START) call(win, 'initModalDrag', id, header);
+  for (const [id, header] of DRAGGED_AT_START) initModalDrag(win, id, header);
   const debug = byId(win, 'debugPanel');
   if (debug) {
     if (!debug.classList.contains('docked') && debug.parentElement !== win.document.body) win.document.body.append(debug);
-    call(win, 'initModalDrag', 'debugPanel', 'debugDragHandle');
+    initModalDrag(win, 'debugPanel', 'debugDragHandle');
   }
   closeCarnettoPopup(win);
   for (const id of ['metroPopup', 'metroBackdrop']) {
@@ -48,7 +48,6 @@ function bindSettingsNames(win) {
 }
 
 export function installFrame(win) {
-  let collapse = null;
   bindAll(win, {
     updateViewerHeader: () => updateViewerHeader(win),
     __raiseModal: (el) => raiseModal(win, el),
@@ -59,10 +58,10 @@ export function installFrame(win) {
     closeCarnettoPopup: () => closeCarnettoPopup(win),
     __applyDockPreset: (name) => applyDockPreset(win, name),
     __tvSyncDockCollapseBtnVisibility: () => syncCollapseBtnVisibility(win),
-    __tvDockRecalc: () => collapse?.apply(),
+    __tvDockRecalc: () => recalcDock(win),
   });
   bindSettingsNames(win);
-  if (!has(win, 'initModalDrag')) bind(win, 'initModalDrag', (id, header) => initModalDrag(win, id, header));
+  bind(win, 'initModalDrag', (id, header) => initModalDrag(win, id, header));
   bindSettingsWindow(win);
   bindSaxLink(win);
   startHeaderWatcher(win);
@@ -73,7 +72,7 @@ export function installFrame(win) {
     bindSwitches(win);
     bindUserDataRow(win);
     startDock(win);
-    collapse = startCollapse(win);
+    startCollapse(win);
     call(win, '__tvSyncDockCollapseBtnVisibility');
   }, 'frame start-up');
 }

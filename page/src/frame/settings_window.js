@@ -1,11 +1,11 @@
 // The Settings window: opening (docked in its slot, or floating in the middle), closing, minimising, and its
 // selects kept in step with the player's hidden ones.
-import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from './window_frame.js';
 import { raiseModal } from './dock.js';
 import { getSaxKey } from '../core/sax_key.js';
+import { refreshThemeLabel } from '../i18n/current.js';
 
 const change = (win, el) => el.dispatchEvent(new win.Event('change', { bubbles: true }));
 
@@ -28,7 +28,7 @@ export function openSettings(win) {
   quietBackdrop(byId(win, 'settingsBackdrop'));
   showWindow(modal);
   raiseModal(win, modal);
-  call(win, '__updateThemeToggleLabel');
+  refreshThemeLabel(win);
 }
 
 export function closeSettings(win) {

@@ -1,12 +1,12 @@
 // A click on REC: cancel a count-down, pause a recording, or (with an instrument and an idle player) count in and
 // start or resume recording at the end of the sequence.
-import { call } from '../core/surface.js';
 import { instrumentConnected, isHandEntryContext, playbackBusy } from './context.js';
 import { runCountdown } from './countdown.js';
 import { seedLiveClock } from './rec_clock.js';
 import { cancelCountdown, hardReset, pauseRecording, recState, resetToIdle } from './rec_state.js';
 import { updateRecButtonUi } from './rec_button.js';
 import { setStatus } from '../core/status.js';
+import { finalizeForPlayback } from '../live/capture.js';
 
 const status = (win, text) => setStatus(win, text);
 
@@ -25,7 +25,7 @@ async function countIn(win, resuming) {
 }
 
 function startRecording(win) {
-  call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  finalizeForPlayback(win);
   seedLiveClock(win);
   const s = recState(win);
   s.phase = 'recording';

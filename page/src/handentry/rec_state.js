@@ -1,9 +1,9 @@
 // The recording state of REC `__tvVezezoDoriRecUiState` {phase, runId, resumeAfterCountdown} and its changes.
-import { call } from '../core/surface.js';
 import { hideCountdown } from './countdown.js';
 import { isHandEntryContext } from './context.js';
 import { updateRecButtonUi } from './rec_button.js';
 import { setStatus } from '../core/status.js';
+import { finalizeForPlayback } from '../live/capture.js';
 
 export const ACTIVE_PHASES = new Set(['countdown', 'recording', 'paused']);
 
@@ -29,7 +29,7 @@ export function cancelCountdown(win) {
 }
 
 export function pauseRecording(win, reason) {
-  call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  finalizeForPlayback(win);
   const s = recState(win);
   s.phase = 'paused';
   s.resumeAfterCountdown = false;
@@ -48,6 +48,6 @@ export function resetToIdle(win) {
 
 /** Ends any held note, then back to idle; `reason` only tells why. */
 export function hardReset(win, reason) {
-  call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  finalizeForPlayback(win);
   resetToIdle(win, reason);
 }

@@ -9,6 +9,7 @@ import { closeGuide, openGuide, overlayOpen } from './overlay.js';
 import { setMedium } from './media.js';
 import { forceLearnMode } from '../views/navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
+import { recalcDock as layOutDock } from '../frame/collapse.js';
 
 const hide = (el) => { if (el) el.style.display = 'none'; };
 const show = (el) => { if (el) el.style.display = ''; };
@@ -27,8 +28,8 @@ const helpShown = (win) => {
 };
 
 function recalcDock(win) {
-  call(win, '__tvDockRecalc');
-  attempt('help: next frame', () => win.requestAnimationFrame(() => call(win, '__tvDockRecalc')));
+  layOutDock(win);
+  attempt('help: next frame', () => win.requestAnimationFrame(() => layOutDock(win)));
 }
 
 export function showViewerHelpTips(win) {

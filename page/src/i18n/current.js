@@ -20,3 +20,15 @@ export function tr(win, key) {
   const lang = windows.get(win);
   return lang ? translate(lang.code, key) : undefined;
 }
+
+/** The Settings theme button's text for the theme shown, in language `t`. */
+export function updateThemeToggleLabel(win, t) {
+  const button = win.document.getElementById('themeToggle');
+  if (!button) return;
+  button.textContent = t(win.document.body.classList.contains('dark') ? 'theme_light' : 'theme_dark');
+}
+
+/** Relabels the theme button in the window's language; nothing without the translation layer. */
+export function refreshThemeLabel(win) {
+  if (isTranslated(win)) updateThemeToggleLabel(win, (key) => tr(win, key));
+}

@@ -4,7 +4,7 @@ import { report } from '../core/report.js';
 import { bindAll, bindState, call } from '../core/surface.js';
 import { applyLang } from './apply_lang.js';
 import { bindLangSelect } from './lang_select.js';
-import { languageOf } from './current.js';
+import { languageOf, updateThemeToggleLabel } from './current.js';
 import { translate } from './translate.js';
 
 const LANG_KEY = 'carnettoLang';
@@ -23,12 +23,6 @@ function storeLang(win, code) {
   } catch (error) {
     report('storing the language', error);
   }
-}
-
-export function updateThemeToggleLabel(win, t) {
-  const button = win.document.getElementById('themeToggle');
-  if (!button) return;
-  button.textContent = t(win.document.body.classList.contains('dark') ? 'theme_light' : 'theme_dark');
 }
 
 export function installI18n(win) {

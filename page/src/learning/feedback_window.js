@@ -10,6 +10,7 @@ import { ASPECT_TO_SEED, exportStoreFile, recordRatings, resetStore } from './st
 import { FB_MODE_KEY, FB_TEXTS, SEED_WORDS, groupsFor } from './feedback_groups.js';
 import { ensureFeedbackMarkup } from './feedback_markup.js';
 import { readKey, writeKey } from './storage.js';
+import { initModalDrag } from '../frame/dock_drag.js';
 
 export const POLL_MS = 200;
 const states = new WeakMap();
@@ -134,7 +135,7 @@ export function initFeedbackUi(win) {
   if (s.wired) return;
   ensureFeedbackMarkup(win);
   s.wired = true;
-  call(win, 'initModalDrag', 'aiFbModal', 'aiFbHeader');
+  initModalDrag(win, 'aiFbModal', 'aiFbHeader');
   const modal = byId(win, 'aiFbModal');
   const minBtn = byId(win, 'aiFbMinBtn');
   minBtn?.addEventListener('click', () => setMinimized(modal, minBtn, !modal.classList.contains('is-minimized')));

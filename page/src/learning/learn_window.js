@@ -2,16 +2,17 @@
 // generator. It borrows the style-learning panel from the generator window while it is open and gives it back
 // when closed.
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
 import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
 import { WINDOW_HTML } from './panel_markup.js';
 import { ensureMidiStyleUi, placeInGenerator } from './panel.js';
 import { raiseModal } from '../frame/dock.js';
+import { initModalDrag } from '../frame/dock_drag.js';
+import { applySwitch } from '../frame/settings_rows.js';
 
 function closeLearnWindow(win, modal) {
   hideWindow(modal);
   const wrap = byId(win, 'tvMidiStyleWrap');
-  if (wrap && placeInGenerator(win, wrap)) call(win, 'tvApplyGenerateAiLearningVisibility');
+  if (wrap && placeInGenerator(win, wrap)) applySwitch(win, 'ai');
 }
 
 export function ensureLearnWindow(win) {
@@ -29,7 +30,7 @@ export function ensureLearnWindow(win) {
   const minBtn = byId(win, 'tvStyleLearnMinBtn');
   minBtn?.addEventListener('click', () => setMinimized(modal, minBtn, !modal.classList.contains('is-minimized')));
   byId(win, 'tvStyleLearnClose')?.addEventListener('click', () => closeLearnWindow(win, modal));
-  call(win, 'initModalDrag', 'tvStyleLearnModal', 'tvStyleLearnHeader');
+  initModalDrag(win, 'tvStyleLearnModal', 'tvStyleLearnHeader');
   return modal;
 }
 

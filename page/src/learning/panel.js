@@ -1,21 +1,19 @@
 // The style-learning panel: made once inside its host, its controls wired to the learning, the backend's profiles
 // pulled in once.
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
 import { writeKey } from './storage.js';
 import { KEYS, setActiveProfileId, setInfluencePct, setProfileUse, getUiTargetStyle } from './settings.js';
 import { targetStyleLabel } from './targets.js';
 import { clearStyleBinding } from './bindings.js';
 import { PANEL_HTML } from './panel_markup.js';
-import {
-  refreshTargetPresetOptions, renderMidiAppliedInfo, renderProfileControls, renderTargetStyleControls,
-} from './panel_render.js';
+import { refreshTargetPresetOptions, renderMidiAppliedInfo, renderProfileControls, renderTargetStyleControls } from './panel_render.js';
 import { errorText, runMidiFolderAnalysis, setMidiStyleStatus } from './folder_analysis.js';
 import { exportLearningConfig, importLearningConfig, resetAllMidiLearning } from './panel_files.js';
 import { clearLibraryIndex, indexLibraryRoot } from './library_indexing.js';
 import { FOLDER_DIALOG_TITLE, analyzeMatchedMidiLibraryFoldersBatch } from './library_batch.js';
 import { renderLibraryStatus } from './library_status.js';
 import { pickFolder } from './host_dialogs.js';
+import { applySwitch } from '../frame/settings_rows.js';
 
 const ANALYSIS_HINT = 'Check that the shell\'s dialog plugin, the style backend and the command registration are available.';
 
@@ -123,7 +121,7 @@ export function placeInGenerator(win, wrap) {
 export function ensureMidiStyleUi(win, fallbackHost) {
   let wrap = byId(win, 'tvMidiStyleWrap');
   if (wrap) {
-    call(win, 'tvApplyGenerateAiLearningVisibility');
+    applySwitch(win, 'ai');
     return wrap;
   }
   wrap = win.document.createElement('div');
@@ -139,6 +137,6 @@ export function ensureMidiStyleUi(win, fallbackHost) {
   renderTargetStyleControls(win);
   onInfluence?.();
   renderLibraryStatus(win);
-  call(win, 'tvApplyGenerateAiLearningVisibility');
+  applySwitch(win, 'ai');
   return wrap;
 }

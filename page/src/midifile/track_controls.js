@@ -5,6 +5,7 @@ import { attempt } from '../core/report.js';
 import { rememberShift } from './memory_api.js';
 import { setStatus } from '../core/status.js';
 import { updateTopScalesBtn } from '../views/navigation.js';
+import { showSeek } from '../core/seek_bar.js';
 
 const CHORD_WORDS = ['chord', 'harmony', 'pad', 'comp', 'guitar', 'strings', 'brass', 'choir', 'synth'];
 
@@ -28,7 +29,7 @@ function replaceDrumTrack(win, sel, idx) {
 
 function onTrackChange(win, sel) {
   const idx = Number(sel.value);
-  if (!win.midiData || sel.value === '' || !Number.isFinite(idx)) return void win.setSeekUI(0, 0);
+  if (!win.midiData || sel.value === '' || !Number.isFinite(idx)) return void showSeek(win, 0, 0);
   if (replaceDrumTrack(win, sel, idx) !== null) {
     sel.__tvAutoSwitching = true;
     try {
@@ -46,7 +47,7 @@ function onTrackChange(win, sel) {
   }
   win.__tvPendingPlaybackNav = null;
   const ticks = Number.isFinite(win.midiData.durationTicks) ? win.midiData.durationTicks : win.midiData.tracks?.[idx]?.durationTicks ?? 0;
-  win.setSeekUI(0, win.midiTicksToSeconds(ticks));
+  showSeek(win, 0, win.midiTicksToSeconds(ticks));
 }
 
 function onValidate(win) {

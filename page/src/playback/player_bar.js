@@ -4,7 +4,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { bindPlayButton, loopBounds } from './play_button.js';
-import { parseTimeLabelToSec } from './seek_math.js';
+import { parseTimeLabelToSec } from '../core/seek_math.js';
 import { followFromTime, showSeek } from './seek.js';
 import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';

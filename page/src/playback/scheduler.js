@@ -13,6 +13,7 @@ import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { finalizeForPlayback } from '../live/capture.js';
 
 const status = (win, text) => setStatus(win, text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
@@ -145,7 +146,7 @@ export async function previewTrack(win, trackIdxIn) {
     call(win, 'seqRecalcStartSecDense');
     win.__seqTempoDirty = false;
   }
-  call(win, '__tvFinalizeVezezoDoriLiveForPlayback');
+  finalizeForPlayback(win);
   const midi = currentSong(win);
   if (!midi) return void status(win, 'Import a MIDI file first.');
   if (!midi.tracks?.[trackIdx]) return void status(win, 'Choisir une piste MIDI.');

@@ -3,11 +3,13 @@ import { setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from './seek_math.js';
+import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx } from '../core/seek_math.js';
 import { followIdxFromTime } from '../sequence/follow.js';
-import { seekDebug } from './seek_debug.js';
+import { setSeekUI, showSeek, songDurSec } from '../core/seek_bar.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
-import { fmtTime, fmtTimeSmart, getMidiSpeed } from '../core/transport.js';
+import { getMidiSpeed } from '../core/transport.js';
+
+export { setSeekUI, showSeek };
 
 const lower = (v) => String(v ?? '').toLowerCase();
 
@@ -21,29 +23,6 @@ export function getCurrentPlayheadSec(win) {
     report('playhead', error);
     return 0;
   }
-}
-
-function songDurSec(win) {
-  return win.midiData ? win.midiTicksToSeconds(win.midiData.durationTicks ?? 0) : 0;
-}
-
-export function setSeekUI(win, sec, dur) {
-  const seek = byId(win, 'midiSeek');
-  if (!seek) return;
-  const bar = seekBar({ sec, dur, fallbacks: [win.midiPreviewState?.durSec, songDurSec(win)], curMax: seek.max });
-  seek.max = String(bar.max);
-  seek.value = String(bar.value);
-  win.__lastSeekSec = bar.value;
-  const label = byId(win, 'midiSeekLabel');
-  if (label) label.textContent = fmtTimeSmart(bar.value, bar.max);
-  const durLabel = byId(win, 'midiDurLabel');
-  if (durLabel) durLabel.textContent = fmtTime(bar.max);
-  seekDebug(win, { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
-}
-
-/** setSeekUI for the player's own steps: a failure is reported and the step goes on. */
-export function showSeek(win, sec, dur) {
-  return attempt('seek: setSeekUI', () => setSeekUI(win, sec, dur));
 }
 
 export function activeViewerTrackIdx(win) {

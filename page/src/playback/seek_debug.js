@@ -1,24 +1,7 @@
-// Seek diagnostics: Ctrl+Alt+D switches them on and off; while on, each seek step writes one status line.
+// Seek diagnostics: Ctrl+Alt+D switches them on and off; while on, each seek step writes one status line
+// (core/seek_bar.js writes it).
+import { seekDebug } from '../core/seek_bar.js';
 import { setStatus } from '../core/status.js';
-
-const FIELDS = [['sec', ' sec=', 3], ['durEff', ' durEff=', 3], ['durIn', ' durIn='], ['curMax', ' curMax='], ['trackSel', ' trackSel='],
-  ['lastTrackIdx', ' lastTrackIdx='], ['clickedIdx', ' idx=']];
-
-/** The status line of one seek diagnostic; fields are written only when present. */
-export function seekDebugLine(ev) {
-  let line = `[DBG] seek:${ev?.tag ?? ''}`;
-  for (const [name, label, digits] of FIELDS) {
-    const v = ev?.[name];
-    if (v === undefined || v === null) continue;
-    line += label + (digits !== undefined && Number.isFinite(Number(v)) ? Number(v).toFixed(digits) : String(v));
-  }
-  return line;
-}
-
-/** Writes one seek diagnostic to the status line while the diagnostics are on. */
-export function seekDebug(win, ev) {
-  if (win.__tvDbgSeekEnabled) setStatus(win, seekDebugLine(ev));
-}
 
 export function installSeekDebug(win) {
   if (win.__tvDbgSeekInit) return;

@@ -1,5 +1,6 @@
 // The dark and light theme: the body class `dark`, its stored choice, and the Settings button that switches it.
-import { call, has } from '../core/surface.js';
+import { call } from '../core/surface.js';
+import { isTranslated, refreshThemeLabel } from '../i18n/current.js';
 
 const THEME_KEY = 'carnettoTheme';
 
@@ -7,7 +8,7 @@ const THEME_KEY = 'carnettoTheme';
 export const startTheme = (stored) => (stored === 'light' ? 'light' : 'dark');
 
 function labelThemeButton(win) {
-  if (has(win, '__updateThemeToggleLabel')) return call(win, '__updateThemeToggleLabel');
+  if (isTranslated(win)) return refreshThemeLabel(win);
   const button = win.document.getElementById('themeToggle');
   if (button) button.textContent = win.document.body.classList.contains('dark') ? 'Mode clair' : 'Mode sombre';
   return undefined;

@@ -1,7 +1,7 @@
 // The animated instrument picture shown as the chart's picture: its object URL is kept until another replaces it.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
+import { updateBgLayer } from '../fingering/bg_layer.js';
 
 export function createGifSource(win) {
   let remembered = null;
@@ -15,6 +15,6 @@ export function createGifSource(win) {
       box.style.backdropFilter = next ? 'none' : '';
       box.style.webkitBackdropFilter = next ? 'none' : '';
     }
-    call(win, '__updateBgLayer');
+    updateBgLayer(win);
   };
 }

@@ -25,6 +25,7 @@ import { createGifSource } from './gif_source.js';
 import { createAutoPlay } from './countdown.js';
 import { countdownOverlay } from './countdown_overlay.js';
 import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './compact_player.js';
+import { updateBgLayer } from '../fingering/bg_layer.js';
 
 function installLoop(win) {
   Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
@@ -118,7 +119,7 @@ function installPulses(win) {
       return next(idx, ms, note);
     }
   }, 'pulses');
-  pollWhileAwake(win, () => attempt('picture refresh', () => win.__updateBgLayer?.()), PICTURE_REFRESH_MS);
+  pollWhileAwake(win, () => attempt('picture refresh', () => updateBgLayer(win)), PICTURE_REFRESH_MS);
 }
 
 function installAutoPlay(win) {

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { askConfirm } from '../core/ask.js';
 import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
+import { showSeek } from '../core/seek_bar.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -20,9 +21,9 @@ function reloadHeldFile(win) {
   call(win, 'populateMidiTracks');
   if (win.midiData?._tvAutoSplitApplied) call(win, '__tvAfterMidiParseSelection');
   if (Number.isFinite(win.midiData?.tempoUs)) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
-  if (kept === null) return void call(win, 'setSeekUI', 0, 0);
+  if (kept === null) return void showSeek(win, 0, 0);
   if (sel) sel.value = String(kept);
-  call(win, 'setSeekUI', 0, win.midiTicksToSeconds(win.midiData?.tracks?.[kept]?.durationTicks ?? 0));
+  showSeek(win, 0, win.midiTicksToSeconds(win.midiData?.tracks?.[kept]?.durationTicks ?? 0));
 }
 
 export function eraseSequence(win) {
@@ -30,7 +31,7 @@ export function eraseSequence(win) {
   attempt('clear: stopMidiPreview', () => {
     win.stopMidiPreview();
     Object.assign(win.midiPreviewState, { offsetSec: 0, startWall: 0, startCtxTime: 0 });
-    win.setSeekUI(0, win.midiPreviewState.durSec || 0);
+    showSeek(win, 0, win.midiPreviewState.durSec || 0);
     win.seqSetFollowFromTime(0);
   });
   attempt('clear: __tvVezezoDoriLiveCaptureState', () => {

@@ -3,10 +3,10 @@ import { changePiece, editsByTrack, setDetailed, setSong, setViewerTrack } from 
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts,
-  onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
+import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts, onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
 import { defaultTimedItems } from './typed_timing.js';
+import { showSeek } from '../core/seek_bar.js';
 
 /** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
 export function rebuildOnsetTables(win, items) {
@@ -67,7 +67,7 @@ function rebuildVirtualSong(win) {
   if (song) setSong(win, song, 'edit');
   if (win.userSeeking) return;
   const track = win.midiData?.tracks?.[win.lastTrackIdx ?? 0];
-  call(win, 'setSeekUI', call(win, 'getCurrentPlayheadSec'), win.midiTicksToSeconds(track?.durationTicks ?? 0));
+  showSeek(win, call(win, 'getCurrentPlayheadSec'), win.midiTicksToSeconds(track?.durationTicks ?? 0));
 }
 
 /** Pushes the shown list to everything that depends on it and highlights `focusIdx` (clamped). */

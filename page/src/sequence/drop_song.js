@@ -6,6 +6,7 @@ import { dropSong } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { tr } from '../i18n/current.js';
+import { showSeek } from '../core/seek_bar.js';
 
 const NO_FILE = 'Aucun fichier MIDI';
 
@@ -39,7 +40,7 @@ export function dropLoadedSong(win) {
   Object.assign(win, { __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null, midiOriginalBuf: null });
   dropSong(win, 'drop-song', { lastTrackIdx: null });
   call(win, 'populateMidiTracks');
-  call(win, 'setSeekUI', 0, 0);
+  showSeek(win, 0, 0);
   call(win, 'updateViewerHeader');
   const label = byId(win, 'midiLoadBtn');
   if (label) label.textContent = tr(win, 'midi_none_file') || NO_FILE;

@@ -2,12 +2,12 @@
 // collapsible (header with label, mode summary and status pill; the choice remembered per row).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from '../frame/window_frame.js';
 import { openSettings } from '../frame/settings_window.js';
 import { KINDS } from './config.js';
 import { rowEl } from './rows.js';
 import { raiseModal } from '../frame/dock.js';
+import { initModalDrag } from '../frame/dock_drag.js';
 
 const COLLAPSED_KEY = 'tv_voice_collapsed_';
 
@@ -42,7 +42,7 @@ export function bindAdvancedVoices(win) {
   win.document.addEventListener('keydown', (ev) => {
     if (ev.key === 'Escape' && isWindowOpen(modal)) closeAdvancedVoices(win);
   });
-  call(win, 'initModalDrag', 'advVoicesModal', 'advVoicesHeader');
+  initModalDrag(win, 'advVoicesModal', 'advVoicesHeader');
 }
 
 function setCollapsed(parts, on) {

@@ -9,6 +9,7 @@ import { askConfirm } from '../core/ask.js';
 import { isWindowOpen } from '../frame/window_frame.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
+import { showSeek } from '../core/seek_bar.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 
@@ -128,7 +129,7 @@ export function createMixer(win) {
     call(win, 'updateViewerHeader');
     $(win, 'midiValidateBtn')?.click();
     syncViewerTrackVisual(idx, 0);
-    call(win, 'setSeekUI', 0, 0);
+    showSeek(win, 0, 0);
     setViewerTrack(win, idx, 'mixer-restart-track');
     attempt('mixer: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
     call(win, 'previewTrack', idx);
@@ -174,7 +175,7 @@ export function createMixer(win) {
       setViewerTrack(win, null, 'mixer-remove-track');
       s.viewerTrack = null;
       refreshTrackSelectors(null);
-      call(win, 'setSeekUI', 0, 0);
+      showSeek(win, 0, 0);
     }
     setStatus(win, `Track removed: ${name}`);
   }

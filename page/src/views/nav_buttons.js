@@ -8,6 +8,7 @@ import { cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, sto
 import { setStatus } from '../core/status.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
+import { showSeek } from '../core/seek_bar.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -63,7 +64,7 @@ async function aiBacking(win) {
     const cur = win.getCurrentPlayheadSec();
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = String(cur);
-    call(win, 'setSeekUI', cur, st.durSec);
+    showSeek(win, cur, st.durSec);
     Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
     if (win.sequenceMode) call(win, 'seqSetFollowFromTime', cur);
     await attempt('nav_buttons: suspend', () => st.ctx.suspend());

@@ -7,7 +7,7 @@ import { call } from '../core/surface.js';
 import { topButtons } from './visibility.js';
 import { askConfirm } from '../core/ask.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
-import { syncCollapseBtnVisibility } from '../frame/collapse.js';
+import { recalcDock, syncCollapseBtnVisibility } from '../frame/collapse.js';
 import { tr } from '../i18n/current.js';
 import { getSaxKey } from '../core/sax_key.js';
 
@@ -146,8 +146,8 @@ export function showViewerScales(win) {
   call(win, '__scalesInit');
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);
-  call(win, '__tvDockRecalc');
-  attempt('navigation: requestAnimationFrame', () => win.requestAnimationFrame(() => call(win, '__tvDockRecalc')));
+  recalcDock(win);
+  attempt('navigation: requestAnimationFrame', () => win.requestAnimationFrame(() => recalcDock(win)));
 }
 
 export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100) {

@@ -1,13 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fmtTime, fmtTimeMs, fmtTimeSmart } from '../../src/core/transport.js';
-import {
-  parseTimeLabelToSec,
-  pendingNav,
-  playheadSec,
-  preferredFocusIdx,
-  seekBar,
-} from '../../src/playback/seek_math.js';
+import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx, seekBar } from '../../src/core/seek_math.js';
 
 test('time labels: minutes and two-digit seconds, with milliseconds for short pieces and fractions', () => {
   const cases = [
@@ -92,7 +86,7 @@ test('the preferred focus tile', () => {
 });
 
 test('seek diagnostic lines name only the fields given', async () => {
-  const { seekDebugLine } = await import('../../src/playback/seek_debug.js');
+  const { seekDebugLine } = await import('../../src/core/seek_bar.js');
   assert.equal(
     seekDebugLine({ tag: 'setSeekUI', sec: 1.23456, durIn: 10, durEff: 10, curMax: 0 }),
     '[DBG] seek:setSeekUI sec=1.235 durEff=10.000 durIn=10 curMax=0',

@@ -1,0 +1,50 @@
+// The player bar's seek slider and its two time labels, set by every area that moves or resets the playhead, and the
+// seek diagnostics (switched on and off by the player's Ctrl+Alt+D).
+import { byId } from './dom.js';
+import { attempt } from './report.js';
+import { seekBar } from './seek_math.js';
+import { setStatus } from './status.js';
+import { fmtTime, fmtTimeSmart } from './transport.js';
+
+const FIELDS = [['sec', ' sec=', 3], ['durEff', ' durEff=', 3], ['durIn', ' durIn='], ['curMax', ' curMax='], ['trackSel', ' trackSel='],
+  ['lastTrackIdx', ' lastTrackIdx='], ['clickedIdx', ' idx=']];
+
+/** The status line of one seek diagnostic; fields are written only when present. */
+export function seekDebugLine(ev) {
+  let line = `[DBG] seek:${ev?.tag ?? ''}`;
+  for (const [name, label, digits] of FIELDS) {
+    const v = ev?.[name];
+    if (v === undefined || v === null) continue;
+    line += label + (digits !== undefined && Number.isFinite(Number(v)) ? Number(v).toFixed(digits) : String(v));
+  }
+  return line;
+}
+
+/** Writes one seek diagnostic to the status line while the diagnostics are on. */
+export function seekDebug(win, ev) {
+  if (win.__tvDbgSeekEnabled) setStatus(win, seekDebugLine(ev));
+}
+
+/** The loaded song's length in seconds (0 without a song). */
+export function songDurSec(win) {
+  return win.midiData ? win.midiTicksToSeconds(win.midiData.durationTicks ?? 0) : 0;
+}
+
+export function setSeekUI(win, sec, dur) {
+  const seek = byId(win, 'midiSeek');
+  if (!seek) return;
+  const bar = seekBar({ sec, dur, fallbacks: [win.midiPreviewState?.durSec, songDurSec(win)], curMax: seek.max });
+  seek.max = String(bar.max);
+  seek.value = String(bar.value);
+  win.__lastSeekSec = bar.value;
+  const label = byId(win, 'midiSeekLabel');
+  if (label) label.textContent = fmtTimeSmart(bar.value, bar.max);
+  const durLabel = byId(win, 'midiDurLabel');
+  if (durLabel) durLabel.textContent = fmtTime(bar.max);
+  seekDebug(win, { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
+}
+
+/** setSeekUI for a step that goes on after a failure: the failure is reported. */
+export function showSeek(win, sec, dur) {
+  return attempt('seek: setSeekUI', () => setSeekUI(win, sec, dur));
+}
