@@ -7,6 +7,7 @@ import { canvasPoint, placementAt } from './hit.js';
 import { isOverlayFollowMode, redrawSeq, selState, setSelectionRange, setSelectionSingle } from './selection.js';
 import { isHandEntryContext } from '../handentry/context.js';
 import { activeViewerTrackIdx, armPendingPlaybackNav, showSeek } from '../playback/seek.js';
+import { seekDebug } from '../core/seek_bar.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 
@@ -70,8 +71,8 @@ function seekToTile(win, t, clicked) {
   if (s !== null) {
     if (ticks !== null) win.midiPreviewState.forceOffsetTicks = ticks;
     const dur = barDuration(win);
-    call(win, '__tvDbgSeek', 'seqClick', { s, durIn: dur, durEff: dur, sliderMax: slider.max,
-      track: byId(win, 'midiTrackSelect')?.value, lastTrackIdx: win.lastTrackIdx, idx: t });
+    seekDebug(win, { tag: 'seqClick', sec: s, durIn: dur, durEff: dur, curMax: slider.max,
+      trackSel: byId(win, 'midiTrackSelect')?.value, lastTrackIdx: win.lastTrackIdx, clickedIdx: t });
     showSeek(win, s, dur);
     if (contextRunning(win)) return restartAt(win, s, num(win.lastTrackIdx));
     return keepForNextPlay(win, s, ticks);

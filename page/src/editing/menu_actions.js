@@ -2,6 +2,7 @@
 // and delete, copy and paste. Every edit ends with the commit; the undoable ones push a snapshot first.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
+import { seekDebug } from '../core/seek_bar.js';
 import { call } from '../core/surface.js';
 import { isRecord, sequenceActive, ticksOf } from './hit.js';
 import { closeMenu, menuIdx } from './menu.js';
@@ -78,8 +79,8 @@ export function deleteNote(win) {
   }
   commit(win, Math.min(idx, list.length - 1));
   const seek = byId(win, 'midiSeek');
-  call(win, '__tvDbgSeek', 'afterDelete', { value: seek?.value, max: seek?.max, track: byId(win, 'midiTrackSelect')?.value,
-    lastTrackIdx: win.lastTrackIdx, idx });
+  seekDebug(win, { tag: 'afterDelete', sec: seek?.value, curMax: seek?.max, trackSel: byId(win, 'midiTrackSelect')?.value,
+    lastTrackIdx: win.lastTrackIdx, clickedIdx: idx });
   closeMenu(win);
 }
 

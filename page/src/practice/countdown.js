@@ -66,8 +66,7 @@ export function createAutoPlay(win) {
 
   async function warmSoundFont(ctx) {
     const st = win.midiPreviewState;
-    await call(win, '__sfEnsure', ctx, st.gain);
-    call(win, '__sfStabilizeSaxOutputFx', 'prepare');
+    await call(win, '__sfEnsure', ctx, st.gain); // which also settles the saxophone's output chain
     const synth = win.__sfState?.synth;
     if (!synth) return;
     synth.setGain?.(0.0001);

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { editingPage, placeAt } from './support/page.mjs';
 import { newLoopState, setLoopFromSelection } from '../../src/practice/loop.js';
+import { statusLines } from '../support/status.mjs';
 
 const LINE = [
   ['C4', 0, 480],
@@ -171,5 +172,17 @@ test('on a list of plain note names only Delete note changes anything', () => {
   assert.deepEqual(p.win.lastSeqItems, ['C4', 'D4', 'E4']);
   p.$('seqDelete').click();
   assert.deepEqual(p.win.lastSeqItems, ['C4', 'E4']);
+  p.close();
+});
+
+test('with the seek diagnostics on, deleting a tile writes its line with the fields it names', () => {
+  const p = editingPage();
+  p.showTimed(LINE);
+  const lines = statusLines(p.win);
+  p.win.__tvDbgSeekEnabled = true;
+  p.rightClick(1);
+  p.$('seqDelete').click();
+  const line = lines.find((l) => l.includes('afterDelete')) ?? lines.join(' / ');
+  assert.match(line, /^\[DBG\] seek:afterDelete sec=\S+ .*idx=1$/);
   p.close();
 });
