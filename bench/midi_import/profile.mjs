@@ -1,17 +1,14 @@
 // Where an import's time goes: a CPU profile of one import in headless Chromium, self time by function
 // (build the page with TOVALUNE_PAGE_DEBUG=1 for readable names). Usage: node bench/midi_import/profile.mjs [ROUNDS]
-import { writeFileSync, mkdtempSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
-import { bigSong } from './big_song.mjs';
+import { openImportPage, writeBigSong } from './import_page.mjs';
 
 const rounds = Number(process.argv[2]) || 1;
 // Function names whose direct callees are listed with their inclusive time (e.g. finishImport,onValidate).
 const focus = (process.argv[3] ?? '').split(',').filter(Boolean);
 const callees = new Map();
-const file = join(mkdtempSync(join(tmpdir(), 'tv-midi-profile-')), 'big.mid');
-writeFileSync(file, bigSong());
+const file = writeBigSong('tv-midi-profile-');
 const server = await serveDist();
 const browser = await launchBrowser();
 const self = new Map();
@@ -19,13 +16,8 @@ const inclusive = new Map();
 let total = 0;
 try {
   for (let r = 0; r < rounds; r += 1) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-    await page.goto(server.url);
-    await page.waitForFunction(
-      () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
-    );
+    const page = await openImportPage(browser, server);
     await page.evaluate(() => {
-      document.getElementById('busyOverlay')?.remove();
       window.addEventListener(
         'tv:midi-import-loaded',
         () => {

@@ -1,15 +1,13 @@
 // Import-to-tiles time of a 1 MB multi-track MIDI file in headless Chromium (see run.sh).
-import { writeFileSync, mkdtempSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { statSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
-import { bigSong } from './big_song.mjs';
+import { openImportPage, writeBigSong } from './import_page.mjs';
 
 const rounds = Number(process.argv[2]) || 7;
 
-const bytes = bigSong();
-const file = join(mkdtempSync(join(tmpdir(), 'tv-midi-import-')), 'big.mid');
-writeFileSync(file, bytes);
+const file = writeBigSong('tv-midi-import-');
+const size = statSync(file).size;
 const server = await serveDist();
 const browser = await launchBrowser();
 const times = [];
@@ -17,13 +15,8 @@ const paints = [];
 const settled = [];
 try {
   for (let r = 0; r < rounds; r += 1) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-    await page.goto(server.url);
-    await page.waitForFunction(
-      () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
-    );
+    const page = await openImportPage(browser, server);
     await page.evaluate(() => {
-      document.getElementById('busyOverlay')?.remove();
       // Full paints of the tiles: clears of the canvas from its corner.
       window.__benchPaints = 0;
       const ctx = document.getElementById('cv').getContext('2d');
@@ -71,7 +64,7 @@ try {
 times.sort((a, b) => a - b);
 const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
 console.log(
-  `midi_import: file ${(bytes.length / 1048576).toFixed(2)} MB, 16 tracks; import to tiles over ${rounds} rounds:` +
+  `midi_import: file ${(size / 1048576).toFixed(2)} MB, 16 tracks; import to tiles over ${rounds} rounds:` +
     ` median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (goal < 300 ms);` +
     ` last full paint (the tiles at the size they keep) median ${median(settled).toFixed(0)} ms;` +
     ` full paints of the tiles per import: ${paints.join(' ')}; load average ${loadavg()[0].toFixed(1)} at the end`,
