@@ -21,3 +21,40 @@ export async function openImportPage(browser, server) {
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
   return page;
 }
+
+/**
+ * Imports `file` as a user does (choose it, keep the first track, Validate) and answers the time from the choice to
+ * the first frame drawn after the tiles. With `profile`, a console profile of that name covers the same span.
+ */
+export async function importToTiles(page, file, profile = null) {
+  await page.evaluate((name) => {
+    window.addEventListener(
+      'tv:midi-import-loaded',
+      () => {
+        const sel = document.getElementById('midiTrackSelect');
+        sel.value = '0';
+        sel.dispatchEvent(new Event('change', { bubbles: true }));
+        document.getElementById('midiValidateBtn').click();
+        // The tiles are on screen once the next frame has been drawn.
+        requestAnimationFrame(() =>
+          setTimeout(() => {
+            window.__benchDone = performance.now();
+            if (name) console.profileEnd(name);
+          }),
+        );
+      },
+      { once: true },
+    );
+    document.getElementById('midiFile').addEventListener(
+      'change',
+      () => {
+        window.__benchStart = performance.now();
+        if (name) console.profile(name);
+      },
+      { capture: true, once: true },
+    );
+  }, profile);
+  await page.setInputFiles('#midiFile', file);
+  await page.waitForFunction(() => window.__benchDone && window.lastSeqItems?.length > 0, null, { timeout: 60000 });
+  return page.evaluate(() => window.__benchDone - window.__benchStart);
+}

@@ -2,7 +2,7 @@
 // (build the page with TOVALUNE_PAGE_DEBUG=1 for readable names). Usage: node bench/midi_import/profile.mjs [ROUNDS]
 import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
-import { openImportPage, writeBigSong } from './import_page.mjs';
+import { importToTiles, openImportPage, writeBigSong } from './import_page.mjs';
 
 const rounds = Number(process.argv[2]) || 1;
 // Function names whose direct callees are listed with their inclusive time (e.g. finishImport,onValidate).
@@ -17,32 +17,11 @@ let total = 0;
 try {
   for (let r = 0; r < rounds; r += 1) {
     const page = await openImportPage(browser, server);
-    await page.evaluate(() => {
-      window.addEventListener(
-        'tv:midi-import-loaded',
-        () => {
-          const sel = document.getElementById('midiTrackSelect');
-          sel.value = '0';
-          sel.dispatchEvent(new Event('change', { bubbles: true }));
-          document.getElementById('midiValidateBtn').click();
-          requestAnimationFrame(() =>
-            setTimeout(() => {
-              window.__benchDone = performance.now();
-              console.profileEnd('import');
-            }),
-          );
-        },
-        { once: true },
-      );
-      const input = document.getElementById('midiFile');
-      input.addEventListener('change', () => console.profile('import'), { capture: true, once: true });
-    });
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Profiler.enable');
     await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
     const finished = new Promise((resolve) => cdp.once('Profiler.consoleProfileFinished', resolve));
-    await page.setInputFiles('#midiFile', file);
-    await page.waitForFunction(() => window.__benchDone && window.lastSeqItems?.length > 0, null, { timeout: 60000 });
+    await importToTiles(page, file, 'import');
     const { profile } = await finished;
     total += (profile.endTime - profile.startTime) / 1000;
     const byId = new Map(profile.nodes.map((n) => [n.id, n]));
@@ -75,19 +54,16 @@ try {
   await browser.close();
   await server.close();
 }
-for (const [k, ms] of [...callees].sort((a, b) => b[1] - a[1]).slice(0, 40)) {
-  console.log(`${(ms / rounds).toFixed(1).padStart(8)} ms  ${k}`);
+// The `count` largest entries of `map` (function -> ms over every round), per round.
+function printTop(title, map, count, keep = () => true) {
+  if (title) console.log(title);
+  const top = [...map]
+    .filter(([k]) => keep(k))
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, count);
+  for (const [k, ms] of top) console.log(`${(ms / rounds).toFixed(1).padStart(8)} ms  ${k}`);
 }
-console.log('inclusive:');
-const bigTotal = [...inclusive]
-  .filter(([k]) => !k.startsWith('('))
-  .sort((a, b) => b[1] - a[1])
-  .slice(0, 60);
-for (const [k, ms] of bigTotal) console.log(`${(ms / rounds).toFixed(1).padStart(8)} ms  ${k}`);
-console.log('self:');
-const top = [...self]
-  .filter(([k]) => !k.startsWith('(idle)'))
-  .sort((a, b) => b[1] - a[1])
-  .slice(0, 45);
-for (const [k, ms] of top) console.log(`${(ms / rounds).toFixed(1).padStart(8)} ms  ${k}`);
+printTop(null, callees, 40);
+printTop('inclusive:', inclusive, 60, (k) => !k.startsWith('('));
+printTop('self:', self, 45, (k) => !k.startsWith('(idle)'));
 console.log(`wall ${total / rounds} ms per round; load ${loadavg()[0].toFixed(1)}`);

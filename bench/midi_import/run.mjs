@@ -2,7 +2,7 @@
 import { statSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
-import { openImportPage, writeBigSong } from './import_page.mjs';
+import { importToTiles, openImportPage, writeBigSong } from './import_page.mjs';
 
 const rounds = Number(process.argv[2]) || 7;
 
@@ -28,29 +28,8 @@ try {
         }
         return clear(x, y, w, h);
       };
-      window.addEventListener(
-        'tv:midi-import-loaded',
-        () => {
-          const sel = document.getElementById('midiTrackSelect');
-          sel.value = '0';
-          sel.dispatchEvent(new Event('change', { bubbles: true }));
-          document.getElementById('midiValidateBtn').click();
-          // The tiles are on screen once the next frame has been drawn.
-          requestAnimationFrame(() => setTimeout(() => (window.__benchDone = performance.now())));
-        },
-        { once: true },
-      );
-      document.getElementById('midiFile').addEventListener(
-        'change',
-        () => {
-          window.__benchStart = performance.now();
-        },
-        { capture: true, once: true },
-      );
     });
-    await page.setInputFiles('#midiFile', file);
-    await page.waitForFunction(() => window.__benchDone && window.lastSeqItems?.length > 0, null, { timeout: 60000 });
-    times.push(await page.evaluate(() => window.__benchDone - window.__benchStart));
+    times.push(await importToTiles(page, file));
     // Whatever the view does after the import (mode switch, zoom fit, relayouts) settles within this time.
     await page.waitForTimeout(2000);
     paints.push(await page.evaluate(() => window.__benchPaints));
