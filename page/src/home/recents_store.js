@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
+import { isGeneratedContext, rememberTrackSelection } from '../midifile/memory_api.js';
 import { diskPutBuf, hostPresent, bytesToBase64, idbPutBuf } from './byte_cache.js';
 import { cleanName, normaliseSource, pushRecent, updateRecentByHash } from './recents_list.js';
 
@@ -77,8 +78,8 @@ export function updateTrackStore(win) {
   const key = picked.idx === null ? '' : String(picked.idx);
   if (key === st.lastTrack) return;
   st.lastTrack = key;
-  call(win, '__tvRememberCurrentMidiTrackSelection', 'recents-update-track-store');
-  if (call(win, '__tvIsGeneratedMidiContext') === true || !st.current) return;
+  rememberTrackSelection(win);
+  if (isGeneratedContext(win) || !st.current) return;
   updateRecentByHash(win, st.current, { trackIdx: picked.idx, trackName: picked.name, ts: Date.now() });
 }
 

@@ -11,7 +11,7 @@ import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 import { beforePaint } from './paint.js';
 import { setStatus } from '../core/status.js';
-import { forceLearnMode, updateTopScalesBtn } from '../views/navigation.js';
+import { forceLearnMode, updateTopHomeBtn, updateTopScalesBtn } from '../views/navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 
@@ -101,7 +101,7 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   syncCollapseBtnVisibility(win);
   framing(win);
   updateTopScalesBtn(win);
-  call(win, '__tvUpdateTopHomeBtn');
+  updateTopHomeBtn(win);
   applyDockPreset(win, presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
   if (typedOverLoadedSong(win, notes)) {
@@ -137,7 +137,7 @@ function showTilesOnly(win) {
 export function onShowSequence(win) {
   showTilesOnly(win);
   updateTopScalesBtn(win);
-  call(win, '__tvUpdateTopHomeBtn');
+  updateTopHomeBtn(win);
   applySequenceRenderFromTextarea(win, { allowEmpty: true, preferCreationOnEmpty: noteText(win).trim() === '' });
   const song = win.midiData;
   if (song && !song._virtual && song.tracks?.length) {
