@@ -5,7 +5,8 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyVirtualSong } from './typed_timing.js';
-import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
+import { updatePlayModeFraming } from './mode.js';
+import { applyZoom, getSeqChainMode, updateZoomPolicy, updateZoomPolicySoon } from '../core/zoom.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
@@ -37,7 +38,7 @@ export function parseSequence(win, text) {
 export function autoZoomForSequence(win) {
   const zoom = byId(win, 'zoom');
   if (zoom) zoom.value = String(zoom.min !== '' && Number.isFinite(Number(zoom.min)) ? Number(zoom.min) : 30);
-  call(win, 'applyZoom');
+  applyZoom(win);
 }
 
 function framing(win) {
@@ -70,7 +71,7 @@ function openEmptyCreation(win, opts) {
   framing(win);
   call(win, 'hideSeqHighlight');
   setStatus(win, CREATION_STATUS);
-  call(win, '__updateZoomPolicySoon');
+  updateZoomPolicySoon(win);
 }
 
 function itemsToShow(win, notes) {
@@ -118,10 +119,10 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   const items = itemsToShow(win, notes);
   attempt('view: drawCurrentMode', () => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
   // The zoom's fit runs just before the new tiles are painted, so that they are painted once, at the size they keep.
-  if (getSeqChainMode(win) !== 'snap') beforePaint(win, () => call(win, '__updateZoomPolicy', 'open'));
+  if (getSeqChainMode(win) !== 'snap') beforePaint(win, () => updateZoomPolicy(win));
   framing(win);
   setStatus(win, `Sequence shown (${notes.length}): ${notes.join(' ')}`);
-  call(win, '__updateZoomPolicySoon');
+  updateZoomPolicySoon(win);
 }
 
 function showTilesOnly(win) {
