@@ -95,7 +95,8 @@ export async function loadMidiFromInput(win) {
 }
 
 function finishImport(win, name, buf) {
-  const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '');
+  // The piece's identity now; its recents entry and stored bytes once the tiles are on screen.
+  const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '', { later: true });
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source: 'import', importId: id, name };

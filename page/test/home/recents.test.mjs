@@ -182,6 +182,22 @@ test('a window closed while an import runs still writes the bytes before it goes
   assert.deepEqual(host.files.get(`${DATA_DIR}/tovalune-cache/${cacheFileName(hashBuf(song))}`), song);
 });
 
+test('an import recorded later is listed and stored before its window closes', async (t) => {
+  const host = createFakeHost();
+  const { win, list } = recentsPage(t, { host });
+  const song = bytes(0x4d, 0x54, 0x68, 0x64, 3, 3);
+  win.__tvMidiImportInProgress = true;
+  assert.equal(win.__tvRecentsCaptureImport('later.mid', song, null, '', { later: true }), true);
+  assert.equal(win.__tvLastCapturedMidiHash, hashBuf(song), 'the identity at once');
+  assert.deepEqual(list(), [], 'the entry waits for the page to show the import');
+  await runCloseTasks(win);
+  assert.deepEqual(
+    list().map((e) => [e.name, e.hash]),
+    [['later.mid', hashBuf(song)]],
+  );
+  assert.deepEqual(host.files.get(`${DATA_DIR}/tovalune-cache/${cacheFileName(hashBuf(song))}`), song);
+});
+
 test('the track choice goes into the current piece entry in its place; a generated piece is left alone', async (t) => {
   const { win, list, clock } = recentsPage(t);
   win.__tvRecentsCaptureImport('a.mid', bytes(1), null, '');
