@@ -17,7 +17,8 @@ export function installRecents(win) {
     __tvMenuRecentsRobustV1: true,
     __tvRecentsCaptureAny: (source, name, bytes, trackIdx, trackName, relPath) =>
       captureAny(win, source, name, bytes, trackIdx, trackName, relPath),
-    __tvRecentsCaptureImport: (name, bytes, trackIdx, trackName) => captureAny(win, 'import', name, bytes, trackIdx, trackName, ''),
+    __tvRecentsCaptureImport: (name, bytes, trackIdx, trackName, opts) =>
+      captureAny(win, 'import', name, bytes, trackIdx, trackName, '', opts),
     __tvRecentsCaptureAI: (name, bytes, trackIdx, trackName) => captureAny(win, 'ai', name, bytes, trackIdx, trackName, ''),
     __tvRecentsCaptureScale: (name, bytes, trackIdx, trackName) => captureAny(win, 'scale', name, bytes, trackIdx, trackName, ''),
     __tvLoadRecentUnified: (entry) => loadRecentUnified(win, entry),

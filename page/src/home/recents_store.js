@@ -5,11 +5,15 @@ import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
-import { diskPutBuf, hostPresent, bytesToBase64, idbPutBuf } from './byte_cache.js';
+import { isGeneratedContext, rememberTrackSelection } from '../midifile/memory_api.js';
+import { afterPaint } from '../core/startup.js';
+import { beforeWindowClose } from '../core/close_tasks.js';
+import { diskPutBuf, flushWrites, hostPresent, bytesToBase64, idbPutBuf, whenPageQuiet } from './byte_cache.js';
 import { cleanName, normaliseSource, pushRecent, updateRecentByHash } from './recents_list.js';
 
 const INLINE_B64_MAX = 800_000;
 const POLL_MS = 250;
+const IDLE_WAIT_MS = 1000;
 const stores = new WeakMap();
 
 /** The store's memory of one page: the identity it regards as loaded and the track value it last handled. */
@@ -36,25 +40,75 @@ export function setCurrentPiece(win, id) {
   st.lastTrack = '';
 }
 
-/** Records a piece that entered the player; false (and nothing changed) without bytes or a name. Never throws. */
-export function captureAny(win, source, name, bytes, trackIdx, trackName, relPath) {
+/** Lists the piece and stores its bytes under `id`; false when the list refused it. */
+function record(win, src, name, bytes, id, trackIdx, trackName, relPath) {
+  const len = bytes.byteLength;
+  let b64 = '';
+  if (hostPresent(win)) diskPutBuf(win, id, bytes);
+  else {
+    idbPutBuf(win, id, bytes);
+    // Base64 takes 4 characters per 3 bytes: a file too large to keep inline is not encoded at all.
+    if (4 * Math.ceil(len / 3) <= INLINE_B64_MAX) b64 = bytesToBase64(bytes);
+  }
+  const idx = trackIdx === null || trackIdx === undefined || trackIdx === '' ? null : Number(trackIdx);
+  return pushRecent(win, { source: src, name: cleanName(name), b64, idbKey: id, hash: id, len, trackIdx: idx,
+    trackName: String(trackName ?? ''), relPath: src === 'scale' ? String(relPath ?? '').trim() : '' });
+}
+
+/** Resolves once the page has shown what it was busy with and has an idle moment (at most a second later). */
+function whenShownAndIdle(win) {
+  return whenPageQuiet(win).then(() => new Promise((resolve) => {
+    if (typeof win.requestIdleCallback === 'function') win.requestIdleCallback(() => resolve(), { timeout: IDLE_WAIT_MS });
+    else afterPaint(win).then(resolve);
+  }));
+}
+
+/** The listing of pieces captured with `later`, in capture order; run at once when the window closes. */
+function recordLater(win, job) {
+  const st = storeState(win);
+  if (!st.waiting) {
+    st.waiting = [];
+    beforeWindowClose(win, 'recent entries', () => {
+      runWaiting(win);
+      return flushWrites(win);
+    });
+  }
+  st.waiting.push(job);
+  whenShownAndIdle(win).then(() => runWaiting(win));
+}
+
+function runWaiting(win) {
+  const st = storeState(win);
+  for (const job of st.waiting.splice(0)) {
+    try {
+      job();
+    } catch (error) {
+      report('recents capture', error);
+    }
+  }
+}
+
+/**
+ * Records a piece that entered the player; false (and nothing changed) without bytes or a name. Never throws.
+ * With `later` (an import, whose tiles come first), the piece's identity is taken now and its entry and bytes are
+ * recorded once the page has shown the import and is idle; a track chosen meanwhile goes into the entry.
+ */
+export function captureAny(win, source, name, bytes, trackIdx, trackName, relPath, { later = false } = {}) {
   try {
     const src = normaliseSource(source);
-    const len = bytes?.byteLength ?? 0;
-    if (!len || !cleanName(name)) return false;
+    if (!(bytes?.byteLength > 0) || !cleanName(name)) return false;
     const id = hashBuf(bytes);
     setCurrentPiece(win, id);
     win.__tvLastCapturedMidiHash = id;
-    let b64 = '';
-    if (hostPresent(win)) diskPutBuf(win, id, bytes);
-    else {
-      idbPutBuf(win, id, bytes);
-      // Base64 takes 4 characters per 3 bytes: a file too large to keep inline is not encoded at all.
-      if (4 * Math.ceil(len / 3) <= INLINE_B64_MAX) b64 = bytesToBase64(bytes);
-    }
-    const idx = trackIdx === null || trackIdx === undefined || trackIdx === '' ? null : Number(trackIdx);
-    return pushRecent(win, { source: src, name: cleanName(name), b64, idbKey: id, hash: id, len, trackIdx: idx,
-      trackName: String(trackName ?? ''), relPath: src === 'scale' ? String(relPath ?? '').trim() : '' });
+    if (!later) return record(win, src, name, bytes, id, trackIdx, trackName, relPath);
+    recordLater(win, () => {
+      if (!record(win, src, name, bytes, id, trackIdx, trackName, relPath)) return;
+      const st = storeState(win);
+      const picked = selectedTrack(win);
+      // A track chosen before the entry was listed: handled then, written now.
+      if (st.current === id && picked && st.lastTrack !== '' && st.lastTrack === trackKey(picked)) writeTrack(win, st, picked);
+    });
+    return true;
   } catch (error) {
     report('recents capture', error);
     return false;
@@ -69,17 +123,23 @@ function selectedTrack(win) {
   return { idx: Number.isInteger(n) && n >= 0 ? n : null, name: String(opt?.textContent ?? '') };
 }
 
+const trackKey = (picked) => (picked.idx === null ? '' : String(picked.idx));
+
+function writeTrack(win, st, picked) {
+  if (isGeneratedContext(win) || !st.current) return;
+  updateRecentByHash(win, st.current, { trackIdx: picked.idx, trackName: picked.name, ts: Date.now() });
+}
+
 /** Writes the selected track into the current piece's entry, once per new choice. */
 export function updateTrackStore(win) {
   const picked = selectedTrack(win);
   if (!picked) return;
   const st = storeState(win);
-  const key = picked.idx === null ? '' : String(picked.idx);
+  const key = trackKey(picked);
   if (key === st.lastTrack) return;
   st.lastTrack = key;
-  call(win, '__tvRememberCurrentMidiTrackSelection', 'recents-update-track-store');
-  if (call(win, '__tvIsGeneratedMidiContext') === true || !st.current) return;
-  updateRecentByHash(win, st.current, { trackIdx: picked.idx, trackName: picked.name, ts: Date.now() });
+  rememberTrackSelection(win);
+  writeTrack(win, st, picked);
 }
 
 function pollWanted(win) {

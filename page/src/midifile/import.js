@@ -95,7 +95,8 @@ export async function loadMidiFromInput(win) {
 }
 
 function finishImport(win, name, buf) {
-  const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '');
+  // The piece's identity now; its recents entry and stored bytes once the tiles are on screen.
+  const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '', { later: true });
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source: 'import', importId: id, name };
@@ -120,7 +121,8 @@ export function parseForSource(win, buf, source) {
   return maybeApplyMonoSplit(parseMidi(buf), source, win.__tvAutoSplitMonoImport === true);
 }
 
-function chooseSplitLead(win) {
+/** After a split import: the viewer shows the split's lead track. */
+export function chooseSplitLead(win) {
   const song = win.midiData;
   const sel = $(win, 'midiTrackSelect');
   if (!song?._tvAutoSplitApplied || !sel) return;

@@ -5,6 +5,7 @@ import { DATA, idxToRegion, imageDrawable, maskImgs } from '../fingering/chart.j
 import { regionsOfNote } from '../fingering/binding.js';
 import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
+import { canvasUnits } from './canvas_units.js';
 
 /** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours. */
 export const UNDO_DARK_FILTER = 'brightness(0.8474576) contrast(1.2820513) hue-rotate(180deg) invert(1)';
@@ -126,21 +127,36 @@ function tileComplete(win, regionIdxs) {
   return Boolean(img && imageDrawable(img)) && regionIdxs.every((r) => imageDrawable(maskImgs.get(r)));
 }
 
-function tileSprite(win, note, regionIdxs) {
+/**
+ * The finished tile (picture, tint, keys and label) drawn once at `k` pixels per canvas unit, the scale it is shown
+ * at: copying it onto the canvas then moves its pixels one to one instead of shrinking a full-size picture per tile.
+ */
+function tileSprite(win, note, regionIdxs, k) {
   const colour = typeof win.noteTileBaseColor === 'function' ? attempt('tile_draw: noteTileBaseColor', () => win.noteTileBaseColor(note)) : null;
+  const tileH = DATA.H + LABEL_H;
+  const pw = Math.max(1, Math.round(DATA.W * k));
+  const ph = Math.max(1, Math.round(tileH * k));
   const id = [note, keyFill(win, note), colour, darkMode(win), win.__tvFingering?.bgIsColorful, win.__getBgDrawImage?.()?.src?.length,
-    DATA.W, DATA.H].join('|');
+    DATA.W, DATA.H, pw, ph].join('|');
   const hit = tileCache.get(id);
   if (hit) return hit;
   const c = win.document.createElement('canvas');
-  c.width = DATA.W;
-  c.height = DATA.H + LABEL_H;
-  const k = c.getContext('2d');
-  drawOneAtTo(win, k, 0, 0, regionIdxs, note, null);
-  drawLabel(win, k, 0, 0, note);
+  c.width = pw;
+  c.height = ph;
+  const ctx = c.getContext('2d');
+  if (pw !== DATA.W || ph !== tileH) ctx.setTransform(pw / DATA.W, 0, 0, ph / tileH, 0, 0);
+  drawOneAtTo(win, ctx, 0, 0, regionIdxs, note, null);
+  drawLabel(win, ctx, 0, 0, note);
   tileCache.set(id, c);
   if (tileCache.size > TILE_CACHE_MAX) tileCache.delete(tileCache.keys().next().value);
   return c;
+}
+
+/** Pixels per canvas unit of the canvas behind `ctx` (1 for a canvas not sized in units). */
+function shownScale(ctx) {
+  const cv = ctx?.canvas;
+  const k = cv && typeof cv === 'object' ? canvasUnits(cv).k : 1;
+  return Number.isFinite(k) && k > 0 ? k : 1;
 }
 
 function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale) {
@@ -158,10 +174,10 @@ export function drawTile(win, ctx, x, y, item, idx) {
   const regionIdxs = regionsOfNote(note) ?? [];
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
   if (win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs)) {
-    const sprite = attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs));
+    const sprite = attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs, shownScale(ctx)));
     if (sprite) {
       ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
-      ctx.drawImage(sprite, x, y);
+      ctx.drawImage(sprite, x, y, DATA.W, DATA.H + LABEL_H);
       const scale = attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
       if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale);
       return;

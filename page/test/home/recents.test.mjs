@@ -182,12 +182,26 @@ test('a window closed while an import runs still writes the bytes before it goes
   assert.deepEqual(host.files.get(`${DATA_DIR}/tovalune-cache/${cacheFileName(hashBuf(song))}`), song);
 });
 
+test('an import recorded later is listed and stored before its window closes', async (t) => {
+  const host = createFakeHost();
+  const { win, list } = recentsPage(t, { host });
+  const song = bytes(0x4d, 0x54, 0x68, 0x64, 3, 3);
+  win.__tvMidiImportInProgress = true;
+  assert.equal(win.__tvRecentsCaptureImport('later.mid', song, null, '', { later: true }), true);
+  assert.equal(win.__tvLastCapturedMidiHash, hashBuf(song), 'the identity at once');
+  assert.deepEqual(list(), [], 'the entry waits for the page to show the import');
+  await runCloseTasks(win);
+  assert.deepEqual(
+    list().map((e) => [e.name, e.hash]),
+    [['later.mid', hashBuf(song)]],
+  );
+  assert.deepEqual(host.files.get(`${DATA_DIR}/tovalune-cache/${cacheFileName(hashBuf(song))}`), song);
+});
+
 test('the track choice goes into the current piece entry in its place; a generated piece is left alone', async (t) => {
   const { win, list, clock } = recentsPage(t);
   win.__tvRecentsCaptureImport('a.mid', bytes(1), null, '');
   win.__tvRecentsCaptureImport('b.mid', bytes(2), null, '');
-  const remembered = [];
-  win.__tvRememberCurrentMidiTrackSelection = (reason) => remembered.push(reason);
   const sel = win.document.getElementById('midiTrackSelect');
   sel.value = '1';
   sel.dispatchEvent(new win.Event('change'));
@@ -199,12 +213,13 @@ test('the track choice goes into the current piece entry in its place; a generat
       ['a.mid', null, ''],
     ],
   );
-  assert.deepEqual(remembered, ['recents-update-track-store']);
+  assert.equal(win.__midiMixerState.viewerTrack, 1, "the piece's memory keeps the choice");
+  win.__midiMixerState.viewerTrack = null;
   sel.dispatchEvent(new win.Event('change'));
   await clock.advance(1);
-  assert.equal(remembered.length, 1, 'the same choice is handled once');
+  assert.equal(win.__midiMixerState.viewerTrack, null, 'the same choice is handled once');
   win.__tvRecentsCaptureAI('gen.mid', bytes(3), null, '');
-  win.__tvIsGeneratedMidiContext = () => true;
+  win.__tvCurrentMidiSource = 'ai';
   sel.value = '0';
   sel.dispatchEvent(new win.Event('change'));
   await clock.advance(1);

@@ -4,6 +4,9 @@ import { midiPage } from './support/page.mjs';
 import { installBusyOverlay } from '../../src/boot/install.js';
 import { FRAME_MS } from '../support/clock.mjs';
 import { chunk, name, off, on, smf, tempo } from './support/smf.mjs';
+import { installRecents } from '../../src/home/install.js';
+import { RECENTS_KEY } from '../../src/home/recents_list.js';
+import { recordingContext } from '../sequence/support/page.mjs';
 
 const melody = (ch, notes) => notes.flatMap((p, i) => [on(i ? 0 : 0, ch, p), off(240, ch, p)]);
 const SONG = smf([
@@ -198,4 +201,42 @@ test('a second import starts without the tile edits of the first file', async ()
   win.midiEditsByTrack.set(2, { detailed: [{ note: 'C4', startTicks: 0, durTicks: 1 }], anchorStartTicks: 0 });
   await importFile(SONG, 'second.mid');
   assert.equal(win.midiEditsByTrack.size, 0);
+});
+
+test('an import lists its recent entry once its tiles are on screen, with the track chosen meanwhile', async () => {
+  const { $, clock, domContentLoaded, local, pick, win } = midiPage();
+  installRecents(win);
+  domContentLoaded();
+  const drawn = recordingContext($('cv'));
+  const order = [];
+  win.addEventListener('tv:recents-updated', () => {
+    if (!order.some((line) => line.startsWith('entry'))) order.push(`entry at ${clock.now}`);
+  });
+  const paints = () => drawn.full().length;
+  win.addEventListener('tv:midi-import-loaded', () => {
+    order.push(`tracks listed at ${clock.now}`);
+    // The user picks the lead and opens it at once, before the page had a frame to spare.
+    $('midiTrackSelect').value = '2';
+    $('midiTrackSelect').dispatchEvent(new win.Event('change', { bubbles: true }));
+    $('midiValidateBtn').click();
+    const watch = () => (paints() ? order.push(`tiles painted at ${clock.now}`) : win.requestAnimationFrame(watch));
+    win.requestAnimationFrame(watch);
+  });
+  pick(SONG, 'Later.mid');
+  const run = win.loadMidiFromInput();
+  while (order.length < 3 && clock.now < 2000) await clock.advance(FRAME_MS);
+  await run;
+  assert.deepEqual(
+    order.map((line) => line.split(' at ')[0]),
+    ['tracks listed', 'tiles painted', 'entry'],
+    order.join(', '),
+  );
+  const id = win.__tvCurrentImportedStableHash;
+  assert.equal(win.__tvLastCapturedMidiHash, id, 'the identity is the one the restores used');
+  const entries = JSON.parse(local.getItem(RECENTS_KEY));
+  assert.deepEqual(
+    entries.map((e) => [e.name, e.hash, e.trackIdx, e.trackName]),
+    [['Later.mid', id, 2, 'Lead Sax']],
+    'the entry holds the track chosen before it was listed',
+  );
 });

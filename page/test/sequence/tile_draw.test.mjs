@@ -1,0 +1,74 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { DATA } from '../../src/fingering/chart.js';
+import { LABEL_H } from '../../src/sequence/layout.js';
+import { sizeCanvas } from '../../src/sequence/canvas_units.js';
+import { drawTile } from '../../src/sequence/tile_draw.js';
+import { fakeCanvas, fakeCanvasDocument } from '../support/fake_canvas.mjs';
+
+const TILE_H = DATA.H + LABEL_H;
+
+/** A window drawing tiles of unbound notes (no keys): the picture, the tint and the label. */
+function tileWindow(src) {
+  const picture = { src, complete: true, naturalWidth: DATA.W };
+  const { document, made } = fakeCanvasDocument({ body: { classList: { contains: () => false } } });
+  const win = { document, sequenceMode: true, __getBgDrawImage: () => picture };
+  const view = fakeCanvas();
+  return { win, picture, made, view };
+}
+
+const copies = (calls) => calls.filter(([name]) => name === 'drawImage');
+
+test('tiles are drawn once per note at the size they are shown, then copied pixel for pixel', () => {
+  for (const k of [1, 0.5, 0.22]) {
+    const { win, picture, made, view } = tileWindow(`pic-${k}`);
+    sizeCanvas(view.canvas, 2000, 3000, k);
+    const tiles = [
+      ['E4', 0],
+      ['F4', 369],
+      ['E4', 738],
+    ];
+    tiles.forEach(([note, x], idx) => drawTile(win, view.ctx, x, 0, note, idx));
+
+    assert.equal(made.length, 2, `k=${k}: one picture per note, kept for the next tile of that note`);
+    const sprites = made.map((m) => m.canvas);
+    for (const s of sprites) {
+      assert.deepEqual(
+        [s.width, s.height],
+        [Math.round(DATA.W * k), Math.round(TILE_H * k)],
+        `k=${k}: drawn at its shown size`,
+      );
+    }
+    const pictureDraws = made.flatMap((m) => copies(m.calls)).filter(([, img]) => img === picture);
+    assert.equal(pictureDraws.length, 2, `k=${k}: the instrument picture is drawn once per note`);
+    assert.deepEqual(
+      copies(view.calls).map(([, img, x, y, w, h]) => [sprites.indexOf(img), x, y, w, h]),
+      tiles.map(([note, x]) => [note === 'E4' ? 0 : 1, x, 0, DATA.W, TILE_H]),
+      `k=${k}: each tile is its note's picture, placed in canvas units`,
+    );
+    for (const [, img, , , w, h] of copies(view.calls)) {
+      assert.deepEqual(
+        [img.width, img.height],
+        [Math.round(w * k), Math.round(h * k)],
+        `k=${k}: nothing shrunk on the way`,
+      );
+    }
+  }
+});
+
+test('a zoom change draws the tiles anew at the new size', () => {
+  const { win, made, view } = tileWindow('pic-zoom');
+  sizeCanvas(view.canvas, 2000, 3000, 0.3);
+  drawTile(win, view.ctx, 0, 0, 'G4', 0);
+  sizeCanvas(view.canvas, 2000, 3000, 0.6);
+  drawTile(win, view.ctx, 0, 0, 'G4', 0);
+  drawTile(win, view.ctx, 369, 0, 'G4', 1);
+  assert.deepEqual(
+    made.map((m) => m.canvas.width),
+    [Math.round(DATA.W * 0.3), Math.round(DATA.W * 0.6)],
+  );
+  assert.deepEqual(
+    copies(view.calls).map(([, img]) => img.width),
+    [Math.round(DATA.W * 0.3), Math.round(DATA.W * 0.6), Math.round(DATA.W * 0.6)],
+  );
+});
