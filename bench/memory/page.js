@@ -56,6 +56,9 @@ for (const name of ['resume', 'suspend']) {
 (async () => {
   await tvStep('loaded', async () => {
     await until('the SoundFont', () => window.__sfLoadedOnce === true, 600000);
+    // The shell reads the memory once the SoundFont is loaded, before the piece exists.
+    tvReport('soundfont', kept());
+    await sleep(3000);
     $('busyOverlay')?.remove();
     const bytes = Uint8Array.from(atob(MIDI_B64), (c) => c.charCodeAt(0));
     window.openHomeMidiImportModal();
@@ -75,6 +78,8 @@ for (const name of ['resume', 'suspend']) {
     await until('playing', () => ctxState() === 'running' && window.midiPreviewState.timer, i === 1 ? 600000 : 120000);
     await sleep(PLAY_MS);
     tvReport('played', { n: i, ...kept() });
+    // The shell reads the memory while the first Play sounds.
+    if (i === 1) await sleep(1000);
     $('midiPreviewBtn').click();
     await until('paused', () => ctxState() === 'suspended');
     await sleep(1500);

@@ -2,7 +2,10 @@
 # Memory of the program over play/pause cycles: the real program under Xvfb imports a MIDI piece (a multi-track
 # file played on the SoundFont), then plays it for a few seconds and pauses it, ten times (page.js drives the page).
 # After each pause it prints the resident memory of the program and its web process, and what the page keeps per run.
-# Goal: the tenth cycle ends within 20 MB of the first.
+# Goal: the tenth cycle ends within 20 MB of the first. It also prints the memory once the SoundFont is loaded and
+# while the first Play sounds (goal: within 5 % of each other: one synthesizer serves preview and playback).
+# The web view plays through a private PulseAudio server with a null sink, as it plays through a sound server on a
+# user's machine (it needs the pulseaudio package; the server ends with the bench).
 # A cycle that does not end within CYCLE_LIMIT_S seconds ends the run with the figures of the cycles done and what the
 # web process's main thread was doing (with gdb: a page held inside the web engine answers nothing at all).
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
@@ -13,6 +16,24 @@ cycles=${3:-10}
 play_s=${4:-4}
 cycle_limit_s=${CYCLE_LIMIT_S:-240}
 [ -r "$midi" ] || tv_fail "no MIDI file at $midi (install openttd-openmsx or name one)"
+command -v pulseaudio >/dev/null || tv_fail "no sound server: install the pulseaudio package (apt-get install pulseaudio)"
+
+# A private sound server: its own runtime folder and socket, a null sink, no authentication for the local socket.
+start_sound_server() {
+  local dir=$TV_TMP/pulse
+  mkdir -p "$dir/runtime"
+  cat >"$dir/default.pa" <<PA
+load-module module-null-sink sink_name=bench_null
+set-default-sink bench_null
+load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
+PA
+  PULSE_RUNTIME_PATH=$dir/runtime HOME=$dir pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no >"$dir/server.log" 2>&1 &
+  TV_PIDS+=($!)
+  export PULSE_SERVER=unix:$dir/native
+  for _ in $(seq 100); do [ -S "$dir/native" ] && return 0; sleep 0.05; done
+  tv_fail "the sound server did not start: $(tail -n 3 "$dir/server.log")"
+}
 
 # The process and its descendants (the web and network processes are children of the program).
 family() {
@@ -22,6 +43,16 @@ family() {
 }
 rss_of() {
   awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$1/status" 2>/dev/null || echo 0
+}
+# The web process's anonymous memory (the heaps) and its thread count.
+web_detail() {
+  awk '/^RssAnon/ { a = int($2 / 1024) } /^Threads/ { t = $2 } END { printf "anon %d MB, %d threads", a, t }' \
+    "/proc/$1/status" 2>/dev/null
+}
+total_mb() {
+  local sum=$(rss_of "$TV_APP_PID") pid
+  for pid in $(web_pids); do sum=$((sum + $(rss_of "$pid"))); done
+  echo "$sum"
 }
 web_pids() {
   for pid in $(family "$TV_APP_PID"); do
@@ -35,7 +66,7 @@ stalled() {
   for pid in $(web_pids); do
     echo "web process $pid: $(awk '{ print "state " $3 ", cpu ticks " $14 + $15 }' "/proc/$pid/stat"); its main thread:"
     if command -v gdb >/dev/null; then
-      timeout 60 gdb -p "$pid" -batch -ex 'thread apply 1 bt 6' 2>/dev/null | grep '^#' | sed 's/^/  /' || true
+      timeout 60 gdb -p "$pid" -batch -ex "thread apply ${STACK_THREADS:-1} bt ${STACK_FRAMES:-6}" 2>/dev/null | grep '^#' | sed 's/^/  /' || true
     fi
   done
   tv_fail "cycle $1 did not end (the last page report: $(grep -a 'page-test ' "$TV_TMP/app.log" | tail -n1 | cut -c1-300))"
@@ -48,14 +79,23 @@ stalled() {
   cat "$here/page.js"
 } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"
+echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+start_sound_server
 tv_start_display
 tv_start_program
+tv_wait_for_log 'page-test (soundfont|failed)=' 600
+grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+after_load=$(total_mb)
 tv_wait_for_log 'page-test (loaded|failed)=' 600
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 echo "piece: $(basename "$midi") $(tv_page_result loaded)"
+tv_wait_for_log 'page-test (played|failed)=' 600
+after_play=$(total_mb)
+echo "memory once the SoundFont is loaded: $after_load MB; while the first Play sounds: $after_play MB" \
+  "($(awk -v a="$after_load" -v b="$after_play" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }') %, goal: within 5 %)"
 first=""
 total=0
-printf '%-6s %8s %8s %8s  %s\n' cycle "UI MB" "web MB" "total MB" "kept by the page"
+printf '%-6s %8s %8s %8s  %-28s %s\n' cycle "UI MB" "web MB" "total MB" "web process" "kept by the page"
 for n in $(seq "$cycles"); do
   end=$((SECONDS + cycle_limit_s))
   while [ $SECONDS -lt $end ]; do
@@ -67,10 +107,14 @@ for n in $(seq "$cycles"); do
   [ -n "$line" ] || stalled "$n"
   ui=$(rss_of "$TV_APP_PID")
   web=0
-  for pid in $(web_pids); do web=$((web + $(rss_of "$pid"))); done
+  detail=""
+  for pid in $(web_pids); do
+    web=$((web + $(rss_of "$pid")))
+    detail=$(web_detail "$pid")
+  done
   total=$((ui + web))
   [ -n "$first" ] || first=$total
-  printf '%-6s %8d %8d %8d  %s\n' "$n" "$ui" "$web" "$total" "$line"
+  printf '%-6s %8d %8d %8d  %-28s %s\n' "$n" "$ui" "$web" "$total" "$detail" "$line"
 done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
 echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
