@@ -7,6 +7,7 @@ import { cinemaFraming, switchText } from './framing.js';
 import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
 import { setIcon } from '../frame/icons.js';
+import { applyZoom, getSeqChainMode, updateZoomPolicySoon } from '../core/zoom.js';
 
 const SWITCH_MS = 260;
 const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
@@ -20,13 +21,7 @@ export function isSeqModeSwitching(win) {
   return Date.now() < (win.__tvSeqModeSwitchingUntil || 0);
 }
 
-export function getSeqChainMode(win) {
-  try {
-    return byId(win, 'seqChainMode')?.value === 'snap' ? 'snap' : 'follow';
-  } catch { /* no mode select yet: Learn mode */
-    return 'follow';
-  }
-}
+export { getSeqChainMode };
 
 export function syncModeSwitchFromSelect(win) {
   const mode = getSeqChainMode(win);
@@ -145,10 +140,10 @@ export function onModeChange(win) {
   if (!play) call(win, '__tvClearSnapTransientFx');
   else call(win, '__clearAllMultiSelection');
   attempt('mode: updateSeqNoteLabelVisibility', () => updateSeqNoteLabelVisibility(win));
-  call(win, 'applyZoom');
+  applyZoom(win);
   attempt('mode: updatePlayModeFraming', () => updatePlayModeFraming(win));
   scheduleRedraw(win);
-  call(win, '__updateZoomPolicySoon');
+  updateZoomPolicySoon(win);
   attempt('mode: restartIfPlaying', () => restartIfPlaying(win));
 }
 
