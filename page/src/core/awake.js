@@ -108,3 +108,36 @@ export function wakePolls(win) {
 
 /** Whether the polls are running now. */
 export const pollsAwake = (win) => gateOf(win).awake;
+
+/** Calls `fn` once when the audio context `ctx` next runs; answers false, doing nothing, when it cannot tell. */
+export function whenRunning(ctx, fn) {
+  if (typeof ctx?.addEventListener !== 'function') return false;
+  const once = () => {
+    if (ctx.state !== 'running') return;
+    ctx.removeEventListener('statechange', once);
+    fn();
+  };
+  ctx.addEventListener('statechange', once);
+  return true;
+}
+
+/**
+ * Runs `fn` every `ms` while the audio context `ctx` runs, keeping the timer's id in `slot[key]`. While the context
+ * is suspended (a pause) no timer runs; when it runs again a new timer starts and its id replaces the former one.
+ * The poll ends for good once its owner clears the timer and empties or replaces `slot[key]`.
+ */
+export function intervalWhileRunning(win, ctx, fn, ms, slot, key) {
+  let id = 0;
+  const mine = () => id !== 0 && slot[key] === id;
+  const start = () => {
+    id = win.setInterval(tick, ms);
+    slot[key] = id;
+  };
+  function tick() {
+    if (ctx.state === 'running' || !mine() || !whenRunning(ctx, () => mine() && start())) return fn();
+    win.clearInterval(id);
+    return undefined;
+  }
+  start();
+  return id;
+}

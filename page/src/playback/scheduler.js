@@ -3,6 +3,7 @@
 // tiles on animation frames and stops at the end of the piece, measured in playing time.
 import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
+import { intervalWhileRunning, whenRunning } from '../core/awake.js';
 import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
@@ -115,6 +116,7 @@ function armEndStop(win, run, delayMs) {
     if (!run.alive()) return;
     const played = (run.ctx.currentTime - begun) * 1000;
     if (played + 1 < delayMs) {
+      if (run.ctx.state === 'suspended' && whenRunning(run.ctx, check)) return; // paused: the clock stands still
       st.timer = win.setTimeout(check, Math.max(1, delayMs - played));
       return;
     }
@@ -196,14 +198,14 @@ export async function previewTrack(win, trackIdxIn) {
   const render = (plan, ev, t0, t1, trim, nextT0) => scheduleOneTrack(win, run, plan, ev, t0, t1, trim, nextT0);
   let done = scheduleUntil(plans, ctx.currentTime + LOOKAHEAD_SEC, run, render);
   if (!done) {
-    st.scheduler = win.setInterval(() => {
+    intervalWhileRunning(win, ctx, () => {
       if (!win.__tvIsMidiPlayGenAlive(gen) || !st.ctx || st.ctx.state !== 'running') return;
       done = scheduleUntil(plans, st.ctx.currentTime + LOOKAHEAD_SEC, run, render);
       if (done) {
         win.clearInterval(st.scheduler);
         st.scheduler = null;
       }
-    }, TIMER_MS);
+    }, TIMER_MS, st, 'scheduler'); // rests while paused
   }
   startFollowLoop(win, { gen, durSec, offsetSec });
   // The end stop counts from now; the music starts at the run's clock.

@@ -76,3 +76,37 @@ test('a hold keeps polls running, and for a while after it ends so that they see
   assert.equal(pollsAwake(win), false);
   assert.equal(await runsOver(10000), 0);
 });
+
+test('a poll of the audio clock rests while the context is suspended and never outlives its owner', async (t) => {
+  const { intervalWhileRunning } = await import('../../src/core/awake.js');
+  const page = createPageWindow();
+  t.after(() => page.close());
+  const { win, clock } = page;
+  const ctx = new win.EventTarget();
+  const setState = (state) => {
+    ctx.state = state;
+    ctx.dispatchEvent(new win.Event('statechange'));
+  };
+  ctx.state = 'running';
+  const slot = {};
+  let runs = 0;
+  intervalWhileRunning(win, ctx, () => (runs += 1), 25, slot, 'timer');
+  await clock.advance(100);
+  assert.equal(runs, 4);
+  setState('suspended');
+  await clock.advance(25);
+  const pending = clock.pending;
+  await clock.advance(60000);
+  assert.equal(runs, 4, 'nothing runs paused');
+  assert.equal(clock.pending, pending, 'and no timer waits');
+  setState('running');
+  await clock.advance(100);
+  assert.equal(runs, 8, 'runs again on the resume');
+  setState('suspended');
+  await clock.advance(25);
+  win.clearInterval(slot.timer);
+  slot.timer = null; // the owner's stop
+  setState('running');
+  await clock.advance(1000);
+  assert.equal(runs, 8, 'a stopped poll stays stopped after a resume');
+});

@@ -105,25 +105,38 @@ test('nothing is handed over while paused; the end-of-piece stop counts playing 
   p.page.close();
 });
 
-test('paused, the follow loop asks for no frames; resumed, it follows the playhead again', async () => {
+test('paused, no timer and no frame wakes the page; resumed, it hands notes over and follows the playhead again', async () => {
   const p = player();
   const seekLabels = () => p.win.document.getElementById('midiSeek').value;
-  let frames = 0;
-  const raf = p.win.requestAnimationFrame;
-  p.win.requestAnimationFrame = (fn) => {
-    frames += 1;
-    return raf(fn);
-  };
+  const wakes = { frames: 0, timers: 0 };
+  for (const [name, kind] of [
+    ['requestAnimationFrame', 'frames'],
+    ['setTimeout', 'timers'],
+    ['setInterval', 'timers'],
+  ]) {
+    const real = p.win[name];
+    p.win[name] = (fn, ...rest) =>
+      real(
+        (...args) => {
+          wakes[kind] += 1;
+          return fn(...args);
+        },
+        ...rest,
+      );
+  }
   await p.win.previewTrack(0);
   await p.clock.advance(200);
   await p.ctx.suspend();
-  await p.clock.advance(100);
-  const parked = frames;
+  // the end stop looks once when its first time comes, finds the clock stopped and waits for the context
   await p.clock.advance(5000);
-  assert.equal(frames, parked, 'no frame is asked for while paused');
+  const parked = { ...wakes };
+  const handed = p.starts().length;
+  await p.clock.advance(60000);
+  assert.deepEqual(wakes, parked, 'nothing wakes while paused');
   await p.ctx.resume();
   await p.clock.advance(500);
-  assert.ok(frames > parked + 20, `frames again after the resume (${frames - parked})`);
+  assert.ok(wakes.frames > parked.frames + 20, `frames again after the resume (${wakes.frames - parked.frames})`);
+  assert.ok(p.starts().length > handed, 'notes are handed over again');
   assert.ok(Number(seekLabels()) > 0.5, `the seek bar moves on (${seekLabels()})`);
   p.page.close();
 });
