@@ -127,3 +127,42 @@ export function twinCanvas(win, canvas) {
   twin.getContext('2d')?.drawImage(canvas, 0, 0);
   return twin;
 }
+
+/** The CSS ease-in-out curve, cubic-bezier(0.42, 0, 0.58, 1): the progress at `x`, a fraction of the time. */
+export function easeInOut(x) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const along = (t, a, b) => 3 * (1 - t) ** 2 * t * a + 3 * (1 - t) * t ** 2 * b + t ** 3;
+  let lo = 0;
+  let hi = 1;
+  for (let i = 0; i < 40; i += 1) {
+    const mid = (lo + hi) / 2;
+    if (along(mid, 0.42, 0.58) < x) lo = mid;
+    else hi = mid;
+  }
+  return along((lo + hi) / 2, 0, 1);
+}
+
+/**
+ * The cross-fade's ease-in-out in `levels` equal steps of opacity, as a CSS easing: at 17 % opacity one step moves
+ * a pixel by less than two of its 255 levels, so the fade looks as smooth, and the page paints a fade's frames only
+ * when the opacity changes: `levels` times instead of every frame of its 1.6 s.
+ */
+export function steppedEaseInOut(levels) {
+  const stops = ['0 0%'];
+  for (let k = 1; k <= levels; k += 1) {
+    // the step to k/levels comes when the curve passes halfway from the level before
+    const target = (k - 0.5) / levels;
+    let lo = 0;
+    let hi = 1;
+    for (let i = 0; i < 40; i += 1) {
+      const mid = (lo + hi) / 2;
+      if (easeInOut(mid) < target) lo = mid;
+      else hi = mid;
+    }
+    const at = `${(hi * 100).toFixed(3)}%`;
+    stops.push(`${((k - 1) / levels).toFixed(4)} ${at}`, `${(k / levels).toFixed(4)} ${at}`);
+  }
+  stops.push('1 100%');
+  return `linear(${stops.join(', ')})`;
+}
