@@ -67,7 +67,8 @@ export function installSound(win) {
     killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
   const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err) });
-  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }) }));
+  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }),
+    quiet: async (ctx) => (engine.state.ctx === ctx ? engine.quiet() : undefined), loud: (ctx) => engine.loud(ctx) }));
   const preview = createNotePreview({ win, audio, engine, clock: win, engineKind: ui.getMidiEngine, selectedKind,
     setStatus: ui.setStatus });
 
