@@ -7,41 +7,19 @@
 //     the count of animation frames, with the SoundFont engine when the General MIDI SoundFont is found (the
 //     built-in voices build audio nodes per note, which is counted as script too). Headless Chromium runs without a
 //     GPU: canvas drawing is done in software.
-import { existsSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
-
-const SOUNDFONT = ['build/assets/soundfonts/FluidR3_GM.sf2', '/usr/share/sounds/sf2/FluidR3_GM.sf2'].find(existsSync);
+import { ENGINE, openPage, playingPage, serveOptions, showPiece } from './play_page.mjs';
 
 const minutes = Number(process.argv[2] ?? 2);
-const NOTES = ['C4', 'D4', 'E4', 'F4', 'G4', 'A4', 'B4', 'C5'];
+// The figures to print (all by default): learn, play, play100, jitter.
+const only = new Set((process.argv[3] ?? 'learn,play,play100,jitter').split(','));
 const STEP_SEC_120 = 254 / 960;
-
-/** The page with the chosen engine: "builtin" (voices made of audio nodes) or "soundfont" (the synthesizer). */
-async function openPage(browser, server, engine = 'builtin') {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.goto(server.url);
-  await page.waitForFunction(() => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.());
-  await page.evaluate((name) => {
-    document.getElementById('busyOverlay')?.remove();
-    const select = document.getElementById('midiEngine');
-    select.value = name;
-    select.dispatchEvent(new Event('change', { bubbles: true }));
-  }, engine);
-  if (engine === 'soundfont') await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 60000 });
-  return page;
-}
-
-async function showPiece(page, count) {
-  const text = Array.from({ length: count }, (_, i) => NOTES[i % NOTES.length]).join(' ');
-  await page.fill('#noteSequence', text);
-  await page.click('#applySequence');
-  await page.waitForFunction((n) => window.lastSeqItems?.length === n, count);
-}
 
 const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
 async function jitter(browser, server) {
-  const engine = SOUNDFONT ? 'soundfont' : 'builtin';
+  const engine = ENGINE;
   const page = await openPage(browser, server, engine);
   const count = Math.ceil((minutes * 60) / STEP_SEC_120);
   await showPiece(page, count);
@@ -50,81 +28,113 @@ async function jitter(browser, server) {
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
   await page.click('#midiRestartBtn');
   // The SoundFont engine's scheduler takes (ctx, dest, t0, ...); the built-in saxophone voice (ctx, tone, freq, t0, ...).
-  await page.evaluate(engine === 'soundfont'
-    ? () => { const f = window.__sfScheduleNoteCh; window.__sfScheduleNoteCh = (ctx, dest, t0, ...rest) => window.__benchVoice(ctx, dest, 0, t0, ...rest); window.__benchInner = f; }
-    : () => { window.__benchInner = window.__createSaxVoice; window.__createSaxVoice = (...a) => window.__benchVoice(...a); });
+  await page.evaluate(
+    engine === 'soundfont'
+      ? () => {
+          const f = window.__sfScheduleNoteCh;
+          window.__sfScheduleNoteCh = (ctx, dest, t0, ...rest) => window.__benchVoice(ctx, dest, 0, t0, ...rest);
+          window.__benchInner = f;
+        }
+      : () => {
+          window.__benchInner = window.__createSaxVoice;
+          window.__createSaxVoice = (...a) => window.__benchVoice(...a);
+        },
+  );
   await page.evaluate(() => {
     window.__handed = [];
     window.__benchVoice = (ctx, a, b, t0, ...rest) => {
       const at = performance.now();
       const now = ctx.currentTime;
       try {
-        return b === 0 && typeof a === 'object' ? window.__benchInner(ctx, a, t0, ...rest) : window.__benchInner(ctx, a, b, t0, ...rest);
+        return b === 0 && typeof a === 'object'
+          ? window.__benchInner(ctx, a, t0, ...rest)
+          : window.__benchInner(ctx, a, b, t0, ...rest);
       } finally {
         window.__handed.push({ t0, now, cost: performance.now() - at, at });
       }
     };
   });
   await page.click('#midiPreviewBtn');
-  await page.waitForFunction(() => window.midiPreviewState.ctx === null && window.__handed.length > 0, null,
-    { timeout: (minutes * 60 + 30) * 1000, polling: 500 });
+  await page.waitForFunction(() => window.midiPreviewState.ctx === null && window.__handed.length > 0, null, {
+    timeout: (minutes * 60 + 30) * 1000,
+    polling: 500,
+  });
   const out = await page.evaluate((step) => {
     const h = window.__handed;
     const start = h[0].t0;
     return h.map((x, i) => ({ lead: x.t0 - x.now, dev: Math.abs(x.t0 - (start + i * step)), cost: x.cost, at: x.at }));
   }, STEP_SEC_120);
-  if (process.env.TV_BENCH_DEBUG) console.log(out.slice(0, 14).map((x, i) => `#${i} lead ${(x.lead * 1000).toFixed(0)} at ${(x.at - out[0].at).toFixed(0)}`).join('\n'));
+  if (process.env.TV_BENCH_DEBUG)
+    {console.log(
+      out
+        .slice(0, 14)
+        .map((x, i) => `#${i} lead ${(x.lead * 1000).toFixed(0)} at ${(x.at - out[0].at).toFixed(0)}`)
+        .join('\n'),
+    );}
   await page.close();
   const leads = out.map((x) => x.lead * 1000).sort((a, b) => a - b);
   const devs = out.map((x) => x.dev * 1e6).sort((a, b) => a - b);
   console.log(`scheduler (${engine}): ${out.length} of ${count} notes handed over in a ${minutes}-minute piece`);
-  console.log(`  lead before start (ms): min ${leads[0].toFixed(1)}  p50 ${pct(leads, 0.5).toFixed(1)}  max ${leads.at(-1).toFixed(1)}`
-    + `  late notes: ${leads.filter((l) => l <= 0).length}`
-    + ` (at ${out.map((x, i) => [x.lead, i]).filter(([l]) => l <= 0).map(([, i]) => `#${i}`).join(' ') || '-'})`);
+  console.log(
+    `  lead before start (ms): min ${leads[0].toFixed(1)}  p50 ${pct(leads, 0.5).toFixed(1)}  max ${leads.at(-1).toFixed(1)}` +
+      `  late notes: ${leads.filter((l) => l <= 0).length}` +
+      ` (at ${
+        out
+          .map((x, i) => [x.lead, i])
+          .filter(([l]) => l <= 0)
+          .map(([, i]) => `#${i}`)
+          .join(' ') || '-'
+      })`,
+  );
   const costs = out.map((x) => x.cost).sort((a, b) => a - b);
-  console.log(`  engine hand-over cost per note (ms): p50 ${pct(costs, 0.5).toFixed(2)}  max ${costs.at(-1).toFixed(2)}`);
-  console.log(`  start deviation from the tick grid (µs): p50 ${pct(devs, 0.5).toFixed(3)}  max ${devs.at(-1).toFixed(3)}`);
+  console.log(
+    `  engine hand-over cost per note (ms): p50 ${pct(costs, 0.5).toFixed(2)}  max ${costs.at(-1).toFixed(2)}`,
+  );
+  console.log(
+    `  start deviation from the tick grid (µs): p50 ${pct(devs, 0.5).toFixed(3)}  max ${devs.at(-1).toFixed(3)}`,
+  );
 }
 
 async function frameCost(browser, server, mode, zoom) {
-  const engine = SOUNDFONT ? 'soundfont' : 'builtin';
-  const page = await openPage(browser, server, engine);
-  await page.evaluate(() => window.setAppTempoBpm(300, 'user'));
-  await showPiece(page, 2000);
-  if (mode === 'play') {
-    await page.click('#seqChainModeSwitch');
-    await page.waitForFunction(() => window.__tvSnapWindowActive === true);
-  }
-  // The zoom policy settles the opening's zoom a frame or two after the view changes.
-  await page.waitForTimeout(300);
-  if (zoom) await page.evaluate((z) => { document.getElementById('zoom').value = String(z); }, zoom);
+  const page = await playingPage(browser, server, mode, zoom);
   const slider = await page.evaluate(() => document.getElementById('zoom').value);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
-  await page.click('#midiPreviewBtn');
-  await page.waitForTimeout(500);
-  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  await page.evaluate(() => { window.__frames = 0; const f = () => { window.__frames++; requestAnimationFrame(f); }; requestAnimationFrame(f); });
+  const metric = async () =>
+    Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  await page.evaluate(() => {
+    window.__frames = 0;
+    const f = () => {
+      window.__frames++;
+      requestAnimationFrame(f);
+    };
+    requestAnimationFrame(f);
+  });
   const a = await metric();
+  const at = Date.now();
   await page.waitForTimeout(10000);
   const b = await metric();
+  const seconds = (Date.now() - at) / 1000;
   const frames = await page.evaluate(() => window.__frames);
   await page.close();
   const scriptMs = (b.ScriptDuration - a.ScriptDuration) * 1000;
   const taskMs = (b.TaskDuration - a.TaskDuration) * 1000;
   const where = zoom ? `zoom ${zoom} %` : `zoom of the opening, ${slider} %`;
-  console.log(`frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, ${engine}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,`
-    + ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame`);
+  console.log(
+    `frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, ${ENGINE}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,` +
+      ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame; script ${(scriptMs / seconds).toFixed(0)} ms a second;` +
+      ` load ${loadavg()[0].toFixed(1)}`,
+  );
 }
 
-const server = await serveDist(undefined, SOUNDFONT ? { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': SOUNDFONT } } : {});
+const server = await serveDist(process.env.TV_BENCH_DIST || undefined, serveOptions());
 const browser = await launchBrowser();
 try {
-  await frameCost(browser, server, 'learn');
-  await frameCost(browser, server, 'play');
+  if (only.has('learn')) await frameCost(browser, server, 'learn');
+  if (only.has('play')) await frameCost(browser, server, 'play');
   // Without the zoom policy the canvas is as wide as the viewer divided by the zoom: at 100 % it is the viewer's width.
-  await frameCost(browser, server, 'play', 100);
-  await jitter(browser, server);
+  if (only.has('play100')) await frameCost(browser, server, 'play', 100);
+  if (only.has('jitter')) await jitter(browser, server);
 } finally {
   await browser.close();
   await server.close();

@@ -206,7 +206,8 @@ export async function previewTrack(win, trackIdxIn) {
     }, TIMER_MS);
   }
   startFollowLoop(win, { gen, durSec, offsetSec });
-  armEndStop(win, run, endStopDelayMs(durSec, offsetSec, speed));
+  // The end stop counts from now; the music starts at the run's clock.
+  armEndStop(win, run, endStopDelayMs(durSec, offsetSec, speed) + Math.max(0, now - ctx.currentTime) * 1000);
   const plan = plans.find((p) => p.isViewer);
   status(win, `Pré-écoute: ${plan?.name ?? ''} (${viewerNotes.length} notes)`);
   refreshPlayPauseUI(win);

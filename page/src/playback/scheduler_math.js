@@ -3,7 +3,9 @@
 
 export const LOOKAHEAD_SEC = 0.6;
 export const TIMER_MS = 25;
-export const START_LEAD_SEC = 0.01;
+// The run's clock starts this far ahead of the audio clock: the first hand-over (every note of the first look-ahead
+// window, with its expression) takes time, and its first note must reach the synthesizer before it is due.
+export const START_LEAD_SEC = 0.1;
 export const END_PAD_SEC = 0.25;
 
 const lower = (v) => String(v ?? '').toLowerCase();

@@ -8,15 +8,22 @@ import { report } from '../core/report.js';
 /** The worklet function's name, reached through the synthesizer's `callFunction`. */
 export const QUIET_RENDER = 'tvQuietRender';
 
-/** Inside the worklet: `on` makes `synth` render silence at no cost; off gives it back its own render. */
+/**
+ * Inside the worklet: `on` makes `synth` render silence at no cost, off lets it render again. The gate wraps the
+ * render in use once (another wrapper added later, such as the batch runner's, calls through it) and stays.
+ */
 export function quietRender(synth, on) {
-  if (on) {
+  if (!synth.tvQuietGate) {
+    const render = synth.render.bind(synth);
+    const gate = { on: false };
+    synth.tvQuietGate = gate;
     synth.render = (outputs) => {
+      if (!gate.on) return render(outputs);
       for (const channel of outputs) channel.fill(0);
+      return undefined;
     };
-  } else {
-    delete synth.render;
   }
+  synth.tvQuietGate.on = Boolean(on);
 }
 
 /** The worklet module that defines the function where the synthesizer's `callFunction` looks it up. */

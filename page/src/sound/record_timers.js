@@ -33,8 +33,12 @@ function waitForRunning(rec, ctx, again) {
   });
 }
 
-/** Runs `fn` after `ms` on the record's clock, later when its context was suspended meanwhile. */
+/**
+ * Runs `fn` after `ms` on the record's clock, later when its context was suspended meanwhile. A record handing a
+ * note over ahead of time (see hand_over.js) has an `agenda` instead: `fn` joins it at its audio time.
+ */
 export function recordTimer(rec, ms, fn) {
+  if (rec.agenda) return rec.agenda.at(rec.ctx.currentTime + Math.max(0, ms) / 1000, fn);
   const clock = clockOf(rec);
   const ctx = rec.ctx ?? null;
   const dueAt = ctx ? ctx.currentTime + Math.max(0, ms) / 1000 : null;

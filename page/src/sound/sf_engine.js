@@ -22,6 +22,7 @@ import { newPlaybackRecord, newPreviewRecord, resetSynthFields, PREVIEW_CHANNEL 
 import { applyPlaybackSettings, applyPreviewSettings } from './sf_settings.js';
 import { scheduleNoteOnPlayback } from './sf_notes.js';
 import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
+import { createSynthBatch } from './synth_batch.js';
 import { report } from '../core/report.js';
 import { QUIET_RENDER } from './quiet_render.js';
 
@@ -49,13 +50,14 @@ export function createSoundFontEngine(deps) {
 
   function startWorklet(rec, ctx) {
     rec.ctx = ctx;
-    rec.ready = deps.library.create(ctx).then(({ synth, node }) => {
+    rec.ready = deps.library.create(ctx).then(({ synth, node, batch }) => {
       if (rec.ctx !== ctx) {
         synthCall(synth, 'close');
         throw new Error('Audio context not ready');
       }
       rec.synth = synth;
       rec.node = node;
+      rec.batch = batch ? createSynthBatch(synth) : null;
     }, (err) => {
       if (rec.ctx === ctx) Object.assign(rec, { ctx: null, ready: null });
       throw err;
@@ -109,8 +111,8 @@ export function createSoundFontEngine(deps) {
     await Promise.all([rec.ready, loadSoundFont(rec)]);
   }
 
-  const SYNTH_START = { ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0, fx: null,
-    destNode: null, applied: null };
+  const SYNTH_START = { ctx: null, ready: null, synth: null, node: null, batch: null, loadedPath: null, sfontId: 0,
+    fx: null, destNode: null, applied: null };
   const forgetPreview = () => resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
 
   let setups = 0; // completed set-ups, so that a warm-up can tell whether playback set the synthesizer up meanwhile
@@ -135,11 +137,14 @@ export function createSoundFontEngine(deps) {
    * changed since the last ensure. Sending them for every note made the synthesizer update each sounding voice
    * dozens of times a note, which overflowed its event queue.
    */
-  async function ensureForNote(ctx, destNode) {
+  function settled(ctx, destNode) {
     const a = state.applied;
-    const settled = a?.ctx === ctx && a.destNode === destNode && a.kind === deps.selectedKind() && state.ctx === ctx
+    return a?.ctx === ctx && a.destNode === destNode && a.kind === deps.selectedKind() && state.ctx === ctx
       && Boolean(state.synth) && Boolean(state.loadedPath) && !state._loading;
-    if (!settled) await ensure(ctx, destNode);
+  }
+
+  async function ensureForNote(ctx, destNode) {
+    if (!settled(ctx, destNode)) await ensure(ctx, destNode);
     else loud(ctx);
   }
 
@@ -176,6 +181,7 @@ export function createSoundFontEngine(deps) {
     }
     clearPreviewTimeouts();
     clearRecordTimers(state);
+    state.batch?.clear();
     const s = state.synth;
     synthCall(s, 'midiControl', 0, 1, 0);
     synthCall(s, 'midiControl', 0, 64, 0);
@@ -230,7 +236,7 @@ export function createSoundFontEngine(deps) {
   }
 
   function scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts) {
-    scheduleNoteOnPlayback({ state, ensure: ensureForNote, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
+    scheduleNoteOnPlayback({ state, ensure: ensureForNote, settled, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
   }
 
   function dispose() {

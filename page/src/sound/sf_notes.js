@@ -7,6 +7,7 @@ import { __sfApplySaxBodyProfile, __sfScheduleSaxBodyBloom, __sfScheduleSaxSusta
   from './sax_expression.js';
 import { __sfApplySaxOutputBody, __sfScheduleSaxGrowlFx, __sfTriggerSaxOutputBloom } from './sax_output_moves.js';
 import { MIN_NOTE_MS, isLeadChannel } from './sf_records.js';
+import { timedRecord } from './hand_over.js';
 
 const toInt = (x, fallback) => (Number.isFinite(Number(x)) && x !== null ? Math.trunc(Number(x)) : fallback);
 
@@ -85,6 +86,22 @@ function noteOn(env, n, alive) {
   }
 }
 
+function noteOff(synth, n) {
+  synthCall(synth, 'midiNoteOff', n.ch, n.key);
+  if (isLeadChannel(n.ch)) sendBend(synth, n.ch, 8192);
+}
+
+/** The note's steps run now against a timed record; its calls reach the batch stamped with their audio times. */
+function handOver(env, ctx, n, delays) {
+  const { state, deps } = env;
+  const now = ctx.currentTime ?? 0;
+  const rec = timedRecord(state, state.batch, now);
+  const alive = () => true; // a stop clears what the worklet still holds
+  rec.agenda.at(now + delays.on / 1000, () => noteOn({ state: rec, deps }, n, alive));
+  rec.agenda.at(now + delays.off / 1000, () => noteOff(rec.synth, n));
+  rec.agenda.run();
+}
+
 export function scheduleNoteOnPlayback(env, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts) {
   const { state, ensure } = env;
   const key = toInt(midiNote, null);
@@ -94,6 +111,7 @@ export function scheduleNoteOnPlayback(env, ctx, destNode, t0, t1, midiNote, vel
   const gen = state.playGen;
   const alive = () => state.playGen === gen;
   const delays = noteTimerDelays(ctx.currentTime ?? 0, n.t0, n.t1);
+  if (state.batch && env.settled?.(ctx, destNode)) return void handOver(env, ctx, n, delays);
   recordTimer(state, delays.on, async () => {
     if (!alive()) return;
     await ensure(ctx, destNode);
@@ -102,8 +120,6 @@ export function scheduleNoteOnPlayback(env, ctx, destNode, t0, t1, midiNote, vel
   recordTimer(state, delays.off, async () => {
     if (!alive()) return;
     await ensure(ctx, destNode);
-    if (!alive()) return;
-    synthCall(state.synth, 'midiNoteOff', n.ch, n.key);
-    if (isLeadChannel(n.ch)) sendBend(state.synth, n.ch, 8192);
+    if (alive()) noteOff(state.synth, n);
   });
 }

@@ -16,7 +16,7 @@ const srcDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src');
 function calledOps() {
   const found = new Map();
   const direct =
-    /\b(?:synth|s|rec\.synth|state\.synth|__sfState\.synth)\.(midi\w+|setGain|set\w+|loadSFont|init|createAudioNode|close)\(/g;
+    /\b(?:synth|s|rec\.synth|state\.synth|__sfState\.synth)\.(midi\w+|setGain|set\w+|loadSFont|init|createAudioNode|close|callFunction)\(/g;
   const guarded = /synthCall\(\s*[\w.]+,\s*'(\w+)'/g;
   for (const name of readdirSync(srcDir, { recursive: true }).filter((n) => n.endsWith('.js'))) {
     const text = readFileSync(join(srcDir, name), 'utf8');

@@ -39,11 +39,31 @@ const near = (a, b) => Math.abs(a - b) < 1e-9;
 test('the first window is handed over at once, up to the context time plus 0.6 s', async () => {
   const p = player();
   await p.win.previewTrack(0);
-  const t0 = 1.01;
+  const t0 = 1.1;
   assert.equal(p.st().startCtxTime, t0);
-  assert.deepEqual(p.starts().length, 3);
+  assert.deepEqual(p.starts().length, 2);
   p.starts().forEach((s, k) => assert.ok(near(s, t0 + k * STEP_SEC), `note ${k} at ${s}`));
   assert.deepEqual(p.statuses.at(-1), 'Pré-écoute: Séquence (8 notes)');
+  p.page.close();
+});
+
+test('a first hand-over that takes the audio clock 60 ms or more hands no note over after its time', async () => {
+  const p = player();
+  const made = p.ctx.createOscillator.bind(p.ctx);
+  const late = [];
+  p.ctx.createOscillator = () => {
+    const osc = made();
+    const start = osc.start.bind(osc);
+    osc.start = (t) => {
+      if (t < p.ctx.currentTime) late.push([t, p.ctx.currentTime]);
+      return start(t);
+    };
+    p.ctx.currentTime += 0.02; // each oscillator takes the page 20 ms to build
+    return osc;
+  };
+  await p.win.previewTrack(0);
+  assert.ok(p.ctx.currentTime - 1 >= 0.06, `the hand-over took ${p.ctx.currentTime - 1} s`);
+  assert.deepEqual(late, []);
   p.page.close();
 });
 
@@ -54,7 +74,7 @@ test('later notes are handed over on the 25 ms interval, never more than 0.6 s a
     await p.clock.advance(25);
     const horizon = p.ctx.currentTime + 0.6;
     for (const s of p.starts()) assert.ok(s <= horizon + 1e-9, `note at ${s} handed before ${horizon - 0.6}`);
-    const due = Array.from({ length: 8 }, (_, k) => 1.01 + k * STEP_SEC).filter((s) => s <= horizon - 0.025);
+    const due = Array.from({ length: 8 }, (_, k) => 1.1 + k * STEP_SEC).filter((s) => s <= horizon - 0.025);
     assert.ok(p.starts().length >= due.length, `at ${p.ctx.currentTime}: ${p.starts().length} < ${due.length}`);
   }
   assert.equal(p.starts().length, 8);
@@ -73,7 +93,7 @@ test('nothing is handed over while paused; the end-of-piece stop counts playing 
   assert.ok(!p.statuses.includes('Lecture terminée'), 'a pause does not bring the end forward');
   await p.ctx.resume();
   const durSec = 7 * STEP_SEC + LEN_SEC;
-  const endMs = Math.ceil((durSec + 0.25) * 1000);
+  const endMs = Math.ceil((0.1 + durSec + 0.25) * 1000); // the run's clock starts 0.1 s after the click
   await p.clock.advance(endMs - 300 - 40);
   assert.ok(!p.statuses.includes('Lecture terminée'));
   assert.ok(p.st().ctx, 'still playing just before the end');
@@ -114,12 +134,12 @@ test('a start from the seek position plays a note still sounding there from the 
   p.win.document.getElementById('midiSeek').value = '0.5';
   await p.win.previewTrack(0);
   // D4 (254..470 ticks) ended before 480 ticks; E4 (508 ticks) is the first note.
-  assert.ok(near(p.starts()[0], 1.01 + (2 * STEP_SEC - 0.5)));
+  assert.ok(near(p.starts()[0], 1.1 + (2 * STEP_SEC - 0.5)));
   const p2 = player();
   p2.win.document.getElementById('midiSeek').max = '10';
   p2.win.document.getElementById('midiSeek').value = String(STEP_SEC + 0.1);
   await p2.win.previewTrack(0);
-  assert.ok(near(p2.starts()[0], 1.01), 'D4 plays at once for what is left of it');
+  assert.ok(near(p2.starts()[0], 1.1), 'D4 plays at once for what is left of it');
   p.page.close();
   p2.page.close();
 });
@@ -127,9 +147,10 @@ test('a start from the seek position plays a note still sounding there from the 
 test('at half speed every gap doubles and the end stop waits twice the music plus 0.25 s', async () => {
   const p = player({ notes: 'C4 D4', speed: '0.5' });
   await p.win.previewTrack(0);
+  await p.clock.advance(100);
   assert.ok(near(p.starts()[1] - p.starts()[0], 2 * STEP_SEC));
-  const endMs = Math.ceil(((STEP_SEC + LEN_SEC) / 0.5 + 0.25) * 1000);
-  await p.clock.advance(endMs - 20);
+  const endMs = Math.ceil((0.1 + (STEP_SEC + LEN_SEC) / 0.5 + 0.25) * 1000); // from the click: the run starts 0.1 s on
+  await p.clock.advance(endMs - 100 - 20);
   assert.ok(p.st().ctx);
   await p.clock.advance(40);
   assert.equal(p.statuses.at(-1), 'Lecture terminée');
@@ -141,7 +162,7 @@ test('a start superseded while it waits returns without stopping the newer run',
   const older = p.win.previewTrack(0);
   const newer = p.win.previewTrack(0);
   await Promise.all([older, newer]);
-  assert.equal(p.starts().length, 3, 'only the newer run handed its first window over');
+  assert.equal(p.starts().length, 2, 'only the newer run handed its first window over');
   assert.ok(p.st().ctx && p.st().scheduler, 'the newer run is playing');
   await p.clock.advance(3000);
   assert.equal(p.starts().length, 8);
@@ -178,7 +199,7 @@ test('refusals leave the player as it was', async () => {
 test('a stop fades the master gain, ends started nodes and keeps the position', async () => {
   const p = player();
   await p.win.previewTrack(0);
-  await p.clock.advance(400);
+  await p.clock.advance(500);
   const gain = p.st().gain;
   const nodes = p.st().nodes.length;
   assert.ok(nodes > 0);

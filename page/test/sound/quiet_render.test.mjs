@@ -44,5 +44,22 @@ test('the module defines the function where the worklet looks it up; it silences
       [0.5, 0.5, 0.5, 0.5],
     ],
   );
-  assert.equal(Object.hasOwn(synth, 'render'), false, 'the class method is the one in use again');
+});
+
+test('a render wrapped before or after the gate keeps working once the render is back', () => {
+  for (const wrapFirst of [true, false]) {
+    const synth = new WorkletSynth();
+    const made = [];
+    // Another wrapper of the render, as the batch runner adds: it makes its due calls, then renders.
+    const wrap = () => {
+      const render = synth.render.bind(synth);
+      synth.render = (out) => made.push('due calls') && render(out);
+    };
+    if (wrapFirst) wrap();
+    quietRender(synth, true);
+    if (!wrapFirst) wrap();
+    quietRender(synth, false);
+    synth.render([new Float32Array(2)]);
+    assert.deepEqual([made, synth.computed], [['due calls'], 1], `wrapped ${wrapFirst ? 'before' : 'after'}`);
+  }
 });

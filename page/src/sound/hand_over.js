@@ -1,0 +1,47 @@
+// A note handed to the synthesizer ahead of its time: the note's steps (note-on, expression, motion, note-off) run
+// at once, in the order of their audio times, on a record whose clock reads each step's time; their synthesizer
+// calls go to the batch stamped with that time, and the output chain's moves are scheduled at it.
+import { report } from '../core/report.js';
+
+/** Steps at audio times, run in time order (steps of one time in the order they were added) by `run()`. */
+export function createAgenda(clock) {
+  const steps = [];
+  let added = 0;
+  return {
+    at(time, fn) {
+      steps.push({ time: Math.max(time, clock.currentTime), n: added, fn });
+      added += 1;
+      return added;
+    },
+    run() {
+      while (steps.length) {
+        let first = 0;
+        for (let i = 1; i < steps.length; i += 1) {
+          const s = steps[i];
+          if (s.time < steps[first].time || (s.time === steps[first].time && s.n < steps[first].n)) first = i;
+        }
+        const [step] = steps.splice(first, 1);
+        clock.currentTime = step.time;
+        try {
+          const out = step.fn();
+          if (out && typeof out.catch === 'function') out.catch((error) => report('timed sound step', error));
+        } catch (error) {
+          report('timed sound step', error);
+        }
+      }
+    },
+  };
+}
+
+/**
+ * A record that reads like `state` (its output chain, its settings) but whose clock stands at the step being run
+ * and whose synthesizer is the batch's stamping view. `start` is the audio time of the hand-over.
+ */
+export function timedRecord(state, batch, start) {
+  const clock = { currentTime: start, state: 'running' };
+  const agenda = createAgenda(clock);
+  state._saxPbInitByCh ??= {};
+  const rec = Object.create(state);
+  Object.assign(rec, { ctx: clock, synth: batch.view(clock), agenda });
+  return rec;
+}

@@ -1,0 +1,125 @@
+// Synthesizer calls handed to the worklet in batches, each call stamped with its time on the audio clock, and the
+// worklet's runner that makes each call when the synthesizer renders that time. A scheduler tick hands its notes
+// over at once, so the page posts one message per tick instead of one per call and no timer waits for a note.
+import { report } from '../core/report.js';
+
+/** The function the worklet's global scope offers to the synthesizer's `callFunction`. */
+export const BATCH_FUNCTION = 'tvSynthBatch';
+
+/** The synthesizer operations a batch may carry. */
+export const BATCH_OPS = ['midiNoteOn', 'midiNoteOff', 'midiControl', 'midiPitchBend', 'midiPitchWheelSensitivity',
+  'midiProgramChange', 'midiAllNotesOff', 'midiAllSoundsOff'];
+
+/**
+ * Installs the runner as `host[name]`, where the synthesizer's worklet looks functions up (its global scope's
+ * interface object); `scope` is the worklet's global scope (its clock). Runs inside the worklet. A batch is
+ * `{ clear, events: [[time, op, ...args], ...] }`: `clear` drops every call still waiting; the events join the
+ * waiting calls in time order (calls of one time keep their order) and each is made before the synthesizer renders
+ * the block nearest its time. A call due already is made before the next block.
+ */
+export function installBatchRunner(scope, name, ops, host = scope) {
+  const allowed = new Set(ops);
+  const waiting = new WeakMap();
+  function queueOf(synth) {
+    let queue = waiting.get(synth);
+    if (queue) return queue;
+    queue = [];
+    waiting.set(synth, queue);
+    const render = synth.render.bind(synth);
+    synth.render = (out) => {
+      const frames = out?.[0]?.length ?? 128;
+      const until = scope.currentTime + frames / scope.sampleRate / 2;
+      let due = 0;
+      while (due < queue.length && queue[due][0] < until) due += 1;
+      for (const [, op, ...args] of queue.splice(0, due)) {
+        try {
+          synth[op](...args);
+        } catch (error) {
+          scope.console?.warn?.(`synthesizer batch ${op} failed: ${error?.message ?? error}`);
+        }
+      }
+      return render(out);
+    };
+    return queue;
+  }
+  host[name] = (synth, batch) => {
+    const queue = queueOf(synth);
+    if (batch?.clear) queue.length = 0;
+    const events = Array.isArray(batch?.events) ? batch.events : [];
+    const fresh = events.filter((e) => Array.isArray(e) && Number.isFinite(e[0]) && allowed.has(e[1])
+      && typeof synth[e[1]] === 'function');
+    if (!fresh.length) return;
+    queue.push(...fresh);
+    queue.sort((a, b) => a[0] - b[0]);
+  };
+}
+
+/** The worklet module that installs the runner; added beside the synthesizer's own scripts. */
+export function batchModuleSource() {
+  const args = `globalThis, ${JSON.stringify(BATCH_FUNCTION)}, ${JSON.stringify(BATCH_OPS)}, AudioWorkletGlobalScope`;
+  return `(${installBatchRunner.toString()})(${args});`;
+}
+
+/** Adds the runner to the context's worklet; answers false (reported once) when the context refuses it. */
+export async function addBatchRunner(win, ctx) {
+  let url = null;
+  try {
+    url = win.URL.createObjectURL(new win.Blob([batchModuleSource()], { type: 'text/javascript' }));
+    await ctx.audioWorklet.addModule(url);
+    return true;
+  } catch (error) {
+    report('synthesizer batch runner', error);
+    return false;
+  } finally {
+    if (url) win.URL.revokeObjectURL(url);
+  }
+}
+
+/**
+ * The page's side: calls stamped with a time gather in an outbox, sent as one batch at the end of the task that
+ * made them (a scheduler tick hands all its notes over in one task). `clear()` drops the outbox and the calls the
+ * worklet still holds. `view(clock)` is a synthesizer-like object whose calls are stamped with `clock.currentTime`.
+ */
+export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) {
+  let events = [];
+  let clearFirst = false;
+  let queued = false;
+  let sent = false;
+  function send() {
+    queued = false;
+    if (!events.length && !clearFirst) return;
+    const batch = { clear: clearFirst, events: events.sort((a, b) => a[0] - b[0]) };
+    events = [];
+    clearFirst = false;
+    sent = true;
+    try {
+      synth.callFunction(BATCH_FUNCTION, batch)?.catch?.((error) => report('synthesizer batch', error));
+    } catch (error) {
+      report('synthesizer batch', error);
+    }
+  }
+  function later() {
+    if (queued) return;
+    queued = true;
+    queueTask(send);
+  }
+  function add(time, op, ...args) {
+    events.push([time, op, ...args]);
+    later();
+  }
+  return {
+    add,
+    flush: send,
+    clear() {
+      events = [];
+      if (!sent) return;
+      clearFirst = true;
+      send();
+    },
+    view(clock) {
+      const out = {};
+      for (const op of BATCH_OPS) out[op] = (...args) => add(clock.currentTime, op, ...args);
+      return out;
+    },
+  };
+}

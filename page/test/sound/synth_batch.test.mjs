@@ -1,0 +1,279 @@
+// Notes reach the worklet synthesizer in one message per scheduler tick, each call stamped with its audio time, and
+// the worklet's runner makes each call at that time. Driven through js-synthesizer's real worklet proxy over a port
+// that offers exactly the MessagePort interface, so the page can use only what the library has.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+
+import { FakeAudioContext } from './support/fake_audio.mjs';
+import { FakeClock, FakeSynth, SYNTH_OPS, flush, makeEngine } from './support/fake_synth.mjs';
+import { BATCH_FUNCTION, batchModuleSource } from '../../src/sound/synth_batch.js';
+
+const JSSynth = createRequire(import.meta.url)('js-synthesizer');
+
+/** A MessagePort: an EventTarget with postMessage, start, close and the two handler slots. The worklet's side
+ * answers every call that waits for an answer (loadSFont answers font 1). */
+class FakePort extends EventTarget {
+  constructor() {
+    super();
+    this.sent = [];
+    this.onmessage = null;
+    this.onmessageerror = null;
+  }
+  postMessage(message, transfer = []) {
+    this.sent.push(message);
+    if (message.id < 0) return;
+    const val = message.method === 'loadSFont' ? 1 : undefined;
+    queueMicrotask(() =>
+      this.dispatchEvent(new MessageEvent('message', { data: { id: message.id, method: message.method, val } })),
+    );
+    void transfer;
+  }
+  start() {}
+  close() {}
+}
+
+function withWorkletNode(fn) {
+  const saved = globalThis.AudioWorkletNode;
+  globalThis.AudioWorkletNode = class {
+    constructor(ctx) {
+      this.port = new FakePort();
+      this.inner = ctx.createGain();
+    }
+    connect(...args) {
+      return this.inner.connect(...args);
+    }
+    disconnect(...args) {
+      return this.inner.disconnect(...args);
+    }
+  };
+  return fn().finally(() => {
+    globalThis.AudioWorkletNode = saved;
+  });
+}
+
+/** An engine over the real worklet proxy; `batch` says whether the worklet has the batch runner. */
+async function realEngine(batch = true) {
+  const ctx = new FakeAudioContext();
+  const clock = new FakeClock(ctx);
+  const dest = ctx.createGain();
+  const made = makeEngine(ctx, clock, {
+    library: {
+      available: () => true,
+      create: async (c) => {
+        const synth = new JSSynth.AudioWorkletNodeSynthesizer();
+        synth.init(48000);
+        const node = synth.createAudioNode(c, {});
+        return { synth, node, batch };
+      },
+    },
+  });
+  await made.engine.ensure(ctx, dest);
+  const port = made.engine.state.node.port;
+  port.sent.length = 0;
+  /** What reached the synthesizer since: its calls and batches (not its questions, such as getGain). */
+  const calls = () => port.sent.filter((m) => m.method === 'callFunction' || m.method.startsWith('midi'));
+  return { ctx, clock, dest, port, calls, ...made };
+}
+
+/** The worklet's side: the runner installed from its module text on a stand-in global scope and synthesizer. */
+function worklet() {
+  const scope = { currentTime: 0, sampleRate: 48000, console: { warn: () => {} } };
+  const host = {};
+  new Function('globalThis', 'AudioWorkletGlobalScope', batchModuleSource())(scope, host);
+  const synth = {
+    calls: [],
+    blocks: 0,
+    render() {
+      this.blocks += 1;
+    },
+  };
+  for (const op of SYNTH_OPS) synth[op] = (...args) => synth.calls.push([scope.currentTime, op, ...args]);
+  /** Renders 128-frame blocks until `until` seconds. */
+  const renderUntil = (until) => {
+    while (scope.currentTime < until - 1e-12) {
+      synth.render([[new Float32Array(128)]]);
+      scope.currentTime += 128 / scope.sampleRate;
+    }
+  };
+  return { scope, synth, renderUntil, run: (batch) => host[BATCH_FUNCTION](synth, batch) };
+}
+
+const LEAD_OPTS = {
+  ccOn: [[68, 127]],
+  ccSchedule: [{ t: 0.3, cc: 1, val: 90 }],
+  pbOn: [7000],
+  pbSchedule: [{ t: 0.4, val: 8192 }],
+  preOffSameKey: true,
+  saxPhase: 'attack',
+};
+// One tick's notes: a lead note with its expression and two background notes, overlapping.
+const TICK = [
+  [0.1, 1.5, 64, 92, 0, null, LEAD_OPTS],
+  [0.05, 0.5, 60, 100, 3, 2, null],
+  [0.2, 0.7, 48, 80, 9, 2, null],
+];
+
+test('a scheduler tick reaches the worklet as one message carrying its calls in time order', () =>
+  withWorkletNode(async () => {
+    const s = await realEngine();
+    s.env.mixer = { tracks: { 2: { vol: 0.5 } } };
+    for (const note of TICK) s.engine.scheduleNoteCh(s.ctx, s.dest, ...note);
+    await flush();
+    assert.equal(
+      s.calls().length,
+      1,
+      s
+        .calls()
+        .map((m) => m.method)
+        .join(' '),
+    );
+    const [message] = s.calls();
+    assert.equal(message.method, 'callFunction');
+    assert.equal(message.args[0], BATCH_FUNCTION);
+    const { events } = message.args[1];
+    const times = events.map((e) => e[0]);
+    assert.deepEqual(
+      times,
+      [...times].sort((a, b) => a - b),
+      'in time order',
+    );
+    const on = (ch) => events.find((e) => e[1] === 'midiNoteOn' && e[2] === ch);
+    assert.deepEqual(on(3), [0.05, 'midiNoteOn', 3, 60, 50]);
+    assert.deepEqual(on(0).slice(0, 2), [0.1, 'midiNoteOn']);
+    const off = events.filter((e) => e[1] === 'midiNoteOff').map((e) => [e[0], e[2], e[3]]);
+    assert.deepEqual(
+      off,
+      [
+        [0.1, 0, 64],
+        [0.5, 3, 60],
+        [0.7, 9, 48],
+        [1.5, 0, 64],
+      ],
+      'the pre-off, then the note-offs',
+    );
+    const pre = events.findIndex((e) => e[1] === 'midiNoteOff' && e[2] === 0);
+    assert.ok(pre < events.indexOf(on(0)), 'the pre-off comes before its note-on at the same time');
+    await s.clock.advance(2000);
+    assert.equal(s.calls().length, 1, 'no timer sends anything later');
+  }));
+
+test("the worklet makes a batch's calls at the times the timers made them", () =>
+  withWorkletNode(async () => {
+    // The same notes through the timers (a worklet without the runner) and through the batch.
+    const timed = await realEngine(false);
+    const seen = [];
+    timed.port.postMessage = (m) => {
+      if (m.method.startsWith('midi')) seen.push([timed.ctx.currentTime, m.method, ...m.args]);
+    };
+    for (const note of TICK) timed.engine.scheduleNoteCh(timed.ctx, timed.dest, ...note);
+    await timed.clock.advance(2000);
+
+    const batched = await realEngine(true);
+    for (const note of TICK) batched.engine.scheduleNoteCh(batched.ctx, batched.dest, ...note);
+    await flush();
+    const w = worklet();
+    w.run(batched.calls()[0].args[1]);
+    w.renderUntil(2);
+    const block = 128 / 48000;
+    assert.equal(w.synth.calls.length, seen.length);
+    const key = (c) => c.slice(1).join(' ');
+    assert.deepEqual([...w.synth.calls.map(key)].sort(), [...seen.map(key)].sort(), 'the same calls');
+    for (const [at, ...call] of w.synth.calls) {
+      const twin = seen.find((c) => key(c) === call.join(' ') && Math.abs(c[0] - at) <= block);
+      assert.ok(twin, `${call.join(' ')} at ${at} is within a block of the timers' time`);
+    }
+    const order = (calls) => calls.filter((c) => c[2] === 0).map(key);
+    assert.deepEqual(order(w.synth.calls), order(seen), 'the lead channel in the same order');
+  }));
+
+test('the worklet runner: block timing, clearing and refused calls', async (t) => {
+  await t.test('a call is made before the block nearest its time; calls of one time keep their order', () => {
+    const w = worklet();
+    const block = 128 / 48000;
+    w.run({
+      events: [
+        [0.01, 'midiNoteOff', 0, 60],
+        [0.01, 'midiNoteOn', 0, 62, 90],
+        [0, 'midiControl', 0, 7, 100],
+      ],
+    });
+    w.run({ events: [[0.005, 'midiPitchBend', 0, 9000]] });
+    w.renderUntil(0.02);
+    assert.deepEqual(
+      w.synth.calls.map((c) => c[1]),
+      ['midiControl', 'midiPitchBend', 'midiNoteOff', 'midiNoteOn'],
+    );
+    for (const [at, op, , ,] of w.synth.calls) {
+      const want = { midiControl: 0, midiPitchBend: 0.005, midiNoteOff: 0.01, midiNoteOn: 0.01 }[op];
+      assert.ok(Math.abs(at - want) <= block / 2 + 1e-12, `${op} at ${at}, wanted ${want}`);
+    }
+  });
+  await t.test('a call already due is made before the next block', () => {
+    const w = worklet();
+    w.renderUntil(0.5);
+    w.run({ events: [[0.1, 'midiNoteOn', 1, 60, 100]] });
+    w.renderUntil(0.51);
+    assert.equal(w.synth.calls.length, 1);
+    assert.ok(w.synth.calls[0][0] < 0.5 + 128 / 48000);
+  });
+  await t.test('clear drops every waiting call, then takes the new ones', () => {
+    const w = worklet();
+    w.run({
+      events: [
+        [0.2, 'midiNoteOn', 0, 60, 100],
+        [0.4, 'midiNoteOff', 0, 60],
+      ],
+    });
+    w.renderUntil(0.3);
+    w.run({ clear: true, events: [[0.35, 'midiAllNotesOff']] });
+    w.renderUntil(1);
+    assert.deepEqual(
+      w.synth.calls.map((c) => c[1]),
+      ['midiNoteOn', 'midiAllNotesOff'],
+    );
+  });
+  await t.test("calls of unknown operations, the synthesizer's other methods or bad times are dropped", () => {
+    const w = worklet();
+    w.run({
+      events: [
+        [0, 'close'],
+        [0, 'midiNoteOnX', 0],
+        [Number.NaN, 'midiNoteOn', 0, 60, 1],
+        [0, 'midiNoteOn', 0, 61, 1],
+      ],
+    });
+    w.renderUntil(0.01);
+    assert.deepEqual(
+      w.synth.calls.map((c) => c.slice(1)),
+      [['midiNoteOn', 0, 61, 1]],
+    );
+  });
+});
+
+test('a stop clears what the worklet holds before it silences the synthesizer', () =>
+  withWorkletNode(async () => {
+    const s = await realEngine();
+    s.engine.scheduleNoteCh(s.ctx, s.dest, 0.3, 0.9, 64, 100, 0, null, null);
+    await flush();
+    s.port.sent.length = 0;
+    s.engine.scheduleNoteCh(s.ctx, s.dest, 0.5, 0.9, 67, 100, 0, null, null);
+    s.engine.stopAll();
+    await flush();
+    const [first, ...rest] = s.calls();
+    assert.equal(first.method, 'callFunction');
+    assert.deepEqual(first.args[1], { clear: true, events: [] }, 'the unsent note is dropped too');
+    assert.deepEqual(rest.map((m) => m.method).slice(-2), ['midiAllNotesOff', 'midiAllSoundsOff']);
+    assert.ok(rest.every((m) => m.method !== 'callFunction'));
+  }));
+
+test('a synthesizer without the runner still gets its notes from the timers', async () => {
+  const ctx = new FakeAudioContext();
+  const clock = new FakeClock(ctx);
+  const s = makeEngine(ctx, clock);
+  await s.engine.ensure(ctx, ctx.createGain());
+  assert.ok(s.synths[0] instanceof FakeSynth);
+  s.engine.scheduleNoteCh(ctx, ctx.createGain(), 0.1, 0.2, 60, 100, 3, null, null);
+  await clock.advance(100);
+  assert.deepEqual(s.synths[0].of('midiNoteOn'), [['midiNoteOn', 3, 60, 100]]);
+});
