@@ -1,5 +1,4 @@
-// The Play/Pause button: pause cuts the sounding notes and suspends the player's context, resume resumes it (notes
-// that came due meanwhile sound then); a position moved while paused
+// The Play/Pause button: pause and resume suspend and resume the player's context; a position moved while paused
 // starts a new run; from stopped it starts a run at the pending position, loop A or the slider. A pause and a
 // resume raise `tv:player-pause` and `tv:player-resume` on the window.
 import { setSong } from '../core/piece.js';
@@ -10,7 +9,6 @@ import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
 import { buildVirtualMidiFromSequence } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
-import { suspendAudio } from '../sound/audio_idle.js';
 
 /** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
@@ -27,8 +25,7 @@ async function pause(win, st) {
   showSeek(win, cur, st.durSec);
   Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
   if (win.sequenceMode) followFromTime(win, cur);
-  // Sounding notes are cut, and the context suspended once the synthesizer renders silence.
-  await suspendAudio(win, st.ctx);
+  await attempt('play_button: suspend', () => st.ctx.suspend());
   win.dispatchEvent(new win.Event('tv:player-pause'));
   setStatus(win, 'Pause');
 }

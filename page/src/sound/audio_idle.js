@@ -1,8 +1,6 @@
 // Idle audio: a running audio context costs CPU even when it renders silence (the SoundFont worklet computes every
 // block). Each watched context is suspended once it has been quiet for a few seconds and nothing holds it, and woken
 // before the next sound: `wake(ctx)` resumes it and starts the quiet time again; a resume by anyone else does too.
-// A context is silenced before it is suspended (`quiet(ctx)`): the web view's audio pipeline can hold the page's
-// thread for good when a suspend or resume meets a busy render, and a synthesizer with no voices renders little.
 import { attemptAsync } from '../core/report.js';
 
 export const IDLE_SUSPEND_MS = 5000;
@@ -11,10 +9,9 @@ const keepers = new WeakMap();
 
 /**
  * clock {setTimeout, clearTimeout}; busy(ctx) → true while something still needs the context to run (a playback
- * run, a held note, notes waiting on their timers, a SoundFont load); quiet(ctx) → a promise that resolves once
- * what renders in the context is silent and cheap; loud(ctx) gives the render back when the context stays running.
+ * run, a held note, notes waiting on their timers, a SoundFont load).
  */
-export function createAudioIdle({ clock, busy = () => false, quiet = async () => {}, loud = () => {}, idleMs = IDLE_SUSPEND_MS }) {
+export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPEND_MS }) {
   const watched = new Map();
 
   function arm(ctx) {
@@ -23,24 +20,12 @@ export function createAudioIdle({ clock, busy = () => false, quiet = async () =>
     entry.timer = ctx.state === 'running' ? clock.setTimeout(() => sleep(ctx), idleMs) : null;
   }
 
-  /** Silences what renders in `ctx`, then suspends it (still running and, for the idle path, still not busy). */
-  async function suspend(ctx, stillIdle = () => true) {
-    await attemptAsync('audio quiet', () => quiet(ctx));
-    if (ctx.state !== 'running') return;
-    if (!stillIdle()) return void attemptAsync('audio loud', () => loud(ctx));
-    await attemptAsync('audio suspend', () => ctx.suspend());
-  }
-
   function sleep(ctx) {
     const entry = watched.get(ctx);
     entry.timer = null;
     if (ctx.state !== 'running') return undefined;
     if (busy(ctx)) return arm(ctx);
-    return suspend(ctx, () => {
-      if (!busy(ctx)) return true;
-      arm(ctx);
-      return false;
-    });
+    return attemptAsync('idle audio suspend', () => ctx.suspend());
   }
 
   /** Starts watching `ctx` (once); a context that starts running begins a new quiet time. */
@@ -69,7 +54,7 @@ export function createAudioIdle({ clock, busy = () => false, quiet = async () =>
     if (ctx && watched.has(ctx)) arm(ctx);
   }
 
-  return { watch, wake, touch, suspend };
+  return { watch, wake, touch };
 }
 
 /** The window's keeper, made by the sound area at start-up; other areas wake their contexts through it. */
@@ -83,13 +68,6 @@ export function wakeAudio(win, ctx) {
   const keeper = keepers.get(win);
   if (keeper) return keeper.wake(ctx);
   return ctx?.state === 'suspended' ? attemptAsync('audio resume', () => ctx.resume()) : Promise.resolve();
-}
-
-/** Silences what renders in `ctx`, then suspends it; without a keeper, suspends it directly. */
-export function suspendAudio(win, ctx) {
-  const keeper = keepers.get(win);
-  if (keeper) return keeper.suspend(ctx);
-  return ctx?.state === 'running' ? attemptAsync('audio suspend', () => ctx.suspend()) : Promise.resolve();
 }
 
 /** Starts the quiet time of `ctx` again (a sound that rings out after its last call, such as a release or an echo). */

@@ -67,8 +67,7 @@ export function installSound(win) {
     killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
   const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err) });
-  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }),
-    quiet: async (ctx) => (engine.state.ctx === ctx ? engine.quiet() : undefined), loud: (ctx) => engine.loud(ctx) }));
+  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }) }));
   const preview = createNotePreview({ win, audio, engine, clock: win, engineKind: ui.getMidiEngine, selectedKind,
     setStatus: ui.setStatus });
 

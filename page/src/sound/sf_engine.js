@@ -10,8 +10,6 @@
 //                                    one note; t0/t1 are exact seconds on ctx's clock.
 //   scheduleNote(ctx, destNode, t0, t1, midiNote, vel)   the same on channel 0.
 //   stopAll()                        silences playback at once; notes scheduled before never sound.
-//   quiet()                          cuts every sounding voice, then renders silence without computing it until
-//                                    the context runs again (a suspend or resume must not meet a busy render).
 //   prefetchSoundFont()              starts the SoundFont download before an audio context exists.
 //   clearPreviewTimeouts(), resetPreviewControllers()
 //   dispose()                        stops everything and closes the synthesizer.
@@ -23,10 +21,6 @@ import { applyPlaybackSettings, applyPreviewSettings } from './sf_settings.js';
 import { scheduleNoteOnPlayback } from './sf_notes.js';
 import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
 import { createSynthBatch } from './synth_batch.js';
-import { report } from '../core/report.js';
-import { QUIET_RENDER } from './quiet_render.js';
-
-export const QUIET_WAIT_MS = 300;
 
 /**
  * deps: library {available(), create(ctx) → Promise<{synth, node}>}, soundFont {url() → Promise<string>,
@@ -118,7 +112,6 @@ export function createSoundFontEngine(deps) {
   let setups = 0; // completed set-ups, so that a warm-up can tell whether playback set the synthesizer up meanwhile
 
   async function ensure(ctx, destNode) {
-    loud(ctx);
     await prepare(state, ctx, destNode, () => {
       stopAll();
       closeSynth(state);
@@ -145,7 +138,6 @@ export function createSoundFontEngine(deps) {
 
   async function ensureForNote(ctx, destNode) {
     if (!settled(ctx, destNode)) await ensure(ctx, destNode);
-    else loud(ctx);
   }
 
   async function previewEnsure(ctx, destNode) {
@@ -196,45 +188,6 @@ export function createSoundFontEngine(deps) {
     synthCall(s, 'midiAllSoundsOff');
   }
 
-  /** Waits for the synthesizer's answer to `op`, at most QUIET_WAIT_MS. */
-  async function answer(s, op, ...args) {
-    let tid = null;
-    const bound = new Promise((resolve) => {
-      tid = deps.clock.setTimeout(resolve, QUIET_WAIT_MS);
-    });
-    const done = Promise.resolve()
-      .then(() => s[op](...args))
-      .catch((error) => report(`synthesizer ${op}`, error));
-    await Promise.race([done, bound]);
-    deps.clock.clearTimeout(tid);
-  }
-
-  /** The synthesizer renders normally again, when its context runs and its render was made quiet. */
-  function loud(ctx = state.ctx) {
-    const mark = ctx?.__tvQuietRender;
-    if (!mark?.on || ctx.state !== 'running') return;
-    mark.on = false;
-    if (state.ctx === ctx) synthCall(state.synth, 'callFunction', QUIET_RENDER, false);
-  }
-
-  /** Once the context runs again (whoever resumed it), the render is given back; one listener per context. */
-  function loudWhenRunning(ctx) {
-    if (!ctx?.addEventListener || ctx.__tvQuietRender) return;
-    ctx.__tvQuietRender = { on: false };
-    ctx.addEventListener('statechange', () => loud(ctx));
-  }
-
-  async function quiet() {
-    const s = state.synth;
-    const ctx = state.ctx;
-    if (!s || !synthCall(s, 'midiAllSoundsOff')) return;
-    await answer(s, 'waitForVoicesStopped');
-    if (state.synth !== s || typeof s.callFunction !== 'function') return;
-    loudWhenRunning(ctx);
-    if (ctx?.__tvQuietRender) ctx.__tvQuietRender.on = true;
-    await answer(s, 'callFunction', QUIET_RENDER, true);
-  }
-
   function scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts) {
     scheduleNoteOnPlayback({ state, ensure: ensureForNote, settled, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
   }
@@ -252,7 +205,7 @@ export function createSoundFontEngine(deps) {
     loading: () => Boolean(state._loading),
     setups: () => setups,
     state, preview, ensure, previewEnsure, prefetchSoundFont, scheduleNoteCh, clearPreviewTimeouts,
-    resetPreviewControllers, stopAll, quiet, loud,
+    resetPreviewControllers, stopAll,
     dispose,
     scheduleNote: (ctx, destNode, t0, t1, midiNote, vel) =>
       scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, 0, null, null),

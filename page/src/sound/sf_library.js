@@ -7,7 +7,6 @@ import { report } from '../core/report.js';
 import { SYNTH_SETTINGS } from './sf_records.js';
 import { addConsoleGate } from './worklet_console.js';
 import { addBatchRunner } from './synth_batch.js';
-import { addQuietRender } from './quiet_render.js';
 
 export const __TV_SF2_REL = 'assets/soundfonts/FluidR3_GM.sf2';
 
@@ -36,7 +35,6 @@ export function createWorkletLibrary(win) {
       await addConsoleGate(win, ctx);
       for (const path of WORKLET_SCRIPTS) await ctx.audioWorklet.addModule(scriptUrl(path));
       const batch = await addBatchRunner(win, ctx);
-      await addQuietRender(win, ctx);
       const synth = new win.JSSynth.AudioWorkletNodeSynthesizer();
       synth.init(ctx.sampleRate);
       const node = synth.createAudioNode(ctx, { ...SYNTH_SETTINGS });

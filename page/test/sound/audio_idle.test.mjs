@@ -3,20 +3,13 @@ import assert from 'node:assert/strict';
 
 import { FakeClock } from '../support/clock.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
-import {
-  IDLE_SUSPEND_MS,
-  bindAudioIdle,
-  createAudioIdle,
-  suspendAudio,
-  touchAudio,
-  wakeAudio,
-} from '../../src/sound/audio_idle.js';
+import { IDLE_SUSPEND_MS, bindAudioIdle, createAudioIdle, touchAudio, wakeAudio } from '../../src/sound/audio_idle.js';
 
-function keeper({ busy = () => false, quiet, loud } = {}) {
+function keeper({ busy = () => false } = {}) {
   const clock = new FakeClock();
   const ctx = new FakeAudioContext({ clock });
   const win = {};
-  const idle = bindAudioIdle(win, createAudioIdle({ clock, busy, quiet, loud }));
+  const idle = bindAudioIdle(win, createAudioIdle({ clock, busy }));
   idle.watch(ctx);
   return { clock, ctx, win, idle };
 }
@@ -79,48 +72,4 @@ test('a context of an area woken for the first time is watched from then on; a c
   await clock.advance(IDLE_SUSPEND_MS * 2);
   assert.equal(own.state, 'closed');
   assert.equal(clock.pending, 0, 'no timer is left for a closed context');
-});
-
-// The web view's audio pipeline can hold the page's thread for good when a suspend meets a busy render: a context is
-// suspended only once what renders in it is silent, on each path that suspends.
-test('a context is suspended only after it has been silenced', async (t) => {
-  for (const [name, suspend] of [
-    ['a pause', ({ win, ctx }) => suspendAudio(win, ctx)],
-    ['the idle time', ({ clock }) => clock.advance(IDLE_SUSPEND_MS)],
-  ]) {
-    await t.test(name, async () => {
-      const silenced = [];
-      let silent = null;
-      const k = keeper({ quiet: (ctx) => new Promise((resolve) => silenced.push(ctx) && (silent = resolve)) });
-      const done = suspend(k);
-      await k.clock.advance(0);
-      assert.deepEqual(silenced, [k.ctx]);
-      assert.equal(k.ctx.state, 'running', 'still running while the silence is on its way');
-      silent();
-      await done;
-      await k.clock.advance(0);
-      assert.equal(k.ctx.state, 'suspended');
-    });
-  }
-  await t.test('a context that became busy while it was silenced keeps running, with its render back', async () => {
-    let busy = false;
-    let silent = null;
-    const louder = [];
-    const k = keeper({
-      busy: () => busy,
-      quiet: () => new Promise((resolve) => (silent = resolve)),
-      loud: (c) => louder.push(c),
-    });
-    await k.clock.advance(IDLE_SUSPEND_MS);
-    busy = true;
-    silent();
-    await k.clock.advance(0);
-    assert.equal(k.ctx.state, 'running');
-    assert.deepEqual(louder, [k.ctx]);
-    busy = false;
-    await k.clock.advance(IDLE_SUSPEND_MS);
-    silent();
-    await k.clock.advance(0);
-    assert.equal(k.ctx.state, 'suspended');
-  });
 });

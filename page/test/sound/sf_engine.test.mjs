@@ -5,8 +5,6 @@ import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
 import { mixerVelocity, noteTimerDelays, softenPianoVelocity } from '../../src/sound/sf_notes.js';
 import { SYNTH_SETTINGS } from '../../src/sound/sf_records.js';
-import { QUIET_WAIT_MS } from '../../src/sound/sf_engine.js';
-import { QUIET_RENDER } from '../../src/sound/quiet_render.js';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
@@ -317,79 +315,4 @@ test("the synthesizer's reverb and chorus settings are the library's own names, 
     if (range) assert.ok(value >= range[0] && value <= range[1], `${name} ${value} outside ${range}`);
   }
   assert.ok(ranges.has('chorusSpeed') && ranges.has('reverbLevel'), 'the ranges are read from the declarations');
-});
-
-test('quiet cuts every voice, then makes the render silent until the context runs again', async (t) => {
-  for (const [name, stops, waitedMs] of [
-    ['voices stop at once', async () => {}, 0],
-    ['voices never report stopped', () => new Promise(() => {}), QUIET_WAIT_MS],
-  ]) {
-    await t.test(name, async () => {
-      const s = setup();
-      await s.engine.ensure(s.ctx, s.dest);
-      const synth = s.synths[0];
-      synth.clear();
-      synth.waitForVoicesStopped = () => synth.calls.push(['waitForVoicesStopped']) && stops();
-      const done = s.engine.quiet();
-      if (waitedMs > 0) {
-        await s.clock.advance(waitedMs - 1);
-        assert.deepEqual(
-          synth.calls.map((c) => c[0]),
-          ['midiAllSoundsOff', 'waitForVoicesStopped'],
-        );
-      }
-      await s.clock.advance(1);
-      await done;
-      assert.deepEqual(
-        synth.calls.slice(0, 2).map((c) => c[0]),
-        ['midiAllSoundsOff', 'waitForVoicesStopped'],
-      );
-      assert.deepEqual(synth.calls.at(-1), ['callFunction', QUIET_RENDER, true], 'silent only once no voice sounds');
-      assert.equal(s.clock.timers.size, 0, 'no timer left behind');
-    });
-  }
-  await t.test(
-    'the render comes back when the context runs again, or at the next note when it never stopped',
-    async (t2) => {
-      for (const [how, runAgain] of [
-        [
-          'suspended and resumed',
-          async (s) => {
-            s.setState('suspended');
-            s.setState('running');
-          },
-        ],
-        [
-          'a note while it kept running',
-          async (s) => {
-            s.engine.scheduleNoteCh(s.ctx, s.dest, 0, 0.1, 60, 100, 3, null, null);
-            await s.clock.advance(1);
-          },
-        ],
-      ]) {
-        await t2.test(how, async () => {
-          const s = setup();
-          // The context's own state events, as the web's AudioContext raises them.
-          const listeners = [];
-          s.ctx.addEventListener = (type, fn) => type === 'statechange' && listeners.push(fn);
-          s.setState = (value) => {
-            s.ctx.state = value;
-            for (const fn of listeners) fn();
-          };
-          await s.engine.ensure(s.ctx, s.dest);
-          const synth = s.synths[0];
-          await s.engine.quiet();
-          synth.clear();
-          await runAgain(s);
-          await flush();
-          assert.deepEqual(synth.of('callFunction'), [['callFunction', QUIET_RENDER, false]]);
-        });
-      }
-    },
-  );
-  await t.test('a synthesizer not made yet has nothing to cut', async () => {
-    const s = setup();
-    await s.engine.quiet();
-    assert.equal(s.clock.timers.size, 0);
-  });
 });

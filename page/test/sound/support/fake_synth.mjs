@@ -21,12 +21,6 @@ export class FakeSynth {
     this.node = ctx.createGain();
     for (const op of SYNTH_OPS) this[op] = (...args) => this.calls.push([op, ...args]);
   }
-  async waitForVoicesStopped() {
-    this.calls.push(['waitForVoicesStopped']);
-  }
-  async callFunction(name, param) {
-    this.calls.push(['callFunction', name, param]);
-  }
   async loadSFont(bytes) {
     this.loaded.push(bytes);
     return this.loaded.length;
