@@ -1,7 +1,6 @@
 // Opening, placing, moving and closing the tile menu: the single-tile form, or the selection form when the tile
 // belongs to a selection of several tiles in Learn mode.
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
 import { attempt } from '../core/report.js';
 import { buildMenu } from './menu_markup.js';
 import { isRecord, sequenceActive, tileAtClient } from './hit.js';
@@ -9,6 +8,7 @@ import { isOverlayFollowMode, selState } from './selection.js';
 import { clipHasNotes } from './clipboard.js';
 import { fillVibrato } from './menu_vibrato.js';
 import { setOverlayCurrentIndex } from './text_drop.js';
+import { ticksToMs } from '../sequence/commit.js';
 
 const FALLBACK_MS = 250;
 const MARGIN = 8;
@@ -64,7 +64,7 @@ function setForm(win, selection, idx) {
     title.textContent = String(isRecord(it) ? it.note ?? '' : it ?? '');
     fillVibrato(win, it);
   }
-  const ms = isRecord(it) ? call(win, 'ticksToMs', it.durTicks) : null;
+  const ms = isRecord(it) ? ticksToMs(win, it.durTicks) : null;
   for (const id of ['seqDurMs', 'seqBlankMs']) byId(win, id).value = String(Number.isFinite(ms) && ms > 0 ? ms : FALLBACK_MS);
 }
 

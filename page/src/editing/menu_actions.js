@@ -10,6 +10,8 @@ import { bindVibratoFields, vibFromMenu, vibRecord } from './menu_vibrato.js';
 import { deleteMany, deleteOne } from './delete_math.js';
 import { clearMultiSelection, sortedSelection } from './selection.js';
 import { copySelection, copyTile, pasteAfterIdx, pasteAfterSelection } from './clipboard.js';
+import { msToTicks } from '../sequence/commit.js';
+import { setLoopFromSelection } from '../practice/loop.js';
 
 const PASTE_GUARD_MS = 120;
 const COPIED_MS = 700;
@@ -29,7 +31,7 @@ function openRecord(win) {
 
 function applyDuration(win) {
   const t = openRecord(win);
-  const ticks = t && call(win, 'msToTicks', Number(byId(win, 'seqDurMs').value));
+  const ticks = t && msToTicks(win, Number(byId(win, 'seqDurMs').value));
   if (!t || !Number.isFinite(ticks)) return;
   const old = ticksOf(t.it.durTicks);
   t.it.durTicks = ticks;
@@ -39,7 +41,7 @@ function applyDuration(win) {
 
 function applySilence(win, before) {
   const t = openRecord(win);
-  const dt = t ? call(win, 'msToTicks', Number(byId(win, 'seqBlankMs').value)) : null;
+  const dt = t ? msToTicks(win, Number(byId(win, 'seqBlankMs').value)) : null;
   if (!Number.isFinite(dt)) return;
   const { idx } = t;
   win.__qbUndo.push(before ? 'blank-before' : 'blank-after');
@@ -102,7 +104,7 @@ export function deleteSelection(win) {
 function setLoop(win) {
   const idxs = sortedSelection(win);
   if (!sequenceActive(win) || idxs.length < 2) return;
-  call(win, '__tvSetLoopFromSelection', idxs);
+  setLoopFromSelection(win, idxs);
   closeMenu(win);
 }
 

@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { showFileName } from './file_name_line.js';
 import { importLog, installChart } from './instrument_install.js';
 import { clearMarkers, findKeyRegions, keyMaskRgba, targetSize } from './key_detect.js';
+import { effectiveZoom } from '../core/zoom.js';
 
 const DEFAULT_SIZE = { w: 343, h: 1040 };
 const DEFAULT_VIEWER = 800;
@@ -68,7 +69,7 @@ function maskDataUrl(win, mask) {
 
 function viewerLimits(win) {
   const box = win.document.querySelector('.viewerbox');
-  const zoom = Number(call(win, 'getEffectiveZoom'));
+  const zoom = effectiveZoom(win);
   return { viewerWidth: box ? box.clientWidth : DEFAULT_VIEWER, zoom: Number.isFinite(zoom) && zoom > 0 ? zoom : 1 };
 }
 

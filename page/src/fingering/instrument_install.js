@@ -11,6 +11,7 @@ import { MAX_CHART_PIXELS } from './key_detect.js';
 import { draw } from './key_highlight.js';
 import { reseatChart } from './reseat.js';
 import { waitImages } from './startup.js';
+import { applyZoom, updateZoomPolicy, updateZoomPolicySoon } from '../core/zoom.js';
 
 const PRESET_ERROR = 'Import instrument: preset error.';
 
@@ -49,7 +50,7 @@ export function installChart(win, result) {
   leaveSequenceMode(win);
   reseatChart();
   try {
-    call(win, 'applyZoom');
+    applyZoom(win);
     draw(win);
     setDisplayBaselineFromCurrent();
     importLog(win, `Import instrument: appliqué (${DATA.regions.length} touches).`);
@@ -61,8 +62,8 @@ export function installChart(win, result) {
   waitImages(win, () => draw(win));
   for (const fx of win.document.querySelectorAll('#seqHighlight .keyPulseFX')) fx.remove();
   updateBgLayer(win);
-  call(win, '__updateZoomPolicy', 'import-instrument');
-  call(win, '__updateZoomPolicySoon', 'import-instrument');
+  updateZoomPolicy(win);
+  updateZoomPolicySoon(win);
 }
 
 /** A URL as a data: URL: fetched and read when it is another kind; unchanged when it cannot be fetched. */

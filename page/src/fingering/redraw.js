@@ -1,6 +1,7 @@
 // Redraws what the viewer shows: the tiles of a shown sequence, else the single-note view.
 import { call } from '../core/surface.js';
 import { draw } from './key_highlight.js';
+import { applyZoom, getSeqChainMode } from '../core/zoom.js';
 
 
 function focusIndex(win) {
@@ -9,11 +10,11 @@ function focusIndex(win) {
 }
 
 export function redrawCurrentView(win) {
-  call(win, 'applyZoom');
+  applyZoom(win);
   const items = win.lastSeqItems;
   if (win.__qb_sequenceMode === true && Array.isArray(items) && items.length > 0) {
     const idx = focusIndex(win);
-    if (call(win, 'getSeqChainMode') === 'snap') call(win, 'drawSequenceSnapWindow', items, idx);
+    if (getSeqChainMode(win) === 'snap') call(win, 'drawSequenceSnapWindow', items, idx);
     else call(win, 'drawSequence', items);
     call(win, 'showSeqHighlightForIdx', idx);
     return;

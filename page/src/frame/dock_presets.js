@@ -3,7 +3,7 @@
 import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { hideOutOfStack, setDockedStyle, stack, zone } from './dock.js';
+import { hideOutOfStack, openCarnettoPopup, setDockedStyle, stack, zone } from './dock.js';
 import { quietBackdrop, setMinimized, showWindow } from './window_frame.js';
 import { refreshThemeLabel } from '../i18n/current.js';
 
@@ -72,7 +72,7 @@ export function applyDockPreset(win, name) {
   if (!st) return;
   const plan = presetPlan(name, { viewerMode: win.__viewerMode, source: win.__tvCurrentMidiSource,
     debugOn: Boolean(byId(win, 'debugEnableChk')?.checked) });
-  if (plan.openSetup) call(win, 'openCarnettoPopup');
+  if (plan.openSetup) openCarnettoPopup(win);
   for (const [key, shown] of Object.entries(plan.shown)) {
     const w = el(win, key);
     if (!w) continue;

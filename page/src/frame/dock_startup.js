@@ -1,8 +1,8 @@
 // Start-up pieces of the dock manager: the Instrument Setup window's own bindings, and the dock zone's scroll
 // smoothing (no transitions or shadows while it scrolls).
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
 import { isWindowOpen, toggleMinimized } from './window_frame.js';
+import { closeCarnettoPopup } from './dock.js';
 
 const SCROLL_QUIET_MS = 120;
 
@@ -10,7 +10,7 @@ export function bindSetupWindow(win) {
   const el = byId(win, 'carnettoPopup');
   const backdrop = byId(win, 'carnettoBackdrop');
   if (!el || !backdrop) return;
-  const close = () => call(win, 'closeCarnettoPopup');
+  const close = () => closeCarnettoPopup(win);
   backdrop.addEventListener('click', close);
   byId(win, 'carnettoCloseX')?.addEventListener('click', close);
   byId(win, 'carnettoMinBtn')?.addEventListener('click', () => toggleMinimized(el, byId(win, 'carnettoMinBtn')));

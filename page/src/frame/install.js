@@ -1,8 +1,8 @@
 // The program's frame bound to its window-level names: the viewer header, the Settings window, the top bar, the
 // dock manager with its presets, and the left panel's collapse.
-import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { onDomReady } from '../core/startup.js';
+import { attempt } from '../core/report.js';
 import { bind, bindAll } from '../core/surface.js';
 import { startHeaderWatcher, updateViewerHeader } from './header.js';
 import { bindSettingsWindow } from './settings_window.js';
@@ -33,7 +33,7 @@ function startDock(win) {
   }
   bindSettingsDrag(win);
   bindScrollSmoothing(win, zone(win));
-  win.setTimeout(() => call(win, '__applyDockPreset', win.__viewerMode === 'home' ? 'home' : 'default'), 0);
+  win.setTimeout(() => attempt('dock preset', () => applyDockPreset(win, win.__viewerMode === 'home' ? 'home' : 'default')), 0);
 }
 
 function bindSettingsNames(win) {
@@ -73,6 +73,6 @@ export function installFrame(win) {
     bindUserDataRow(win);
     startDock(win);
     startCollapse(win);
-    call(win, '__tvSyncDockCollapseBtnVisibility');
+    syncCollapseBtnVisibility(win);
   }, 'frame start-up');
 }

@@ -1,8 +1,8 @@
 // The top bar: the Menu button and its dropdown (placed under the button, inside the window; the Home area fills it
 // with the main menu), the hidden Tools dropdown whose items other parts click, and the look of the bar's buttons.
-import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { drawIcons } from './icons.js';
+import { openCarnettoPopup } from './dock.js';
 
 export const MENU_ASSUMED_WIDTH = 190;
 const EDGE = 8;
@@ -83,7 +83,7 @@ function bindTools(win) {
     });
   }
   byId(win, 'toolsCarnettoBtn')?.addEventListener('click', () => {
-    call(win, 'openCarnettoPopup');
+    openCarnettoPopup(win);
     closeTools(win);
   });
   byId(win, 'toolsMetronomeBtn')?.addEventListener('click', () => {

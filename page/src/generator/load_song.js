@@ -11,7 +11,7 @@ import { lastAiLeadNotes } from './last_lead.js';
 import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
-import { populateTracks } from '../midifile/track_api.js';
+import { populateTracks, preferredTrackOf } from '../midifile/track_api.js';
 import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 import { busyHide, busySet, busyShow, busyYieldPaint } from '../core/busy.js';
@@ -93,8 +93,7 @@ function chooseViewedTrack(win) {
   const sel = byId(win, 'midiTrackSelect');
   if (!sel || !sel.options.length) return;
   if (applySavedViewerTrack(win, {}) === true) return;
-  const picked = has(win, '__qbPickPreferredMidiTrackForPlayer')
-    ? call(win, '__qbPickPreferredMidiTrackForPlayer', win.midiData, 'auto') : 0;
+  const picked = preferredTrackOf(win, win.midiData, 'auto');
   if (!Number.isInteger(picked) || picked < 0) return;
   sel.value = String(picked);
   sel.dispatchEvent(new win.Event('change', { bubbles: true }));

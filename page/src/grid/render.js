@@ -2,9 +2,9 @@
 // button; selecting a note (its fingering, the status line, the mark).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { noteNameToMidi } from '../sound/note_names.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
+import { loadSelectionFromNote } from '../fingering/key_highlight.js';
 import { displayName, noteLetter, sortedNotes, sortedNotesByColor } from './names.js';
 import { setStatus } from '../core/status.js';
 import { getSaxKey } from '../core/sax_key.js';
@@ -91,7 +91,7 @@ export function highlightActiveNote(win, note) {
 export function selectNote(win, key) {
   const field = byId(win, 'note');
   if (field) field.value = key;
-  call(win, 'loadSelectionFromNote', key);
+  loadSelectionFromNote(win, key);
   const regions = [...(win.__tvFingering?.selected ?? [])].sort((a, b) => a - b);
   setStatus(win, `Note: ${key}\nLoaded from JSON -> [${regions.join(', ')}]`);
   highlightActiveNote(win, key);

@@ -7,7 +7,7 @@ import { BEST_SCORES_KEY, bestScoreRows, bestScoresMarkup } from './best_scores.
 import { HELP_TIPS } from './guides.js';
 import { closeGuide, openGuide, overlayOpen } from './overlay.js';
 import { setMedium } from './media.js';
-import { forceLearnMode } from '../views/navigation.js';
+import { forceLearnMode, updateTopHomeBtn, updateTopScalesBtn } from '../views/navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { recalcDock as layOutDock } from '../frame/collapse.js';
 
@@ -40,7 +40,9 @@ export function showViewerHelpTips(win) {
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
   forceLearnMode(win);
   applyDockPreset(win, 'home');
-  for (const name of ['updateViewerHeader', '__tvUpdateTopScalesBtn', '__tvUpdateTopHomeBtn']) call(win, name);
+  call(win, 'updateViewerHeader');
+  attempt('Scales button', () => updateTopScalesBtn(win));
+  attempt('Home button', () => updateTopHomeBtn(win));
   recalcDock(win);
 }
 

@@ -3,11 +3,13 @@
 import { pollWhileAwake } from '../core/awake.js';
 import { byId, clamp } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
-import { call, has, wrap } from '../core/surface.js';
+import { wrap } from '../core/surface.js';
 import { quietBackdrop, setMinimized, toggleMinimized } from '../frame/window_frame.js';
 import { setStatus } from '../core/status.js';
 import { loadRecentUnified } from './recent_loader.js';
 import { raiseModal } from '../frame/dock.js';
+import { initModalDrag } from '../frame/dock_drag.js';
+import { isShown } from '../views/navigation.js';
 
 const BACKDROPS = ['settingsBackdrop', 'ioBackdrop', 'midiMixerBackdrop', 'carnettoBackdrop', 'metroBackdrop'];
 
@@ -60,7 +62,7 @@ export const searchText = (parts) => String(parts.search.value ?? '').trim().toL
 
 /** Home counts as visible while its view is shown and the Scales view is not. */
 export function homeVisible(win) {
-  return call(win, '__tvIsShown', byId(win, 'viewerHome')) === true && call(win, '__tvIsShown', byId(win, 'viewerScales')) !== true;
+  return isShown(win, byId(win, 'viewerHome')) === true && isShown(win, byId(win, 'viewerScales')) !== true;
 }
 
 export function showWindowOnHome(win, box) {
@@ -121,10 +123,10 @@ export function followHome(win, { key, pollMs, onShow, onHide }) {
   return sync;
 }
 
-/** Hands the window to the header drag once that exists, trying every `everyMs` at most `tries` more times. */
+/** Hands the window to the header drag once both exist, trying every `everyMs` at most `tries` more times. */
 export function attachHeaderDrag(win, id, headerId, everyMs, tries) {
   const attemptNow = (left) => {
-    if (has(win, 'initModalDrag')) return void call(win, 'initModalDrag', id, headerId);
+    if (initModalDrag(win, id, headerId) !== false) return;
     if (left > 0) win.setTimeout(() => attemptNow(left - 1), everyMs);
   };
   attemptNow(tries);

@@ -1,7 +1,6 @@
 // The Favourites window: the starred pieces while Home is shown, in an Ungrouped section and the player's groups;
 // search, loading, renaming in place, groups created, collapsed and deleted, pieces moved by dragging, removal.
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
 import { FAVORITES_EVENT, getFavorites, removeFavoriteByHash } from './favourites.js';
 import { cleanupMeta, createGroup, deleteGroup, ensureGroupExpanded, getMeta, META_EVENT, removeItemMeta, renameGroup,
   setItemDisplayName, setItemGroup, toggleGroupCollapsed } from './favourites_meta.js';
@@ -10,6 +9,7 @@ import { attachHeaderDrag, bindSearch, createDockWindow, loadFromDock, dockExpan
 import { buttonAnchor, closeActionMenu, openActionMenu } from './favs_actions.js';
 import { armPointerDrag, bindDropTargets } from './favs_drag.js';
 import { inlineInput } from './favs_edit.js';
+import { dockModalIfNeeded } from '../frame/dock.js';
 
 const CLICK_AFTER_DRAG_MS = 450;
 const FOLDER_PLUS = '<svg viewBox="0 0 16 16" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.4" aria-hidden="true">'
@@ -248,7 +248,7 @@ export function showFavsOnHome(win, ui) {
     }
     if (parts.box.parentElement !== stack) {
       const p = zonePoint(zone, 0.2, [10, 40], 0.25, [40, 170]);
-      call(win, '__dockModalIfNeeded', parts.box, p.x, p.y);
+      dockModalIfNeeded(win, parts.box, p.x, p.y);
     }
     stack.prepend(parts.box);
   });

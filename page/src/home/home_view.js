@@ -6,6 +6,7 @@ import { attempt, report } from '../core/report.js';
 import { call, has, wrap } from '../core/surface.js';
 import { onWindowLoad } from '../core/startup.js';
 import { applyBannerLayout } from './banner.js';
+import { showViewerHelpTips } from '../help/help_view.js';
 import { applyDescSplit } from './desc_split.js';
 import { burst, fitWrapper, scheduleFit } from './fit.js';
 import { installGlow } from './glow.js';
@@ -27,7 +28,7 @@ export function openJamGenerator(win) {
 
 /** Openers bound while the page is parsed (the import, Scales, Fingering and Vezezo Dori tiles have theirs). */
 export function bindTiles(win) {
-  byId(win, 'homeAboutBtn')?.addEventListener('click', () => call(win, 'openAboutModal'));
+  byId(win, 'homeAboutBtn')?.addEventListener('click', () => showViewerHelpTips(win));
   byId(win, 'homeAiBackingBtn')?.addEventListener('click', () => openJamGenerator(win));
 }
 

@@ -4,7 +4,8 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { closeMenu } from '../frame/top_bar.js';
-import { notesInMemory } from '../views/navigation.js';
+import { cleanImportMidiMenuAfterErase, notesInMemory } from '../views/navigation.js';
+import { showViewerHelpTips } from '../help/help_view.js';
 import { askConfirm } from '../core/ask.js';
 import { getFavorites, FAVORITES_EVENT } from './favourites.js';
 import { META_EVENT, META_KEY, readStoredMeta } from './favourites_meta.js';
@@ -148,7 +149,7 @@ function chooseFavourite(win, row) {
   askConfirm(win, !lang || lang === 'fr' ? CLEAR_FR : CLEAR_EN, () => {
     closeAll(win);
     call(win, '__qbEraseSequenceImpl');
-    call(win, '__tvCleanImportMidiMenuAfterErase', 'menuFavoriteLoad');
+    cleanImportMidiMenuAfterErase(win, 'menuFavoriteLoad');
     win.setTimeout(() => loadRecentUnified(win, entry), 60);
   });
 }
@@ -219,7 +220,7 @@ const ACTIONS = {
   tvMenuSave: (win) => call(win, 'tvRunMidiExport'),
   tvMenuExport: (win) => presentCentred(win, 'exportPrimaryBtn', 'ioModal', 'ioBackdrop', 'ioMinBtn'),
   tvMenuSettings: (win) => presentCentred(win, 'settingsBtn', 'settingsModal', 'settingsBackdrop', 'settingsMinBtn'),
-  tvMenuHelp: (win) => call(win, 'openAboutModal'),
+  tvMenuHelp: (win) => showViewerHelpTips(win),
   tvMenuToolMetronome: (win) => presentCentred(win, 'metronomeBtn', 'metroPopup', 'metroBackdrop', 'metroMinBtn'),
   tvMenuToolAI: (win) => byId(win, 'homeAiBackingBtn')?.click(),
   tvMenuToolFingering: (win) => byId(win, 'homeCarnettoBtnQuick')?.click(),

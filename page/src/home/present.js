@@ -1,9 +1,8 @@
 // A tool window opened from the main menu floats expanded in the middle of the window, also when it was docked.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { quietBackdrop, setMinimized, showWindow } from '../frame/window_frame.js';
-import { raiseModal } from '../frame/dock.js';
+import { raiseModal, undockModal } from '../frame/dock.js';
 
 /** Clicks the window's opener, then (0 ms later) centres the window; nothing when the window does not exist. */
 export function presentCentred(win, openerId, windowId, backdropId, minBtnId) {
@@ -13,7 +12,7 @@ export function presentCentred(win, openerId, windowId, backdropId, minBtnId) {
     if (!el) return;
     quietBackdrop(byId(win, backdropId));
     setMinimized(el, byId(win, minBtnId), false);
-    if (el.classList.contains('docked')) call(win, '__undockModal', el);
+    if (el.classList.contains('docked')) undockModal(win, el);
     Object.assign(el.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
     showWindow(el);
     raiseModal(win, el);

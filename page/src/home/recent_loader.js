@@ -7,7 +7,7 @@ import { call } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
 import { dropSong, setSong } from '../core/piece.js';
 import { b64ToArrayBufferSafe } from '../boot/base64.js';
-import { parseForSource } from '../midifile/import.js';
+import { chooseSplitLead, parseForSource } from '../midifile/import.js';
 import { activeScaleMap, scaleLibrary } from '../scales/library.js';
 import { diskGetBuf, hostPresent, idbGetBuf } from './byte_cache.js';
 import { cleanName, normaliseSource, pushRecent, readRecents, saveRecents } from './recents_list.js';
@@ -17,8 +17,8 @@ import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
-import { populateTracks } from '../midifile/track_api.js';
-import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { populateTracks, preferredTrackOf } from '../midifile/track_api.js';
+import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 import { busyHide, busyShow } from '../core/busy.js';
 
@@ -71,9 +71,9 @@ function selectTrack(win, sel, idx) {
 function chooseTrack(win, entry, context) {
   const sel = byId(win, 'midiTrackSelect');
   if (!sel) return;
-  if (call(win, '__tvApplySavedMidiTrackSelectionForContext', context) === true) return;
+  if (applySavedTrackFor(win, context) === true) return;
   if (applySavedViewerTrack(win) === true) return;
-  const preferred = (song) => call(win, '__qbPickPreferredMidiTrackForPlayer', song, 'auto');
+  const preferred = (song) => preferredTrackOf(win, song, 'auto');
   const idx = entry.source === 'ai' ? preferred(win.midiData) : resolveTrackIdx(win.midiData, entry, preferred);
   if (Number.isInteger(idx) && idx >= 0) selectTrack(win, sel, idx);
 }
@@ -142,7 +142,7 @@ async function intoPlayer(win, entry, bytes, id) {
   setSong(win, parseForSource(win, bytes, entry.source || 'import'), 'loadRecent');
   populateTracks(win);
   const hasStored = str(entry.trackName).trim() !== '' || typeof entry.trackIdx === 'number';
-  if (win.midiData._tvAutoSplitApplied && !hasStored) call(win, '__tvAfterMidiParseSelection');
+  if (win.midiData._tvAutoSplitApplied && !hasStored) chooseSplitLead(win);
   if (win.midiData.tempoUs > 0) setAppTempoBpm(win, Math.round(60000000 / win.midiData.tempoUs));
   chooseTrack(win, entry, pieceContext(win, entry, name));
   await validateWithFallback(win, id);

@@ -2,13 +2,13 @@
 // a click loads the piece, "Clear recents" empties the list after a question.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { askConfirm } from '../core/ask.js';
 import { isFavHash, toggleFavoriteFromItem, FAVORITES_EVENT } from './favourites.js';
 import { RECENTS_EVENT, RECENTS_KEY } from './recents_list.js';
 import { attachHeaderDrag, bindSearch, createDockWindow, loadFromDock, dockExpanded, emptyLine, followHome, hideDockWindow, homeVisible,
   kindBadge, scrollZoneTop, searchText, showWindowOnHome, zonePoint } from './dock_window.js';
 import { setStatus } from '../core/status.js';
+import { dockModalIfNeeded } from '../frame/dock.js';
 
 const SOURCES = ['ai', 'import', 'scale'];
 const text = (v) => (v === undefined || v === null ? '' : String(v));
@@ -102,7 +102,7 @@ export function showRecentsOnHome(win, parts) {
   dockExpanded(win, parts, (stack, zone) => {
     if (parts.box.parentElement !== stack) {
       const p = zonePoint(zone, 0.2, [10, 40], 0.15, [20, 120]);
-      call(win, '__dockModalIfNeeded', parts.box, p.x, p.y);
+      dockModalIfNeeded(win, parts.box, p.x, p.y);
     }
     stack.prepend(parts.box);
   });

@@ -5,6 +5,7 @@ import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
+import { isGeneratedContext, rememberTrackSelection } from '../midifile/memory_api.js';
 import { afterPaint } from '../core/startup.js';
 import { beforeWindowClose } from '../core/close_tasks.js';
 import { diskPutBuf, flushWrites, hostPresent, bytesToBase64, idbPutBuf, whenPageQuiet } from './byte_cache.js';
@@ -125,7 +126,7 @@ function selectedTrack(win) {
 const trackKey = (picked) => (picked.idx === null ? '' : String(picked.idx));
 
 function writeTrack(win, st, picked) {
-  if (call(win, '__tvIsGeneratedMidiContext') === true || !st.current) return;
+  if (isGeneratedContext(win) || !st.current) return;
   updateRecentByHash(win, st.current, { trackIdx: picked.idx, trackName: picked.name, ts: Date.now() });
 }
 
@@ -137,7 +138,7 @@ export function updateTrackStore(win) {
   const key = trackKey(picked);
   if (key === st.lastTrack) return;
   st.lastTrack = key;
-  call(win, '__tvRememberCurrentMidiTrackSelection', 'recents-update-track-store');
+  rememberTrackSelection(win);
   writeTrack(win, st, picked);
 }
 

@@ -121,7 +121,8 @@ export function parseForSource(win, buf, source) {
   return maybeApplyMonoSplit(parseMidi(buf), source, win.__tvAutoSplitMonoImport === true);
 }
 
-function chooseSplitLead(win) {
+/** After a split import: the viewer shows the split's lead track. */
+export function chooseSplitLead(win) {
   const song = win.midiData;
   const sel = $(win, 'midiTrackSelect');
   if (!song?._tvAutoSplitApplied || !sel) return;

@@ -48,6 +48,10 @@ export const restoreMixerFor = (win, ctx, opts) =>
   attempt('memory_api: restoreMixer', () => memoryOf(win).restoreMixer(ctx, opts ?? {})) === true;
 export const applySavedViewerTrack = (win, opts) =>
   attempt('memory_api: applySavedViewer', () => memoryOf(win).applySavedViewer(opts ?? {})) === true;
+export const rememberTrackSelection = (win) =>
+  attempt('memory_api: rememberTrack', () => memoryOf(win).rememberTrack()) === true;
+export const isGeneratedContext = (win, ctx) =>
+  attempt('memory_api: isGenerated', () => memoryOf(win).isGenerated(ctx)) === true;
 export const applySavedTrackFor = (win, ctx, opts) =>
   attempt('memory_api: applySavedTrack', () => memoryOf(win).applySavedTrack(ctx, opts ?? {})) === true;
 
@@ -55,13 +59,13 @@ export function installPieceMemory(win) {
   const m = memoryOf(win);
   Object.assign(win, {
     __tvBuildMidiPieceShiftKey: (ctx) => attempt('memory_api: keyOf', () => m.keyOf(ctx)) ?? '',
-    __tvIsGeneratedMidiContext: (ctx) => attempt('memory_api: isGenerated', () => m.isGenerated(ctx)) === true,
+    __tvIsGeneratedMidiContext: (ctx) => isGeneratedContext(win, ctx),
     __tvRememberCurrentMidiOctShift: () => rememberShift(win),
     __tvRestoreMidiOctShiftForContext: (ctx, opts) => restoreShiftFor(win, ctx, opts),
     __tvRememberCurrentMidiMixerState: () => attempt('memory_api: rememberMixer', () => m.rememberMixer()) === true,
     __tvRestoreMidiMixerStateForContext: (ctx, opts) => restoreMixerFor(win, ctx, opts),
     __tvApplySavedMidiMixerViewerTrack: (opts) => applySavedViewerTrack(win, opts),
-    __tvRememberCurrentMidiTrackSelection: () => attempt('memory_api: rememberTrack', () => m.rememberTrack()) === true,
+    __tvRememberCurrentMidiTrackSelection: () => rememberTrackSelection(win),
     __tvApplySavedMidiTrackSelectionForContext: (ctx, opts) => applySavedTrackFor(win, ctx, opts),
     __tvPrepareForMidiPieceChange: (reason, opts) => prepareForPieceChange(win, reason, opts ?? {}),
     __tvResetMidiNavigationToStart: (opts) => resetNavigationToStart(win, opts ?? {}),

@@ -3,6 +3,7 @@
 // player bar.
 import { pollWhileAwake } from '../core/awake.js';
 import { bindAll, wrap } from '../core/surface.js';
+import { setZoomPolicy } from '../core/zoom.js';
 import { attempt, report } from '../core/report.js';
 import { byId } from '../core/dom.js';
 import { onDomReady, onWindowLoad } from '../core/startup.js';
@@ -63,6 +64,7 @@ function installMetronome(win) {
 
 function installZoomPolicy(win) {
   const zoom = createZoomPolicy(win);
+  setZoomPolicy(win, zoom);
   bindAll(win, {
     getEffectiveZoom: zoom.getEffectiveZoom,
     applyZoom: zoom.applyZoom,

@@ -7,7 +7,7 @@ import { canvasUnits } from '../sequence/canvas_units.js';
 import { playbackRunning } from '../sequence/highlight.js';
 import { effectiveDuration } from './cue_math.js';
 import { noteRgb, tileNote } from './note_rgb.js';
-import { effectiveZoom } from './zoom_policy.js';
+import { effectiveZoom } from '../core/zoom.js';
 import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs, tintFallbackMs } from './pulse_math.js';
 import { getSeqChainMode } from '../sequence/mode.js';
 import { getCurrentPlayheadSec } from '../playback/seek.js';

@@ -8,6 +8,7 @@ import { loopText, updateLoopUI } from './loop_ui.js';
 import { followFromTime, getCurrentPlayheadSec, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { findSeqIdxForTime } from '../sequence/highlight.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -47,7 +48,7 @@ function followToA(win, a) {
   followFromTime(win, a);
   const items = win.lastSeqItems;
   if (win.getSeqChainMode?.() !== 'snap' || !Array.isArray(items) || !items.length) return;
-  const idx = Math.max(0, call(win, 'findSeqIdxForTime', a) ?? 0);
+  const idx = Math.max(0, findSeqIdxForTime(win, a) ?? 0);
   drawSequenceSnapWindow(win, items, idx);
   call(win, 'showSeqHighlightForIdx', idx);
 }
@@ -89,7 +90,7 @@ export function loopJumpToStartIfNeeded(win, curSec, durSec) {
 }
 
 function pointAt(win, sec) {
-  const idx = call(win, 'findSeqIdxForTime', sec);
+  const idx = findSeqIdxForTime(win, sec);
   return { idx: num(idx) && idx >= 0 ? idx : null, ticks: win.midiData ? win.midiSecondsToTicks(sec) : null };
 }
 

@@ -2,19 +2,11 @@
 // sizes in pixels and canvas units, zooms as factors, the slider in percent.
 import { clamp } from '../core/dom.js';
 
-export const SNAP_ZOOM_FACTOR = 1.5;
-
 /** "fingering", "play", "learn" or "other". */
 export function zoomBucket({ viewerMode, sequenceShown, playSwitchOn }) {
   if (viewerMode === 'fingering') return 'fingering';
   if (sequenceShown) return playSwitchOn ? 'play' : 'learn';
   return 'other';
-}
-
-/** Play mode with more than one note in the note text magnifies by 1.5. */
-export function snapFactor(mode, noteText) {
-  const notes = String(noteText ?? '').trim().split(/\s+/).filter(Boolean);
-  return mode === 'snap' && notes.length > 1 ? SNAP_ZOOM_FACTOR : 1;
 }
 
 /** Slider percent that fits the native size into fraction f of the viewer's height (and 98 % of its width). */

@@ -1,23 +1,17 @@
-// The zoom of the chart and the tiles: the slider's factor (x1.5 in Play mode), applied as one scale to the canvas
-// and its layers, and the policy that sets the slider whenever the view changes: three rows in Learn mode, the
-// viewer's height in Play mode, at least large in the fingering view, the first zoom elsewhere.
+// The policy that sets the zoom slider whenever the view changes: three rows in Learn mode, the viewer's height in
+// Play mode, at least large in the fingering view, the first zoom elsewhere (the zoom itself is core/zoom.js).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
 import { LABEL_H, TILE_GAP } from '../sequence/layout.js';
-import { fitPercent, snapFactor, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_math.js';
-import { getSeqChainMode } from '../sequence/mode.js';
+import { fitPercent, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_math.js';
+import { applyZoom as applyZoomOf, effectiveZoom, getSeqChainMode, snapFactor } from '../core/zoom.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
 
 const PLAY_FIT = 0.96;
 const FINGERING_FIT = 0.7;
-
-/** The zoom the chart and the tiles are drawn at: the slider's factor, times 1.5 in Play mode. */
-export function effectiveZoom(win) {
-  return ((Number(byId(win, 'zoom')?.value) || 0) / 100) * snapOf(win);
-}
 
 const snapOf = (win) => snapFactor(getSeqChainMode(win) ?? 'follow', byId(win, 'noteSequence')?.value);
 
@@ -31,18 +25,7 @@ export function createZoomPolicy(win) {
   const snap = () => snapOf(win);
   const getEffectiveZoom = () => effectiveZoom(win);
 
-  function applyZoom() {
-    const s = slider();
-    const label = $('zoomLabel');
-    if (s && label && label.textContent !== s.value) label.textContent = s.value;
-    const transform = `scale(${getEffectiveZoom()})`;
-    for (const id of ['cv', 'bgLayer', 'tvSeqDomPulseLayer']) {
-      const el = $(id);
-      if (!el) continue;
-      el.style.transformOrigin = 'top left';
-      if (el.style.transform !== transform) el.style.transform = transform;
-    }
-  }
+  const applyZoom = () => applyZoomOf(win);
 
   function viewer() {
     const box = win.document.querySelector('.viewerbox');

@@ -11,7 +11,7 @@ import { afterLoaded, onLoadStart } from './practice_dialog.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
-import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { busyHide, busyShow } from '../core/busy.js';
 
@@ -91,7 +91,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     restoreMixerFor(win, context, { silent: true });
     populateTracks(win);
     const sel = byId(win, 'midiTrackSelect');
-    if (sel && call(win, '__tvApplySavedMidiTrackSelectionForContext', context) !== true
+    if (sel && applySavedTrackFor(win, context) !== true
       && applySavedViewerTrack(win) !== true) {
       sel.value = String(pickTrack(win.midiData));
       sel.dispatchEvent(new win.Event('change', { bubbles: true }));

@@ -7,6 +7,7 @@ import { askConfirm } from '../core/ask.js';
 import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { showSeek } from '../core/seek_bar.js';
+import { applyZoom } from '../core/zoom.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -61,7 +62,7 @@ export function eraseSequence(win) {
     }
     const zoom = byId(win, 'zoom');
     if (zoom) zoom.value = '50';
-    call(win, 'applyZoom');
+    applyZoom(win);
     setStatus(win, 'Sequence cleared. Single-note mode.');
   });
   if (stays) return attempt('clear: reopenHandEntry', () => reopenHandEntry(win));

@@ -85,6 +85,14 @@ export function rerenderAfterEdit(win, focusIdx) {
   });
 }
 
+/** The duration of `ticks` in ms at the loaded song's tempo; null with no song. */
+export const ticksToMs = (win, ticks) =>
+  win.midiData ? attempt('commit: ticksToMsWith', () => ticksToMsWith(ticks, win.midiTicksToSeconds)) ?? null : null;
+
+/** The ticks of `ms` at the loaded song's tempo; null with no song. */
+export const msToTicks = (win, ms) =>
+  win.midiData ? attempt('commit: msToTicksWith', () => msToTicksWith(ms, win.midiSecondsToTicks)) ?? null : null;
+
 export function installSequenceModel(win) {
   changePiece(win, { lastSeqItems: null, midiSeqDetailed: null, midiEditsByTrack: new Map() }, 'start');
   Object.assign(win, {
@@ -94,8 +102,8 @@ export function installSequenceModel(win) {
     normalizeSeqStarts: (items) => normalizeSeqStarts(items, win.seqAnchorStartTicks),
     rerenderAfterEdit: (focusIdx) => rerenderAfterEdit(win, focusIdx),
     seqRecalcStartSecDense: () => recalcStartSecDense(win),
-    ticksToMs: (ticks) => (win.midiData ? attempt('commit: ticksToMsWith', () => ticksToMsWith(ticks, win.midiTicksToSeconds)) ?? null : null),
-    msToTicks: (ms) => (win.midiData ? attempt('commit: msToTicksWith', () => msToTicksWith(ms, win.midiSecondsToTicks)) ?? null : null),
+    ticksToMs: (ticks) => ticksToMs(win, ticks),
+    msToTicks: (ms) => msToTicks(win, ms),
     shiftFromIndex, __shiftAfterTick: shiftAfterTick, __findNextStartAfterIdx: findNextStartAfterIdx,
     __hasSameStartAround: hasSameStartAround, __tvIsTimedSeqArray: isTimedSeqArray,
     __tvBuildTimedDetailedForPlayback: (items, trackIdx) => attempt('commit: timedCopy', () => timedCopy(win, items, trackIdx)) ?? [],

@@ -122,14 +122,21 @@ export function hideSeqHighlight(win) {
   if (win.sequenceMode && before !== null && before !== undefined) attempt('highlight: redrawTileAt', () => redrawTileAt(win, before));
 }
 
+/** The index of the item sounding at `sec` of the shown sequence, -1 when none. */
+export const findSeqIdxForTime = (win, sec) =>
+  attempt('highlight: findIdxForTime', () => findIdxForTime(win.lastSeqStartSecDense, sec)) ?? -1;
+
+/** Removes the key pulses drawn over the highlight. */
+export const clearKeyPulses = (win) => win.document.querySelectorAll('#seqHighlight .keyPulseFX').forEach((el) => el.remove());
+
 export function installHighlight(win) {
   Object.assign(win, {
     seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, seqPrePulseLastIdx: -1, seqPrePulseLastStart: -1,
     __qb_seqGifOverlayActive: false, __qb_seqGifOverlayIdx: null,
     showSeqHighlightForIdx: (idx) => showSeqHighlightForIdx(win, idx),
     hideSeqHighlight: () => hideSeqHighlight(win),
-    findSeqIdxForTime: (sec) => attempt('highlight: findIdxForTime', () => findIdxForTime(win.lastSeqStartSecDense, sec)) ?? -1,
+    findSeqIdxForTime: (sec) => findSeqIdxForTime(win, sec),
     spawnTickFlashAtOverlay: () => {},
-    spawnKeyPulseAtOverlay: () => win.document.querySelectorAll('#seqHighlight .keyPulseFX').forEach((el) => el.remove()),
+    spawnKeyPulseAtOverlay: () => clearKeyPulses(win),
   });
 }

@@ -7,6 +7,7 @@ import { cinemaFraming, switchText } from './framing.js';
 import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
 import { setIcon } from '../frame/icons.js';
+import { applyZoom, getSeqChainMode, updateZoomPolicySoon } from '../core/zoom.js';
 
 const SWITCH_MS = 260;
 const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
@@ -20,13 +21,7 @@ export function isSeqModeSwitching(win) {
   return Date.now() < (win.__tvSeqModeSwitchingUntil || 0);
 }
 
-export function getSeqChainMode(win) {
-  try {
-    return byId(win, 'seqChainMode')?.value === 'snap' ? 'snap' : 'follow';
-  } catch { /* no mode select yet: Learn mode */
-    return 'follow';
-  }
-}
+export { getSeqChainMode };
 
 export function syncModeSwitchFromSelect(win) {
   const mode = getSeqChainMode(win);
@@ -126,22 +121,29 @@ function restartIfPlaying(win) {
   win.setTimeout(() => call(win, '__tvRestartValidatedTrackWithCountdown', { trackIdx, source, force: true }), 0);
 }
 
+/** The mode whose change was handled in the current step, per window (the switch passes its change to the select). */
+const handledNow = new WeakMap();
+
 export function onModeChange(win) {
+  const mode = getSeqChainMode(win);
+  if (handledNow.get(win) === mode) return;
+  handledNow.set(win, mode);
+  Promise.resolve().then(() => handledNow.delete(win));
   beginSeqModeSwitch(win);
   for (const [handle, cancel] of [['__tvSeqRelayoutRaf', 'cancelAnimationFrame'], ['__tvSeqRelayoutTimer', 'clearTimeout']]) {
     if (win[handle]) attempt('mode: step', () => win[cancel](win[handle]));
     win[handle] = 0;
   }
-  const play = getSeqChainMode(win) === 'snap';
+  const play = mode === 'snap';
   attempt('mode: syncModeSwitchFromSelect', () => syncModeSwitchFromSelect(win));
   attempt('mode: setDockCollapsedForSeqMode', () => setDockCollapsedForSeqMode(win, play));
   if (!play) call(win, '__tvClearSnapTransientFx');
   else call(win, '__clearAllMultiSelection');
   attempt('mode: updateSeqNoteLabelVisibility', () => updateSeqNoteLabelVisibility(win));
-  call(win, 'applyZoom');
+  applyZoom(win);
   attempt('mode: updatePlayModeFraming', () => updatePlayModeFraming(win));
   scheduleRedraw(win);
-  call(win, '__updateZoomPolicySoon');
+  updateZoomPolicySoon(win);
   attempt('mode: restartIfPlaying', () => restartIfPlaying(win));
 }
 

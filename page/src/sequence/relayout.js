@@ -1,10 +1,10 @@
 // The tiles are laid out again when the viewer changes size by 2 px or more, or the dock layout changes.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { isSeqModeSwitching } from './mode.js';
 import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
+import { applyZoom, updateZoomPolicy } from '../core/zoom.js';
 
 const RELAYOUT_DELAY_MS = 70;
 
@@ -15,8 +15,7 @@ export function relayoutSequenceOverlay(win) {
   if (!wrap || wrap.style.display === 'none' || !win.sequenceMode || !Array.isArray(items) || !items.length) return;
   win.__tvRelayoutRunning = true;
   try {
-    if (typeof win.__updateZoomPolicy === 'function') call(win, '__updateZoomPolicy');
-    else call(win, 'applyZoom');
+    if (!updateZoomPolicy(win)) applyZoom(win);
     const idx = Math.min(items.length - 1, Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0));
     if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, idx);
     else asRelayout(win, () => win.drawSequence(items));

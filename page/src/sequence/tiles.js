@@ -4,6 +4,7 @@ import { setShownItems } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { DATA, imageDrawable, maskImgs } from '../fingering/chart.js';
+import { draw } from '../fingering/key_highlight.js';
 import { rebuildOnsetTables } from './commit.js';
 import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
   tileHeight, timingWindowSec } from './layout.js';
@@ -284,5 +285,5 @@ export function exitSequenceMode(win) {
   dropPaint(win);
   canvasChanged(win);
   setCanvasSize(win, DATA.W, DATA.H);
-  call(win, 'draw');
+  draw(win);
 }

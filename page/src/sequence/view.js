@@ -5,13 +5,14 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyVirtualSong } from './typed_timing.js';
-import { getSeqChainMode, updatePlayModeFraming } from './mode.js';
+import { updatePlayModeFraming } from './mode.js';
+import { applyZoom, getSeqChainMode, updateZoomPolicy, updateZoomPolicySoon } from '../core/zoom.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 import { beforePaint } from './paint.js';
 import { setStatus } from '../core/status.js';
-import { forceLearnMode, updateTopScalesBtn } from '../views/navigation.js';
+import { forceLearnMode, updateTopHomeBtn, updateTopScalesBtn } from '../views/navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 
@@ -20,6 +21,13 @@ const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the gri
 const NO_BINDING_STATUS = 'Import a JSON file first (note_to_regions.json)';
 
 const noteMapOf = (win) => win.__tvFingering?.noteMap ?? {};
+/** The dock preset the last opening of the view applied, per window. */
+const dockedAs = new WeakMap();
+
+function dockPreset(win, name) {
+  applyDockPreset(win, name);
+  dockedAs.set(win, name);
+}
 const noteText = (win) => String(byId(win, 'noteSequence')?.value ?? '');
 
 /** The tokens of a text whose note key is in the binding, as typed. */
@@ -37,7 +45,7 @@ export function parseSequence(win, text) {
 export function autoZoomForSequence(win) {
   const zoom = byId(win, 'zoom');
   if (zoom) zoom.value = String(zoom.min !== '' && Number.isFinite(Number(zoom.min)) ? Number(zoom.min) : 30);
-  call(win, 'applyZoom');
+  applyZoom(win);
 }
 
 function framing(win) {
@@ -70,7 +78,7 @@ function openEmptyCreation(win, opts) {
   framing(win);
   call(win, 'hideSeqHighlight');
   setStatus(win, CREATION_STATUS);
-  call(win, '__updateZoomPolicySoon');
+  updateZoomPolicySoon(win);
 }
 
 function itemsToShow(win, notes) {
@@ -101,8 +109,8 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   syncCollapseBtnVisibility(win);
   framing(win);
   updateTopScalesBtn(win);
-  call(win, '__tvUpdateTopHomeBtn');
-  applyDockPreset(win, presetForSource(win.__tvCurrentMidiSource));
+  updateTopHomeBtn(win);
+  dockPreset(win, presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
   if (typedOverLoadedSong(win, notes)) {
     dropLoadedSong(win);
@@ -118,10 +126,10 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   const items = itemsToShow(win, notes);
   attempt('view: drawCurrentMode', () => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
   // The zoom's fit runs just before the new tiles are painted, so that they are painted once, at the size they keep.
-  if (getSeqChainMode(win) !== 'snap') beforePaint(win, () => call(win, '__updateZoomPolicy', 'open'));
+  if (getSeqChainMode(win) !== 'snap') beforePaint(win, () => updateZoomPolicy(win));
   framing(win);
   setStatus(win, `Sequence shown (${notes.length}): ${notes.join(' ')}`);
-  call(win, '__updateZoomPolicySoon');
+  updateZoomPolicySoon(win);
 }
 
 function showTilesOnly(win) {
@@ -137,12 +145,14 @@ function showTilesOnly(win) {
 export function onShowSequence(win) {
   showTilesOnly(win);
   updateTopScalesBtn(win);
-  call(win, '__tvUpdateTopHomeBtn');
+  updateTopHomeBtn(win);
+  dockedAs.delete(win);
   applySequenceRenderFromTextarea(win, { allowEmpty: true, preferCreationOnEmpty: noteText(win).trim() === '' });
   const song = win.midiData;
   if (song && !song._virtual && song.tracks?.length) {
     const preset = { import: 'midi', ai: 'ai_midi' }[win.__tvCurrentMidiSource];
-    if (preset) applyDockPreset(win, preset);
+    // A file's own preset, unless the opening just docked the windows so.
+    if (preset && dockedAs.get(win) !== preset) applyDockPreset(win, preset);
   }
 }
 

@@ -1,5 +1,6 @@
 // The viewer box around the canvas: band set-up of very tall sequences, its clean-up, and the zoom in use.
 import { attempt } from '../core/report.js';
+import { effectiveZoom as zoomOf } from '../core/zoom.js';
 
 export function viewerBox(win) {
   return win.document.querySelector('.viewerbox');
@@ -11,9 +12,9 @@ export function sliderZoom(win) {
   return Number.isFinite(v) && v > 0 ? v / 100 : 1;
 }
 
-/** The zoom of the current layout: the zoom policy's effective value when there is one, else the slider. */
+/** The zoom of the current layout: the effective zoom (x1.5 in Play mode), else the slider's. */
 export function effectiveZoom(win) {
-  const z = typeof win.getEffectiveZoom === 'function' ? Number(attempt('viewport: getEffectiveZoom', () => win.getEffectiveZoom())) : NaN;
+  const z = zoomOf(win);
   return Number.isFinite(z) && z > 0 ? z : sliderZoom(win);
 }
 

@@ -10,6 +10,7 @@ import { applyDockPreset } from '../frame/dock_presets.js';
 import { recalcDock, syncCollapseBtnVisibility } from '../frame/collapse.js';
 import { tr } from '../i18n/current.js';
 import { getSaxKey } from '../core/sax_key.js';
+import { applyZoom, updateZoomPolicySoon } from '../core/zoom.js';
 
 const show = (el, display = '') => { if (el) el.style.display = display; };
 const hide = (el) => { if (el) el.style.display = 'none'; };
@@ -172,8 +173,8 @@ export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100
   call(win, 'exitSequenceMode');
   const zoom = byId(win, 'zoom');
   if (zoom) zoom.value = String(startZoom);
-  call(win, 'applyZoom');
-  call(win, '__updateZoomPolicySoon');
+  applyZoom(win);
+  updateZoomPolicySoon(win);
   call(win, 'updateSeqNoteLabelVisibility');
   for (const el of [byId(win, 'canvasWrap'), win.document.body, win.document.documentElement]) if (el) el.scrollTop = 0;
   refreshTopButtonsSoon(win);

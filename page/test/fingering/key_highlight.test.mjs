@@ -14,10 +14,10 @@ chart.reloadMasks();
 rebuildNormalizedMap(presetBindingCopy());
 
 // A page whose canvases record what is drawn on them.
-function fakePage({ note = '', fill, sequence = false } = {}) {
+function fakePage({ note = '', fill, sequence = false, elements = {} } = {}) {
   const log = [];
   const canvas = (name) => {
-    const c = { name, width: 343, height: 1040 };
+    const c = { name, width: 343, height: 1040, style: {} };
     c.getContext = () =>
       new Proxy(
         {},
@@ -36,7 +36,7 @@ function fakePage({ note = '', fill, sequence = false } = {}) {
   let made = 0;
   const win = {
     document: {
-      getElementById: (id) => ({ cv, note: { value: note } })[id] ?? null,
+      getElementById: (id) => ({ cv, note: { value: note }, ...elements })[id] ?? null,
       createElement: () => canvas(`key${made++}`),
     },
     __qb_sequenceMode: sequence,
@@ -144,16 +144,16 @@ test('redrawing the current view', async (t) => {
       { __qb_sequenceMode: true, lastSeqItems: items, mode: 'snap', focus: -1 },
       ['applyZoom', ['drawSequenceSnapWindow', 2, 0], ['showSeqHighlightForIdx', 0]],
     ],
-    ['missing tile functions are skipped', { __qb_sequenceMode: true, lastSeqItems: items, bare: true }, []],
+    ['missing tile functions are skipped', { __qb_sequenceMode: true, lastSeqItems: items, bare: true }, ['applyZoom']],
   ]) {
     await t.test(name, () => {
-      const { win, log } = fakePage();
+      // The slider at 80 %, and the mode select; the zoom shows as the canvas's scale.
+      const elements = { zoom: { value: '80' }, seqChainMode: { value: state.mode ?? 'follow' } };
+      const { win, log } = fakePage({ elements });
       const calls = [];
       Object.assign(win, { __qb_sequenceMode: state.__qb_sequenceMode, lastSeqItems: state.lastSeqItems });
       if (!state.bare) {
         Object.assign(win, {
-          applyZoom: () => calls.push('applyZoom'),
-          getSeqChainMode: () => state.mode,
           __tvGetPreferredSequenceFocusIdx: () => state.focus,
           drawSequence: (list) => calls.push(['drawSequence', list.length]),
           drawSequenceSnapWindow: (list, idx) => calls.push(['drawSequenceSnapWindow', list.length, idx]),
@@ -161,6 +161,8 @@ test('redrawing the current view', async (t) => {
         });
       }
       redrawCurrentView(win);
+      const cv = win.document.getElementById('cv');
+      if (cv.style.transform === 'scale(0.8)') calls.unshift('applyZoom');
       if (log.some(([c, op]) => c === 'cv' && op === 'clearRect')) calls.push('draw');
       assert.deepEqual(calls, want);
     });

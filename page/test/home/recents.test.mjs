@@ -202,8 +202,6 @@ test('the track choice goes into the current piece entry in its place; a generat
   const { win, list, clock } = recentsPage(t);
   win.__tvRecentsCaptureImport('a.mid', bytes(1), null, '');
   win.__tvRecentsCaptureImport('b.mid', bytes(2), null, '');
-  const remembered = [];
-  win.__tvRememberCurrentMidiTrackSelection = (reason) => remembered.push(reason);
   const sel = win.document.getElementById('midiTrackSelect');
   sel.value = '1';
   sel.dispatchEvent(new win.Event('change'));
@@ -215,12 +213,13 @@ test('the track choice goes into the current piece entry in its place; a generat
       ['a.mid', null, ''],
     ],
   );
-  assert.deepEqual(remembered, ['recents-update-track-store']);
+  assert.equal(win.__midiMixerState.viewerTrack, 1, "the piece's memory keeps the choice");
+  win.__midiMixerState.viewerTrack = null;
   sel.dispatchEvent(new win.Event('change'));
   await clock.advance(1);
-  assert.equal(remembered.length, 1, 'the same choice is handled once');
+  assert.equal(win.__midiMixerState.viewerTrack, null, 'the same choice is handled once');
   win.__tvRecentsCaptureAI('gen.mid', bytes(3), null, '');
-  win.__tvIsGeneratedMidiContext = () => true;
+  win.__tvCurrentMidiSource = 'ai';
   sel.value = '0';
   sel.dispatchEvent(new win.Event('change'));
   await clock.advance(1);
