@@ -1,19 +1,15 @@
 // The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade, only
 // while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
 // Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js), the canvas itself on its
-// layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes. The
-// fade follows its ease-in-out in small equal steps of opacity, so that the page paints only the frames that change.
+// layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes.
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
-import { drawPlain, frameMask, frameSize, steppedEaseInOut, twinCanvas } from './rotator_picture.js';
+import { drawPlain, frameMask, frameSize, twinCanvas } from './rotator_picture.js';
 
 export const CHANGE_MS = 7000;
 const SWAP_WAIT_MS = 350;
 const CACHE_MAX = 6;
-/** Steps of the cross-fade's opacity (rotator_picture.js steppedEaseInOut). */
-export const FADE_LEVELS = 24;
-const FADE_EASING = steppedEaseInOut(FADE_LEVELS);
 
 function shown(win, el) {
   if (!el) return false;
@@ -144,9 +140,6 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     frame.setAttribute('data-quiet', ''); // its changes wake no poll (core/awake.js)
     st.frame = frame;
     st.layers = [...frame.querySelectorAll('.tvQsBgRotLayer')];
-    if (win.CSS?.supports?.('transition-timing-function', FADE_EASING)) {
-      for (const layer of st.layers) layer.style.transitionTimingFunction = FADE_EASING;
-    }
     st.shows = [null, null];
     st.resize?.disconnect();
     st.resize = typeof win.ResizeObserver === 'function' ? new win.ResizeObserver(resized) : null;

@@ -325,39 +325,3 @@ test('the copy: the picture where the layer shows it, grey, fading in from the l
     [1, 0.69, 0.5, 1],
   );
 });
-
-test('the cross-fade steps through its ease-in-out in equal steps of opacity, never far from the curve', async (t) => {
-  const { easeInOut, steppedEaseInOut } = await import('../../src/home/rotator_picture.js');
-  const { FADE_LEVELS } = await import('../../src/home/rotator.js');
-  const stops = /^linear\((.*)\)$/
-    .exec(steppedEaseInOut(FADE_LEVELS))[1]
-    .split(', ')
-    .map((s) => s.split(' ').map(parseFloat));
-  // the value at x: the last stop at or before x (a step holds its level until the next one)
-  const at = (x) => stops.filter(([, p]) => p <= x * 100 + 1e-9).at(-1)[0];
-  for (let x = 0; x <= 1; x += 0.001) {
-    assert.ok(Math.abs(at(x) - easeInOut(x)) <= 0.5 / FADE_LEVELS + 1e-6, `at ${x.toFixed(3)}: ${at(x)}`);
-  }
-  assert.equal(new Set(stops.map(([v]) => v)).size, FADE_LEVELS + 1, 'levels 0 … 1');
-  assert.deepEqual(
-    [stops[0], stops.at(-1)],
-    [
-      [0, 0],
-      [1, 100],
-    ],
-  );
-
-  FakeImage.loads = true;
-  const { rot, win } = rotatorPage(t);
-  Object.defineProperty(win, 'CSS', {
-    value: { supports: (name, value) => name === 'transition-timing-function' && value.startsWith('linear(') },
-    configurable: true,
-  });
-  rot.sync();
-  const layers = [...win.document.querySelectorAll('.tvQsBgRotLayer')];
-  assert.deepEqual(
-    layers.map((l) => l.style.transitionTimingFunction.startsWith('linear(')),
-    [true, true],
-    'both layers fade in steps',
-  );
-});
