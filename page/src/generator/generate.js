@@ -96,6 +96,9 @@ function afterLoad(win, cfg, blob, filename, bytes) {
   attempt('generated song: close dialog', () => closeDialog(win));
 }
 
+/** The song assembly and its part builders, loaded with the first Generate (they are most of the generator). */
+const loadAssembly = () => import('./song_file.js');
+
 async function runGenerate(win) {
   const { prompt, bars, seedText } = dialogInputs(win);
   if (!prompt) return void setAiStatus(win, EMPTY_PROMPT_TEXT);
@@ -104,6 +107,7 @@ async function runGenerate(win) {
   let built;
   try {
     const cfg = buildConfig(prompt, bars, String(byId(win, 'aiSeedInput')?.value ?? '').trim(), getUiOverrides(win.document), false);
+    await loadAssembly();
     const blob = callBuilder('file', cfg);
     const filename = titleFileName(songTitle(win, cfg));
     setAiStatus(win, builtSongStatusHtml(cfg));

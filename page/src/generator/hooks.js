@@ -33,16 +33,14 @@ export function hasBuilder(role) {
 }
 
 /**
- * Wraps a role's function: `wrap(previous)` returns the new function, which should call `previous`.
- * Returns true when the marker's wrapper is in place (now or earlier), false when the role has no function yet.
+ * Wraps a role's function: `wrap(previous)` returns the new function, which should call `previous`. A role whose
+ * function is not loaded yet keeps the wrapper and applies it when the function is bound. Returns true: the
+ * marker's wrapper is in place (now or earlier).
  */
 export function wrapBuilder(role, marker, wrap) {
   const e = entry(role);
   if (e.wrappers.some((w) => w.marker === marker)) {
     return true;
-  }
-  if (!e.own) {
-    return false;
   }
   e.wrappers.push({ marker, wrap });
   rebuild(e);

@@ -8,7 +8,7 @@ import { __aiRenderDifficulty, __aiStripPromptBpm } from './dialog/view.js';
 import { openAiBacking, startDialog } from './dialog/wiring.js';
 import { songTitle } from './generate.js';
 import { __mmApplySaxFirstMixRules, __mmPresetForCfg, __mmRoleFromName } from './mix.js';
-import { lastAiLeadNotes } from './song_file.js';
+import { lastAiLeadNotes } from './last_lead.js';
 
 export function installGenerator(win) {
   bindAll(win, {

@@ -7,7 +7,7 @@ import { call, has } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
-import { lastAiLeadNotes } from './song_file.js';
+import { lastAiLeadNotes } from './last_lead.js';
 import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { setAppTempoBpm } from '../playback/player_state.js';

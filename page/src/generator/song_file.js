@@ -11,6 +11,7 @@ import './bass.js';
 import './chords.js';
 import './drums.js';
 import { callBuilder, defineBuilder } from './hooks.js';
+import { rememberLeadNotes } from './last_lead.js';
 import './lead/index.js';
 import { clamp, fnv1a, mulberry32, roundHalfUp } from './primitives.js';
 import { applyCadence, buildProgression } from './progression.js';
@@ -154,15 +155,10 @@ function learnedLayout(cfg, plan, programs, on) {
   return { flags, blueprint: trackBlueprintFor(cfg, plan, fallbacks) };
 }
 
-let lastLeadNotes = null;
-
-/** The final lead notes of the last song built by buildMidiFile (null before the first). */
-export const lastAiLeadNotes = () => lastLeadNotes;
-
 /** The song's file as a blob of type "audio/midi"; remembers its lead notes for the loader. */
 export function buildMidiFile(cfg, options) {
   const { bytes, leadNotes } = buildSongFile(cfg, options);
-  lastLeadNotes = leadNotes;
+  rememberLeadNotes(leadNotes);
   return new Blob([bytes], { type: 'audio/midi' });
 }
 

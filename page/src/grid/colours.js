@@ -55,10 +55,32 @@ export function invertBrightnessContrastHue180({ r, g, b }) {
   return { r: 255 - rgb[0], g: 255 - rgb[1], b: 255 - rgb[2] };
 }
 
+const letterCache = new WeakMap();
+
+/** What the letter colours hang on: the inline styles and classes of the body and the root (the colour menu). */
+function styleKey(win) {
+  const { body, documentElement: root } = win.document;
+  const of = (el) => (el ? `${el.getAttribute('style') ?? ''}|${el.getAttribute('class') ?? ''}` : '');
+  return `${of(root)}#${of(body)}`;
+}
+
+/**
+ * The letter's colour from the page's style, read once per style state: a computed-style read after the page's
+ * other style writes of a frame costs a style pass, and a strip draw asks for every tile.
+ */
 function letterColour(win, letter) {
+  const key = styleKey(win);
+  let cache = letterCache.get(win);
+  if (cache?.key !== key) {
+    cache = { key, colours: new Map() };
+    letterCache.set(win, cache);
+  }
+  if (cache.colours.has(letter)) return cache.colours.get(letter);
   const read = (el) => (el ? attempt('note colour: style', () => win.getComputedStyle(el).getPropertyValue(`--note${letter}-bg`)) : '');
   const text = String(read(win.document.body) || read(win.document.documentElement) || '').trim();
-  return parseColour(text, { hexAlpha: 1 });
+  const colour = parseColour(text, { hexAlpha: 1 });
+  cache.colours.set(letter, colour);
+  return colour;
 }
 
 /** The note's colour {r, g, b, a}: the player's colour for the key wins, else the letter's; null without either. */

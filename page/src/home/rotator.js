@@ -1,11 +1,11 @@
 // The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade, only
 // while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
-// Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js); the copies of the two
-// shown and of the next are kept, and drawn again when the frame's size changes.
+// Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js), the canvas itself on its
+// layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes.
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
-import { drawPlain, frameMask, frameSize } from './rotator_picture.js';
+import { drawPlain, frameMask, frameSize, twinCanvas } from './rotator_picture.js';
 
 export const CHANGE_MS = 7000;
 const SWAP_WAIT_MS = 350;
@@ -52,9 +52,12 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     const size = frameSize(win, st.frame);
     return size ? `${size.w}x${size.h}` : '';
   };
-  const release = (copy) => copy.then((c) => c && win.URL.revokeObjectURL(c.href));
+  // a released canvas gives its pixels back at once; put() never shows one
+  const release = (copy) => copy.then((c) => {
+    if (c) c.canvas.width = 0;
+  });
 
-  /** The copy of a picture at the frame's size ({href, w, h}, or null when it cannot be drawn), made once. */
+  /** The copy of a picture at the frame's size ({canvas, w, h}, or null when it cannot be drawn), made once. */
   function prepare(pic) {
     const key = sizeKey();
     const known = st.plain.get(pic.u);
@@ -88,11 +91,14 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
 
   function put(index, pic, copy) {
     const layer = st.layers[index];
-    layer.style.backgroundImage = `url("${copy?.href || pic.u}")`;
-    layer.classList.toggle('is-plain', Boolean(copy));
+    let canvas = copy?.canvas.width ? copy.canvas : null;
+    if (canvas && canvas.parentElement && canvas.parentElement !== layer) canvas = twinCanvas(win, canvas);
+    layer.replaceChildren(...(canvas ? [canvas] : []));
+    layer.style.backgroundImage = canvas ? '' : `url("${pic.u}")`;
+    layer.classList.toggle('is-plain', Boolean(canvas));
     layer.dataset.bgId = pic.id;
     layer.dataset.bgGender = pic.g;
-    layer.dataset.plainSize = copy ? `${copy.w}x${copy.h}` : '';
+    layer.dataset.plainSize = canvas ? `${copy.w}x${copy.h}` : '';
     st.shows[index] = pic;
     maskFrame();
   }

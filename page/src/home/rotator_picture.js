@@ -96,7 +96,8 @@ export function frameSize(win, frame) {
   return w > 0 && h > 0 ? { w, h, dpr } : null;
 }
 
-/** Draws the picture `img` as `layer` shows it in `frame`; resolves to {href, w, h} of the copy, or null. */
+/** Draws the picture `img` as `layer` shows it in `frame`; resolves to {canvas, w, h} of the copy, or null. The
+ * canvas itself is shown: no image is encoded and decoded again. */
 export async function drawPlain(win, img, layer, frame) {
   const w = img?.naturalWidth;
   const h = img?.naturalHeight;
@@ -109,12 +110,20 @@ export async function drawPlain(win, img, layer, frame) {
   canvas.width = size.w;
   canvas.height = size.h;
   const ctx = canvas.getContext('2d', { willReadFrequently: true });
-  if (!ctx || typeof canvas.toBlob !== 'function') return null;
+  if (!ctx) return null;
   ctx.imageSmoothingQuality = 'high';
   ctx.drawImage(img, at.x * size.dpr, at.y * size.dpr, at.w * size.dpr, at.h * size.dpr);
   const pixels = ctx.getImageData(0, 0, size.w, size.h);
   greyPixels(pixels.data, size.w);
   ctx.putImageData(pixels, 0, 0);
-  const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-  return blob ? { href: win.URL.createObjectURL(blob), w: size.w, h: size.h } : null;
+  return { canvas, w: size.w, h: size.h };
+}
+
+/** A second canvas showing the same copy (one element cannot sit on both layers). */
+export function twinCanvas(win, canvas) {
+  const twin = win.document.createElement('canvas');
+  twin.width = canvas.width;
+  twin.height = canvas.height;
+  twin.getContext('2d')?.drawImage(canvas, 0, 0);
+  return twin;
 }

@@ -166,17 +166,8 @@ export function bindSongAssemblyPort(win) {
   });
 }
 
-/** Installs the wrappers; retries every 500 ms, at most 21 more times, until every install succeeded. */
+/** Installs the wrappers; the generator's builders they wrap may load later (with the first Generate). */
 export function installGenerationHooks(win) {
   bindSongAssemblyPort(win);
-  let tries = 0;
-  const attemptAll = () => {
-    const ok = [installBuildLeadWrapper(win), installBuildAccompWrappers(win)].every(Boolean);
-    if (!ok && tries < 21) {
-      tries += 1;
-      win.setTimeout(attemptAll, 500);
-    }
-    return ok;
-  };
-  return attemptAll();
+  return [installBuildLeadWrapper(win), installBuildAccompWrappers(win)].every(Boolean);
 }

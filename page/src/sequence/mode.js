@@ -121,13 +121,20 @@ function restartIfPlaying(win) {
   win.setTimeout(() => call(win, '__tvRestartValidatedTrackWithCountdown', { trackIdx, source, force: true }), 0);
 }
 
+/** The mode whose change was handled in the current step, per window (the switch passes its change to the select). */
+const handledNow = new WeakMap();
+
 export function onModeChange(win) {
+  const mode = getSeqChainMode(win);
+  if (handledNow.get(win) === mode) return;
+  handledNow.set(win, mode);
+  Promise.resolve().then(() => handledNow.delete(win));
   beginSeqModeSwitch(win);
   for (const [handle, cancel] of [['__tvSeqRelayoutRaf', 'cancelAnimationFrame'], ['__tvSeqRelayoutTimer', 'clearTimeout']]) {
     if (win[handle]) attempt('mode: step', () => win[cancel](win[handle]));
     win[handle] = 0;
   }
-  const play = getSeqChainMode(win) === 'snap';
+  const play = mode === 'snap';
   attempt('mode: syncModeSwitchFromSelect', () => syncModeSwitchFromSelect(win));
   attempt('mode: setDockCollapsedForSeqMode', () => setDockCollapsedForSeqMode(win, play));
   if (!play) call(win, '__tvClearSnapTransientFx');

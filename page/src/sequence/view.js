@@ -21,6 +21,13 @@ const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the gri
 const NO_BINDING_STATUS = 'Import a JSON file first (note_to_regions.json)';
 
 const noteMapOf = (win) => win.__tvFingering?.noteMap ?? {};
+/** The dock preset the last opening of the view applied, per window. */
+const dockedAs = new WeakMap();
+
+function dockPreset(win, name) {
+  applyDockPreset(win, name);
+  dockedAs.set(win, name);
+}
 const noteText = (win) => String(byId(win, 'noteSequence')?.value ?? '');
 
 /** The tokens of a text whose note key is in the binding, as typed. */
@@ -103,7 +110,7 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   framing(win);
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);
-  applyDockPreset(win, presetForSource(win.__tvCurrentMidiSource));
+  dockPreset(win, presetForSource(win.__tvCurrentMidiSource));
   const notes = parseSequence(win, noteText(win));
   if (typedOverLoadedSong(win, notes)) {
     dropLoadedSong(win);
@@ -139,11 +146,13 @@ export function onShowSequence(win) {
   showTilesOnly(win);
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);
+  dockedAs.delete(win);
   applySequenceRenderFromTextarea(win, { allowEmpty: true, preferCreationOnEmpty: noteText(win).trim() === '' });
   const song = win.midiData;
   if (song && !song._virtual && song.tracks?.length) {
     const preset = { import: 'midi', ai: 'ai_midi' }[win.__tvCurrentMidiSource];
-    if (preset) applyDockPreset(win, preset);
+    // A file's own preset, unless the opening just docked the windows so.
+    if (preset && dockedAs.get(win) !== preset) applyDockPreset(win, preset);
   }
 }
 

@@ -242,6 +242,9 @@ test('Home: the background picture drawn from its copy looks as the picture thro
     const still = frame.cloneNode(true);
     still.id = 'bgStill';
     still.querySelector('.tvQsBgRotLayer:not(.is-visible)')?.remove();
+    // a cloned canvas comes blank: draw the copy into it
+    const copy = frame.querySelector('.tvQsBgRotLayer.is-visible > canvas');
+    still.querySelector('.tvQsBgRotLayer > canvas').getContext('2d').drawImage(copy, 0, 0);
     Object.assign(still.querySelector('.tvQsBgRotLayer').style, { transition: 'none', opacity: '1' });
     frame.style.visibility = 'hidden';
     frame.after(still);
@@ -258,6 +261,7 @@ test('Home: the background picture drawn from its copy looks as the picture thro
     const layer = still.querySelector('.tvQsBgRotLayer');
     const n = Number(layer.dataset.bgId.slice(2, 4)) + 32;
     layer.classList.remove('is-plain');
+    layer.replaceChildren();
     layer.style.backgroundImage = `url("html_embedded_images/html_img_${String(n).padStart(3, '0')}.webp")`;
     still.style.maskImage = document.querySelector('#qsTilesCard > .tvQsBgRotWrap').style.maskImage;
     return { filter: getComputedStyle(layer).filter, mask: still.style.maskImage };

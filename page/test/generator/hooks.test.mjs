@@ -51,14 +51,17 @@ test('wrappers stack in install order, once per marker', () => {
   assert.deepEqual(callBuilder('lead'), ['new base']);
 });
 
-test('a role without its function: wrapping reports false, calling names the role', () => {
+test('a role without its function keeps its wrapper for the function loaded later; calling first names the role', () => {
   assert.equal(hasBuilder('mix'), false);
   assert.equal(
-    wrapBuilder('mix', 'm', (prev) => prev),
-    false,
+    wrapBuilder('mix', 'm', (prev) => (...a) => [...prev(...a), 'wrapped']),
+    true,
   );
-  assert.equal(isWrapped('mix', 'm'), false);
+  assert.equal(isWrapped('mix', 'm'), true);
   assert.throws(() => callBuilder('mix'), /generator hook "mix" has no builder yet/);
+  defineBuilder('mix', (x) => [x]);
+  assert.deepEqual(callBuilder('mix', 'own'), ['own', 'wrapped']);
+  clearWrappers('mix');
   assert.throws(() => callBuilder('piano'), /unknown generator hook "piano"/);
   assert.throws(() => defineBuilder('drums', 5), TypeError);
   assert.deepEqual(HOOK_ROLES, ['drums', 'bass', 'chords', 'lead', 'file', 'mix']);

@@ -3,7 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { buildConfig } from '../../src/generator/config.js';
-import { buildMidiFile, lastAiLeadNotes } from '../../src/generator/song_file.js';
+import { buildMidiFile } from '../../src/generator/song_file.js';
+import { lastAiLeadNotes } from '../../src/generator/last_lead.js';
 import { LOAD_TEXT, loadMidiFromBlob, restoreVibrato, sourceOf } from '../../src/generator/load_song.js';
 import { generatorPage } from './support/gen_page.mjs';
 

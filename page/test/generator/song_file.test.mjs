@@ -10,10 +10,10 @@ import {
   NO_TRACKS_MESSAGE,
   buildMidiFile,
   buildSongFile,
-  lastAiLeadNotes,
   notesToEvents,
   tempoUsFor,
 } from '../../src/generator/song_file.js';
+import { lastAiLeadNotes } from '../../src/generator/last_lead.js';
 import { parseMidi } from '../../src/midifile/smf_read.js';
 import { metaText, walkChunks } from './support/smf_walk.mjs';
 

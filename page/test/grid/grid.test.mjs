@@ -42,6 +42,11 @@ test('note colours: the player colour of a key wins over its letter, and pressed
   const p = editingPage();
   p.win.document.body.classList.remove('dark');
   assert.deepEqual(p.win.noteTileBaseColor('C4'), { r: 34, g: 197, b: 94, a: 0.22 });
+  // A letter colour chosen in the colour menu (an inline custom property) is seen at the next read.
+  p.win.document.body.style.setProperty('--noteC-bg', 'rgba(1, 2, 3, 0.5)', 'important');
+  assert.deepEqual(p.win.noteTileBaseColor('C4'), { r: 1, g: 2, b: 3, a: 0.5 });
+  p.win.document.body.style.removeProperty('--noteC-bg');
+  assert.deepEqual(p.win.noteTileBaseColor('C4'), { r: 34, g: 197, b: 94, a: 0.22 });
   p.win.__qb_noteTouchOverrides = { C4: '#102030' };
   assert.deepEqual(p.win.noteTileBaseColor('c4'), { r: 16, g: 32, b: 48, a: 0.34 });
   assert.equal(p.win.pressedKeyFillStyle('C4'), 'rgba(16,32,48,0.85)');

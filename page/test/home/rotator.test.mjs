@@ -147,9 +147,10 @@ test('a picture not decoded within 350 ms is still switched in then', async (t) 
 });
 
 // Pictures of the real size, a frame of 1332 x 600 and a canvas that draws them: the page makes each picture's copy.
+// The canvases drawn are listed; a released one has given its pixels back (width 0). An image encoded from a canvas
+// (toBlob, toDataURL) is counted: showing the canvas itself needs none.
 function withCanvas(win, { draws }) {
-  const live = new Set();
-  let made = 0;
+  const drawn = [];
   const frame = { w: 1332, h: 600 };
   const sized = (name, get) => Object.defineProperty(win.HTMLElement.prototype, name, { get, configurable: true });
   sized('clientWidth', () => frame.w);
@@ -168,9 +169,13 @@ function withCanvas(win, { draws }) {
     unobserve() {}
     disconnect() {}
   };
-  live.resize = (w, h) => {
-    Object.assign(frame, { w, h });
-    for (const o of observers) o.done([]);
+  const canvases = {
+    encoded: 0,
+    alive: () => drawn.filter((c) => c.width > 0),
+    resize: (w, h) => {
+      Object.assign(frame, { w, h });
+      for (const o of observers) o.done([]);
+    },
   };
   win.requestIdleCallback = undefined;
   win.Image = class extends FakeImage {
@@ -179,36 +184,30 @@ function withCanvas(win, { draws }) {
   };
   win.HTMLCanvasElement.prototype.getContext = function getContext() {
     if (!draws) return null;
+    drawn.push(this);
     return {
       drawImage() {},
       getImageData: (x, y, w, h) => ({ data: new Uint8ClampedArray(w * h * 4) }),
       putImageData() {},
     };
   };
-  win.HTMLCanvasElement.prototype.toBlob = (done) => done(new win.Blob(['png']));
-  Object.defineProperty(win, 'URL', {
-    value: {
-      createObjectURL: () => {
-        const href = `blob:copy-${++made}`;
-        live.add(href);
-        return href;
-      },
-      revokeObjectURL: (href) => live.delete(href),
-    },
-    configurable: true,
-  });
-  return live;
+  win.HTMLCanvasElement.prototype.toBlob = (done) => {
+    canvases.encoded += 1;
+    done(new win.Blob(['png']));
+  };
+  win.HTMLCanvasElement.prototype.toDataURL = () => {
+    canvases.encoded += 1;
+    return 'data:image/png;base64,';
+  };
+  return canvases;
 }
 
-test('each picture is shown from its copy at the frame size, unmasked; a copy no longer shown or next is released', async (t) => {
+test('each picture is shown from its canvas at the frame size, unmasked and never encoded; a copy no longer shown or next is released', async (t) => {
   FakeImage.loads = true;
   const { rot, step, win, $ } = rotatorPage(t);
-  const live = withCanvas(win, { draws: true });
+  const canvases = withCanvas(win, { draws: true });
   const layers = () => [...win.document.querySelectorAll('.tvQsBgRotLayer')];
-  const onLayers = () =>
-    layers()
-      .map((l) => /url\("(.*)"\)/.exec(l.style.backgroundImage)?.[1])
-      .filter(Boolean);
+  const onLayers = () => layers().flatMap((l) => [...l.querySelectorAll('canvas')]);
   rot.sync();
   await step(0);
   for (let swap = 0; swap < 5; swap += 1) {
@@ -216,13 +215,16 @@ test('each picture is shown from its copy at the frame size, unmasked; a copy no
     const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
     assert.ok(shown.classList.contains('is-plain'), `swap ${swap}`);
     assert.equal(shown.dataset.plainSize, '1332x600', `swap ${swap}`);
+    assert.equal(shown.style.backgroundImage, '', `swap ${swap}: the canvas shows the picture`);
+    assert.equal(shown.querySelectorAll('canvas').length, 1, `swap ${swap}`);
     assert.equal(shown.parentElement.style.maskImage, '', `swap ${swap}: the copies carry the mask`);
-    for (const href of onLayers()) assert.ok(live.has(href), `swap ${swap}: ${href} is alive`);
-    assert.ok(live.size <= 3, `swap ${swap}: ${live.size} copies alive`);
+    for (const canvas of onLayers()) assert.ok(canvas.width > 0, `swap ${swap}: a canvas shown is alive`);
+    assert.ok(canvases.alive().length <= 3, `swap ${swap}: ${canvases.alive().length} copies alive`);
   }
-  live.resize(1000, 600);
+  assert.equal(canvases.encoded, 0, 'no picture is encoded');
+  canvases.resize(1000, 600);
   assert.equal(
-    layers().filter((l) => l.classList.contains('is-plain')).length,
+    layers().filter((l) => l.classList.contains('is-plain') || l.querySelector('canvas')).length,
     0,
     'copies of the former size leave at once',
   );
@@ -233,30 +235,50 @@ test('each picture is shown from its copy at the frame size, unmasked; a copy no
   $('viewerScales').style.display = '';
   rot.sync();
   await step(CHANGE_MS);
-  assert.deepEqual(
-    [...live].sort(),
-    onLayers()
-      .filter((h) => h.startsWith('blob:'))
-      .sort(),
-    'away from Home only the copies on the layers stay',
-  );
+  assert.deepEqual(canvases.alive(), onLayers(), 'away from Home only the copies on the layers stay');
   $('qsTilesCard').remove();
   rot.sync();
   await step(0);
-  assert.equal(live.size, 0, 'without the card every copy is released');
+  assert.equal(canvases.alive().length, 0, 'without the card every copy is released');
+});
+
+test('the same picture twice in a row (across two cycles) stays on the layer it leaves while it comes on the other', async (t) => {
+  FakeImage.loads = true;
+  const only = PICTURES.slice(0, 1);
+  const page = createPageWindow({
+    body: '<div id="viewerHome"><div id="qsTilesCard"></div></div><div id="viewerScales" style="display:none"></div>',
+  });
+  t.after(() => page.close());
+  const { win } = page;
+  win.Image = FakeImage;
+  withCanvas(win, { draws: true });
+  const rot = createRotator(win, only, seq(3));
+  rot.sync();
+  await page.clock.advance(0);
+  await flushMicrotasks();
+  await page.clock.advance(CHANGE_MS);
+  await flushMicrotasks();
+  const layers = [...win.document.querySelectorAll('.tvQsBgRotLayer')];
+  assert.deepEqual(
+    layers.map((l) => [l.dataset.bgId, l.querySelectorAll('canvas').length, l.querySelector('canvas')?.width]),
+    [
+      [only[0].id, 1, 1332],
+      [only[0].id, 1, 1332],
+    ],
+  );
 });
 
 test('a picture whose copy cannot be drawn is shown as it is, greyed by the style sheet', async (t) => {
   FakeImage.loads = true;
   const { rot, step, win } = rotatorPage(t);
-  const live = withCanvas(win, { draws: false });
+  const canvases = withCanvas(win, { draws: false });
   rot.sync();
   await step(CHANGE_MS);
   const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
   assert.equal(shown.classList.contains('is-plain'), false);
   assert.match(shown.style.backgroundImage, /html_embedded_images\/html_img_0\d\d\.webp/);
   assert.match(shown.parentElement.style.maskImage, /^linear-gradient\(90deg, rgba\(0, ?0, ?0, ?0\) 0%/);
-  assert.equal(live.size, 0);
+  assert.equal(canvases.alive().length, 0);
 });
 
 test('the copy: the picture where the layer shows it, grey, fading in from the left as the frame mask does', async () => {

@@ -240,3 +240,24 @@ test('an import lists its recent entry once its tiles are on screen, with the tr
     'the entry holds the track chosen before it was listed',
   );
 });
+
+test('opening an imported track docks the tool windows once, as the file preset places them', async () => {
+  const { $, importFile, settle, win } = midiPage();
+  await importFile(SONG, 'Docked.mid');
+  const stack = $('dockStack');
+  const docked = [];
+  new win.MutationObserver((records) => {
+    for (const r of records) docked.push(...[...r.addedNodes].map((n) => n.id));
+  }).observe(stack, { childList: true });
+  $('midiTrackSelect').value = '2';
+  $('midiTrackSelect').dispatchEvent(new win.Event('change', { bubbles: true }));
+  $('midiValidateBtn').click();
+  await settle(50);
+  assert.equal(win.lastSeqItems.length, 4);
+  const placed = ['metroPopup', 'midiMixerModal', 'ioModal'];
+  assert.deepEqual(docked, placed, 'each window docked once');
+  assert.deepEqual(
+    [...stack.children].map((w) => w.id),
+    placed,
+  );
+});

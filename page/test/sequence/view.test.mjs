@@ -165,3 +165,24 @@ test("without the page's own dialog, the questions before a deletion never reach
   assert.match(logged[1], /nothing was done \(and 1 more like it\)$/);
   p.close();
 });
+
+test('a forced return to Learn mode is handled once, and again at the next step', async () => {
+  const p = sequencePage();
+  p.show('C4 D4 E4');
+  p.$('seqChainModeSwitch').checked = true;
+  p.$('seqChainModeSwitch').dispatchEvent(new p.win.Event('change', { bubbles: true }));
+  await p.clock.advance(40);
+  let layouts = 0;
+  p.win.addEventListener('tv:dock-layout-changed', () => {
+    layouts += 1;
+  });
+  p.win.__forceLearnMode();
+  assert.equal(p.win.getSeqChainMode(), 'follow');
+  assert.equal(p.win.document.body.classList.contains('tvDockCollapsed'), false);
+  assert.equal(layouts, 1, 'the switch and its select told of one change');
+  await p.clock.advance(40);
+  const settled = layouts;
+  p.win.__forceLearnMode();
+  assert.equal(layouts, settled + 1, 'a later step is handled anew');
+  p.close();
+});
