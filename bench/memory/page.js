@@ -72,6 +72,8 @@ for (const name of ['resume', 'suspend']) {
     return { tracks: window.midiData.tracks.length, tiles: window.lastSeqItems.length, engine: window.getMidiEngine() };
   });
   setInterval(countPosts, 20);
+  // The shell reads the memory with the piece shown, before the first Play.
+  await sleep(2000);
   for (let i = 1; i <= CYCLES; i += 1) {
     $('midiPreviewBtn').click();
     // A run has started once its end of piece is armed (the first Play loads the SoundFont into the synthesizer).

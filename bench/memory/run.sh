@@ -44,10 +44,15 @@ family() {
 rss_of() {
   awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$1/status" 2>/dev/null || echo 0
 }
-# The web process's anonymous memory (the heaps) and its thread count.
+# The web process's resident memory by kind of mapping: the script engine's large reserved regions (its cage and
+# WebAssembly memories, 1 GB or more of address space each), the C heap, other anonymous memory, files; and threads.
 web_detail() {
-  awk '/^RssAnon/ { a = int($2 / 1024) } /^Threads/ { t = $2 } END { printf "anon %d MB, %d threads", a, t }' \
-    "/proc/$1/status" 2>/dev/null
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { kind = $6 == "[heap]" ? "heap" : (NF >= 6 && $6 !~ /^\[/ ? "file" : "anon") }
+       /^Size:/ { if (kind == "anon" && $2 >= 1048576) kind = "big" }
+       /^Rss:/ { mb[kind] += $2 / 1024 }
+       END { printf "big %d heap %d anon %d file %d", mb["big"], mb["heap"], mb["anon"], mb["file"] }' \
+    "/proc/$1/smaps" 2>/dev/null
+  awk '/^Threads/ { printf ", %d threads", $2 }' "/proc/$1/status" 2>/dev/null
 }
 total_mb() {
   local sum=$(rss_of "$TV_APP_PID") pid
@@ -89,13 +94,17 @@ after_load=$(total_mb)
 tv_wait_for_log 'page-test (loaded|failed)=' 600
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 echo "piece: $(basename "$midi") $(tv_page_result loaded)"
+after_import=$(total_mb)
 tv_wait_for_log 'page-test (played|failed)=' 600
 after_play=$(total_mb)
-echo "memory once the SoundFont is loaded: $after_load MB; while the first Play sounds: $after_play MB" \
-  "($(awk -v a="$after_load" -v b="$after_play" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }') %, goal: within 5 %)"
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f %%", (b - a) * 100 / a }'; }
+echo "memory once the SoundFont is loaded: $after_load MB; with the piece shown: $after_import MB" \
+  "($(percent "$after_load" "$after_import")); while the first Play sounds: $after_play MB" \
+  "($(percent "$after_load" "$after_play") from the load, $(percent "$after_import" "$after_play") from the piece" \
+  "shown; goal: within 5 %)"
 first=""
 total=0
-printf '%-6s %8s %8s %8s  %-28s %s\n' cycle "UI MB" "web MB" "total MB" "web process" "kept by the page"
+printf '%-6s %8s %8s %8s  %-44s %s\n' cycle "UI MB" "web MB" "total MB" "web process MB" "kept by the page"
 for n in $(seq "$cycles"); do
   end=$((SECONDS + cycle_limit_s))
   while [ $SECONDS -lt $end ]; do
@@ -114,7 +123,7 @@ for n in $(seq "$cycles"); do
   done
   total=$((ui + web))
   [ -n "$first" ] || first=$total
-  printf '%-6s %8d %8d %8d  %-28s %s\n' "$n" "$ui" "$web" "$total" "$detail" "$line"
+  printf '%-6s %8d %8d %8d  %-44s %s\n' "$n" "$ui" "$web" "$total" "$detail" "$line"
 done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
 echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
