@@ -2,7 +2,7 @@
 // course without the other side answering back: one change, one key set, one notes-grid rebuild.
 import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
-import { getSaxKey } from '../core/sax_key.js';
+import { getSaxKey, setSaxKey } from '../core/sax_key.js';
 
 const SAX_KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 
@@ -15,7 +15,7 @@ export function showStoredKey(win) {
     return; // storage that cannot be read holds no chosen key: the markup's key stays
   }
   const select = byId(win, 'saxKeySettings');
-  if (select && SAX_KEYS.includes(stored) && select.value !== stored) call(win, '__tvSetSaxKey', stored, { noPersist: true });
+  if (select && SAX_KEYS.includes(stored) && select.value !== stored) setSaxKey(win, stored, { noPersist: true });
 }
 
 export function bindSaxLink(win) {
@@ -34,7 +34,7 @@ export function bindSaxLink(win) {
   };
   keySelect?.addEventListener('change', once(() => {
     const key = keySelect.value;
-    call(win, '__tvSetSaxKey', key);
+    setSaxKey(win, key);
     if ((key === 'alto' || key === 'tenor') && call(win, 'getSoundFontInstrument') !== key) {
       if (sfSettings) sfSettings.value = key;
       if (sfHidden) {
@@ -48,7 +48,7 @@ export function bindSaxLink(win) {
     select?.addEventListener('change', once(() => {
       const wanted = select.value === 'tenor' ? 'tenor' : 'alto';
       if (wanted === getSaxKey(win)) return;
-      call(win, '__tvSetSaxKey', wanted);
+      setSaxKey(win, wanted);
       if (keySelect) keySelect.value = wanted;
       call(win, 'renderNotesList');
     }));

@@ -2,7 +2,7 @@
 // player as an import does it, the remembered track, the note sequence, and the piece back at the front of the
 // recents. One load at a time; a request during a load waits as the single pending one (a newer one replaces it).
 import { byId } from '../core/dom.js';
-import { report } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
 import { dropSong, setSong } from '../core/piece.js';
@@ -21,6 +21,7 @@ import { populateTracks, preferredTrackOf } from '../midifile/track_api.js';
 import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 import { busyHide, busyShow } from '../core/busy.js';
+import { forceClearGradeContext } from '../live/grade_page.js';
 
 export const STATUS = {
   pending: 'Chargement MIDI récent…',
@@ -184,7 +185,7 @@ async function runLoad(win, raw) {
   const st = loaderState(win);
   const entry = { ...raw, source: raw.source ? normaliseSource(raw.source) : 'import' };
   const scale = entry.source === 'scale';
-  call(win, '__tvPieceGradeForceClearContext');
+  attempt('piece grade', () => forceClearGradeContext(win));
   const firstId = str(entry.hash || entry.idbKey).trim();
   setMarkers(win, entry, firstId, scale);
   st.running = true;

@@ -108,14 +108,22 @@ function wrapView(win, g, name) {
   );
 }
 
+const grades = new WeakMap();
+
+/** Before another piece loads: the grade forgets the piece it was for and shows so (nothing before the grade starts). */
+export function forceClearGradeContext(win) {
+  const g = grades.get(win);
+  if (!g) return;
+  clearContext(g);
+  draw(win, g);
+}
+
 export function startPieceGrade(win) {
   const g = createGrade(win.localStorage);
+  grades.set(win, g);
   bindAll(win, {
     __tvPieceGrade: g,
-    __tvPieceGradeForceClearContext: () => {
-      clearContext(g);
-      draw(win, g);
-    },
+    __tvPieceGradeForceClearContext: () => forceClearGradeContext(win),
   });
   ensureBar(win);
   for (const [id, reason] of [['midiSpeed', 'speed'], ['appBpmInput', 'bpm'], ['metroBpm', 'bpm']]) bindGuard(win, g, id, reason);

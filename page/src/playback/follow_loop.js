@@ -5,6 +5,8 @@ import { call } from '../core/surface.js';
 import { advanceFollow, prePulseFor } from './scheduler_math.js';
 import { followFromTime, showSeek } from './seek.js';
 import { slideSequenceSnapWindow } from '../sequence/tiles.js';
+import { clearKeyPulses } from '../sequence/highlight.js';
+import { getSeqChainMode } from '../core/zoom.js';
 import { getMidiSpeed } from '../core/transport.js';
 
 const known = (v) => v !== null && v !== undefined && Number.isFinite(v);
@@ -56,7 +58,7 @@ function followTiles(win, cur) {
     win.seqPrePulseLastStart = pulse.onset;
     call(win, 'pulseKeysAtSeqIdx', pulse.idx, pulse.preMs, noteKeyOf(items[pulse.idx]));
   }
-  const snap = win.getSeqChainMode?.() === 'snap';
+  const snap = getSeqChainMode(win) === 'snap';
   if (snap && items.length) attempt('follow: strip', () => slideSequenceSnapWindow(win, items, win.seqFollowPtr));
   const ptr = win.seqFollowPtr;
   if (!known(secs[ptr]) || win.seqFollowActiveIdx === ptr) return;
@@ -64,10 +66,8 @@ function followTiles(win, cur) {
   call(win, 'showSeqHighlightForIdx', ptr);
   const key = noteKeyOf(items[ptr]);
   const regions = win.__tvFingering?.noteMap?.[key];
-  if (snap && Array.isArray(regions) && regions.length) {
-    const gap = known(secs[ptr + 1]) ? Math.round((secs[ptr + 1] - secs[ptr]) * 1000) : 420;
-    call(win, 'spawnKeyPulseAtOverlay', gap, key, regions);
-  }
+  // Play mode clears the last note's key pulses over the highlight (the new ones come from pulseKeysAtSeqIdx).
+  if (snap && Array.isArray(regions) && regions.length) clearKeyPulses(win);
 }
 
 /**

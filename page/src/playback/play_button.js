@@ -9,6 +9,7 @@ import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
 import { buildVirtualMidiFromSequence } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
+import { recalcStartSecDense } from '../sequence/commit.js';
 
 /** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
@@ -58,7 +59,7 @@ function loopToTempo(win) {
   const l = win.loopState;
   if (!l || !win.midiData) return;
   if (win.sequenceMode && win.__seqTempoDirty) {
-    call(win, 'seqRecalcStartSecDense');
+    attempt('onsets at the new tempo', () => recalcStartSecDense(win));
     win.__seqTempoDirty = false;
   }
   if (l.hasStart && Number.isFinite(l.startTicks)) l.start = win.midiTicksToSeconds(l.startTicks);

@@ -9,6 +9,7 @@ import { followFromTime, getCurrentPlayheadSec, showSeek } from '../playback/see
 import { setStatus } from '../core/status.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
+import { getSeqChainMode } from '../core/zoom.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -47,7 +48,7 @@ function followToA(win, a) {
   if (!win.sequenceMode || !win.lastSeqStartSecDense?.length) return;
   followFromTime(win, a);
   const items = win.lastSeqItems;
-  if (win.getSeqChainMode?.() !== 'snap' || !Array.isArray(items) || !items.length) return;
+  if (getSeqChainMode(win) !== 'snap' || !Array.isArray(items) || !items.length) return;
   const idx = Math.max(0, findSeqIdxForTime(win, a) ?? 0);
   drawSequenceSnapWindow(win, items, idx);
   call(win, 'showSeqHighlightForIdx', idx);

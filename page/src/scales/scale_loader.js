@@ -14,6 +14,7 @@ import { populateTracks } from '../midifile/track_api.js';
 import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { busyHide, busyShow } from '../core/busy.js';
+import { forceClearGradeContext } from '../live/grade_page.js';
 
 const AUTOPLAY_TRIES_MS = [70, 170, 320, 520];
 const status = (win, text) => setStatus(win, text);
@@ -107,7 +108,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
 
 /** Loads the scale at `path` of the active map; every outcome ends on the status line. Never rejects. */
 export async function loadScaleByRelPath(win, path, options = {}) {
-  call(win, '__tvPieceGradeForceClearContext');
+  attempt('piece grade', () => forceClearGradeContext(win));
   win.__tvCurrentImportedStableHash = '';
   win.__tvCurrentRecentTrackIdx = '';
   try {

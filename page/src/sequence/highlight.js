@@ -8,6 +8,7 @@ import { findIdxForTime, learnJumpAllowed, learnScrollTarget, playScrollTarget }
 import { viewerBox } from './viewport.js';
 import { canvasUnits } from './canvas_units.js';
 import { drawingOver } from './paint.js';
+import { getSeqChainMode } from '../core/zoom.js';
 
 /** Playing: the player's context runs and a frame, stop timer or scheduler of the run is active. */
 export function playbackRunning(win) {
@@ -57,7 +58,7 @@ function placeGif(win, idx, box, sy) {
 }
 
 function keepInSight(win, { vbox, topPx, height, sy, p }) {
-  const snap = win.getSeqChainMode?.() === 'snap';
+  const snap = getSeqChainMode(win) === 'snap';
   const top = win.__seqVirtual ? p.y / sy : topPx;
   if (snap) {
     const target = playScrollTarget({ topPx: top, bottomPx: top + height, scrollTop: vbox.scrollTop, clientHeight: vbox.clientHeight });
@@ -101,7 +102,7 @@ export function showSeqHighlightForIdx(win, idxIn) {
   const { sx, sy } = scaleOf(cv);
   const vdiv = verticalDivisor(vbox, sy);
   const gap = Number.isFinite(win.lastSeqBaseGap) ? win.lastSeqBaseGap : TILE_GAP;
-  const left = win.getSeqChainMode?.() === 'snap' ? (DATA.W + gap) / sx : p.x / sx;
+  const left = getSeqChainMode(win) === 'snap' ? (DATA.W + gap) / sx : p.x / sx;
   const topPx = (p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0)) / vdiv;
   const height = (win.lastSeqTileH ?? DATA.H) / vdiv;
   setStyle(box, 'left', `${left}px`);

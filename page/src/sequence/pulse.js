@@ -4,6 +4,7 @@ import { attempt } from '../core/report.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import { pulseScale, pulseTiming } from './pulse_math.js';
 import { redrawStripAround } from './tiles.js';
+import { getSeqChainMode } from '../core/zoom.js';
 
 const tokens = new Map();
 
@@ -17,7 +18,7 @@ export function tileKeyScale(win, idx) {
 }
 
 function redraw(win, idx) {
-  if (win.getSeqChainMode?.() === 'snap') return void redrawStripAround(win, idx);
+  if (getSeqChainMode(win) === 'snap') return void redrawStripAround(win, idx);
   const p = win.lastSeqPlacedByIdx?.[idx];
   if (p) win.__tvDrawTileNow?.(idx, p.x, p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0));
 }

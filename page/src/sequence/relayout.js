@@ -4,7 +4,7 @@ import { attempt } from '../core/report.js';
 import { isSeqModeSwitching } from './mode.js';
 import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
-import { applyZoom, updateZoomPolicy } from '../core/zoom.js';
+import { applyZoom, updateZoomPolicy, getSeqChainMode } from '../core/zoom.js';
 
 const RELAYOUT_DELAY_MS = 70;
 
@@ -17,7 +17,7 @@ export function relayoutSequenceOverlay(win) {
   try {
     if (!updateZoomPolicy(win)) applyZoom(win);
     const idx = Math.min(items.length - 1, Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0));
-    if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, idx);
+    if (getSeqChainMode(win) === 'snap') win.drawSequenceSnapWindow(items, idx);
     else asRelayout(win, () => win.drawSequence(items));
     win.showSeqHighlightForIdx(idx);
   } finally {

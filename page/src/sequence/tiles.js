@@ -5,6 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { DATA, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { draw } from '../fingering/key_highlight.js';
+import { updateBgLayer } from '../fingering/bg_layer.js';
 import { rebuildOnsetTables } from './commit.js';
 import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
   tileHeight, timingWindowSec } from './layout.js';
@@ -12,6 +13,7 @@ import { drawTile } from './tile_draw.js';
 import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 import { canvasChanged, drawingOver, dropPaint, requestPaint } from './paint.js';
+import { getSeqChainMode } from '../core/zoom.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
 const strips = new WeakMap();
@@ -78,7 +80,7 @@ function drawPlaced(win, items, placed, y0 = 0) {
 
 function drawSelectionOutlines(win, ctx, placed, y0) {
   const sel = win.__seqSel?.set;
-  if (!ctx || !(sel instanceof Set) || sel.size <= 1 || win.getSeqChainMode?.() === 'snap') return;
+  if (!ctx || !(sel instanceof Set) || sel.size <= 1 || getSeqChainMode(win) === 'snap') return;
   ctx.save();
   ctx.lineWidth = 4;
   ctx.strokeStyle = 'rgba(255,255,255,0.95)';
@@ -280,7 +282,7 @@ export function exitSequenceMode(win) {
   const layer = win.document.getElementById('bgLayer');
   if (layer) layer.style.display = win.__bgLayerDisplayBeforeSeq ?? '';
   win.__bgLayerDisplayBeforeSeq = null;
-  call(win, '__updateBgLayer');
+  updateBgLayer(win);
   call(win, 'hideSeqHighlight');
   dropPaint(win);
   canvasChanged(win);

@@ -18,12 +18,14 @@ export function framePage({ host = null, stored = {}, ready = true } = {}) {
   const saxKey = createSaxKey(win);
   const ui = createSoundFontUi(win);
   const calls = { setSaxKey: [], renderNotesList: 0 };
+  // Each key the frame sets shows as the key written to storage.
+  const setItem = page.local.setItem.bind(page.local);
+  page.local.setItem = (name, value) => {
+    if (name === 'tvSaxKey') calls.setSaxKey.push(value);
+    return setItem(name, value);
+  };
   Object.assign(win, {
     __tvGetSaxKey: saxKey.get,
-    __tvSetSaxKey: (key, opts) => {
-      calls.setSaxKey.push(key);
-      saxKey.set(key, opts);
-    },
     getSoundFontInstrument: ui.getSoundFontInstrument,
     renderNotesList: () => {
       calls.renderNotesList += 1;
