@@ -8,7 +8,8 @@ const positive = (v) => Number.isFinite(num(v)) && num(v) > 0;
 export function playheadSec({ userSeeking, sliderValue, ctxTime, offsetSec, startCtxTime, speed }) {
   const slider = Number.isFinite(num(sliderValue)) ? num(sliderValue) : 0;
   if (userSeeking) return slider;
-  if (Number.isFinite(ctxTime)) return Math.max(0, offsetSec + (ctxTime - startCtxTime) * speed);
+  // A run's clock starts a little ahead of the audio clock: until it does, the playhead stays where the run starts.
+  if (Number.isFinite(ctxTime)) return Math.max(0, offsetSec + Math.max(0, ctxTime - startCtxTime) * speed);
   return slider;
 }
 

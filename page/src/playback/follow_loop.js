@@ -15,7 +15,8 @@ function playhead(win, run) {
   const st = win.midiPreviewState;
   if (st.ctx.state !== 'running') return Math.max(0, Number(win.document.getElementById('midiSeek')?.value) || 0);
   const base = Number.isFinite(st.offsetSec) ? st.offsetSec : run.offsetSec;
-  let cur = Math.min(run.durSec, base + (st.ctx.currentTime - st.startCtxTime) * getMidiSpeed(win));
+  // Before the run's clock starts (it starts a little ahead of the audio clock) the playhead stays at the run's start.
+  let cur = Math.min(run.durSec, base + Math.max(0, st.ctx.currentTime - st.startCtxTime) * getMidiSpeed(win));
   const jumpAt = Number(win.__loopJustJumpPerf);
   if (jumpAt > 0 && win.performance.now() - jumpAt < 250 && Number.isFinite(win.__loopJustJumpSec)) {
     cur = Math.max(win.__loopJustJumpSec, cur - 0.05);

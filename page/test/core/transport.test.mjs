@@ -58,6 +58,8 @@ test('the playhead: the dragged slider, else the context clock scaled by speed, 
   assert.equal(playheadSec({ ...base, userSeeking: false, ctxTime: 6 }), 12);
   assert.equal(playheadSec({ ...base, userSeeking: false, ctxTime: NaN }), 4);
   assert.equal(playheadSec({ ...base, offsetSec: 0, ctxTime: 1 }), 0);
+  // A run whose clock starts ahead of the audio clock stays at its start until then, never before it.
+  assert.equal(playheadSec({ ...base, userSeeking: false, ctxTime: 1.9 }), 10);
 });
 
 test('a pending position is never negative and keeps whole ticks', () => {
