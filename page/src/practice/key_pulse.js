@@ -12,6 +12,7 @@ import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs, tintFall
 import { getSeqChainMode } from '../sequence/mode.js';
 import { getCurrentPlayheadSec } from '../playback/seek.js';
 import { songTicksToSec } from '../core/song_time.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 const KEY_PULSE_SOURCES = new Set(['ai', 'import', 'scale']);
 
@@ -125,7 +126,7 @@ export function createPulses(win) {
   function keyPulse(idx, ms, note) {
     const placed = win.lastSeqPlacedByIdx?.[idx];
     if (mode() !== 'follow' || !playbackRunning(win) || !placed) return;
-    const key = win.normalizeNoteKey?.(noteOf(idx, note)) ?? noteOf(idx, note);
+    const key = normalizeNoteKey(noteOf(idx, note));
     const ids = win.__tvFingering?.noteMap?.[key];
     if (!Array.isArray(ids) || !ids.length) return;
     const layer = pulseLayer();

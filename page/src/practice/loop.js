@@ -5,12 +5,13 @@ import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
 import { loopText, updateLoopUI } from './loop_ui.js';
-import { followFromTime, getCurrentPlayheadSec, showSeek } from '../playback/seek.js';
+import { followFromTime, getCurrentPlayheadSec, getSeekSecNow, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
+import { clearAllMultiSelection, clearSeqMultiBoxes, sortedSelection } from '../core/selection.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -99,7 +100,7 @@ function pointAt(win, sec) {
 export function setStartPoint(win) {
   if (running(win)) return void setStatus(win, STOP_FIRST);
   const head = getCurrentPlayheadSec(win);
-  const pos = Math.max(0, num(head) && head > 0 ? head : Number(call(win, '__getSeekSecNow')) || 0);
+  const pos = Math.max(0, num(head) && head > 0 ? head : Number(getSeekSecNow(win)) || 0);
   const loop = win.loopState;
   const { idx, ticks } = pointAt(win, pos);
   win.__lastSeekSec = pos;
@@ -112,7 +113,7 @@ export function setStartPoint(win) {
 export function setEndPoint(win) {
   if (running(win)) return void setStatus(win, STOP_FIRST);
   const last = Number(win.__lastSeekSec);
-  const pos = Math.max(0, num(last) && last > 0 ? last : Number(call(win, '__getSeekSecNow')) || 0);
+  const pos = Math.max(0, num(last) && last > 0 ? last : Number(getSeekSecNow(win)) || 0);
   const loop = win.loopState;
   const { idx, ticks } = pointAt(win, pos);
   win.__lastSeekSec = pos;
@@ -131,8 +132,8 @@ export function disableLoopAndClearSelection(win) {
   const sel = win.__seqSel;
   if (sel?.set instanceof Set) sel.set.clear();
   if (sel) sel.anchor = null;
-  call(win, '__clearAllMultiSelection');
-  call(win, '__clearSeqMultiBoxes');
+  clearAllMultiSelection(win);
+  clearSeqMultiBoxes(win);
   const boxes = byId(win, 'seqMultiHighlights');
   if (boxes) boxes.replaceChildren();
   call(win, 'hideSeqHighlight');
@@ -185,7 +186,7 @@ export function enableLoopWholeScale(win) {
  * last tile's end, on. The tile indices are kept too, so that a tempo change leaves the loop on the same tiles.
  */
 export function setLoopFromSelection(win, indices) {
-  const list = Array.isArray(indices) ? indices : call(win, '__getSortedSelection');
+  const list = Array.isArray(indices) ? indices : sortedSelection(win);
   const items = win.lastSeqItems;
   if (!win.sequenceMode || !Array.isArray(list) || list.length < 2 || !Array.isArray(items)) return false;
   const sorted = [...list].map(Number).filter(Number.isInteger).sort((a, b) => a - b);

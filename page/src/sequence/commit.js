@@ -8,6 +8,7 @@ import { buildTimedDetailedForPlayback } from './playback_copy.js';
 import { defaultTimedItems } from './typed_timing.js';
 import { showSeek } from '../core/seek_bar.js';
 import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 /** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
 export function rebuildOnsetTables(win, items) {
@@ -30,7 +31,7 @@ function timedCopy(win, items, trackIdx) {
     song: win.midiData, trackIdx, detailed: win.midiSeqDetailed, startTicksDense: win.lastSeqStartTicksDense,
     deletedByTrack: win.__tvSeqDeletedBaseIdxByTrack, lastEdit: win.__tvSeqLastEdit ?? null,
     // The default grid only: the commit must not replace the validated timing while it builds a copy.
-    defaultTiming: (keys) => defaultTimedItems(keys, (k) => win.normalizeNoteKey(k)),
+    defaultTiming: (keys) => defaultTimedItems(keys, (k) => normalizeNoteKey(k)),
   });
   win.__tvSeqLastEdit = out.lastEdit;
   return out.items;
