@@ -5,6 +5,7 @@ import { createTrackQueries, defaultTrackName, fillTrackSelect, normalizeMixerSt
 import { noteNameToMidi } from '../sound/note_names.js';
 import { attempt } from '../core/report.js';
 import { refreshMixer } from '../sound/mixer_window.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
 const safe = (fn, fallback) => attempt('track list', fn, fallback);
@@ -21,7 +22,7 @@ function readOptions(win) {
 
 function renderable(win, name) {
   const map = win.__tvFingering?.noteMap ?? win.noteMap ?? {};
-  const key = typeof win.normalizeNoteKey === 'function' ? win.normalizeNoteKey(String(name ?? '').trim()) : name;
+  const key = normalizeNoteKey(String(name ?? '').trim());
   return Boolean(key) && Object.hasOwn(map, key);
 }
 
