@@ -10,11 +10,12 @@
 // A context without a quiet synthesizer is suspended and resumed with the same order and hold. The steps of one
 // context run one after the other; a step that a later request overtook is skipped (a Play right after a Pause
 // never suspends). A resume by anyone else is followed the same way: the synthesizer renders again once the clock
-// moves. A resumed context whose clock stands still for CLOCK_STILL_MS is reported once and resumed once more.
+// moves. A resumed context whose clock stands still for CLOCK_STILL_MS is reported once (changing its state again
+// then, to shake it, met a stuck pipeline and held the page for good under load: it is left as it is).
 import { attemptAsync, report } from '../core/report.js';
 import { holdAudio } from '../core/awake.js';
 
-export const QUIET_ACK_MS = 1000;
+export const QUIET_ACK_MS = 3000;
 export const CLOCK_STILL_MS = 2000;
 export const CLOCK_POLL_MS = 10;
 
@@ -28,7 +29,7 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
   function entryOf(ctx) {
     let e = entries.get(ctx);
     if (e) return e;
-    e = { heading: null, steps: Promise.resolve(), busy: 0, quiet: false, release: null };
+    e = { heading: null, steps: Promise.resolve(), busy: 0, quiet: false, ack: null, release: null };
     entries.set(ctx, e);
     ctx.addEventListener?.('statechange', () => {
       // A resume by anyone else: the synthesizer renders again once the clock moves, and the hand-over goes on.
@@ -82,23 +83,31 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     const ack = quiet(ctx, true);
     if (!ack) return;
     e.quiet = true;
-    if (!(await within(ack, QUIET_ACK_MS))) {
-      report('synthesizer quiet', new Error(`no answer within ${QUIET_ACK_MS} ms; the context is suspended anyway`));
-    }
+    const taken = Promise.resolve(ack)
+      .catch((error) => report('synthesizer quiet', error))
+      .then(() => {
+        if (e.ack === taken) e.ack = null;
+      });
+    e.ack = taken;
+    await quietTaken(e, 'the context is suspended anyway');
   }
 
-  /** The clock of a resumed context moves, else it is reported once and resumed once more. */
+  /** Waits for the worklet's answer to the quiet still awaited, at most QUIET_ACK_MS (then reported once). */
+  async function quietTaken(e, then) {
+    if (!e.ack || (await within(e.ack, QUIET_ACK_MS))) return;
+    report('synthesizer quiet', new Error(`no answer within ${QUIET_ACK_MS} ms; ${then}`));
+  }
+
+  /** The clock of a resumed context moves, else it is reported once. */
   async function clockRuns(ctx) {
     if (await clockMoves(ctx, CLOCK_STILL_MS)) return;
     report('audio clock', new Error(`the context runs but its clock stood still for ${CLOCK_STILL_MS} ms`));
-    await attemptAsync('audio clock: suspend', () => ctx.suspend());
-    await attemptAsync('audio clock: resume', () => ctx.resume());
-    await clockMoves(ctx, CLOCK_STILL_MS);
   }
 
   function leaveQuiet(ctx, e) {
     if (!e.quiet) return;
     e.quiet = false;
+    e.ack = null;
     const ack = quiet(ctx, false);
     Promise.resolve(ack).catch((error) => report('synthesizer quiet', error));
   }
@@ -135,6 +144,9 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     return step(e, async () => {
       if (e.heading !== 'running') return;
       const resumed = ctx.state === 'suspended';
+      // A quiet the worklet has not taken yet (it answered late) is waited for before the state changes again.
+      if (resumed && e.quiet) await quietTaken(e, 'the context is resumed anyway');
+      if (e.heading !== 'running') return;
       if (resumed) await attemptAsync('audio resume', () => ctx.resume());
       if (ctx.state !== 'running' || e.heading !== 'running') return;
       if (e.quiet) await clockRuns(ctx);

@@ -146,25 +146,35 @@ test('Pause and Play in quick succession end as the last click asked, never chan
   }
 });
 
-test('a running context whose clock stands still is reported once and resumed once more', async () => {
+test('a running context whose clock stands still is reported once, and left as it is', async () => {
   const f = fixture({ linked: false });
   f.ctx.currentTime = 3;
   f.q.suspend(f.ctx);
   await f.clock.advance(1);
   f.ack();
   await f.clock.advance(10);
-  const resumed = f.q.resume(f.ctx);
+  let done = false;
+  f.q.resume(f.ctx).then(() => (done = true));
   await f.clock.advance(CLOCK_STILL_MS - 20);
   assert.deepEqual(f.reports, []);
-  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet', 'resume:quiet']);
   await f.clock.advance(20);
   assert.deepEqual(f.reports, ['audio clock']);
-  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet', 'resume:quiet', 'suspend:quiet', 'resume:quiet']);
-  f.ctx.currentTime = 3.01; // the second resume starts the clock
-  let done = false;
-  resumed.then(() => (done = true));
-  await f.clock.advance(20);
   assert.ok(done);
-  assert.deepEqual(f.ops().at(-1), 'loud');
+  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet', 'resume:quiet', 'loud'], 'no state change to shake it');
+  f.drop();
+});
+
+test('a quiet the worklet answers late is waited for before the resume', async () => {
+  const f = fixture();
+  f.q.suspend(f.ctx);
+  await f.clock.advance(QUIET_ACK_MS);
+  assert.equal(f.ctx.state, 'suspended', 'suspended once the bound passed');
+  f.q.resume(f.ctx);
+  await f.clock.advance(100);
+  assert.equal(f.ctx.state, 'suspended', 'the resume waits for the answer');
+  f.ack();
+  await f.clock.advance(100);
+  assert.equal(f.ctx.state, 'running');
+  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet', 'resume:quiet', 'loud']);
   f.drop();
 });
