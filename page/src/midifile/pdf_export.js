@@ -6,6 +6,7 @@ import { PAGE, getSelectedTrackName, getSongName, pdfFileName, pdfLayout, tileOr
 import { rafYield } from './export_midi.js';
 import { hasHostSaveStack } from '../boot/host.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
+import { displayNoteName } from '../grid/render.js';
 
 const WHITE = 'rgba(255, 255, 255, 0.95)';
 const RED = 'rgba(255, 0, 0, 0.90)';
@@ -97,7 +98,7 @@ function drawPage(win, g, layout, cache, items, memo, title, track) {
     g.fillStyle = '#fff';
     g.fillRect(x, band, layout.tileW, PAGE.LABEL_H);
     const raw = String(noteOf(item) ?? '').trim();
-    const name = typeof win.displayNoteName === 'function' ? win.displayNoteName(raw) ?? raw : raw;
+    const name = displayNoteName(win, raw) ?? raw;
     g.fillStyle = '#111';
     g.font = 'bold 16px system-ui';
     g.textAlign = 'center';

@@ -90,8 +90,6 @@ function queriesOf(win) {
 }
 
 const mapOf = (win) => (n, opts = readOptions(win)) => applyRangePolicy(n, opts);
-const nameToMidiOf = (win) => (t) =>
-  typeof win.noteNameToMidi === 'function' ? win.noteNameToMidi(t) : noteNameToMidi(t);
 
 export const trackDisplayName = (win, idx, track, m) =>
   safe(() => queriesOf(win).displayName(idx, track, m), `Track ${Number(idx) + 1}`);
@@ -105,7 +103,7 @@ export const preferredTrackOf = (win, song, prefer) =>
 /** Timed sequence items back to the notes of a track, in the song's ticks. */
 export const trackNotesOf = (win, items) =>
   safe(
-    () => detailedToTrackNotes(items, { ppq: ppqOf(win.midiData), nameToMidi: nameToMidiOf(win), map: mapOf(win) }),
+    () => detailedToTrackNotes(items, { ppq: ppqOf(win.midiData), nameToMidi: noteNameToMidi, map: mapOf(win) }),
     [],
   );
 
