@@ -37,7 +37,8 @@ async function pause(win, st) {
   Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });
   await suspendAudio(win, ctx);
   // The run's notes follow the audio clock, which moved on until the suspend: the paused position is where it stopped.
-  if (st.ctx === ctx && st.isPaused && ctx.state === 'suspended') holdPosition(win, st);
+  // A position the user moved meanwhile stays.
+  if (st.ctx === ctx && st.isPaused && !st.seekChangedWhilePaused && ctx.state === 'suspended') holdPosition(win, st);
   win.dispatchEvent(new win.Event('tv:player-pause'));
   setStatus(win, 'Pause');
 }

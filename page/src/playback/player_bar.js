@@ -10,6 +10,7 @@ import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { fmtTime, fmtTimeSmart, refreshPlayPauseUI } from '../core/transport.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { audioHeading } from '../sound/audio_quiet.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
@@ -60,7 +61,7 @@ async function onSeekChange(win, seek) {
       seek.value = String(loop.start);
       showSeek(win, loop.start, st.durSec);
     }
-    const wasPaused = st.ctx.state === 'suspended';
+    const wasPaused = audioHeading(win, st.ctx) === 'suspended';
     win.stopMidiPreview();
     // Paused, the new run starts suspended: resuming first would let its first notes sound.
     st.startSuspended = wasPaused;

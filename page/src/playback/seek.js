@@ -8,6 +8,7 @@ import { followIdxFromTime } from '../sequence/follow.js';
 import { setSeekUI, showSeek, songDurSec } from '../core/seek_bar.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { getMidiSpeed } from '../core/transport.js';
+import { audioHeading } from '../sound/audio_quiet.js';
 
 export { setSeekUI, showSeek };
 
@@ -139,8 +140,10 @@ export function installSeek(win) {
     __parseTimeLabelToSec: parseTimeLabelToSec,
   });
   const seek = byId(win, 'midiSeek');
+  // A pause still taking effect counts as paused.
   const markPaused = () => {
-    if (win.midiPreviewState?.ctx?.state === 'suspended') win.midiPreviewState.seekChangedWhilePaused = true;
+    const ctx = win.midiPreviewState?.ctx;
+    if (ctx && audioHeading(win, ctx) === 'suspended') win.midiPreviewState.seekChangedWhilePaused = true;
   };
   seek?.addEventListener('input', markPaused);
   seek?.addEventListener('change', markPaused);

@@ -282,6 +282,24 @@ test('a Pause under a busy run hands nothing over once it began; Play goes on on
     );
     p.page.close();
   });
+  await t.test('a seek while the Pause is still taking effect: Play starts from it', async () => {
+    const p = quietPlayer();
+    await p.win.previewTrack(0);
+    await p.clock.advance(300);
+    p.click();
+    await p.clock.advance(5);
+    const seek = p.win.document.getElementById('midiSeek');
+    seek.value = '1.5';
+    seek.dispatchEvent(new p.win.Event('input'));
+    p.ack();
+    await p.clock.advance(5);
+    assert.equal(p.ctx.state, 'suspended');
+    assert.equal(seek.value, '1.5', 'the moved position stays');
+    p.click();
+    await p.clock.advance(300);
+    assert.ok(near(p.st().offsetSec, 1.5), `starts from ${p.st().offsetSec}`);
+    p.page.close();
+  });
   await t.test('Pause, a seek, then Play', async () => {
     const p = quietPlayer();
     await p.win.previewTrack(0);
