@@ -63,31 +63,10 @@ export function installBatchRunner(scope, name, ops, host = scope) {
   };
 }
 
-/**
- * Runs inside the worklet: the synthesizer's processor posts its status (whether voices sound) to the page after every
- * block, 375 messages a second that the page never reads; on a busy machine they pile up ahead of the synthesizer's
- * answers (a quiet answered after tens of seconds) and in memory. A status is posted only when it changed on its port.
- */
-export function postStatusOnChange(Port) {
-  const proto = Port?.prototype;
-  if (!proto || proto.tvStatusOnChange) return;
-  proto.tvStatusOnChange = true;
-  const post = proto.postMessage;
-  const last = new WeakMap();
-  proto.postMessage = function postMessage(message, ...rest) {
-    if (message?.id === -1 && message.method === 'updateStatus') {
-      const key = JSON.stringify(message.val);
-      if (last.get(this) === key) return undefined;
-      last.set(this, key);
-    }
-    return post.call(this, message, ...rest);
-  };
-}
-
 /** The worklet module that installs the runner; added beside the synthesizer's own scripts. */
 export function batchModuleSource() {
   const args = `globalThis, ${JSON.stringify(BATCH_FUNCTION)}, ${JSON.stringify(BATCH_OPS)}, AudioWorkletGlobalScope`;
-  return `(${installBatchRunner.toString()})(${args});\n(${postStatusOnChange.toString()})(globalThis.MessagePort);`;
+  return `(${installBatchRunner.toString()})(${args});`;
 }
 
 /** Adds the runner to the context's worklet; answers false (reported once) when the context refuses it. */
