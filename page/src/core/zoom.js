@@ -17,10 +17,10 @@ export function getSeqChainMode(win) {
   }
 }
 
-/** Play mode with more than one note in the note text magnifies by 1.5. */
+/** Play mode with more than one note in the note text magnifies by 1.5. Asked on every frame of a run: the text
+ * (thousands of notes) is only searched up to its second note, never split. */
 export function snapFactor(mode, noteText) {
-  const notes = String(noteText ?? '').trim().split(/\s+/).filter(Boolean);
-  return mode === 'snap' && notes.length > 1 ? SNAP_ZOOM_FACTOR : 1;
+  return mode === 'snap' && /\S\s+\S/.test(String(noteText ?? '')) ? SNAP_ZOOM_FACTOR : 1;
 }
 
 /** The zoom the chart and the tiles are drawn at: the slider's factor, times 1.5 in Play mode. */

@@ -1,0 +1,107 @@
+// Play mode while a piece plays, in headless Chromium: what the active-tile box shows after the strip, the zoom or
+// the viewer's scroll changed under it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useBrowser } from './support/browser.mjs';
+import { typeSequenceWithoutSource } from './support/hand_entry.mjs';
+import { openPlayerPage } from './support/player_page.mjs';
+
+let server;
+let browser;
+useBrowser((s, b) => {
+  server = s;
+  browser = b;
+});
+
+/** Twenty-four typed notes half a second apart, playing in Play mode at the slider's `zoom` %. */
+async function playing(zoom) {
+  const { page, errors } = await openPlayerPage(browser, server.url);
+  await page.evaluate(() => window.setAppTempoBpm(30, 'user'));
+  await typeSequenceWithoutSource(page, 'C4 D4 E4 F4 G4 A4 B4 C5 '.repeat(3).trim());
+  await page.click('#seqChainModeSwitch');
+  await page.waitForFunction(() => window.__tvSnapWindowActive === true && window.__tvSeqModeSwitchingUntil === 0);
+  await page.evaluate((z) => {
+    const slider = document.getElementById('zoom');
+    slider.value = String(z);
+    slider.dispatchEvent(new Event('input', { bubbles: true }));
+  }, zoom);
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'running' && window.seqFollowActiveIdx >= 0);
+  return { page, errors };
+}
+
+/** Waits until the active tile is past `idx` (the next note's box has been placed). */
+const nextNote = (page, idx) => page.waitForFunction((i) => window.seqFollowActiveIdx > i, idx, { timeout: 20000 });
+
+test('the lite pulse of the next note starts again while the last one still runs', async () => {
+  const { page, errors } = await playing(60);
+  // Two pulses from frames, as the follow loop gives them, the second while the first runs; a frame late enough to
+  // find the first ended (a busy machine) tries again.
+  const seen = await page.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const running = () => document.querySelector('#seqHighlight .tvFollowLitePulse')?.getAnimations()[0];
+    const pulse = () => window.__tvTriggerFollowLitePulse(window.seqFollowPtr, 1000, 'C4');
+    for (let attempt = 0; attempt < 40; attempt += 1) {
+      await frame();
+      pulse();
+      let first = running();
+      while (first && first.startTime === null) {
+        await frame();
+        first = running();
+      }
+      await frame();
+      if (running() !== first || first?.playState !== 'running') continue;
+      const at = document.timeline.currentTime;
+      pulse();
+      let next = running();
+      while (next && next.startTime === null) {
+        await frame();
+        next = running();
+      }
+      return { at, again: Boolean(next) && next !== first, start: next?.startTime ?? null };
+    }
+    return null;
+  });
+  assert.ok(seen, 'two pulses, the second while the first ran');
+  assert.ok(seen.again, 'a new animation runs');
+  assert.ok(seen.start >= seen.at, `the pulse started again (at ${seen.start}, asked at ${seen.at})`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the box over the active tile follows a zoom change made while playing', async () => {
+  const { page, errors } = await playing(60);
+  const box = () =>
+    page.evaluate(() => ({
+      idx: window.seqFollowActiveIdx,
+      width: Number.parseFloat(document.getElementById('seqHighlight').style.width),
+      tile: 343 * window.getEffectiveZoom(),
+    }));
+  const first = await box();
+  assert.ok(Math.abs(first.width - first.tile) < 0.5, `${first.width} px over a tile of ${first.tile} px`);
+  await page.evaluate(() => {
+    const slider = document.getElementById('zoom');
+    slider.value = '40';
+    slider.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await nextNote(page, first.idx);
+  const later = await box();
+  assert.ok(later.tile < first.tile, 'the tiles are smaller');
+  assert.ok(Math.abs(later.width - later.tile) < 0.5, `${later.width} px over a tile of ${later.tile} px`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a viewer scrolled away while playing comes back to the strip at the next note', async () => {
+  const { page, errors } = await playing(100);
+  const scrolled = await page.evaluate(() => {
+    const box = document.querySelector('.viewerbox');
+    box.scrollTop = 240;
+    return { top: box.scrollTop, idx: window.seqFollowActiveIdx };
+  });
+  assert.ok(scrolled.top > 0, 'at 100 % the strip is taller than the viewer');
+  await nextNote(page, scrolled.idx);
+  await page.waitForFunction(() => document.querySelector('.viewerbox').scrollTop === 0, null, { timeout: 20000 });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
