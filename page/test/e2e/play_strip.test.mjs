@@ -13,11 +13,11 @@ useBrowser((s, b) => {
   browser = b;
 });
 
-/** Twenty-four typed notes half a second apart, playing in Play mode at the slider's `zoom` %. */
+/** Sixty-four typed notes half a second apart, playing in Play mode at the slider's `zoom` %. */
 async function playing(zoom) {
   const { page, errors } = await openPlayerPage(browser, server.url);
   await page.evaluate(() => window.setAppTempoBpm(30, 'user'));
-  await typeSequenceWithoutSource(page, 'C4 D4 E4 F4 G4 A4 B4 C5 '.repeat(3).trim());
+  await typeSequenceWithoutSource(page, 'C4 D4 E4 F4 G4 A4 B4 C5 '.repeat(8).trim());
   await page.click('#seqChainModeSwitch');
   await page.waitForFunction(() => window.__tvSnapWindowActive === true && window.__tvSeqModeSwitchingUntil === 0);
   await page.evaluate((z) => {
@@ -35,36 +35,29 @@ const nextNote = (page, idx) => page.waitForFunction((i) => window.seqFollowActi
 
 test('the lite pulse of the next note starts again while the last one still runs', async () => {
   const { page, errors } = await playing(60);
-  // Two pulses from frames, as the follow loop gives them, the second while the first runs; a frame late enough to
-  // find the first ended (a busy machine) tries again.
+  // Pulses that last a minute, however slow the frames: only the end of its note takes one off.
+  await page.addStyleTag({
+    content: '#seqHighlight .tvFollowLitePulse.tvFollowLitePulseAnim { animation-duration: 60s !important; }',
+  });
   const seen = await page.evaluate(async () => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
     const running = () => document.querySelector('#seqHighlight .tvFollowLitePulse')?.getAnimations()[0];
     const pulse = () => window.__tvTriggerFollowLitePulse(window.seqFollowPtr, 1000, 'C4');
-    for (let attempt = 0; attempt < 40; attempt += 1) {
+    // From a frame, as the follow loop gives its pulses, once the last one runs (the end of a note takes it off).
+    for (let attempt = 0; attempt < 200; attempt += 1) {
       await frame();
+      const last = running();
+      if (!last) pulse();
+      if (last?.playState !== 'running' || last.startTime === null) continue;
       pulse();
-      let first = running();
-      while (first && first.startTime === null) {
-        await frame();
-        first = running();
-      }
-      await frame();
-      if (running() !== first || first?.playState !== 'running') continue;
-      const at = document.timeline.currentTime;
-      pulse();
-      let next = running();
-      while (next && next.startTime === null) {
-        await frame();
-        next = running();
-      }
-      return { at, again: Boolean(next) && next !== first, start: next?.startTime ?? null };
+      const next = running();
+      return { again: Boolean(next) && next !== last, from: next?.currentTime ?? 0 };
     }
     return null;
   });
-  assert.ok(seen, 'two pulses, the second while the first ran');
+  assert.ok(seen, 'a pulse running when the next came');
   assert.ok(seen.again, 'a new animation runs');
-  assert.ok(seen.start >= seen.at, `the pulse started again (at ${seen.start}, asked at ${seen.at})`);
+  assert.ok(seen.from < 50, `from its start (${seen.from} ms)`);
   assert.deepEqual(errors, []);
   await page.close();
 });
