@@ -17,9 +17,9 @@ export function getSeqChainMode(win) {
   }
 }
 
-/** Play mode with more than one note in the note text magnifies by 1.5. Asked on every frame of a run: the text
- * (thousands of notes) is only searched up to its second note, never split. */
+/** Play mode with more than one note in the note text magnifies by 1.5. */
 export function snapFactor(mode, noteText) {
+  // Two notes are a blank between two non-blanks: asked on every zoom read, the text of a long piece is not split.
   return mode === 'snap' && /\S\s+\S/.test(String(noteText ?? '')) ? SNAP_ZOOM_FACTOR : 1;
 }
 

@@ -77,14 +77,14 @@ test('a run asked for from inside a run does nothing', () => {
   p.close();
 });
 
-test('Play mode magnifies only a text of two notes or more, however they are spaced', () => {
+test('Play mode magnifies a text of two notes or more, whatever blanks surround or part them', () => {
   const cases = [
+    ['snap', ' C4 ', 1],
+    ['snap', '\n\tC4\n', 1],
+    ['snap', '   ', 1],
+    ['snap', null, 1],
     ['snap', 'C4 D4', 1.5],
-    ['snap', '\n C4\t\tD4  ', 1.5],
-    ['snap', 'C4', 1],
-    ['snap', '   C4 \n', 1],
-    ['snap', '', 1],
-    ['snap', undefined, 1],
+    ['snap', ' C4\n\tD4 ', 1.5],
     ['follow', 'C4 D4 E4', 1],
   ];
   assert.deepEqual(
