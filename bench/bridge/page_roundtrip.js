@@ -1,6 +1,6 @@
 // Times round trips of a small command from the program's page: sequential calls (latency) and a batch in flight
-// (throughput), once while the page is starting (its SoundFont loading) and once idle, after that load. Runs after
-// timing.js.
+// (throughput), once while the page is starting (its SoundFont loading), once idle, after that load, and once while
+// the backend analyses a folder of MIDI files (window.tvBenchFolder, when set) over and over. Runs after timing.js.
 window.addEventListener('load', () =>
   setTimeout(async () => {
     const { invoke } = window.__HOST__.core;
@@ -13,6 +13,18 @@ window.addEventListener('load', () =>
     await Promise.all(Array.from({ length: rounds }, greet));
     figures.batchPerSecond = Math.round((rounds * 1000) / (performance.now() - batchStart));
     figures.starting = starting;
+    if (window.tvBenchFolder) {
+      let analysing = true;
+      let analyses = 0;
+      const analyse = async () => {
+        for (; analysing; analyses += 1) await invoke('tv_analyze_midi_folder', { folderPath: window.tvBenchFolder });
+      };
+      const running = analyse();
+      figures.analysing = await window.tvTimeRoundTrips(greet, rounds);
+      analysing = false;
+      await running;
+      figures.analysing.analyses = analyses;
+    }
     tvReport('bench', figures);
     tvDone();
   }, 1000),

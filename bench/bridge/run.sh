@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Round trips of a small command from the real page against the bare WebKitGTK round trip (bare_roundtrip.c: a page
 # posts to C, C answers with a script), both under Xvfb in the same run, alternated: median and p99 latency and the
-# ratios, the program's idle (after its SoundFont load) and while it starts; then the dispatcher alone, without a page.
-# Usage: bench/bridge/run.sh BUILD_DIR [PAIRS]
+# ratios, the program's idle (after its SoundFont load), while it starts and while the backend analyses a folder of
+# MIDI files (FOLDER, by default the files of openttd-openmsx when they are installed); then the dispatcher alone,
+# without a page.
+# Usage: bench/bridge/run.sh BUILD_DIR [PAIRS] [FOLDER]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 pairs=${2:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 cc -O2 -o "$TV_TMP/bare_roundtrip" "$here/bare_roundtrip.c" $(pkg-config --cflags --libs webkit2gtk-4.1) ||
   tv_fail "cannot build the floor"
 rounds=${TV_BENCH_ROUNDS:-5000}
+folder=${3:-/usr/share/games/openttd/baseset/openmsx}
+[ -d "$folder" ] || { echo "no folder $folder: the round trips while a folder analysis runs are left out"; folder=""; }
 {
   printf 'window.tvBenchRounds = %s;\n' "$rounds"
+  [ -z "$folder" ] || printf 'window.tvBenchFolder = %s;\n' "$(/usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$folder")"
   cat "$here/timing.js" "$here/page_roundtrip.js"
 } >"$TV_TMP/bench.js"
 {
@@ -43,6 +48,11 @@ for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     p = statistics.median(r["program"]["starting"][key] for r in rows)
     f = med("floor", key)
     print(f"  {name} while the page starts: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 3)")
+if all("analysing" in r["program"] for r in rows):
+    for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
+        p = statistics.median(r["program"]["analysing"][key] for r in rows)
+        f = med("floor", key)
+        print(f"  {name} while a folder analysis runs: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 3)")
 seq, batch = med("program", "sequentialPerSecond"), med("program", "batchPerSecond")
 print(f"  program: {seq:.0f} calls/s one after another, {batch:.0f} calls/s all in flight")
 ' "$load"

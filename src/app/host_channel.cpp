@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/main_thread.hpp"
@@ -29,8 +30,7 @@ void add_script(WebKitUserContentManager* content, std::string_view source, WebK
   webkit_user_script_unref(script);
 }
 
-std::string message_text(WebKitJavascriptResult* result) {
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
+std::string value_text(JSCValue* value) {
   if (!jsc_value_is_string(value)) return {};
   gchar* text = jsc_value_to_string(value);
   std::string out(text ? text : "");
@@ -38,18 +38,50 @@ std::string message_text(WebKitJavascriptResult* result) {
   return out;
 }
 
-void on_host_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+// The way back to the page's message: its reply, answered on the main thread and let go there.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() {
+    dispatch([reply = reply_, context = context_] {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void send(const std::string& text) const {
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+// A call of the page: answered through the message's own reply, "<callback id>,<value>", which the page's relay
+// hands to its bridge. Answers and events both reach the page from the main thread, in the order they were made.
+gboolean on_host_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* router = static_cast<HostRouter*>(data);
   const char* uri = g_view ? webkit_web_view_get_uri(g_view) : nullptr;
   if (!is_own_page(uri)) {
     log::warn(log::kShellTarget, "host message from {} ignored: not the program's page", uri ? uri : "nowhere");
-    return;
+    return FALSE;
   }
-  router->on_page_message(message_text(result), Caller{.local = true, .url = uri});
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  router->on_page_message(value_text(value), Caller{.local = true, .url = uri},
+                          [pending](std::uint32_t callback, std::string json) {
+                            dispatch([pending, text = answer_text(callback, json)] { pending->send(text); });
+                          });
+  return TRUE;
 }
 
 void on_test_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-  log::info(log::kShellTarget, "page-test {}", message_text(result));
+  log::info(log::kShellTarget, "page-test {}", value_text(webkit_javascript_result_get_js_value(result)));
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -69,8 +101,8 @@ void install_host_channel(WebKitUserContentManager* content, const PageScripts& 
   for (auto s : scripts.bridge) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   for (auto s : scripts.global_api) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   for (auto s : scripts.plugin_page) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-  g_signal_connect(content, "script-message-received::tvhost", G_CALLBACK(on_host_message), &router);
-  webkit_user_content_manager_register_script_message_handler_in_world(content, kChannel, kHostWorld);
+  g_signal_connect(content, "script-message-with-reply-received::tvhost", G_CALLBACK(on_host_message), &router);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannel, kHostWorld);
 }
 
 void attach_web_view(WebKitWebView* view, HostRouter& router) {

@@ -1,7 +1,7 @@
 #pragma once
 // The page's way to the host: the script message channel of the web view, the host scripts put into every load of
-// the program's own page, and answers and events evaluated in the page on the GTK main thread. Only the page served
-// by the program's scheme is answered.
+// the program's own page, answers sent back as the replies of the page's messages and events evaluated in the page,
+// both from the GTK main thread. Only the page served by the program's scheme is answered.
 #include <webkit2/webkit2.h>
 
 #include <string>
@@ -15,8 +15,7 @@ namespace tv::app {
 // Adds the host scripts and the message channel to `content`. The router must outlive the web view.
 void install_host_channel(WebKitUserContentManager* content, const PageScripts& scripts, HostRouter& router);
 
-// Connects the web view: answers and events go to it while it shows the program's page; a new load forgets the
-// page's listeners.
+// Connects the web view: events go to it while it shows the program's page; a new load forgets the page's listeners.
 void attach_web_view(WebKitWebView* view, HostRouter& router);
 
 // Evaluates scripts in the attached page, from any thread.

@@ -67,6 +67,14 @@ std::string callback_script(std::uint32_t callback, std::string_view json) {
   return "window.__HOST_INTERNALS__.runCallback(" + std::to_string(callback) + "," + std::string(json) + ")";
 }
 
+std::string answer_text(std::uint32_t callback, std::string_view json) {
+  std::string out = std::to_string(callback);
+  out.reserve(out.size() + 1 + json.size());
+  out += ',';
+  out += json;
+  return out;
+}
+
 HostRouter::HostRouter(std::vector<CommandRow> rows, AppHandle& app, const AclAuthority& authority,
                        HostServices services)
     : authority_(authority),
@@ -104,7 +112,7 @@ void HostRouter::route(Invocation& call, const Caller& caller) {
   }
 }
 
-void HostRouter::on_page_message(std::string_view message, const Caller& caller) {
+void HostRouter::on_page_message(std::string_view message, const Caller& caller, AnswerSink answer) {
   auto json = nlohmann::json::parse(message, nullptr, false);
   bool lone_surrogate = false;
   if (json.is_discarded()) {
@@ -126,10 +134,14 @@ void HostRouter::on_page_message(std::string_view message, const Caller& caller)
   auto cmd = json.find("cmd");
   std::string command = cmd != json.end() && cmd->is_string() ? cmd->get<std::string>() : std::string();
   auto payload = json.find("payload");
-  ScriptSink page = services_.page;
+  if (!answer) {
+    answer = [page = services_.page](std::uint32_t id, std::string value) {
+      if (page) page(callback_script(id, value));
+    };
+  }
   Invocation call{command, payload != json.end() ? std::move(*payload) : nlohmann::json::object(),
-                  Resolver(command, [page, r = *reply, e = *error](bool ok, std::string value) {
-                    if (page) page(callback_script(ok ? r : e, value));
+                  Resolver(command, [answer = std::move(answer), r = *reply, e = *error](bool ok, std::string value) {
+                    answer(ok ? r : e, std::move(value));
                   })};
   if (lone_surrogate) {
     call.resolver.reject("invalid args for command `" + command +

@@ -2,6 +2,8 @@
 // Where every call from the page goes: "plugin:" keys through the permission authority to the framework modules,
 // bare names to the program's dispatcher. Also reads the page's messages and turns answers into page scripts.
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -12,6 +14,10 @@
 #include "bridge/store_module.hpp"
 
 namespace tv {
+
+// Where the answer of one page message goes: the id of the page's callback it is for and the value (or the error
+// value) as JSON text. Called once, from any thread.
+using AnswerSink = std::function<void(std::uint32_t callback, std::string json)>;
 
 struct HostServices {
   DialogService* dialogs = nullptr;  // none: the dialogs answer that they are unavailable
@@ -26,9 +32,10 @@ class HostRouter {
 
   // Answers the call exactly once (now or later, on any thread).
   void route(Invocation& call, const Caller& caller);
-  // A message of the page's bridge: {"cmd", "callback", "error", "payload", "options"}. The answer is sent to the
-  // page as a call of its callback registry. A message without callback ids cannot be answered and is dropped.
-  void on_page_message(std::string_view message, const Caller& caller);
+  // A message of the page's bridge: {"cmd", "callback", "error", "payload", "options"}. The answer goes to `answer`
+  // with the id of the callback it is for, or, without one, to the page as a call of its callback registry. A
+  // message without callback ids cannot be answered and is dropped.
+  void on_page_message(std::string_view message, const Caller& caller, AnswerSink answer = {});
   // Runs one call as the program's own page would and waits for its answer.
   Answer call_and_wait(std::string command, nlohmann::json payload,
                        std::chrono::milliseconds limit = std::chrono::minutes(10));
@@ -49,5 +56,7 @@ class HostRouter {
 
 // The page-side call that delivers an answer: runCallback(id, value).
 std::string callback_script(std::uint32_t callback, std::string_view json);
+// An answer as the page's bridge reads it back from the message channel: "<id>,<value>".
+std::string answer_text(std::uint32_t callback, std::string_view json);
 
 }  // namespace tv

@@ -70,6 +70,27 @@ TEST_F(HostRouterTest, PageMessagesAnswerThroughTheirOwnCallback) {
             R"(window.__HOST_INTERNALS__.runCallback(32,"Command plugin:dialog|message not allowed by ACL"))");
 }
 
+// The window's way: each answer goes once to the sink of the message it answers, with the id of its own callback;
+// nothing is evaluated in the page for it. The page reads "<id>,<value>" back.
+TEST_F(HostRouterTest, AnswersGoToTheSinkOfTheirOwnMessage) {
+  std::vector<std::string> answered;
+  auto sink_for = [&](std::string message) {
+    return [&answered, message](std::uint32_t id, std::string json) {
+      answered.push_back(message + " " + answer_text(id, json));
+    };
+  };
+  router.on_page_message(R"({"cmd":"greet","callback":11,"error":12,"payload":{"name":"a,b"}})", Caller{},
+                         sink_for("first"));
+  router.on_page_message(R"({"cmd":"greet","callback":21,"error":22,"payload":{}})", Caller{}, sink_for("second"));
+  router.on_page_message(R"({"cmd":"nothing_here","callback":31,"error":32,"payload":{}})", Caller{},
+                         sink_for("third"));
+  EXPECT_TRUE(scripts.empty());
+  ASSERT_EQ(answered.size(), 3u);
+  EXPECT_EQ(answered[0], R"(first 11,"Hello, a,b")");
+  EXPECT_TRUE(answered[1].starts_with("second 22,\"invalid args `name`")) << answered[1];
+  EXPECT_EQ(answered[2], R"(third 32,"command nothing_here not found")");
+}
+
 // JSON.stringify writes half a surrogate pair as an escape that the JSON reader refuses: the call must still get
 // its one answer.
 TEST_F(HostRouterTest, ATextWithALoneSurrogateIsAnsweredWithAnError) {

@@ -1,4 +1,5 @@
 // The saxophone key setting and the transposition from written to sounding pitch.
+import { attempt } from './report.js';
 import { call } from './surface.js';
 
 export const SAX_BASE_TRANSPOSE = -2;
@@ -8,6 +9,15 @@ export const SAX_KEYS = Object.keys(SAX_KEY_OFFSETS);
 const STORAGE_KEY = 'tvSaxKey';
 
 const isKey = (key) => SAX_KEYS.includes(key);
+const keySteps = new WeakMap();
+
+/**
+ * Hands over what a change of key does in the scales (their library for the key, their page when shown), which
+ * the scales area owns; a change of key does nothing there until then.
+ */
+export function setKeyChangeStep(win, step) {
+  keySteps.set(win, step);
+}
 
 /** Semitones added to a written note to get the sounding one; unknown keys count as tenor. */
 export function transposeForKey(key) {
@@ -43,8 +53,8 @@ export function setSaxKey(win, key, opts = {}) {
   }
   win.__instrumentTransposeSemis = transposeForKey(k);
   call(win, 'updateViewerHeader');
-  call(win, '__tvApplyScalesLibrary', k);
-  if (win.__viewerMode === 'scales') call(win, '__scalesInit');
+  const step = keySteps.get(win);
+  if (step) attempt('saxophone key: scales', () => step(k));
 }
 
 /** The key setting bound to one window, as { get, set }. */

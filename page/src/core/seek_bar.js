@@ -5,6 +5,7 @@ import { attempt } from './report.js';
 import { seekBar } from './seek_math.js';
 import { setStatus } from './status.js';
 import { fmtTime, fmtTimeSmart } from './transport.js';
+import { songTicksToSec } from './song_time.js';
 
 const FIELDS = [['sec', ' sec=', 3], ['durEff', ' durEff=', 3], ['durIn', ' durIn='], ['curMax', ' curMax='], ['trackSel', ' trackSel='],
   ['lastTrackIdx', ' lastTrackIdx='], ['clickedIdx', ' idx=']];
@@ -27,7 +28,7 @@ export function seekDebug(win, ev) {
 
 /** The loaded song's length in seconds (0 without a song). */
 export function songDurSec(win) {
-  return win.midiData ? win.midiTicksToSeconds(win.midiData.durationTicks ?? 0) : 0;
+  return win.midiData ? songTicksToSec(win, win.midiData.durationTicks ?? 0) : 0;
 }
 
 export function setSeekUI(win, sec, dur) {

@@ -31,3 +31,9 @@ export function secondsToTicks(sec, song) {
   const s = Number(sec);
   return (Number.isFinite(s) ? s : 0) / (tempoUs / 1000000 / ppq);
 }
+
+/** Musical seconds of a tick count at the loaded song's tempo (the default tempo with no song). */
+export const songTicksToSec = (win, ticks) => ticksToSeconds(ticks, win.midiData);
+
+/** Ticks (not rounded) of musical seconds at the loaded song's tempo. */
+export const songSecToTicks = (win, sec) => secondsToTicks(sec, win.midiData);

@@ -10,6 +10,7 @@ import { activeViewerTrackIdx, armPendingPlaybackNav, showSeek } from '../playba
 import { seekDebug } from '../core/seek_bar.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
+import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
 const num = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
@@ -37,9 +38,9 @@ function tileTicks(win, t, clicked) {
 function barDuration(win) {
   const song = win.midiData;
   const sel = byId(win, 'midiTrackSelect');
-  const sec = (track) => (track && num(track.durationTicks) !== null ? win.midiTicksToSeconds(track.durationTicks) : 0);
+  const sec = (track) => (track && num(track.durationTicks) !== null ? songTicksToSec(win, track.durationTicks) : 0);
   return [sel && sel.value !== '' ? sec(song?.tracks?.[Number(sel.value)]) : 0, sec(song?.tracks?.[win.lastTrackIdx]),
-    song && num(song.durationTicks) !== null ? win.midiTicksToSeconds(song.durationTicks) : 0, win.midiPreviewState?.durSec]
+    song && num(song.durationTicks) !== null ? songTicksToSec(win, song.durationTicks) : 0, win.midiPreviewState?.durSec]
     .map(Number).find((v) => Number.isFinite(v) && v > 0) ?? 0;
 }
 
@@ -67,7 +68,7 @@ function seekToTile(win, t, clicked) {
   if (!slider) return;
   const secAt = (i) => num(win.lastSeqStartSecDense?.[i]);
   const ticks = tileTicks(win, t, clicked);
-  const s = ticks !== null && win.midiData ? num(win.midiTicksToSeconds(ticks)) : secAt(t);
+  const s = ticks !== null && win.midiData ? num(songTicksToSec(win, ticks)) : secAt(t);
   if (s !== null) {
     if (ticks !== null) win.midiPreviewState.forceOffsetTicks = ticks;
     const dur = barDuration(win);
@@ -89,9 +90,9 @@ function seekToTile(win, t, clicked) {
 function navigate(win, c, clicked) {
   let t = c;
   if (loopOn(win)) {
-    const L = loopStartIdx(win.midiSeqDetailed, win.midiSecondsToTicks(win.loopState.start));
+    const L = loopStartIdx(win.midiSeqDetailed, songSecToTicks(win, win.loopState.start));
     const own = num(win.midiSeqDetailed[c]?.startTicks);
-    const outside = own !== null && (own < win.midiSecondsToTicks(win.loopState.start) || own > win.midiSecondsToTicks(win.loopState.end));
+    const outside = own !== null && (own < songSecToTicks(win, win.loopState.start) || own > songSecToTicks(win, win.loopState.end));
     if (contextRunning(win) && outside) {
       Object.assign(win, { seqSelectedIndex: L, seqFollowPtr: L, seqFollowActiveIdx: -1 });
       call(win, 'showSeqHighlightForIdx', L);

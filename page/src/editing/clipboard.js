@@ -1,10 +1,12 @@
 // The page's own clipboard of notes `__seqSelClip` ({items, totalDur}) and the two pastes: after a tile and after
 // a selection. Lengths are whole ticks of at least 1; a missing length counts as 1.
-import { copyVib } from '../sequence/model.js';
+import { copyVib, shiftFromIndex } from '../sequence/model.js';
 import { isRecord, sequenceActive, ticksOf } from './hit.js';
 import { selState, showSeqMultiSelection, sortedSelection } from './selection.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
+import { normalizeShownStarts, rerenderAfterEdit } from '../sequence/commit.js';
 
-const noteKeyOf = (win, it) => win.normalizeNoteKey(String(isRecord(it) ? it.note ?? '' : it ?? ''));
+const noteKeyOf = (win, it) => normalizeNoteKey(String(isRecord(it) ? it.note ?? '' : it ?? ''));
 export const clipHasNotes = (win) => Array.isArray(win.__seqSelClip?.items) && win.__seqSelClip.items.length > 0;
 
 /** Copies tile `idx` alone (relStart 0); `withVib` keeps its vibrato. False for an index outside the list. */
@@ -40,13 +42,13 @@ function insertClip(win, a, { withVib }) {
   const clip = win.__seqSelClip;
   const p = a + 1;
   const onset = (Number(list[a].startTicks) || 0) + ticksOf(list[a].durTicks);
-  win.shiftFromIndex(list, p, ticksOf(clip.totalDur));
+  shiftFromIndex(list, p, ticksOf(clip.totalDur));
   const sorted = [...clip.items].sort((x, y) => (Number(x.relStart) || 0) - (Number(y.relStart) || 0));
   const added = sorted.map((it) => ({ note: it.note, startTicks: onset + Math.max(0, Math.round(Number(it.relStart) || 0)),
     durTicks: ticksOf(it.durTicks), ...(withVib ? { vib: copyVib(it.vib) } : {}) }));
   list.splice(p, 0, ...added);
-  win.normalizeSeqStarts(list);
-  win.rerenderAfterEdit(p);
+  normalizeShownStarts(win, list);
+  rerenderAfterEdit(win, p);
   const sel = selState(win);
   sel.set = new Set(added.map((_, k) => p + k));
   sel.anchor = p;

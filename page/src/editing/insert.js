@@ -3,6 +3,7 @@
 import { showItems } from '../core/piece.js';
 import { isTimedSeqArray } from '../sequence/model.js';
 import { buildSeqItemsFromNotes } from '../playback/stop.js';
+import { normalizeShownStarts, rerenderAfterEdit } from '../sequence/commit.js';
 
 /** The shown list as timed records: a plain list first gets the default timing and becomes the shown list. */
 export function timedShownList(win) {
@@ -30,7 +31,7 @@ export function insertAfterTile(win, i, key, { missingDur = 1 } = {}) {
     if (list[k] && Number.isFinite(s)) list[k].startTicks = s + len;
   }
   list.splice(i + 1, 0, { note: key, durTicks: len, startTicks: onset });
-  win.normalizeSeqStarts(list);
-  win.rerenderAfterEdit(i + 1);
+  normalizeShownStarts(win, list);
+  rerenderAfterEdit(win, i + 1);
   return i + 1;
 }

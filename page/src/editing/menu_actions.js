@@ -10,7 +10,9 @@ import { bindVibratoFields, vibFromMenu, vibRecord } from './menu_vibrato.js';
 import { deleteMany, deleteOne } from './delete_math.js';
 import { clearMultiSelection, sortedSelection } from './selection.js';
 import { copySelection, copyTile, pasteAfterIdx, pasteAfterSelection } from './clipboard.js';
-import { msToTicks } from '../sequence/commit.js';
+import { msToTicks, normalizeShownStarts, rerenderAfterEdit } from '../sequence/commit.js';
+import { shiftFromIndex } from '../sequence/model.js';
+import { drawSequence } from '../sequence/tiles.js';
 import { setLoopFromSelection } from '../practice/loop.js';
 
 const PASTE_GUARD_MS = 120;
@@ -18,8 +20,8 @@ const COPIED_MS = 700;
 const now = (win) => win.performance?.now?.() ?? Date.now();
 
 export function commit(win, focus) {
-  win.normalizeSeqStarts(win.lastSeqItems);
-  win.rerenderAfterEdit(focus);
+  normalizeShownStarts(win, win.lastSeqItems);
+  rerenderAfterEdit(win, focus);
 }
 
 /** The open menu's tile when it is a record of an active sequence; null otherwise. */
@@ -35,7 +37,7 @@ function applyDuration(win) {
   if (!t || !Number.isFinite(ticks)) return;
   const old = ticksOf(t.it.durTicks);
   t.it.durTicks = ticks;
-  win.shiftFromIndex(win.lastSeqItems, t.idx + 1, ticks - old);
+  shiftFromIndex(win.lastSeqItems, t.idx + 1, ticks - old);
   commit(win, t.idx);
 }
 
@@ -45,7 +47,7 @@ function applySilence(win, before) {
   if (!Number.isFinite(dt)) return;
   const { idx } = t;
   win.__qbUndo.push(before ? 'blank-before' : 'blank-after');
-  win.shiftFromIndex(win.lastSeqItems, before ? idx : idx + 1, dt);
+  shiftFromIndex(win.lastSeqItems, before ? idx : idx + 1, dt);
   commit(win, idx);
 }
 
@@ -77,7 +79,7 @@ export function deleteNote(win) {
   deleteOne(list, idx);
   if (!list.length) {
     closeMenu(win);
-    return void win.drawSequence(list);
+    return void drawSequence(win, list);
   }
   commit(win, Math.min(idx, list.length - 1));
   const seek = byId(win, 'midiSeek');
@@ -95,7 +97,7 @@ export function deleteSelection(win) {
   win.__tvSeqLastEdit = { op: 'delete-multi', idxs };
   win.__qbUndo.push('delete-selection');
   deleteMany(list, idxs);
-  if (!list.length) win.drawSequence(list);
+  if (!list.length) drawSequence(win, list);
   else commit(win, Math.max(0, idxs[0] - 1));
   clearMultiSelection(win);
   closeMenu(win);

@@ -1,29 +1,15 @@
-// The tile selection `__seqSel` (a set of item indexes and the anchor of a range) and its boxes over the canvas.
+// The boxes of the tile selection over the canvas, and the selection's changes (its record lives in core).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
 import { canvasScale } from './hit.js';
 import { drawSequence } from '../sequence/tiles.js';
+import { clearAllMultiSelection, clearSeqMultiBoxes, selState, sortedSelection } from '../core/selection.js';
 
-/** The selection record, made once. */
-export function selState(win) {
-  if (!win.__seqSel || !(win.__seqSel.set instanceof Set)) win.__seqSel = { set: new Set(), anchor: -1 };
-  return win.__seqSel;
-}
+export { clearAllMultiSelection, clearSeqMultiBoxes, selState, sortedSelection };
 
 export const isOverlayFollowMode = (win) => byId(win, 'seqChainMode')?.value === 'follow';
-
-export function clearSeqMultiBoxes(win) {
-  byId(win, 'seqMultiHighlights')?.replaceChildren();
-}
-
-export function clearAllMultiSelection(win) {
-  const sel = selState(win);
-  sel.set.clear();
-  sel.anchor = -1;
-  clearSeqMultiBoxes(win);
-}
 
 /** Empties the selection (no anchor) and redraws the boxes. */
 export function clearMultiSelection(win) {
@@ -32,8 +18,6 @@ export function clearMultiSelection(win) {
   sel.anchor = null;
   showSeqMultiSelection(win);
 }
-
-export const sortedSelection = (win) => [...selState(win).set].sort((a, b) => a - b);
 
 export function showSeqMultiSelection(win) {
   const layer = byId(win, 'seqMultiHighlights');

@@ -6,10 +6,12 @@ import { call } from '../core/surface.js';
 import { tileAtClient } from './hit.js';
 import { insertAfterTile } from './insert.js';
 import { isHandEntryContext } from '../handentry/context.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
+import { rerenderAfterEdit } from '../sequence/commit.js';
 
 export function setOverlayCurrentIndex(win, idx) {
   if (typeof win.showSeqHighlightForIdx === 'function') return void call(win, 'showSeqHighlightForIdx', idx);
-  win.rerenderAfterEdit(idx);
+  rerenderAfterEdit(win, idx);
 }
 
 function onDragOver(win, ev) {
@@ -24,7 +26,7 @@ function onDragOver(win, ev) {
 function onDrop(win, ev) {
   if (!Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length) return;
   ev.preventDefault();
-  const key = win.normalizeNoteKey(String(ev.dataTransfer?.getData('text/plain') ?? '').trim());
+  const key = normalizeNoteKey(String(ev.dataTransfer?.getData('text/plain') ?? '').trim());
   if (!key) return;
   const i = tileAtClient(win, ev.clientX, ev.clientY);
   if (i < 0) return;

@@ -3,6 +3,8 @@
 import { attempt } from '../core/report.js';
 import { copyVib } from '../sequence/model.js';
 import { clearMultiSelection } from './selection.js';
+import { drawSequence } from '../sequence/tiles.js';
+import { rerenderAfterEdit } from '../sequence/commit.js';
 
 export const UNDO_MAX = 30;
 // The piece changes after which a snapshot of the earlier piece must not come back.
@@ -34,8 +36,8 @@ export function createUndo(win) {
       const snap = undo.stack.pop();
       if (!snap) return false;
       const items = snap.items.map((it) => ({ ...snapshotItem(it), startTicks: num(it.startTicks, 0) }));
-      attempt('undo: draw', () => win.drawSequence(items));
-      attempt('undo: commit', () => win.rerenderAfterEdit(0));
+      attempt('undo: draw', () => drawSequence(win, items));
+      attempt('undo: commit', () => rerenderAfterEdit(win, 0));
       clearMultiSelection(win);
       return true;
     },

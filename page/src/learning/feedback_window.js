@@ -2,7 +2,6 @@
 // its automatic opening at the first stop or pause after a newly generated song was heard.
 import { byId } from '../core/dom.js';
 import { askConfirm } from '../core/ask.js';
-import { call } from '../core/surface.js';
 import { setAiStatus } from '../generator/dialog/view.js';
 import { hideWindow, quietBackdrop, setMinimized, showWindow } from '../frame/window_frame.js';
 import { setIcon } from '../frame/icons.js';
@@ -11,6 +10,7 @@ import { FB_MODE_KEY, FB_TEXTS, SEED_WORDS, groupsFor } from './feedback_groups.
 import { ensureFeedbackMarkup } from './feedback_markup.js';
 import { readKey, writeKey } from './storage.js';
 import { initModalDrag } from '../frame/dock_drag.js';
+import { isPlaying } from '../playback/player_state.js';
 
 export const POLL_MS = 200;
 const states = new WeakMap();
@@ -24,7 +24,6 @@ export function feedbackState(win) {
   return s;
 }
 
-const isPlaying = (win) => call(win, '__isPlaying') === true;
 const modeOf = (win) => (readKey(win, FB_MODE_KEY) === 'advanced' ? 'advanced' : 'simple');
 
 function setEffect(win, html) {

@@ -6,6 +6,7 @@ import { showItems } from '../core/piece.js';
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
 import { keepFocusInView } from './capture_focus.js';
+import { normalizeShownStarts } from '../sequence/commit.js';
 
 const now = (win) => win.performance?.now?.() ?? Date.now();
 
@@ -71,7 +72,7 @@ export function appendLiveNote(win, note, velocity) {
   if (!items.length) state.clockTicks = 0;
   if (state.active) finishHeld(state, items);
   appendHeld(state, items, { key, noteNumber: note, velocity });
-  const sorted = typeof win.normalizeSeqStarts === 'function' ? win.normalizeSeqStarts(items) ?? items : items;
+  const sorted = normalizeShownStarts(win, items) ?? items;
   commit(win, sorted, sorted.length - 1);
 }
 

@@ -5,6 +5,8 @@ import { DATA, bgImg, idxToRegion, imageDrawable, maskImgs } from '../fingering/
 import { PAGE, getSelectedTrackName, getSongName, pdfFileName, pdfLayout, tileOrigin } from './pdf_layout.js';
 import { rafYield } from './export_midi.js';
 import { hasHostSaveStack } from '../boot/host.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
+import { displayNoteName } from '../grid/render.js';
 
 const WHITE = 'rgba(255, 255, 255, 0.95)';
 const RED = 'rgba(255, 0, 0, 0.90)';
@@ -69,7 +71,7 @@ function drawOne(doc, g, cache, x, y, keys) {
 const noteOf = (item) => (item && typeof item === 'object' ? item.note : item);
 
 function keysFor(win, memo, item) {
-  const key = typeof win.normalizeNoteKey === 'function' ? win.normalizeNoteKey(String(noteOf(item) ?? '').trim()) : String(noteOf(item) ?? '').trim();
+  const key = normalizeNoteKey(String(noteOf(item) ?? '').trim());
   if (!memo.has(key)) {
     const map = win.__tvFingering?.noteMap ?? win.noteMap ?? {};
     memo.set(key, new Set(key && Array.isArray(map[key]) ? map[key] : []));
@@ -96,7 +98,7 @@ function drawPage(win, g, layout, cache, items, memo, title, track) {
     g.fillStyle = '#fff';
     g.fillRect(x, band, layout.tileW, PAGE.LABEL_H);
     const raw = String(noteOf(item) ?? '').trim();
-    const name = typeof win.displayNoteName === 'function' ? win.displayNoteName(raw) ?? raw : raw;
+    const name = displayNoteName(win, raw) ?? raw;
     g.fillStyle = '#111';
     g.font = 'bold 16px system-ui';
     g.textAlign = 'center';

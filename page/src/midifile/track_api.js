@@ -5,6 +5,7 @@ import { createTrackQueries, defaultTrackName, fillTrackSelect, normalizeMixerSt
 import { noteNameToMidi } from '../sound/note_names.js';
 import { attempt } from '../core/report.js';
 import { refreshMixer } from '../sound/mixer_window.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
 const safe = (fn, fallback) => attempt('track list', fn, fallback);
@@ -21,7 +22,7 @@ function readOptions(win) {
 
 function renderable(win, name) {
   const map = win.__tvFingering?.noteMap ?? win.noteMap ?? {};
-  const key = typeof win.normalizeNoteKey === 'function' ? win.normalizeNoteKey(String(name ?? '').trim()) : name;
+  const key = normalizeNoteKey(String(name ?? '').trim());
   return Boolean(key) && Object.hasOwn(map, key);
 }
 
@@ -89,8 +90,6 @@ function queriesOf(win) {
 }
 
 const mapOf = (win) => (n, opts = readOptions(win)) => applyRangePolicy(n, opts);
-const nameToMidiOf = (win) => (t) =>
-  typeof win.noteNameToMidi === 'function' ? win.noteNameToMidi(t) : noteNameToMidi(t);
 
 export const trackDisplayName = (win, idx, track, m) =>
   safe(() => queriesOf(win).displayName(idx, track, m), `Track ${Number(idx) + 1}`);
@@ -104,7 +103,7 @@ export const preferredTrackOf = (win, song, prefer) =>
 /** Timed sequence items back to the notes of a track, in the song's ticks. */
 export const trackNotesOf = (win, items) =>
   safe(
-    () => detailedToTrackNotes(items, { ppq: ppqOf(win.midiData), nameToMidi: nameToMidiOf(win), map: mapOf(win) }),
+    () => detailedToTrackNotes(items, { ppq: ppqOf(win.midiData), nameToMidi: noteNameToMidi, map: mapOf(win) }),
     [],
   );
 

@@ -6,6 +6,7 @@ import { rememberShift } from './memory_api.js';
 import { setStatus } from '../core/status.js';
 import { updateTopScalesBtn } from '../views/navigation.js';
 import { showSeek } from '../core/seek_bar.js';
+import { songTicksToSec } from '../core/song_time.js';
 
 const CHORD_WORDS = ['chord', 'harmony', 'pad', 'comp', 'guitar', 'strings', 'brass', 'choir', 'synth'];
 
@@ -47,7 +48,7 @@ function onTrackChange(win, sel) {
   }
   win.__tvPendingPlaybackNav = null;
   const ticks = Number.isFinite(win.midiData.durationTicks) ? win.midiData.durationTicks : win.midiData.tracks?.[idx]?.durationTicks ?? 0;
-  showSeek(win, 0, win.midiTicksToSeconds(ticks));
+  showSeek(win, 0, songTicksToSec(win, ticks));
 }
 
 function onValidate(win) {

@@ -10,6 +10,9 @@ import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { fmtTime, fmtTimeSmart, refreshPlayPauseUI } from '../core/transport.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { getSeqChainMode } from '../core/zoom.js';
+import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { findSeqIdxForTime } from '../sequence/highlight.js';
 
 function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
@@ -23,7 +26,7 @@ function bindRestart(win) {
     followFromTime(win, 0);
     const items = win.lastSeqItems;
     if (Array.isArray(items) && items.length) {
-      if (win.getSeqChainMode?.() === 'snap') win.drawSequenceSnapWindow(items, 0);
+      if (getSeqChainMode(win) === 'snap') drawSequenceSnapWindow(win, items, 0);
       win.showSeqHighlightForIdx(0);
     }
   });
@@ -64,7 +67,7 @@ async function onSeekChange(win, seek) {
     await win.previewTrack(win.lastTrackIdx);
     if (wasPaused && st.ctx) refreshPlayPauseUI(win);
   }
-  const idx = win.findSeqIdxForTime?.(Number(seek.value));
+  const idx = findSeqIdxForTime(win, Number(seek.value));
   if (Number.isFinite(idx) && idx >= 0) {
     win.seqFollowPtr = idx;
     win.seqFollowActiveIdx = idx;

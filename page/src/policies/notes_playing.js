@@ -1,11 +1,11 @@
 // While a piece plays (not paused) the notes grid gets the class `playing`, which locks its note buttons.
 import { holdAwake, pollWhileAwake } from '../core/awake.js';
-import { call } from '../core/surface.js';
+import { isPlaying } from '../playback/player_state.js';
 
 export const NOTES_POLL_MS = 120;
 
 export function isPieceRunning(win) {
-  return call(win, '__isPlaying') === true && win.midiPreviewState?.isPaused !== true;
+  return isPlaying(win) && win.midiPreviewState?.isPaused !== true;
 }
 
 /** Polls every 120 ms while the page is awake (a running piece keeps it awake); nothing without the grid, and once

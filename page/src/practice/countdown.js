@@ -13,6 +13,7 @@ import { showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { resetTransportToStart } from '../playback/stop.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { songTicksToSec } from '../core/song_time.js';
 
 const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
 const SF_WAIT_MS = 3200;
@@ -144,7 +145,7 @@ export function createAutoPlay(win) {
       const seek = byId(win, 'midiSeek');
       if (seek) seek.value = '0';
       const ticks = Number(win.midiData?.tracks?.[trackIdx]?.durationTicks);
-      showSeek(win, 0, ticks > 0 ? win.midiTicksToSeconds(ticks) : 0);
+      showSeek(win, 0, ticks > 0 ? songTicksToSec(win, ticks) : 0);
       o?.show('prep', 'Ready', 'Preparing audio…', false);
       status('Preparing audio…');
       await prepare(source);

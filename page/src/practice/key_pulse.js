@@ -11,6 +11,8 @@ import { effectiveZoom } from '../core/zoom.js';
 import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs, tintFallbackMs } from './pulse_math.js';
 import { getSeqChainMode } from '../sequence/mode.js';
 import { getCurrentPlayheadSec } from '../playback/seek.js';
+import { songTicksToSec } from '../core/song_time.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 const KEY_PULSE_SOURCES = new Set(['ai', 'import', 'scale']);
 
@@ -28,7 +30,7 @@ export function createPulses(win) {
     const placed = win.lastSeqPlacedByIdx?.[idx];
     const item = win.lastSeqItems?.[idx];
     const ticks = placed?.durTicks > 0 ? placed.durTicks : item?.durTicks > 0 ? item.durTicks : NaN;
-    const len = Number.isFinite(ticks) ? win.midiTicksToSeconds(ticks) : NaN;
+    const len = Number.isFinite(ticks) ? songTicksToSec(win, ticks) : NaN;
     const endSec = Number.isFinite(start) ? start + effectiveDuration(secs, idx, len) : NaN;
     return remainingMs({ endSec, cur: Number(getCurrentPlayheadSec(win)), fallback });
   }
@@ -124,7 +126,7 @@ export function createPulses(win) {
   function keyPulse(idx, ms, note) {
     const placed = win.lastSeqPlacedByIdx?.[idx];
     if (mode() !== 'follow' || !playbackRunning(win) || !placed) return;
-    const key = win.normalizeNoteKey?.(noteOf(idx, note)) ?? noteOf(idx, note);
+    const key = normalizeNoteKey(noteOf(idx, note));
     const ids = win.__tvFingering?.noteMap?.[key];
     if (!Array.isArray(ids) || !ids.length) return;
     const layer = pulseLayer();

@@ -5,11 +5,13 @@ import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
 import { loopText, updateLoopUI } from './loop_ui.js';
-import { followFromTime, getCurrentPlayheadSec, showSeek } from '../playback/seek.js';
+import { followFromTime, getCurrentPlayheadSec, getSeekSecNow, showSeek } from '../playback/seek.js';
 import { setStatus } from '../core/status.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
 import { getSeqChainMode } from '../core/zoom.js';
+import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
+import { clearAllMultiSelection, clearSeqMultiBoxes, sortedSelection } from '../core/selection.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -17,8 +19,8 @@ const jumping = new WeakSet();
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
 const running = (win) => win.midiPreviewState?.ctx?.state === 'running';
 const now = (win) => win.performance?.now?.() ?? Date.now();
-const toSec = (win) => (t) => win.midiTicksToSeconds(t);
-const toTicks = (win) => (s) => win.midiSecondsToTicks(s);
+const toSec = (win) => (t) => songTicksToSec(win, t);
+const toTicks = (win) => (s) => songSecToTicks(win, s);
 
 export function getBoundsSec(win, durSec) {
   return loopBoundsSec(win.loopState, win.lastSeqStartSecDense, durSec);
@@ -92,13 +94,13 @@ export function loopJumpToStartIfNeeded(win, curSec, durSec) {
 
 function pointAt(win, sec) {
   const idx = findSeqIdxForTime(win, sec);
-  return { idx: num(idx) && idx >= 0 ? idx : null, ticks: win.midiData ? win.midiSecondsToTicks(sec) : null };
+  return { idx: num(idx) && idx >= 0 ? idx : null, ticks: win.midiData ? songSecToTicks(win, sec) : null };
 }
 
 export function setStartPoint(win) {
   if (running(win)) return void setStatus(win, STOP_FIRST);
   const head = getCurrentPlayheadSec(win);
-  const pos = Math.max(0, num(head) && head > 0 ? head : Number(call(win, '__getSeekSecNow')) || 0);
+  const pos = Math.max(0, num(head) && head > 0 ? head : Number(getSeekSecNow(win)) || 0);
   const loop = win.loopState;
   const { idx, ticks } = pointAt(win, pos);
   win.__lastSeekSec = pos;
@@ -111,7 +113,7 @@ export function setStartPoint(win) {
 export function setEndPoint(win) {
   if (running(win)) return void setStatus(win, STOP_FIRST);
   const last = Number(win.__lastSeekSec);
-  const pos = Math.max(0, num(last) && last > 0 ? last : Number(call(win, '__getSeekSecNow')) || 0);
+  const pos = Math.max(0, num(last) && last > 0 ? last : Number(getSeekSecNow(win)) || 0);
   const loop = win.loopState;
   const { idx, ticks } = pointAt(win, pos);
   win.__lastSeekSec = pos;
@@ -130,8 +132,8 @@ export function disableLoopAndClearSelection(win) {
   const sel = win.__seqSel;
   if (sel?.set instanceof Set) sel.set.clear();
   if (sel) sel.anchor = null;
-  call(win, '__clearAllMultiSelection');
-  call(win, '__clearSeqMultiBoxes');
+  clearAllMultiSelection(win);
+  clearSeqMultiBoxes(win);
   const boxes = byId(win, 'seqMultiHighlights');
   if (boxes) boxes.replaceChildren();
   call(win, 'hideSeqHighlight');
@@ -169,12 +171,12 @@ export function enableLoopWholeScale(win) {
     const next = secs[lastIdx + 1];
     const durTicks = Number(items[lastIdx]?.durTicks);
     if (num(next) && num(st) && next > st) b = Math.max(st + 0.02, next - 0.0005);
-    else if (num(st)) b = st + (durTicks > 0 ? win.midiTicksToSeconds(durTicks) : 0.25);
+    else if (num(st)) b = st + (durTicks > 0 ? songTicksToSec(win, durTicks) : 0.25);
   }
-  if (!(b > MIN_LOOP_SEC) && win.midiData) b = win.midiTicksToSeconds(Number(win.midiData.durationTicks) || 0);
+  if (!(b > MIN_LOOP_SEC) && win.midiData) b = songTicksToSec(win, Number(win.midiData.durationTicks) || 0);
   if (!(b > MIN_LOOP_SEC)) b = Number(byId(win, 'midiSeek')?.max);
   if (!(b > MIN_LOOP_SEC)) return false;
-  Object.assign(loop, { end: b, endTicks: win.midiSecondsToTicks(b), enabled: true });
+  Object.assign(loop, { end: b, endTicks: songSecToTicks(win, b), enabled: true });
   updateLoopUI(win);
   return true;
 }
@@ -184,7 +186,7 @@ export function enableLoopWholeScale(win) {
  * last tile's end, on. The tile indices are kept too, so that a tempo change leaves the loop on the same tiles.
  */
 export function setLoopFromSelection(win, indices) {
-  const list = Array.isArray(indices) ? indices : call(win, '__getSortedSelection');
+  const list = Array.isArray(indices) ? indices : sortedSelection(win);
   const items = win.lastSeqItems;
   if (!win.sequenceMode || !Array.isArray(list) || list.length < 2 || !Array.isArray(items)) return false;
   const sorted = [...list].map(Number).filter(Number.isInteger).sort((a, b) => a - b);
@@ -193,8 +195,8 @@ export function setLoopFromSelection(win, indices) {
   const z = items[last];
   const start = a && typeof a === 'object' ? Number(a.startTicks) || 0 : 0;
   const end = z && typeof z === 'object' ? (Number(z.startTicks) || 0) + (Number(z.durTicks) || 0) : start;
-  const s0 = Math.max(0, win.midiTicksToSeconds(start));
-  const s1 = Math.max(s0 + 0.0005, Math.max(s0, win.midiTicksToSeconds(Math.max(start, end))) - 0.0005);
+  const s0 = Math.max(0, songTicksToSec(win, start));
+  const s1 = Math.max(s0 + 0.0005, Math.max(s0, songTicksToSec(win, Math.max(start, end))) - 0.0005);
   Object.assign(win.loopState, { startTicks: start, endTicks: Math.max(start, end), startIdx: first, endIdx: last,
     hasStartIdx: true, hasEndIdx: true, start: s0, end: s1, hasStart: true, hasEnd: true, enabled: true });
   updateLoopUI(win);
@@ -205,8 +207,8 @@ export function setLoopFromSelection(win, indices) {
 export function refreshLoopFromTicks(win) {
   const loop = win.loopState;
   if (!loop || !win.midiData) return;
-  if (loop.hasStart && num(loop.startTicks)) loop.start = win.midiTicksToSeconds(loop.startTicks);
-  if (loop.hasEnd && num(loop.endTicks)) loop.end = win.midiTicksToSeconds(loop.endTicks);
+  if (loop.hasStart && num(loop.startTicks)) loop.start = songTicksToSec(win, loop.startTicks);
+  if (loop.hasEnd && num(loop.endTicks)) loop.end = songTicksToSec(win, loop.endTicks);
 }
 
 export function newLoopState() {

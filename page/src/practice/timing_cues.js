@@ -5,6 +5,7 @@ import { fillProgress, gapProgress, timingAt } from './cue_math.js';
 import { noteRgb, tileNote } from './note_rgb.js';
 import { getSeqChainMode } from '../sequence/mode.js';
 import { handEntryPlaybackActive, handEntryPlaybackPaused } from '../handentry/context.js';
+import { songTicksToSec } from '../core/song_time.js';
 
 const LAYERS = [
   ['tvActiveDurationLayer', ['tvActiveDurationFill', 'tvActiveDurationFrame'], 'first'],
@@ -64,7 +65,7 @@ function lengthSec(win, i) {
   const placed = win.lastSeqPlacedByIdx?.[i];
   const item = win.lastSeqItems?.[i];
   const ticks = placed?.durTicks > 0 ? placed.durTicks : item && typeof item === 'object' && item.durTicks > 0 ? item.durTicks : NaN;
-  return Number.isFinite(ticks) ? win.midiTicksToSeconds(ticks) : NaN;
+  return Number.isFinite(ticks) ? songTicksToSec(win, ticks) : NaN;
 }
 
 export function updateSeqPrehitCue(win, cur) {

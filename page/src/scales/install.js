@@ -1,7 +1,9 @@
 // The scales area's window-level names, bound once per page.
 import { bindAll, bindState } from '../core/surface.js';
 import { afterPaint, onDomReady, onWindowLoad } from '../core/startup.js';
-import { installScalesLibrary, scaleLibrary } from './library.js';
+import { attempt } from '../core/report.js';
+import { setKeyChangeStep } from '../core/sax_key.js';
+import { applyScalesLibrary, installScalesLibrary, scaleLibrary } from './library.js';
 import { practiceState } from './practice_state.js';
 import { loadScaleByRelPath } from './scale_loader.js';
 import { scalesInit } from './scales_page.js';
@@ -19,6 +21,10 @@ export function installScales(win, maps) {
     __tvScalePracticeAfterScaleLoaded: () => afterLoaded(win),
     __tvScalePracticeExit: () => exitPractice(win),
     __scalesInit: () => scalesInit(win),
+  });
+  setKeyChangeStep(win, (key) => {
+    applyScalesLibrary(win, key);
+    if (win.__viewerMode === 'scales') attempt('scales page for the key', () => scalesInit(win));
   });
   onDomReady(win, () => setUpDialog(win), 'scale practice dialog');
   onWindowLoad(win, () => afterPaint(win).then(() => scaleLibrary(win)), 'scale library');

@@ -8,6 +8,7 @@ import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { showSeek } from '../core/seek_bar.js';
 import { applyZoom } from '../core/zoom.js';
+import { songTicksToSec } from '../core/song_time.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -24,7 +25,7 @@ function reloadHeldFile(win) {
   if (Number.isFinite(win.midiData?.tempoUs)) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
   if (kept === null) return void showSeek(win, 0, 0);
   if (sel) sel.value = String(kept);
-  showSeek(win, 0, win.midiTicksToSeconds(win.midiData?.tracks?.[kept]?.durationTicks ?? 0));
+  showSeek(win, 0, songTicksToSec(win, win.midiData?.tracks?.[kept]?.durationTicks ?? 0));
 }
 
 export function eraseSequence(win) {

@@ -7,6 +7,8 @@ import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWi
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
 import { defaultTimedItems } from './typed_timing.js';
 import { showSeek } from '../core/seek_bar.js';
+import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 /** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
 export function rebuildOnsetTables(win, items) {
@@ -16,7 +18,7 @@ export function rebuildOnsetTables(win, items) {
 
 export function recalcStartSecDense(win) {
   try {
-    win.lastSeqStartSecDense = onsetSecTable(win.lastSeqStartTicksDense, (t) => win.midiTicksToSeconds(t));
+    win.lastSeqStartSecDense = onsetSecTable(win.lastSeqStartTicksDense, (t) => songTicksToSec(win, t));
   } catch (error) {
     report('onset seconds', error);
     win.lastSeqStartSecDense = null;
@@ -29,7 +31,7 @@ function timedCopy(win, items, trackIdx) {
     song: win.midiData, trackIdx, detailed: win.midiSeqDetailed, startTicksDense: win.lastSeqStartTicksDense,
     deletedByTrack: win.__tvSeqDeletedBaseIdxByTrack, lastEdit: win.__tvSeqLastEdit ?? null,
     // The default grid only: the commit must not replace the validated timing while it builds a copy.
-    defaultTiming: (keys) => defaultTimedItems(keys, (k) => win.normalizeNoteKey(k)),
+    defaultTiming: (keys) => defaultTimedItems(keys, (k) => normalizeNoteKey(k)),
   });
   win.__tvSeqLastEdit = out.lastEdit;
   return out.items;
@@ -67,7 +69,7 @@ function rebuildVirtualSong(win) {
   if (song) setSong(win, song, 'edit');
   if (win.userSeeking) return;
   const track = win.midiData?.tracks?.[win.lastTrackIdx ?? 0];
-  showSeek(win, call(win, 'getCurrentPlayheadSec'), win.midiTicksToSeconds(track?.durationTicks ?? 0));
+  showSeek(win, call(win, 'getCurrentPlayheadSec'), songTicksToSec(win, track?.durationTicks ?? 0));
 }
 
 /** Pushes the shown list to everything that depends on it and highlights `focusIdx` (clamped). */
@@ -87,11 +89,14 @@ export function rerenderAfterEdit(win, focusIdx) {
 
 /** The duration of `ticks` in ms at the loaded song's tempo; null with no song. */
 export const ticksToMs = (win, ticks) =>
-  win.midiData ? attempt('commit: ticksToMsWith', () => ticksToMsWith(ticks, win.midiTicksToSeconds)) ?? null : null;
+  win.midiData ? attempt('commit: ticksToMsWith', () => ticksToMsWith(ticks, (t) => songTicksToSec(win, t))) ?? null : null;
 
 /** The ticks of `ms` at the loaded song's tempo; null with no song. */
 export const msToTicks = (win, ms) =>
-  win.midiData ? attempt('commit: msToTicksWith', () => msToTicksWith(ms, win.midiSecondsToTicks)) ?? null : null;
+  win.midiData ? attempt('commit: msToTicksWith', () => msToTicksWith(ms, (s) => songSecToTicks(win, s))) ?? null : null;
+
+/** Re-packs the onsets of `items` from the sequence's anchor tick. */
+export const normalizeShownStarts = (win, items) => normalizeSeqStarts(items, win.seqAnchorStartTicks);
 
 export function installSequenceModel(win) {
   changePiece(win, { lastSeqItems: null, midiSeqDetailed: null, midiEditsByTrack: new Map() }, 'start');
@@ -99,7 +104,7 @@ export function installSequenceModel(win) {
     seqAnchorStartTicks: null, lastSeqPlaced: null, lastSeqTileH: null,
     seqSelectedIndex: 0, lastSeqStartTicksDense: null, lastSeqStartSecDense: null,
     __seqTempoDirty: false, __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null,
-    normalizeSeqStarts: (items) => normalizeSeqStarts(items, win.seqAnchorStartTicks),
+    normalizeSeqStarts: (items) => normalizeShownStarts(win, items),
     rerenderAfterEdit: (focusIdx) => rerenderAfterEdit(win, focusIdx),
     seqRecalcStartSecDense: () => recalcStartSecDense(win),
     ticksToMs: (ticks) => ticksToMs(win, ticks),

@@ -8,6 +8,7 @@ import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
 import { setIcon } from '../frame/icons.js';
 import { applyZoom, getSeqChainMode, updateZoomPolicySoon } from '../core/zoom.js';
+import { clearAllMultiSelection } from '../core/selection.js';
 
 const SWITCH_MS = 260;
 const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
@@ -138,7 +139,7 @@ export function onModeChange(win) {
   attempt('mode: syncModeSwitchFromSelect', () => syncModeSwitchFromSelect(win));
   attempt('mode: setDockCollapsedForSeqMode', () => setDockCollapsedForSeqMode(win, play));
   if (!play) call(win, '__tvClearSnapTransientFx');
-  else call(win, '__clearAllMultiSelection');
+  else clearAllMultiSelection(win);
   attempt('mode: updateSeqNoteLabelVisibility', () => updateSeqNoteLabelVisibility(win));
   applyZoom(win);
   attempt('mode: updatePlayModeFraming', () => updatePlayModeFraming(win));

@@ -5,6 +5,7 @@ import { regionsOfNote } from '../fingering/binding.js';
 import { pulseScale, pulseTiming } from './pulse_math.js';
 import { redrawStripAround } from './tiles.js';
 import { getSeqChainMode } from '../core/zoom.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 const tokens = new Map();
 
@@ -26,7 +27,7 @@ function redraw(win, idx) {
 export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
   if (!win.sequenceMode || !win.lastSeqPlacedByIdx?.[idx]) return;
   const item = win.lastSeqItems?.[idx];
-  const note = win.normalizeNoteKey(String(noteKey || (item && typeof item === 'object' ? item.note : item) || ''));
+  const note = normalizeNoteKey(String(noteKey || (item && typeof item === 'object' ? item.note : item) || ''));
   if (!regionsOfNote(note)?.length) return;
   const token = (Date.now() + Math.random()).toString(36);
   tokens.set(idx, token);

@@ -6,6 +6,7 @@ import { regionsOfNote } from '../fingering/binding.js';
 import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 import { canvasUnits } from './canvas_units.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 /** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours. */
 export const UNDO_DARK_FILTER = 'brightness(0.8474576) contrast(1.2820513) hue-rotate(180deg) invert(1)';
@@ -170,7 +171,7 @@ function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale) {
 
 /** A tile with its label, for the note of an item; finished tiles are drawn from a cache of rendered tiles. */
 export function drawTile(win, ctx, x, y, item, idx) {
-  const note = win.normalizeNoteKey?.(noteOf(item)) ?? noteOf(item);
+  const note = normalizeNoteKey(noteOf(item));
   const regionIdxs = regionsOfNote(note) ?? [];
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
   if (win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs)) {

@@ -14,6 +14,7 @@ import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 import { canvasChanged, drawingOver, dropPaint, requestPaint } from './paint.js';
 import { getSeqChainMode } from '../core/zoom.js';
+import { clearAllMultiSelection } from '../core/selection.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
 const strips = new WeakMap();
@@ -275,7 +276,7 @@ export function repaintAtZoom(win) {
 
 /** Back to the single-note view of the chart. */
 export function exitSequenceMode(win) {
-  call(win, '__clearAllMultiSelection');
+  clearAllMultiSelection(win);
   win.sequenceMode = false;
   win.__qb_sequenceMode = false;
   viewerBox(win)?.classList.remove('tvSeqView', 'tvSeqStrip');

@@ -15,6 +15,7 @@ import { setStatus } from '../core/status.js';
 import { forceLearnMode, updateTopHomeBtn, updateTopScalesBtn } from '../views/navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
+import { normalizeNoteKey } from '../fingering/note_key.js';
 
 const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
@@ -36,7 +37,7 @@ export function parseSequence(win, text) {
   const bound = new Map();
   const isBound = (tok) => {
     let yes = bound.get(tok);
-    if (yes === undefined) bound.set(tok, (yes = Object.hasOwn(map, win.normalizeNoteKey(tok))));
+    if (yes === undefined) bound.set(tok, (yes = Object.hasOwn(map, normalizeNoteKey(tok))));
     return yes;
   };
   return String(text ?? '').split(/\s+/).filter((tok) => tok && isBound(tok));
@@ -158,7 +159,7 @@ export function onShowSequence(win) {
 
 /** A note name dropped on the viewer: appended after the last note of a timed list, else to the text. */
 export function dropNoteOnViewer(win, text) {
-  const key = win.normalizeNoteKey(String(text ?? '').trim());
+  const key = normalizeNoteKey(String(text ?? '').trim());
   if (!key || !Object.hasOwn(noteMapOf(win), key)) return;
   const list = win.lastSeqItems;
   if (Array.isArray(list) && list.length && isTimedSeqArray(list)) {

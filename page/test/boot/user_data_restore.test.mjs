@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { installBridge } from '../../src/boot/install.js';
+import { transposeForKey } from '../../src/core/sax_key.js';
 import { createFakeHost, USER_DATA_PATH } from '../support/host.mjs';
 import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
@@ -114,20 +115,34 @@ test('re-application: at once, after a frame and a zero timer, and at load; each
   const { page, win, events } = startPage({ files: { [USER_DATA_PATH]: STORED } });
   const calls = [];
   win.__applyLang = (lang) => calls.push(['lang', lang, page.clock.now]);
-  win.__tvSetSaxKey = (key, opts) => calls.push(['sax', key, opts]);
   win.__updateThemeToggleLabel = () => {
     throw new Error('label missing');
   };
   win.updateViewerHeader = () => calls.push(['header']);
+  // The saxophone key is applied from storage each pass (the transposition follows), and never written back.
+  const keyWrites = [];
+  const setItem = win.localStorage.setItem.bind(win.localStorage);
+  win.localStorage.setItem = (k, v) => {
+    if (k === 'tvSaxKey') keyWrites.push(v);
+    setItem(k, v);
+  };
+  const storeKey = (key) => setItem('tvSaxKey', key);
   page.domContentLoaded();
   await win.__tvInitialRestorePromise;
-  assert.deepEqual(calls, [['lang', 'en', 0], ['sax', 'tenor', { noPersist: true }], ['header']]);
+  // The key's change refreshes the header, and so does the last step.
+  assert.deepEqual(calls, [['lang', 'en', 0], ['header'], ['header']]);
+  assert.equal(win.__instrumentTransposeSemis, transposeForKey('tenor'));
+  storeKey('soprano');
   await page.clock.advance(16);
   assert.equal(calls.length, 6, 'second pass after the frame and a zero timer');
+  assert.equal(win.__instrumentTransposeSemis, transposeForKey('soprano'));
+  storeKey('baritone');
   page.load();
   assert.equal(calls.length, 9, 'third pass at load');
+  assert.equal(win.__instrumentTransposeSemis, transposeForKey('baritone'));
   page.load();
   assert.equal(calls.length, 9, 'the load pass runs once');
+  assert.deepEqual(keyWrites, ['tenor'], 'only the document wrote the key');
   assert.equal(events.filter((e) => e.name === 'tv:recents-updated').length, 3);
   await page.close();
 });

@@ -13,9 +13,10 @@ const CFG = { family: 'FUNK', preset: 'Funk_70s', feel: 'auto' };
 function setup() {
   const page = createPageWindow({ body: '<div id="aiMidiStatus"></div>' });
   const { win } = page;
-  let playing = false;
+  // The player's record as the transport keeps it: a running audio context is a song playing.
+  const ctx = { state: 'suspended' };
+  win.midiPreviewState = { ctx };
   const asked = [];
-  win.__isPlaying = () => playing;
   win.__showConfirmDialog = (message, onOk) => {
     asked.push(message);
     onOk();
@@ -36,7 +37,7 @@ function setup() {
     stored,
     asked,
     play: (on) => {
-      playing = on;
+      ctx.state = on ? 'running' : 'suspended';
     },
   };
 }

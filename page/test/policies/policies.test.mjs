@@ -78,12 +78,12 @@ test('theme at start and on the button', async (t) => {
 test('note buttons are locked while a piece plays and free again within 120 ms of a pause or stop', async () => {
   const p = createPageWindow({ body: '<div id="notesBox"><button>C4</button></div>' });
   const box = p.win.document.getElementById('notesBox');
-  let playing = false;
-  p.win.__isPlaying = () => playing;
-  p.win.midiPreviewState = { isPaused: false };
+  // The player's record as the transport keeps it: a running audio context is a piece playing.
+  const ctx = { state: 'suspended' };
+  p.win.midiPreviewState = { ctx, isPaused: false };
   watchNotesWhilePlaying(p.win);
   assert.equal(watchNotesWhilePlaying(p.win), null, 'bound once per element');
-  playing = true;
+  ctx.state = 'running';
   await p.clock.advance(120);
   assert.ok(box.classList.contains('playing'));
   p.win.midiPreviewState.isPaused = true;
@@ -92,15 +92,15 @@ test('note buttons are locked while a piece plays and free again within 120 ms o
   p.win.midiPreviewState.isPaused = false;
   await p.clock.advance(120);
   assert.ok(box.classList.contains('playing'));
-  playing = false;
+  ctx.state = 'suspended';
   await p.clock.advance(120);
   assert.ok(!box.classList.contains('playing'), 'stopped');
-  p.win.__isPlaying = () => {
-    throw new Error('player gone');
-  };
-  playing = true;
+  ctx.state = 'running';
   await p.clock.advance(120);
-  assert.ok(!box.classList.contains('playing'));
+  assert.ok(box.classList.contains('playing'));
+  p.win.midiPreviewState.ctx = null;
+  await p.clock.advance(120);
+  assert.ok(!box.classList.contains('playing'), 'the player gone');
   p.close();
 });
 

@@ -83,7 +83,7 @@ test('the toggle refuses a loop of 0.02 s or less and switches a valid one on an
   p.win.__seqSel = { set: new Set([2, 3]), anchor: 2 };
   p.$('loopOnBanner').click();
   await p.clock.advance(0);
-  assert.deepEqual([p.win.loopState.enabled, p.win.__seqSel.set.size, p.win.__seqSel.anchor], [false, 0, null]);
+  assert.deepEqual([p.win.loopState.enabled, p.win.__seqSel.set.size, p.win.__seqSel.anchor], [false, 0, -1]);
   assert.deepEqual(
     [p.statuses.at(-1), p.$('loopOnBanner').style.display, p.$('loopMoreBtn').textContent],
     ['Boucle désactivée', 'none', 'Loop off'],

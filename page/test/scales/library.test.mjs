@@ -208,3 +208,31 @@ test('a library fetched after start: empty maps until it arrives, one fetch for 
   assert.deepEqual(fetches, ['alto', 'tenor'], 'fetched again after the failure, then once for both readers');
   assert.equal(win.__SCALES_LIB_FILES, maps.tenor, 'the saxophone key of the moment it arrived');
 });
+
+test('a change of saxophone key switches the scale map, and redraws the Scales page only while it is shown', async () => {
+  const { createPageWindow } = await import('../support/page_window.mjs');
+  const { installScales } = await import('../../src/scales/install.js');
+  const { setSaxKey } = await import('../../src/core/sax_key.js');
+  const page = createPageWindow({
+    body: '<input id="scalesSearch"><button id="scalesBackHome"></button><div id="scalesGrid"></div>',
+  });
+  const { win } = page;
+  const maps = {
+    alto: { 'Major Scales/Major/C Major.mid': 'AA==' },
+    tenor: { 'Blues Scales/Blues/A Blues.mid': 'AA==' },
+  };
+  installScales(win, maps);
+  const grid = () => win.document.getElementById('scalesGrid').textContent;
+  win.__viewerMode = 'fingering';
+  setSaxKey(win, 'tenor');
+  assert.equal(win.__SCALES_LIB_FILES, maps.tenor);
+  assert.equal(grid(), '', 'the page is not shown: not drawn');
+  win.__viewerMode = 'scales';
+  setSaxKey(win, 'alto');
+  assert.equal(win.__SCALES_LIB_FILES, maps.alto);
+  assert.match(grid(), /C Major/);
+  assert.doesNotMatch(grid(), /A Blues/);
+  setSaxKey(win, 'tenor');
+  assert.match(grid(), /A Blues/);
+  await page.close();
+});

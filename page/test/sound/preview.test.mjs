@@ -5,7 +5,7 @@ import { Window } from 'happy-dom';
 import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
-import { createSaxKey, transposeForKey } from '../../src/core/sax_key.js';
+import { createSaxKey, setKeyChangeStep, transposeForKey } from '../../src/core/sax_key.js';
 import { createPreviewAudio, soundFontPlayerGain, __qbVolUiToGain } from '../../src/sound/preview_audio.js';
 import { createNotePreview, holdVelocity } from '../../src/sound/note_preview.js';
 import { HOLD_SAFETY_MS } from '../../src/sound/preview_hold_sf.js';
@@ -43,10 +43,8 @@ test('saxophone key sets the transposition', async (t) => {
       const calls = [];
       Object.assign(win, {
         updateViewerHeader: () => calls.push('header'),
-        __tvApplyScalesLibrary: (k) => calls.push(`scales:${k}`),
-        __viewerMode: 'scales',
-        __scalesInit: () => calls.push('init'),
       });
+      setKeyChangeStep(win, (k) => calls.push(`scales:${k}`));
       const sk = createSaxKey(win);
       sk.set(key);
       assert.equal(win.__instrumentTransposeSemis, semis);
@@ -54,7 +52,7 @@ test('saxophone key sets the transposition', async (t) => {
       const stored = key === 'kazoo' ? 'alto' : key;
       assert.equal(win.localStorage.getItem('tvSaxKey'), stored);
       assert.equal(sk.get(), stored);
-      assert.deepEqual(calls, ['header', `scales:${stored}`, 'init']);
+      assert.deepEqual(calls, ['header', `scales:${stored}`]);
     });
   }
   await t.test('noPersist leaves storage alone and the stored key is read without a select', () => {

@@ -1,5 +1,6 @@
 // The bridge primitives of the program's own page: command calls with single-use callbacks, the callback registry,
-// the queue that holds calls until the message function exists, asset URLs and the delivery of host events.
+// the queue that holds calls until the message function exists, the delivery of answers and host events, and asset
+// URLs.
 (() => {
   if (location.protocol !== 'tovalune:' || location.host !== 'localhost') return;
   if (window.__HOST_INTERNALS__) return;
@@ -8,8 +9,15 @@
   const queue = [];
   let retry = null;
 
+  // Callback ids are random, drawn a batch at a time: a draw of its own for each id costs more than a whole call.
+  const ids = new Uint32Array(256);
+  let nextId = ids.length;
   function randomId() {
-    return window.crypto.getRandomValues(new Uint32Array(1))[0];
+    if (nextId === ids.length) {
+      window.crypto.getRandomValues(ids);
+      nextId = 0;
+    }
+    return ids[nextId++];
   }
 
   function transformCallback(callback, once = false) {
@@ -42,6 +50,10 @@
   }
 
   function post(message) {
+    if (queue.length === 0 && typeof internals.ipc === 'function') {
+      internals.ipc(message);
+      return;
+    }
     queue.push(message);
     if (typeof internals.ipc === 'function') flush();
     else if (retry === null) retry = setInterval(flush, 50);
@@ -72,6 +84,14 @@
       if (entry && typeof entry.callback === 'function') entry.callback({ event, payload, id });
     }
   }
+
+  // The host's answers, "<callback id>,<JSON value>", as the relay hands them over.
+  window.addEventListener('__tv_host_answer', (event) => {
+    const answer = event.detail;
+    if (typeof answer !== 'string') return;
+    const comma = answer.indexOf(',');
+    runCallback(Number(answer.slice(0, comma)), JSON.parse(answer.slice(comma + 1)));
+  });
 
   const internals = {
     invoke,

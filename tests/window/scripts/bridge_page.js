@@ -51,9 +51,69 @@
 
   await tvStep('backend-event', async () => {
     const store = await host.store.Store.load('bridge-test.json', { autoSave: false });
-    const seen = new Promise((resolve) => store.onKeyChange('k', resolve));
+    let heard = false;
+    const seen = new Promise((resolve) => store.onKeyChange('k', resolve)).then((value) => {
+      heard = true;
+      return value;
+    });
     await store.set('k', 42);
-    return { value: await seen, get: await store.get('k'), missing: (await store.get('nothing')) === undefined };
+    const heardBeforeAnswer = heard;
+    // An object key that a script literal would take for the prototype comes back as the key it is.
+    await store.set('proto', JSON.parse('{"__proto__":{"x":1},"y":2}'));
+    const proto = await store.get('proto');
+    return {
+      value: await seen,
+      heardBeforeAnswer,
+      get: await store.get('k'),
+      missing: (await store.get('nothing')) === undefined,
+      protoKeys: Object.keys(proto),
+      protoX: proto.__proto__?.x,
+    };
+  });
+
+  // Calls of the main thread and of the file worker all in flight at once: each answer and each error text reaches
+  // its own caller unchanged, and each kind settles in the order it was asked.
+  await tvStep('in-flight', async () => {
+    const odd = "q\"\\\u2028\ud83c\udfb7</script>'); x('";
+    const dir = `${await host.path.homeDir()}/bridge-in-flight`;
+    const cases = (i) => {
+      const name = `${odd}${i}`;
+      const file = `${dir}/${i}.txt`;
+      const none = 'read failed: No such file or directory';
+      return [
+        ['main', 'greet', { name }, 'value', `Hello, ${name}! Welcome to Tovalune.`],
+        ['main', `tv_${name}`, {}, 'error', `command tv_${name} not found`],
+        ['files', 'tv_write_text_file', { filePath: file, content: name }, 'value', file],
+        ['files', 'tv_read_text_file', { filePath: file }, 'value', name],
+        ['files', 'tv_read_text_file', { filePath: `${file}.none` }, 'error', none],
+      ];
+    };
+    const settled = { main: [], files: [] };
+    const wrong = [];
+    const calls = [];
+    for (let i = 0; i < 40; i += 1) {
+      for (const [kind, cmd, args, how, want] of cases(i)) {
+        const at = calls.length;
+        const call = invoke(cmd, args).then(
+          (value) => ['value', value],
+          (error) => ['error', error],
+        );
+        calls.push(
+          call.then(([gotHow, got]) => {
+            settled[kind].push(at);
+            if (gotHow !== how || got !== want) wrong.push({ cmd, how: gotHow, got });
+          }),
+        );
+      }
+    }
+    await Promise.all(calls);
+    const inOrder = (list) => list.every((v, k) => k === 0 || v > list[k - 1]);
+    return {
+      wrong: wrong.slice(0, 3),
+      answered: calls.length,
+      mainInOrder: inOrder(settled.main),
+      filesInOrder: inOrder(settled.files),
+    };
   });
 
   await tvStep('queued', async () => {

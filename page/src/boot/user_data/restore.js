@@ -3,6 +3,7 @@
 import { attempt } from '../../core/report.js';
 import { afterPaint } from '../../core/startup.js';
 import { call } from '../../core/surface.js';
+import { setSaxKey } from '../../core/sax_key.js';
 import { hasHostInvoke, hostInvoke } from '../host.js';
 import { applyUserDataDocument } from './document.js';
 import { KEYS, userDataState } from './state.js';
@@ -79,7 +80,7 @@ const REAPPLY_STEPS = [
   }],
   ['saxophone key', (win) => {
     const key = win.localStorage.getItem('tvSaxKey');
-    if (key) call(win, '__tvSetSaxKey', key, { noPersist: true });
+    if (key) setSaxKey(win, key, { noPersist: true });
   }],
   ['lists', (win) => {
     for (const name of ['tv:recents-updated', 'tv:favorites-updated', 'tv:favorites-meta-updated']) {

@@ -10,7 +10,7 @@ export default {
     __tvSyncVezezoDoriCarnettoSectionTitles __tvSyncVezezoDoriDockNudge __tvVezezoDoriShouldCaptureLiveInput
   `,
   state: `
-    __pasteSelDebounce __qbKbLastIdx __qbUndo __seqDragSel __seqSel __seqSelClip ctxIdx
+    __pasteSelDebounce __qbKbLastIdx __qbUndo __seqDragSel __seqSelClip ctxIdx
     __tvVezezoDoriRecUiState __tvVezezoDoriRecWatchTimer
   `,
 };
