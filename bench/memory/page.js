@@ -2,7 +2,7 @@
 // Run in the program's page by bench/memory/run.sh (which sets MIDI_B64, MIDI_NAME, CYCLES and PLAY_MS first):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
 // After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
-// timers, timers waiting for the context) and stays paused for a few seconds, while the shell reads the processes'
+// timers, timers waiting for the context), how long the worklet took to answer each quiet request, and stays paused for a few seconds, while the shell reads the processes'
 // memory.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const until = async (what, test, limitMs = 120000) => {
@@ -28,11 +28,31 @@ const countPosts = () => {
     return post(message, transfer);
   };
 };
+// How long the synthesizer's worklet took to answer each quiet request (on before a suspend, off after a resume), in
+// ms; the last four are reported.
+const quietMs = [];
+const timeQuiet = () => {
+  const synth = window.__sfState?.synth;
+  if (!synth || synth.tvBenchTimed || typeof synth.callFunction !== 'function') return;
+  synth.tvBenchTimed = true;
+  const callFunction = synth.callFunction.bind(synth);
+  synth.callFunction = (name, param) => {
+    const answer = callFunction(name, param);
+    if (typeof param?.quiet !== 'boolean') return answer;
+    const asked = { kind: param.quiet ? 'on' : 'off', from: performance.now(), ms: null };
+    quietMs.push(asked);
+    answer?.then?.(() => {
+      asked.ms = Math.round(performance.now() - asked.from);
+    });
+    return answer;
+  };
+};
 const kept = () => {
   const sf = window.__sfState ?? {};
   return {
     at: Math.round(performance.now()),
     posts: { ...posts },
+    quietMs: quietMs.slice(-4).map((q) => `${q.kind} ${q.ms ?? 'waiting'}`),
     nodes: window.midiPreviewState?.nodes?.length ?? null,
     sfTimers: sf.timeouts?.length ?? null,
     sfWaiting: sf.waitingTimers?.length ?? null,
@@ -72,6 +92,7 @@ for (const name of ['resume', 'suspend']) {
     return { tracks: window.midiData.tracks.length, tiles: window.lastSeqItems.length, engine: window.getMidiEngine() };
   });
   setInterval(countPosts, 20);
+  setInterval(timeQuiet, 20);
   // The shell reads the memory with the piece shown, before the first Play.
   await sleep(2000);
   for (let i = 1; i <= CYCLES; i += 1) {

@@ -118,22 +118,59 @@ export function wakePolls(win) {
 /** Whether the polls are running now. */
 export const pollsAwake = (win) => gateOf(win).awake;
 
-/** Calls `fn` once when the audio context `ctx` next runs; answers false, doing nothing, when it cannot tell. */
+// An audio context "runs" for the page's hand-over of sound (the player's notes, the synthesizer's timers) while its
+// state is running and nobody holds it: a suspend or resume in progress holds it from its first moment until the
+// context runs with its clock moving again, so that nothing is handed over while its state changes.
+const audioHolds = new WeakMap();
+
+function holdsOf(ctx) {
+  let h = audioHolds.get(ctx);
+  if (!h) {
+    h = { count: 0, waiters: new Set() };
+    audioHolds.set(ctx, h);
+  }
+  return h;
+}
+
+/** Whether sound may be handed over to `ctx` now: it is running and no state change holds it. */
+export function audioRuns(ctx) {
+  return ctx?.state === 'running' && !(audioHolds.get(ctx)?.count > 0);
+}
+
+/** Holds the hand-over to `ctx` until the returned function is called (once). */
+export function holdAudio(ctx) {
+  const h = holdsOf(ctx);
+  h.count += 1;
+  let released = false;
+  return () => {
+    if (released) return;
+    released = true;
+    h.count -= 1;
+    if (h.count === 0) for (const fn of [...h.waiters]) fn();
+  };
+}
+
+/** Calls `fn` once when the audio context `ctx` next runs (see audioRuns); answers false, doing nothing, when it
+ * cannot tell. */
 export function whenRunning(ctx, fn) {
   if (typeof ctx?.addEventListener !== 'function') return false;
+  const { waiters } = holdsOf(ctx);
   const once = () => {
-    if (ctx.state !== 'running') return;
+    if (!audioRuns(ctx)) return;
     ctx.removeEventListener('statechange', once);
+    waiters.delete(once);
     fn();
   };
   ctx.addEventListener('statechange', once);
+  waiters.add(once);
   return true;
 }
 
 /**
- * Runs `fn` every `ms` while the audio context `ctx` runs, keeping the timer's id in `slot[key]`. While the context
- * is suspended (a pause) no timer runs; when it runs again a new timer starts and its id replaces the former one.
- * The poll ends for good once its owner clears the timer and empties or replaces `slot[key]`.
+ * Runs `fn` every `ms` while the audio context `ctx` runs (see audioRuns), keeping the timer's id in `slot[key]`.
+ * While the context is suspended or held (a pause) no timer runs; when it runs again a new timer starts and its id
+ * replaces the former one. The poll ends for good once its owner clears the timer and empties or replaces
+ * `slot[key]`.
  */
 export function intervalWhileRunning(win, ctx, fn, ms, slot, key) {
   let id = 0;
@@ -143,7 +180,7 @@ export function intervalWhileRunning(win, ctx, fn, ms, slot, key) {
     slot[key] = id;
   };
   function tick() {
-    if (ctx.state === 'running' || !mine() || !whenRunning(ctx, () => mine() && start())) return fn();
+    if (audioRuns(ctx) || !mine() || !whenRunning(ctx, () => mine() && start())) return fn();
     win.clearInterval(id);
     return undefined;
   }

@@ -1,9 +1,11 @@
-// The Play/Pause button: pause and resume suspend and resume the player's context; a position moved while paused
+// The Play/Pause button: pause and resume suspend and resume the player's context (through the quiet steps of
+// sound/audio_quiet.js, which hold the hand-over of notes meanwhile); a position moved while paused
 // starts a new run; from stopped it starts a run at the pending position, loop A or the slider. A pause and a
 // resume raise `tv:player-pause` and `tv:player-resume` on the window.
 import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
+import { audioHeading, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
 import { call } from '../core/surface.js';
 import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
 import { buildVirtualMidiFromSequence } from './stop.js';
@@ -19,14 +21,23 @@ export function loopBounds(win) {
   return b ? { start: b.startSec, end: b.endSec } : { start: l.start, end: l.end };
 }
 
-async function pause(win, st) {
+/** The playhead shown and kept as the paused position. */
+function holdPosition(win, st) {
   const cur = getCurrentPlayheadSec(win);
   const seek = byId(win, 'midiSeek');
   if (seek) seek.value = String(cur);
   showSeek(win, cur, st.durSec);
-  Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
+  Object.assign(st, { offsetSec: cur, startCtxTime: st.ctx.currentTime });
   if (win.sequenceMode) followFromTime(win, cur);
-  await attempt('play_button: suspend', () => st.ctx.suspend());
+}
+
+async function pause(win, st) {
+  const ctx = st.ctx;
+  holdPosition(win, st);
+  Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });
+  await suspendAudio(win, ctx);
+  // The run's notes follow the audio clock, which moved on until the suspend: the paused position is where it stopped.
+  if (st.ctx === ctx && st.isPaused && ctx.state === 'suspended') holdPosition(win, st);
   win.dispatchEvent(new win.Event('tv:player-pause'));
   setStatus(win, 'Pause');
 }
@@ -35,8 +46,10 @@ async function resume(win, st) {
   st.offsetSec = Math.max(0, Number(byId(win, 'midiSeek')?.value) || 0);
   if (win.sequenceMode) followFromTime(win, st.offsetSec);
   if (win.loopState) win.loopState.lastJumpAt = 0;
-  await attempt('play_button: resume', () => st.ctx.resume());
-  st.startCtxTime = st.ctx.currentTime;
+  // The playhead counts from the clock where the music stopped, which the music goes on from (a pause still under
+  // way set it already, and sets it again if its suspend comes to pass).
+  if (st.ctx.state === 'suspended') st.startCtxTime = st.ctx.currentTime;
+  await resumeAudio(win, st.ctx);
   st.isPaused = false;
   win.dispatchEvent(new win.Event('tv:player-resume'));
   setStatus(win, 'Lecture');
@@ -90,7 +103,8 @@ function freshStart(win) {
 
 export async function onPlayPause(win) {
   const st = win.midiPreviewState;
-  const state = st.ctx?.state;
+  // A pause or resume still under way counts as done: a second click turns it back.
+  const state = audioHeading(win, st.ctx);
   try {
     if (state === 'running') return await pause(win, st);
     if (state === 'suspended' && st.seekChangedWhilePaused) {

@@ -3,7 +3,8 @@
 // tiles on animation frames and stops at the end of the piece, measured in playing time.
 import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
-import { intervalWhileRunning, whenRunning } from '../core/awake.js';
+import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
+import { audioHeading, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
 import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
@@ -116,7 +117,7 @@ function armEndStop(win, run, delayMs) {
     if (!run.alive()) return;
     const played = (run.ctx.currentTime - begun) * 1000;
     if (played + 1 < delayMs) {
-      if (run.ctx.state === 'suspended' && whenRunning(run.ctx, check)) return; // paused: the clock stands still
+      if (run.ctx.state !== 'closed' && !audioRuns(run.ctx) && whenRunning(run.ctx, check)) return; // paused
       st.timer = win.setTimeout(check, Math.max(1, delayMs - played));
       return;
     }
@@ -159,8 +160,8 @@ export async function previewTrack(win, trackIdxIn) {
   const gen = win.__tvBumpMidiPlayGen();
   const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
   const ctx = takeContext(win, st);
-  if (startSuspended && ctx.state === 'running') await attempt('scheduler: suspend', () => ctx.suspend());
-  else if (!startSuspended && ctx.state === 'suspended') await attempt('scheduler: resume', () => ctx.resume());
+  if (startSuspended) await suspendAudio(win, ctx);
+  else if (ctx.state === 'suspended' || audioHeading(win, ctx) === 'suspended') await resumeAudio(win, ctx);
   if (!alive()) return;
   st.startCtxTime = ctx.currentTime;
 
@@ -199,7 +200,7 @@ export async function previewTrack(win, trackIdxIn) {
   let done = scheduleUntil(plans, ctx.currentTime + LOOKAHEAD_SEC, run, render);
   if (!done) {
     intervalWhileRunning(win, ctx, () => {
-      if (!win.__tvIsMidiPlayGenAlive(gen) || !st.ctx || st.ctx.state !== 'running') return;
+      if (!win.__tvIsMidiPlayGenAlive(gen) || !st.ctx || !audioRuns(st.ctx)) return;
       done = scheduleUntil(plans, st.ctx.currentTime + LOOKAHEAD_SEC, run, render);
       if (done) {
         win.clearInterval(st.scheduler);

@@ -4,6 +4,7 @@ import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { touchAudio } from '../sound/audio_idle.js';
+import { suspendAudio } from '../sound/audio_quiet.js';
 import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
 import { followFromTime, showSeek } from './seek.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
@@ -46,8 +47,9 @@ function releaseContext(win, st) {
   touchAudio(win, ctx);
   if (!ctx || ctx === win.notePreviewState?.ctx) return;
   // A start right after the stop may have taken this context again: it is then left running.
-  win.setTimeout(() => attempt('stop: suspend', () => ctx.state === 'running' && win.midiPreviewState.ctx !== ctx && ctx.suspend()),
-    OTHER_CONTEXT_SUSPEND_MS);
+  win.setTimeout(() => {
+    if (ctx.state === 'running' && win.midiPreviewState.ctx !== ctx) suspendAudio(win, ctx);
+  }, OTHER_CONTEXT_SUSPEND_MS);
 }
 
 function emptyParticles(win) {

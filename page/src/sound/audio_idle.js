@@ -1,7 +1,8 @@
 // Idle audio: a running audio context costs CPU even when it renders silence (the SoundFont worklet computes every
 // block). Each watched context is suspended once it has been quiet for a few seconds and nothing holds it, and woken
 // before the next sound: `wake(ctx)` resumes it and starts the quiet time again; a resume by anyone else does too.
-import { attemptAsync } from '../core/report.js';
+// Its suspends and resumes go through the window's quiet steps (audio_quiet.js).
+import { createAudioQuiet, resumeAudio } from './audio_quiet.js';
 
 export const IDLE_SUSPEND_MS = 5000;
 
@@ -9,9 +10,10 @@ const keepers = new WeakMap();
 
 /**
  * clock {setTimeout, clearTimeout}; busy(ctx) → true while something still needs the context to run (a playback
- * run, a held note, notes waiting on their timers, a SoundFont load).
+ * run, a held note, notes waiting on their timers, a SoundFont load); states {suspend(ctx), resume(ctx)} → promises
+ * (the window's, from audio_quiet.js).
  */
-export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPEND_MS }) {
+export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPEND_MS, states = createAudioQuiet({ clock }) }) {
   const watched = new Map();
 
   function arm(ctx) {
@@ -25,7 +27,7 @@ export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPE
     entry.timer = null;
     if (ctx.state !== 'running') return undefined;
     if (busy(ctx)) return arm(ctx);
-    return attemptAsync('idle audio suspend', () => ctx.suspend());
+    return states.suspend(ctx);
   }
 
   /** Starts watching `ctx` (once); a context that starts running begins a new quiet time. */
@@ -45,7 +47,7 @@ export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPE
   async function wake(ctx) {
     if (!ctx || ctx.state === 'closed') return;
     watch(ctx);
-    if (ctx.state === 'suspended') await attemptAsync('idle audio resume', () => ctx.resume());
+    await states.resume(ctx);
     arm(ctx);
   }
 
@@ -63,11 +65,11 @@ export function bindAudioIdle(win, keeper) {
   return keeper;
 }
 
-/** Wakes `ctx` through the window's keeper; without one, resumes it directly. */
+/** Wakes `ctx` through the window's keeper; without one, resumes it through the window's quiet steps. */
 export function wakeAudio(win, ctx) {
   const keeper = keepers.get(win);
   if (keeper) return keeper.wake(ctx);
-  return ctx?.state === 'suspended' ? attemptAsync('audio resume', () => ctx.resume()) : Promise.resolve();
+  return resumeAudio(win, ctx);
 }
 
 /** Starts the quiet time of `ctx` again (a sound that rings out after its last call, such as a release or an echo). */

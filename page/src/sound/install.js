@@ -19,6 +19,7 @@ import { createSoundFontPreload, loadingText } from './sf_preload.js';
 import { createSoundFontUi, installEngineHook } from './sf_ui.js';
 import { installAudioCare } from './audio_care.js';
 import { bindAudioIdle, createAudioIdle } from './audio_idle.js';
+import { audioStates, bindAudioQuiet, resumeAudio } from './audio_quiet.js';
 import { __createSaxVoice } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
 import { __createGuitarVoice } from './guitar_voice.js';
@@ -66,8 +67,11 @@ export function installSound(win) {
     pianoTracks: () => win.midiPreviewState?.mix?.sfIsPianoByTrack ?? null,
     killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
-  const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err) });
-  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }) }));
+  const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err),
+    resume: (ctx) => resumeAudio(win, ctx) });
+  bindAudioQuiet(win, (ctx, on) => engine.quiet(ctx, on));
+  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }),
+    states: audioStates(win) }));
   const preview = createNotePreview({ win, audio, engine, clock: win, engineKind: ui.getMidiEngine, selectedKind,
     setStatus: ui.setStatus });
 

@@ -1,9 +1,10 @@
 // Timers owned by a synthesizer record: each joins the record's `timeouts` and leaves it when it fires,
 // so a stop can cancel every one. The record's `clock` ({setTimeout, clearTimeout}) is injected by its owner.
 // A timer is due at a time of the record's audio clock: one that comes due while the record's context is suspended
-// waits until the context runs again and then for the audio time still missing, so nothing reaches the synthesizer
+// (or held by a suspend or resume in progress) waits until the context runs again and then for the audio time still missing, so nothing reaches the synthesizer
 // while it renders nothing (its event queue would overflow) and a paused note sounds when playing goes on.
 import { report } from '../core/report.js';
+import { audioRuns, whenRunning } from '../core/awake.js';
 
 const clockOf = (rec) => rec?.clock ?? globalThis;
 
@@ -21,14 +22,13 @@ function runGuarded(fn) {
   }
 }
 
-/** Calls every waiting timer again once the record's context runs; one listener per context. */
+/** Calls every waiting timer again once the record's context runs (see audioRuns); one wait at a time. */
 function waitForRunning(rec, ctx, again) {
   rec.waitingTimers ??= [];
   rec.waitingTimers.push(again);
-  if (ctx.__tvTimersWake === rec) return;
-  ctx.__tvTimersWake = rec;
-  ctx.addEventListener?.('statechange', () => {
-    if (ctx.state !== 'running' || rec.ctx !== ctx) return;
+  if (rec.waitingTimers.length > 1) return;
+  whenRunning(ctx, () => {
+    if (rec.ctx !== ctx) return;
     for (const fn of rec.waitingTimers.splice(0)) fn();
   });
 }
@@ -46,7 +46,7 @@ export function recordTimer(rec, ms, fn) {
     const tid = clock.setTimeout(() => {
       const i = rec.timeouts?.indexOf(tid) ?? -1;
       if (i >= 0) rec.timeouts.splice(i, 1);
-      if (ctx && rec.ctx === ctx && ctx.state === 'suspended') {
+      if (ctx && rec.ctx === ctx && ctx.state !== 'closed' && !audioRuns(ctx)) {
         waitForRunning(rec, ctx, () => arm(msUntil(ctx, dueAt)));
         return;
       }

@@ -10,6 +10,9 @@
 //                                    one note; t0/t1 are exact seconds on ctx's clock.
 //   scheduleNote(ctx, destNode, t0, t1, midiNote, vel)   the same on channel 0.
 //   stopAll()                        silences playback at once; notes scheduled before never sound.
+//   quiet(ctx, on)                   the synthesizer in ctx renders silence without computing it (on) or renders
+//                                    again; answers a promise resolved once its worklet took it, or null when no
+//                                    synthesizer with the batch runner renders in ctx (see audio_quiet.js).
 //   prefetchSoundFont()              starts the SoundFont download before an audio context exists.
 //   clearPreviewTimeouts(), resetPreviewControllers()
 //   dispose()                        stops everything and closes the synthesizer.
@@ -192,6 +195,11 @@ export function createSoundFontEngine(deps) {
     scheduleNoteOnPlayback({ state, ensure: ensureForNote, settled, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
   }
 
+  function quiet(ctx, on) {
+    if (!ctx || state.ctx !== ctx || !state.batch) return null;
+    return state.batch.quiet(on);
+  }
+
   function dispose() {
     stopAll();
     prefetched = null;
@@ -205,7 +213,7 @@ export function createSoundFontEngine(deps) {
     loading: () => Boolean(state._loading),
     setups: () => setups,
     state, preview, ensure, previewEnsure, prefetchSoundFont, scheduleNoteCh, clearPreviewTimeouts,
-    resetPreviewControllers, stopAll,
+    resetPreviewControllers, stopAll, quiet,
     dispose,
     scheduleNote: (ctx, destNode, t0, t1, midiNote, vel) =>
       scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, 0, null, null),

@@ -12,9 +12,10 @@ export function loadingText(done, total) {
 export const WARM_KEYS = [48, 52, 55, 57, 60, 62, 64, 67, 69, 72, 76, 79, 84];
 export const WARM_VELOCITIES = [18, 88];
 
-/** parts: engine, audio (preview audio), ui {setStatus, setPlayEnabled}, clock, log(tag, err). */
+/** parts: engine, audio (preview audio), ui {setStatus, setPlayEnabled}, clock, log(tag, err), resume(ctx) (the
+ * window's, from audio_quiet.js). */
 export function createSoundFontPreload(parts) {
-  const { engine, audio, ui, clock } = parts;
+  const { engine, audio, ui, clock, resume = resumeIfSuspended } = parts;
   const sleep = (ms) => new Promise((resolve) => clock.setTimeout(resolve, ms));
   const status = { loadedOnce: false, inFlight: null };
 
@@ -44,7 +45,7 @@ export function createSoundFontPreload(parts) {
     await engine.prefetchSoundFont?.().catch(() => {});
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
-    await resumeIfSuspended(ctx);
+    await resume(ctx);
     const setupsBefore = engine.setups();
     const rec = await engine.previewEnsure(ctx, audio.destination(ctx));
     // Playback set up while the synthesizer was still loading: no warm-up, whose muted gain would silence it.

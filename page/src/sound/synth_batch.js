@@ -13,13 +13,16 @@ export const BATCH_OPS = ['midiNoteOn', 'midiNoteOff', 'midiControl', 'midiPitch
 /**
  * Installs the runner as `host[name]`, where the synthesizer's worklet looks functions up (its global scope's
  * interface object); `scope` is the worklet's global scope (its clock). Runs inside the worklet. A batch is
- * `{ clear, events: [[time, op, ...args], ...] }`: `clear` drops every call still waiting; the events join the
+ * `{ clear, quiet, events: [[time, op, ...args], ...] }`: `clear` drops every call still waiting; the events join the
  * waiting calls in time order (calls of one time keep their order) and each is made before the synthesizer renders
- * the block nearest its time. A call due already is made before the next block.
+ * the block nearest its time. A call due already is made before the next block. `quiet` true makes the synthesizer
+ * render silence without computing it and make no call (the calls wait, the voices stand still) until a batch with
+ * `quiet` false: its context can then change state without meeting a busy render.
  */
 export function installBatchRunner(scope, name, ops, host = scope) {
   const allowed = new Set(ops);
   const waiting = new WeakMap();
+  const quiet = new WeakSet();
   function queueOf(synth) {
     let queue = waiting.get(synth);
     if (queue) return queue;
@@ -27,6 +30,10 @@ export function installBatchRunner(scope, name, ops, host = scope) {
     waiting.set(synth, queue);
     const render = synth.render.bind(synth);
     synth.render = (out) => {
+      if (quiet.has(synth)) {
+        for (const channel of out ?? []) channel.fill(0);
+        return undefined;
+      }
       const frames = out?.[0]?.length ?? 128;
       const until = scope.currentTime + frames / scope.sampleRate / 2;
       let due = 0;
@@ -44,6 +51,8 @@ export function installBatchRunner(scope, name, ops, host = scope) {
   }
   host[name] = (synth, batch) => {
     const queue = queueOf(synth);
+    if (batch?.quiet === true) quiet.add(synth);
+    if (batch?.quiet === false) quiet.delete(synth);
     if (batch?.clear) queue.length = 0;
     const events = Array.isArray(batch?.events) ? batch.events : [];
     const fresh = events.filter((e) => Array.isArray(e) && Number.isFinite(e[0]) && allowed.has(e[1])
@@ -78,7 +87,9 @@ export async function addBatchRunner(win, ctx) {
 /**
  * The page's side: calls stamped with a time gather in an outbox, sent as one batch at the end of the task that
  * made them (a scheduler tick hands all its notes over in one task). `clear()` drops the outbox and the calls the
- * worklet still holds. `view(clock)` is a synthesizer-like object whose calls are stamped with `clock.currentTime`.
+ * worklet still holds. `quiet(on)` sends the outbox, then turns the worklet's quiet on or off; it answers the
+ * synthesizer's promise, which resolves once the worklet took it. `view(clock)` is a synthesizer-like object whose
+ * calls are stamped with `clock.currentTime`.
  */
 export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) {
   let events = [];
@@ -115,6 +126,10 @@ export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) 
       if (!sent) return;
       clearFirst = true;
       send();
+    },
+    quiet(on) {
+      send();
+      return synth.callFunction(BATCH_FUNCTION, { clear: false, quiet: on, events: [] });
     },
     view(clock) {
       const out = {};

@@ -9,6 +9,7 @@ import { setStatus } from '../core/status.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 import { showSeek } from '../core/seek_bar.js';
+import { suspendAudio } from '../sound/audio_quiet.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -67,7 +68,7 @@ async function aiBacking(win) {
     showSeek(win, cur, st.durSec);
     Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
     if (win.sequenceMode) call(win, 'seqSetFollowFromTime', cur);
-    await attempt('nav_buttons: suspend', () => st.ctx.suspend());
+    await suspendAudio(win, st.ctx);
     win.dispatchEvent(new win.Event('tv:player-pause'));
     setStatus(win, 'Pause');
     refreshPlayPauseUI(win);

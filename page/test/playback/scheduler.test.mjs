@@ -6,6 +6,7 @@ import { installPlayback } from '../../src/playback/install.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 import { statusLines } from '../support/status.mjs';
+import { bindAudioQuiet } from '../../src/sound/audio_quiet.js';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
   <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
@@ -225,4 +226,94 @@ test('a stop fades the master gain, ends started nodes and keeps the position', 
   await p.clock.advance(2000);
   assert.equal(p.starts().length, count, 'the ended run hands nothing over');
   p.page.close();
+});
+
+/** The player with a synthesizer whose quiet the test confirms (a busy worklet answers late). */
+function quietPlayer() {
+  const p = player({ notes: 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 B5' });
+  const acks = [];
+  const quiet = [];
+  bindAudioQuiet(p.win, (ctx, on) => {
+    quiet.push({ on, state: ctx.state, time: ctx.currentTime, handed: p.starts().length });
+    return new Promise((resolve) => acks.push(resolve));
+  });
+  const states = [];
+  p.ctx.addEventListener('statechange', () => states.push([p.ctx.state, p.ctx.currentTime]));
+  const click = () => p.win.document.getElementById('midiPreviewBtn').click();
+  return { ...p, quiet, states, click, ack: () => acks.splice(0).forEach((resolve) => resolve()) };
+}
+
+test('a Pause under a busy run hands nothing over once it began; Play goes on once the synthesizer renders', async (t) => {
+  await t.test('Pause, then Play', async () => {
+    const p = quietPlayer();
+    await p.win.previewTrack(0);
+    await p.clock.advance(300);
+    const handed = p.starts().length;
+    p.click();
+    await p.clock.advance(400); // the worklet has not answered yet: the context still runs
+    assert.equal(p.ctx.state, 'running');
+    assert.equal(p.starts().length, handed, 'no note handed over once the Pause began');
+    assert.deepEqual(
+      p.quiet.map((q) => q.on),
+      [true],
+    );
+    p.ack();
+    await p.clock.advance(5);
+    assert.equal(p.ctx.state, 'suspended');
+    assert.equal(p.statuses.at(-1), 'Pause');
+    // The music stopped where the audio clock stopped: the paused position is there, not at the click.
+    const stoppedAt = p.ctx.currentTime - 1.1;
+    assert.ok(near(Number(p.win.document.getElementById('midiSeek').value), stoppedAt));
+    p.click();
+    await p.clock.advance(0);
+    assert.equal(p.ctx.state, 'running');
+    assert.equal(p.starts().length, handed, 'nothing handed over before the synthesizer renders again');
+    await p.clock.advance(300);
+    const loud = p.quiet.find((q) => !q.on);
+    const resumedAt = p.states.find(([s]) => s === 'running')[1];
+    assert.ok(loud && loud.state === 'running' && loud.time > resumedAt, 'renders again once the clock moved');
+    assert.equal(loud.handed, handed, 'and only then is the hand-over going on');
+    assert.ok(p.starts().length > handed);
+    assert.equal(p.statuses.at(-1), 'Lecture');
+    const music = p.ctx.currentTime - 1.1;
+    assert.ok(
+      near(p.win.getCurrentPlayheadSec(), music),
+      `playhead ${p.win.getCurrentPlayheadSec()} vs music ${music}`,
+    );
+    p.page.close();
+  });
+  await t.test('Pause, a seek, then Play', async () => {
+    const p = quietPlayer();
+    await p.win.previewTrack(0);
+    await p.clock.advance(300);
+    p.click();
+    await p.clock.advance(5);
+    p.ack();
+    await p.clock.advance(5);
+    assert.equal(p.ctx.state, 'suspended');
+    const seek = p.win.document.getElementById('midiSeek');
+    seek.value = '1.5';
+    seek.dispatchEvent(new p.win.Event('input'));
+    seek.dispatchEvent(new p.win.Event('change'));
+    await p.clock.advance(200);
+    assert.deepEqual(
+      p.states.map(([s]) => s),
+      ['suspended'],
+      'the new run starts suspended, the context never ran',
+    );
+    assert.deepEqual(
+      p.quiet.map((q) => q.on),
+      [true],
+      'and quiet',
+    );
+    p.click();
+    await p.clock.advance(300);
+    assert.equal(p.ctx.state, 'running');
+    assert.deepEqual(
+      p.quiet.map((q) => q.on),
+      [true, false],
+    );
+    assert.ok(near(p.st().offsetSec, 1.5));
+    p.page.close();
+  });
 });

@@ -233,6 +233,33 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
       ['midiNoteOn', 'midiAllNotesOff'],
     );
   });
+  await t.test('quiet renders silence without computing and makes no call; the waiting calls come once it ends', () => {
+    const w = worklet();
+    w.run({
+      events: [
+        [0.01, 'midiNoteOn', 0, 60, 100],
+        [0.05, 'midiNoteOff', 0, 60],
+      ],
+    });
+    w.run({ quiet: true, events: [] });
+    const out = [new Float32Array(128).fill(0.5), new Float32Array(128).fill(0.5)];
+    w.synth.render(out);
+    assert.ok(
+      out.every((ch) => ch.every((v) => v === 0)),
+      'silence',
+    );
+    w.renderUntil(0.03);
+    assert.equal(w.synth.blocks, 0, 'nothing computed');
+    assert.deepEqual(w.synth.calls, [], 'no call made');
+    w.run({ quiet: false, events: [] });
+    w.renderUntil(0.1);
+    assert.deepEqual(
+      w.synth.calls.map((c) => c[1]),
+      ['midiNoteOn', 'midiNoteOff'],
+    );
+    assert.ok(w.synth.calls[0][0] >= 0.03, 'the note due meanwhile comes with the first block after');
+    assert.ok(w.synth.blocks > 0);
+  });
   await t.test("calls of unknown operations, the synthesizer's other methods or bad times are dropped", () => {
     const w = worklet();
     w.run({
@@ -277,3 +304,25 @@ test('a synthesizer without the runner still gets its notes from the timers', as
   await clock.advance(100);
   assert.deepEqual(s.synths[0].of('midiNoteOn'), [['midiNoteOn', 3, 60, 100]]);
 });
+
+test("the engine's quiet reaches the worklet after the notes of the same task, and answers once the worklet took it", () =>
+  withWorkletNode(async () => {
+    const s = await realEngine();
+    s.engine.scheduleNoteCh(s.ctx, s.dest, 0.3, 0.9, 64, 100, 0, null, null);
+    let took = false;
+    s.engine.quiet(s.ctx, true).then(() => (took = true));
+    assert.deepEqual(
+      s.calls().map((m) => [m.method, m.args[1].quiet]),
+      [
+        ['callFunction', undefined],
+        ['callFunction', true],
+      ],
+    );
+    assert.equal(s.calls()[0].args[1].events.length > 0, true, 'the note first');
+    assert.equal(took, false, 'not before the worklet answers');
+    await flush();
+    assert.equal(took, true);
+    assert.equal(s.engine.quiet(new FakeAudioContext(), true), null, 'no synthesizer in another context');
+    const plain = await realEngine(false);
+    assert.equal(plain.engine.quiet(plain.ctx, true), null, 'none without the runner');
+  }));

@@ -1,0 +1,192 @@
+// Every suspend and resume of an audio context goes through here. The web view changes a context's state on the
+// page's thread while it waits for its audio pipeline, and the pipeline's threads wait on the worklet's render: a
+// synthesizer still computing at that moment can hold the page for good (a worklet computing 2 ms a block stopped a
+// bare web view within 7 to 26 suspend/resume pairs; the same worklet idle around each change went 200 pairs). So:
+//   suspend: the hand-over of notes stops at once (holdAudio), the synthesizer is told to render silence without
+//            computing it (its quiet), and the context is suspended once the worklet confirms, or after
+//            QUIET_ACK_MS (reported once);
+//   resume:  the context is resumed still quiet; the synthesizer renders again once the context runs and its clock
+//            has moved, and only then does the hand-over go on.
+// A context without a quiet synthesizer is suspended and resumed with the same order and hold. The steps of one
+// context run one after the other; a step that a later request overtook is skipped (a Play right after a Pause
+// never suspends). A resume by anyone else is followed the same way: the synthesizer renders again once the clock
+// moves. A resumed context whose clock stands still for CLOCK_STILL_MS is reported once (changing its state again
+// then, to shake it, met a stuck pipeline and held the page for good under load: it is left as it is).
+import { attemptAsync, report } from '../core/report.js';
+import { holdAudio } from '../core/awake.js';
+
+export const QUIET_ACK_MS = 3000;
+export const CLOCK_STILL_MS = 2000;
+export const CLOCK_POLL_MS = 10;
+
+/**
+ * clock {setTimeout, clearTimeout}; quiet(ctx, on) → a promise that resolves once the synthesizer rendering in `ctx`
+ * took `on` (quiet or not), or null when nothing in `ctx` can be quiet.
+ */
+export function createAudioQuiet({ clock, quiet = () => null }) {
+  const entries = new WeakMap();
+
+  function entryOf(ctx) {
+    let e = entries.get(ctx);
+    if (e) return e;
+    e = { heading: null, steps: Promise.resolve(), busy: 0, quiet: false, ack: null, release: null };
+    entries.set(ctx, e);
+    ctx.addEventListener?.('statechange', () => {
+      // A resume by anyone else: the synthesizer renders again once the clock moves, and the hand-over goes on.
+      if (ctx.state === 'running' && !e.busy && (e.quiet || e.release)) resume(ctx);
+    });
+    return e;
+  }
+
+  function step(e, fn) {
+    e.busy += 1;
+    const run = e.steps.then(fn).finally(() => {
+      e.busy -= 1;
+    });
+    e.steps = run.catch(() => undefined); // a failed step is reported where it failed; the next one runs
+    return run;
+  }
+
+  /** Resolves true once `promise` settles, false once `ms` passed first. */
+  function within(promise, ms) {
+    let tid = null;
+    const bound = new Promise((resolve) => {
+      tid = clock.setTimeout(() => resolve(false), ms);
+    });
+    const done = Promise.resolve(promise).then(
+      () => true,
+      (error) => {
+        report('synthesizer quiet', error);
+        return true;
+      },
+    );
+    return Promise.race([done, bound]).finally(() => clock.clearTimeout(tid));
+  }
+
+  /** Resolves true once the clock of `ctx` has moved, false once it stood still for `ms`. */
+  function clockMoves(ctx, ms) {
+    const from = ctx.currentTime;
+    return new Promise((resolve) => {
+      let waited = 0;
+      const look = () => {
+        if (ctx.currentTime !== from || ctx.state !== 'running') return resolve(true);
+        if (waited >= ms) return resolve(false);
+        waited += CLOCK_POLL_MS;
+        clock.setTimeout(look, CLOCK_POLL_MS);
+        return undefined;
+      };
+      look();
+    });
+  }
+
+  async function enterQuiet(ctx, e) {
+    const ack = quiet(ctx, true);
+    if (!ack) return;
+    e.quiet = true;
+    const taken = Promise.resolve(ack)
+      .catch((error) => report('synthesizer quiet', error))
+      .then(() => {
+        if (e.ack === taken) e.ack = null;
+      });
+    e.ack = taken;
+    await quietTaken(e, 'the context is suspended anyway');
+  }
+
+  /** Waits for the worklet's answer to the quiet still awaited, at most QUIET_ACK_MS (then reported once). */
+  async function quietTaken(e, then) {
+    if (!e.ack || (await within(e.ack, QUIET_ACK_MS))) return;
+    report('synthesizer quiet', new Error(`no answer within ${QUIET_ACK_MS} ms; ${then}`));
+  }
+
+  /** The clock of a resumed context moves, else it is reported once. */
+  async function clockRuns(ctx) {
+    if (await clockMoves(ctx, CLOCK_STILL_MS)) return;
+    report('audio clock', new Error(`the context runs but its clock stood still for ${CLOCK_STILL_MS} ms`));
+  }
+
+  function leaveQuiet(ctx, e) {
+    if (!e.quiet) return;
+    e.quiet = false;
+    e.ack = null;
+    const ack = quiet(ctx, false);
+    Promise.resolve(ack).catch((error) => report('synthesizer quiet', error));
+  }
+
+  function releaseHold(e) {
+    e.release?.();
+    e.release = null;
+  }
+
+  /** Holds the hand-over at once, quiets the synthesizer, then suspends `ctx`; resolves once that is done. */
+  function suspend(ctx) {
+    if (!ctx || ctx.state === 'closed') return Promise.resolve();
+    const e = entryOf(ctx);
+    e.heading = 'suspended';
+    e.release ??= holdAudio(ctx);
+    return step(e, async () => {
+      if (e.heading !== 'suspended' || ctx.state !== 'running') return;
+      await enterQuiet(ctx, e);
+      if (e.heading !== 'suspended' || ctx.state !== 'running') return;
+      await attemptAsync('audio suspend', () => ctx.suspend());
+      if (ctx.state !== 'running') return;
+      // The context refused to suspend: it plays on as it was.
+      e.heading = 'running';
+      leaveQuiet(ctx, e);
+      releaseHold(e);
+    });
+  }
+
+  /** Resumes `ctx` while quiet; resolves once the synthesizer renders again and the hand-over goes on. */
+  function resume(ctx) {
+    if (!ctx || ctx.state === 'closed') return Promise.resolve();
+    const e = entryOf(ctx);
+    e.heading = 'running';
+    return step(e, async () => {
+      if (e.heading !== 'running') return;
+      const resumed = ctx.state === 'suspended';
+      // A quiet the worklet has not taken yet (it answered late) is waited for before the state changes again.
+      if (resumed && e.quiet) await quietTaken(e, 'the context is resumed anyway');
+      if (e.heading !== 'running') return;
+      if (resumed) await attemptAsync('audio resume', () => ctx.resume());
+      if (ctx.state !== 'running' || e.heading !== 'running') return;
+      if (e.quiet) await clockRuns(ctx);
+      else if (resumed) void clockRuns(ctx);
+      if (e.heading !== 'running' || ctx.state !== 'running') return;
+      leaveQuiet(ctx, e);
+      releaseHold(e);
+    });
+  }
+
+  /** The state `ctx` is heading for: that of the latest suspend or resume asked, else its own. */
+  function heading(ctx) {
+    if (!ctx || ctx.state === 'closed') return ctx?.state;
+    return entries.get(ctx)?.heading ?? ctx.state;
+  }
+
+  return { suspend, resume, heading };
+}
+
+const helpers = new WeakMap();
+
+/** The window's helper: made at first use; the sound area hands over how its synthesizer goes quiet. */
+function helperOf(win) {
+  let h = helpers.get(win);
+  if (!h) {
+    const source = { quiet: () => null };
+    h = { source, q: createAudioQuiet({ clock: win, quiet: (ctx, on) => source.quiet(ctx, on) }) };
+    helpers.set(win, h);
+  }
+  return h;
+}
+
+/** `quiet(ctx, on)` of the window's synthesizer (see createAudioQuiet). */
+export function bindAudioQuiet(win, quiet) {
+  helperOf(win).source.quiet = quiet;
+}
+
+/** The window's suspend, resume and heading (see createAudioQuiet). */
+export const audioStates = (win) => helperOf(win).q;
+export const suspendAudio = (win, ctx) => helperOf(win).q.suspend(ctx);
+export const resumeAudio = (win, ctx) => helperOf(win).q.resume(ctx);
+/** 'running' from the moment a resume is asked, 'suspended' from the moment a suspend is asked. */
+export const audioHeading = (win, ctx) => helperOf(win).q.heading(ctx);

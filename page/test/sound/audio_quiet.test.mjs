@@ -1,0 +1,180 @@
+// Suspends and resumes of an audio context: the hand-over stops at once, the synthesizer is quiet before the state
+// changes and renders again only once the context runs with its clock moving. Driven by a fake clock; the worklet's
+// answers come when the test gives them, as a busy worklet thread would give them late.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { FakeClock } from '../support/clock.mjs';
+import { FakeAudioContext } from '../support/fake_audio_context.mjs';
+import { intervalWhileRunning } from '../../src/core/awake.js';
+import { addReportSink, forgetReports } from '../../src/core/report.js';
+import { CLOCK_STILL_MS, QUIET_ACK_MS, createAudioQuiet } from '../../src/sound/audio_quiet.js';
+
+/** A context, the helper over a synthesizer whose quiet the test confirms, and a 25 ms hand-over on the context. */
+function fixture({ linked = true } = {}) {
+  const clock = new FakeClock();
+  const ctx = new FakeAudioContext({ clock: linked ? clock : null });
+  const log = [];
+  const acks = [];
+  let quietNow = false;
+  const quiet = (c, on) => {
+    assert.equal(c, ctx);
+    log.push([on ? 'quiet' : 'loud', ctx.state, ctx.currentTime]);
+    quietNow = on;
+    return new Promise((resolve) => acks.push(resolve));
+  };
+  for (const op of ['suspend', 'resume']) {
+    const real = ctx[op].bind(ctx);
+    ctx[op] = () => {
+      log.push([op, quietNow ? 'quiet' : 'loud', ctx.currentTime]);
+      return real();
+    };
+  }
+  const q = createAudioQuiet({ clock, quiet });
+  const handed = [];
+  const slot = {};
+  const win = { setInterval: clock.setInterval, clearInterval: clock.clearInterval };
+  intervalWhileRunning(win, ctx, () => handed.push(clock.now), 25, slot, 'timer');
+  const reports = [];
+  forgetReports();
+  const drop = addReportSink((label) => reports.push(label));
+  const ack = () => acks.splice(0).forEach((resolve) => resolve());
+  const ops = () => log.map((e) => `${e[0]}${e[0] === 'suspend' || e[0] === 'resume' ? `:${e[1]}` : ''}`);
+  return { clock, ctx, q, log, ops, ack, handed, reports, drop };
+}
+
+test('a suspend holds the hand-over at once and suspends only once the synthesizer confirmed its quiet', async () => {
+  const f = fixture();
+  await f.clock.advance(100);
+  const before = f.handed.length;
+  const paused = f.q.suspend(f.ctx);
+  assert.equal(f.q.heading(f.ctx), 'suspended', 'heading for suspended at once');
+  await f.clock.advance(400);
+  assert.equal(f.handed.length, before, 'nothing handed over once the suspend began');
+  assert.equal(f.ctx.state, 'running', 'still running while the worklet has not answered');
+  assert.deepEqual(f.ops(), ['quiet']);
+  f.ack();
+  await paused;
+  assert.equal(f.ctx.state, 'suspended');
+  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet']);
+  assert.deepEqual(f.reports, []);
+  f.drop();
+});
+
+test('a worklet that never answers: the context is suspended after the bound, reported once', async () => {
+  const f = fixture();
+  f.q.suspend(f.ctx);
+  await f.clock.advance(QUIET_ACK_MS - 1);
+  assert.equal(f.ctx.state, 'running');
+  await f.clock.advance(1);
+  assert.equal(f.ctx.state, 'suspended');
+  f.q.resume(f.ctx);
+  await f.clock.advance(50);
+  f.q.suspend(f.ctx);
+  await f.clock.advance(QUIET_ACK_MS);
+  assert.equal(f.ctx.state, 'suspended');
+  assert.deepEqual(f.reports, ['synthesizer quiet']);
+  f.drop();
+});
+
+test('a resume leaves the quiet only once the context runs and its clock moved; then the hand-over goes on', async (t) => {
+  const cases = [
+    ['through the helper', (f) => f.q.resume(f.ctx)],
+    ['by another area', (f) => f.ctx.resume()],
+  ];
+  for (const [name, resume] of cases) {
+    await t.test(name, async () => {
+      const f = fixture();
+      f.q.suspend(f.ctx);
+      await f.clock.advance(1);
+      f.ack();
+      await f.clock.advance(50);
+      assert.equal(f.ctx.state, 'suspended');
+      const handed = f.handed.length;
+      resume(f);
+      await f.clock.advance(0);
+      assert.equal(f.ctx.state, 'running');
+      assert.equal(f.handed.length, handed, 'no hand-over before the quiet ends');
+      await f.clock.advance(100);
+      const [resumeAt, loud] = [f.log.find((e) => e[0] === 'resume'), f.log.find((e) => e[0] === 'loud')];
+      assert.ok(resumeAt, `${name}: resumed (${f.ops()})`);
+      assert.equal(resumeAt[1], 'quiet', 'resumed while quiet');
+      assert.ok(loud && loud[1] === 'running' && loud[2] > resumeAt[2], `loud once the clock moved: ${f.log}`);
+      assert.ok(f.handed.length > handed, 'the hand-over goes on');
+      assert.equal(f.q.heading(f.ctx), 'running');
+      f.drop();
+    });
+  }
+});
+
+test('Pause and Play in quick succession end as the last click asked, never changing state unquiet', async (t) => {
+  const cases = [
+    // [clicks, the final state, whether the hand-over runs, the context's steps]
+    [['suspend', 'resume'], 'running', true, ['quiet', 'loud']],
+    [['suspend', 'resume', 'suspend'], 'suspended', false, ['quiet', 'suspend:quiet']],
+    [
+      ['suspend', 'ack', 'resume', 'suspend', 'resume'],
+      'running',
+      true,
+      ['quiet', 'suspend:quiet', 'resume:quiet', 'loud'],
+    ],
+  ];
+  for (const [clicks, state, runs, steps] of cases) {
+    await t.test(clicks.join(' '), async () => {
+      const f = fixture();
+      await f.clock.advance(50);
+      let open = 0;
+      for (const click of clicks) {
+        if (click === 'ack') f.ack();
+        else {
+          open += 1;
+          f.q[click](f.ctx).then(() => (open -= 1));
+        }
+        await f.clock.advance(1);
+      }
+      f.ack();
+      await f.clock.advance(100);
+      assert.equal(open, 0, 'every click is answered');
+      assert.equal(f.ctx.state, state);
+      assert.equal(f.q.heading(f.ctx), state);
+      const handed = f.handed.length;
+      await f.clock.advance(100);
+      assert.equal(f.handed.length > handed, runs, 'the hand-over');
+      assert.deepEqual(f.ops(), steps);
+      f.drop();
+    });
+  }
+});
+
+test('a running context whose clock stands still is reported once, and left as it is', async () => {
+  const f = fixture({ linked: false });
+  f.ctx.currentTime = 3;
+  f.q.suspend(f.ctx);
+  await f.clock.advance(1);
+  f.ack();
+  await f.clock.advance(10);
+  let done = false;
+  f.q.resume(f.ctx).then(() => (done = true));
+  await f.clock.advance(CLOCK_STILL_MS - 20);
+  assert.deepEqual(f.reports, []);
+  await f.clock.advance(20);
+  assert.deepEqual(f.reports, ['audio clock']);
+  assert.ok(done);
+  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet', 'resume:quiet', 'loud'], 'no state change to shake it');
+  f.drop();
+});
+
+test('a quiet the worklet answers late is waited for before the resume', async () => {
+  const f = fixture();
+  f.q.suspend(f.ctx);
+  await f.clock.advance(QUIET_ACK_MS);
+  assert.equal(f.ctx.state, 'suspended', 'suspended once the bound passed');
+  f.q.resume(f.ctx);
+  await f.clock.advance(100);
+  assert.equal(f.ctx.state, 'suspended', 'the resume waits for the answer');
+  f.ack();
+  await f.clock.advance(100);
+  assert.equal(f.ctx.state, 'running');
+  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet', 'resume:quiet', 'loud']);
+  f.drop();
+});
