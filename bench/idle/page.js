@@ -12,8 +12,10 @@ const waitFor = async (test, limitMs) => {
 };
 const click = (id) => document.getElementById(id)?.click();
 // The Home pictures' cross-fades, [start, end] in epoch milliseconds, so that the bench can tell the holds between.
+// A fade is seen either as the layers' opacity transitions or as the opacity the page steps on the layers.
 const fades = [];
 let fading = 0;
+let stepping = false;
 const isFade = (e) => e.propertyName === 'opacity' && e.target.classList?.contains('tvQsBgRotLayer');
 document.addEventListener('transitionrun', (e) => {
   if (isFade(e) && fading++ === 0) fades.push([Date.now(), null]);
@@ -23,6 +25,13 @@ for (const type of ['transitionend', 'transitioncancel']) {
     if (isFade(e) && fading > 0 && --fading === 0) fades[fades.length - 1][1] = Date.now();
   });
 }
+new MutationObserver(() => {
+  const on = [...document.querySelectorAll('.tvQsBgRotLayer')].some((layer) => layer.style.opacity !== '');
+  if (on === stepping) return;
+  stepping = on;
+  if (on) fades.push([Date.now(), null]);
+  else fades[fades.length - 1][1] = Date.now();
+}).observe(document.documentElement, { attributes: true, attributeFilter: ['style'], subtree: true });
 (async () => {
   const loaded = await waitFor(() => window.__sfLoadedOnce === true, 600000);
   tvReport('settled', { loaded });

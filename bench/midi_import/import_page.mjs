@@ -39,6 +39,7 @@ export async function importToTiles(page, file, profile = null) {
         requestAnimationFrame(() =>
           setTimeout(() => {
             window.__benchDone = performance.now();
+            performance.mark('tv-done');
             if (name) console.profileEnd(name);
           }),
         );
@@ -49,6 +50,7 @@ export async function importToTiles(page, file, profile = null) {
       'change',
       () => {
         window.__benchStart = performance.now();
+        performance.mark('tv-start');
         if (name) console.profile(name);
       },
       { capture: true, once: true },

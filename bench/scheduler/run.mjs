@@ -6,10 +6,12 @@
 //     main-thread script time per frame, from Chromium's own counters (Performance.getMetrics ScriptDuration) and
 //     the count of animation frames, with the SoundFont engine when the General MIDI SoundFont is found (the
 //     built-in voices build audio nodes per note, which is counted as script too). Headless Chromium runs without a
-//     GPU: canvas drawing is done in software.
+//     GPU: canvas drawing is done in software. Also the CPU time of the renderer's main thread (script, style,
+//     layout and paint), which a busy machine does not inflate as it does the wall-time counters.
 import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
 import { ENGINE, openPage, playingPage, serveOptions, showPiece } from './play_page.mjs';
+import { busiestDelta, rendererMainCpu } from './cpu.mjs';
 
 const minutes = Number(process.argv[2] ?? 2);
 // The figures to print (all by default): learn, play, play100, jitter.
@@ -110,11 +112,13 @@ async function frameCost(browser, server, mode, zoom) {
     };
     requestAnimationFrame(f);
   });
+  const cpuBefore = rendererMainCpu();
   const a = await metric();
   const at = Date.now();
   await page.waitForTimeout(10000);
   const b = await metric();
   const seconds = (Date.now() - at) / 1000;
+  const cpuMs = busiestDelta(cpuBefore, rendererMainCpu());
   const frames = await page.evaluate(() => window.__frames);
   await page.close();
   const scriptMs = (b.ScriptDuration - a.ScriptDuration) * 1000;
@@ -123,6 +127,7 @@ async function frameCost(browser, server, mode, zoom) {
   console.log(
     `frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, ${ENGINE}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,` +
       ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame; script ${(scriptMs / seconds).toFixed(0)} ms a second;` +
+      ` main-thread CPU ${(cpuMs / seconds).toFixed(0)} ms a second, ${(cpuMs / frames).toFixed(2)} ms/frame;` +
       ` load ${loadavg()[0].toFixed(1)}`,
   );
 }

@@ -41,13 +41,17 @@ Status MidiInput::init(AppHandle& app) {
 }
 
 void MidiInput::start_watch(AppHandle& app) {
-  auto watch = platform_->start_watch([this, &app](WatchEvent event) { (void)refresh(app, watch_source(event)); });
+  auto watch = platform_->start_watch([this, &app](WatchEvent event) {
+    if (event == WatchEvent::Stopped) (void)runtime_.with([](RuntimeState& s) { s.watching = false; });
+    (void)refresh(app, watch_source(event));
+  });
   if (!watch) {
     log::warn(kMidiTarget, "Windows MIDI native watcher unavailable, keeping polling fallback: {}", watch.error());
     return;
   }
   auto stored = runtime_.with([&](RuntimeState& s) {
     s.watcher = std::move(*watch);
+    s.watching = true;
     log::info(kMidiTarget, "Windows MIDI DeviceWatcher started");
   });
   if (!stored) {
@@ -66,9 +70,18 @@ void MidiInput::start_polling(AppHandle& app) {
   (void)runtime_.with([](RuntimeState& s) { s.poll_started = false; });
 }
 
+// A poll enumerates only when a port may have come or gone since the last one that did: the device nodes changed (or
+// the platform cannot tell), or the native road may have ports that no watcher announces. At rest it opens no device
+// and writes nothing.
 void MidiInput::poll_once(AppHandle& app) {
+  auto nodes = platform_->device_nodes_mark();
+  auto unchanged = runtime_.with([&](RuntimeState& s) {
+    return nodes && s.polled_nodes == nodes && (s.watching || s.native_failure.has_value());
+  });
+  if (unchanged && *unchanged) return;
   auto result = refresh(app, "poll");
-  if (!result) log::warn(kMidiTarget, "MIDI poll refresh failed: {}", result.error());
+  if (!result) return log::warn(kMidiTarget, "MIDI poll refresh failed: {}", result.error());
+  (void)runtime_.with([&](RuntimeState& s) { s.polled_nodes = nodes; });
 }
 
 MidiInput& process_midi_input() {

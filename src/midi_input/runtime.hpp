@@ -53,6 +53,8 @@ struct RuntimeState {
   MidiConnection connection;
   std::map<std::string, MidiLatencyProfile> latency_profiles;
   std::unique_ptr<DeviceWatch> watcher;
+  bool watching = false;                    // the watcher runs and announces the native ports that come and go
+  std::optional<std::string> polled_nodes;  // the device nodes' mark at the last poll that enumerated
   bool initialized = false;
   bool poll_started = false;
   MidiTransport connected_transport = MidiTransport::Unknown;

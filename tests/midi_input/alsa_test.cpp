@@ -1,7 +1,14 @@
 // The real Linux layer on this machine. Without a sequencer device the enumeration failure is reported and the
 // program goes on; with one, the refresh simply lists what is there.
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "midi_input/platform/alsa_support.hpp"
 #include "support.hpp"
 
 namespace tv::midi_input {
@@ -37,6 +44,38 @@ TEST(AlsaPlatform, UnknownIdsAndPortsDoNotOpen) {
   ASSERT_TRUE(std::holds_alternative<LegacyOpenFailure>(legacy));
   EXPECT_EQ(std::get<LegacyOpenFailure>(legacy), LegacyOpenFailure::InvalidPort);
   EXPECT_FALSE(make_platform("winmm").ok());
+}
+
+// A folder's modification time is kept to a clock tick: each step first sets it far in the past, so that a node
+// made or removed in the same tick as the mark before still shows.
+TEST(AlsaPlatform, SoundNodesMarkChangesOnlyWhenANodeComesOrGoes) {
+  namespace fs = std::filesystem;
+  fs::path dev = fs::path(testing::TempDir()) / ("tv-dev-" + std::to_string(::getpid()));
+  fs::remove_all(dev);
+  EXPECT_EQ(alsa::sound_nodes_mark(dev.string()), std::nullopt) << "no device folder: the mark cannot be taken";
+  fs::create_directories(dev);
+  auto age = [](const fs::path& p) {
+    const timespec old[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), old, 0), 0);
+  };
+  auto mark = [&] { return alsa::sound_nodes_mark(dev.string()); };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"the first card makes the snd folder", [&] { fs::create_directory(dev / "snd"); }},
+      {"a port's node appears", [&] { std::ofstream(dev / "snd" / "midiC1D0").put('\n'); }},
+      {"a second node appears", [&] { std::ofstream(dev / "snd" / "controlC1").put('\n'); }},
+      {"a node goes", [&] { fs::remove(dev / "snd" / "midiC1D0"); }},
+  };
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    age(dev);
+    if (fs::exists(dev / "snd")) age(dev / "snd");
+    auto before = mark();
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(mark(), before) << "nothing changed";
+    step();
+    EXPECT_NE(mark(), before);
+  }
+  fs::remove_all(dev);
 }
 
 }  // namespace

@@ -75,6 +75,77 @@ TEST_F(Runtime, PollingRefreshesEveryThreeSecondsAndWarnsOnFailure) {
   EXPECT_EQ(logs.starting("MIDI poll refresh failed: MIDI runtime lock poisoned").size(), 2u);
 }
 
+// Each poll pass used to enumerate both roads, opening every sound device of the machine every 3 s. A pass now
+// enumerates only when a port may have come or gone: three passes, the first of which finds no earlier mark.
+TEST_F(Runtime, APollEnumeratesOnlyWhenAPortMayHaveComeOrGone) {
+  struct Case {
+    const char* name;
+    bool sequencer;     // the native enumeration works
+    bool watcher;       // the watcher starts
+    bool stop_watcher;  // and then stops
+    std::optional<std::string> mark;
+    int enumerations;
+  };
+  const Case cases[] = {
+      {"no sequencer, nodes unchanged", false, false, false, "snd 1", 1},
+      {"watched sequencer, nodes unchanged", true, true, false, "snd 1", 1},
+      {"the watcher stopped", true, true, true, "snd 1", 3},
+      {"a sequencer no watcher follows", true, false, false, "snd 1", 3},
+      {"the platform cannot tell", false, false, false, std::nullopt, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto platform = std::make_shared<FakePlatform>();
+    MidiInput fresh(platform);
+    if (!c.watcher) platform->set_watch_error("no sequencer (ALSA error -2)");
+    if (c.sequencer) {
+      platform->script_native({std::vector<NativePort>{native("seq:1", "Sax")}});
+    } else {
+      platform->script_native({fail("no sequencer (ALSA error -2)")});
+    }
+    platform->script_legacy({{"Sax Port"}});
+    platform->set_device_nodes_mark(c.mark);
+    ASSERT_TRUE(fresh.init(app).ok());
+    if (c.stop_watcher) {
+      ASSERT_TRUE(platform->fire(WatchEvent::Stopped));
+    }
+    auto held = platform->take_held();
+    ASSERT_EQ(held.size(), 1u);
+    int before = platform->native_calls();
+    platform->stop_sleeping_after(3);
+    held[0]();
+    EXPECT_EQ(platform->native_calls() - before, c.enumerations);
+  }
+}
+
+// With no sequencer, a card plugged in later shows only as new device nodes: the next pass lists its port.
+TEST_F(Runtime, APollListsAPortOnceTheDeviceNodesChange) {
+  fake->set_watch_error("no sequencer (ALSA error -2)");
+  fake->script_native({fail("no sequencer (ALSA error -2)")});
+  list_legacy({"Sax Port"});
+  fake->set_device_nodes_mark("dev 7");
+  ASSERT_TRUE(input.init(app).ok());
+  auto held = fake->take_held();
+  ASSERT_EQ(held.size(), 1u);
+  fake->stop_sleeping_after(2);
+  held[0]();
+  int at_rest = fake->legacy_calls();
+  app.clear();
+  list_legacy({"Sax Port", "Wind Controller"});
+  fake->stop_sleeping_after(2);
+  held[0]();
+  EXPECT_EQ(fake->legacy_calls(), at_rest) << "the nodes did not change: no device was opened";
+  EXPECT_EQ(devices().size(), 1u);
+
+  fake->set_device_nodes_mark("snd 12");
+  fake->stop_sleeping_after(2);
+  held[0]();
+  EXPECT_EQ(fake->legacy_calls(), at_rest + 1);
+  ASSERT_EQ(devices().size(), 2u);
+  EXPECT_EQ(devices().at(1).name, "Wind Controller");
+  EXPECT_EQ(app.names(), std::vector<std::string>{"midi-input-devices-updated"});
+}
+
 TEST_F(Runtime, PoisonedRuntimeLockAnswersEveryCommandWithoutCrashing) {
   ASSERT_TRUE(input.init(app).ok());
   poison_runtime();

@@ -21,7 +21,8 @@ function quietTarget(node) {
 }
 
 function createGate(win) {
-  const g = { awake: true, last: now(win), held: false, polls: new Set(), holds: new Set(), check: 0, observer: null };
+  const g = { awake: true, last: now(win), held: false, polls: new Set(), holds: new Set(), wakers: new Set(), check: 0,
+    observer: null };
 
   const start = (p) => {
     if (!p.timer) p.timer = win.setInterval(p.run, p.ms);
@@ -59,6 +60,7 @@ function createGate(win) {
     g.awake = true;
     g.observer?.disconnect();
     for (const p of g.polls) start(p);
+    for (const fn of g.wakers) attempt('awake wake', fn);
     arm();
   }
 
@@ -99,6 +101,13 @@ export function holdAwake(win, test) {
   g.holds.add(test);
   g.wake();
   return () => g.holds.delete(test);
+}
+
+/** Calls `fn` each time the page wakes from rest (not at the call); returns a function that drops it. */
+export function onWake(win, fn) {
+  const g = gateOf(win);
+  g.wakers.add(fn);
+  return () => g.wakers.delete(fn);
 }
 
 /** Wakes the polls for a change that raised no event and touched no element. */

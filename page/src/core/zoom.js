@@ -19,8 +19,8 @@ export function getSeqChainMode(win) {
 
 /** Play mode with more than one note in the note text magnifies by 1.5. */
 export function snapFactor(mode, noteText) {
-  const notes = String(noteText ?? '').trim().split(/\s+/).filter(Boolean);
-  return mode === 'snap' && notes.length > 1 ? SNAP_ZOOM_FACTOR : 1;
+  // Two notes are a blank between two non-blanks: asked on every zoom read, the text of a long piece is not split.
+  return mode === 'snap' && /\S\s+\S/.test(String(noteText ?? '')) ? SNAP_ZOOM_FACTOR : 1;
 }
 
 /** The zoom the chart and the tiles are drawn at: the slider's factor, times 1.5 in Play mode. */

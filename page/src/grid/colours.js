@@ -95,8 +95,27 @@ export function noteTileBaseColor(win, note) {
   return letter ? letterColour(win, letter) : null;
 }
 
-/** The fill of a pressed key of `note`; `pulse` is 1.18 while the keys zoom. */
+const fillCache = new WeakMap();
+
+/** The fill of a pressed key of `note`; `pulse` is 1.18 while the keys zoom. Kept per style state (the theme is a
+ * class of the body) and player's colour: every tile drawn asks, in Play mode on every frame. */
 export function pressedKeyFillStyle(win, note, pulse = 1) {
+  const key = styleKey(win);
+  let cache = fillCache.get(win);
+  if (cache?.key !== key) {
+    cache = { key, fills: new Map() };
+    fillCache.set(win, cache);
+  }
+  const id = `${note}|${pulse}|${win.__qb_noteTouchOverrides?.[String(note ?? '').trim().toUpperCase()] ?? ''}`;
+  let fill = cache.fills.get(id);
+  if (fill === undefined) {
+    fill = keyFillOf(win, note, pulse);
+    cache.fills.set(id, fill);
+  }
+  return fill;
+}
+
+function keyFillOf(win, note, pulse) {
   const c = noteTileBaseColor(win, note);
   if (!c) return PLAIN_FILL;
   const rgb = win.document.body?.classList.contains('dark') ? invertBrightnessContrastHue180(c) : c;

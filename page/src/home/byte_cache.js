@@ -66,7 +66,7 @@ function queueWrite(win, key, work) {
 function writeOf(win, key) {
   const entry = running(win).get(key);
   entry?.go();
-  return entry?.done.catch(() => false);
+  return entry?.done.catch(() => false); // the write's own caller, handed the same promise, meets the failure
 }
 
 /** Starts every waiting write at once and resolves when all have ended. */

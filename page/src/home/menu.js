@@ -5,6 +5,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { closeMenu } from '../frame/top_bar.js';
 import { cleanImportMidiMenuAfterErase, notesInMemory } from '../views/navigation.js';
+import { eraseSequence } from '../sequence/clear.js';
 import { showViewerHelpTips } from '../help/help_view.js';
 import { askConfirm } from '../core/ask.js';
 import { getFavorites, FAVORITES_EVENT } from './favourites.js';
@@ -148,7 +149,7 @@ function chooseFavourite(win, row) {
   const lang = win.__carnettoLang;
   askConfirm(win, !lang || lang === 'fr' ? CLEAR_FR : CLEAR_EN, () => {
     closeAll(win);
-    call(win, '__qbEraseSequenceImpl');
+    eraseSequence(win);
     cleanImportMidiMenuAfterErase(win, 'menuFavoriteLoad');
     win.setTimeout(() => loadRecentUnified(win, entry), 60);
   });

@@ -1,10 +1,11 @@
-// The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade, only
-// while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
+// The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade
+// (rotator_fade.js), only while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
 // Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js), the canvas itself on its
 // layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes.
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
+import { crossFade } from './rotator_fade.js';
 import { drawPlain, frameMask, frameSize, twinCanvas } from './rotator_picture.js';
 
 export const CHANGE_MS = 7000;
@@ -21,7 +22,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   const pictures = validPictures(table);
   const queue = createQueue(pictures, random);
   const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, cache: new Map(), warmToken: 0,
-    plain: new Map(), shows: [null, null], resize: null };
+    plain: new Map(), shows: [null, null], resize: null, fade: null };
 
   const runOk = () => !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
 
@@ -157,10 +158,12 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     const copy = await Promise.race([prepare(pic), new Promise((r) => win.setTimeout(() => r(null), SWAP_WAIT_MS))]);
     const hidden = 1 - st.visible;
     const layer = st.layers[hidden];
+    const leaving = st.layers[st.visible];
+    st.fade?.(); // a fade still running ends where it was going
     put(hidden, pic, copy);
-    void win.getComputedStyle(layer).opacity; // the fade starts from transparent
+    st.fade = crossFade(win, layer, leaving); // from transparent: the layers hold their opacity until it steps
     layer.classList.add('is-visible');
-    st.layers[st.visible].classList.remove('is-visible');
+    leaving.classList.remove('is-visible');
     st.visible = hidden;
     prepareNext();
   }

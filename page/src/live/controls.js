@@ -1,6 +1,7 @@
 // Handlers of the MIDI Input section's controls, each bound once.
 import { MIDI_KEYS, RANGES, readInt, readSettings, saveLatencyProfile, setSetting } from './settings.js';
 import { connectSelected, disconnectCurrent, pushLatencyProfile, refreshConnectionStatus, refreshDevices, scheduleReconnectCheck } from './reconnect.js';
+import { changed } from './runtime.js';
 import { effectiveTransport } from './settings_section.js';
 
 function saveProfile(live, changes) {
@@ -54,7 +55,8 @@ export function bindControls(doc, live) {
       } catch (err) {
         console.warn('MIDI control failed:', err);
       }
-      live.refresh();
+      changed(live.rt); // a new selection may give the watchdog an instrument to look for
+
     });
   }
 }

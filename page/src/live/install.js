@@ -4,8 +4,8 @@ import { onDomReady } from '../core/startup.js';
 import { report } from '../core/report.js';
 import { getHost } from '../boot/host.js';
 import { createHud, writeHud } from './hud.js';
-import { autoTranspose, cancelStartupPasses, changed, createRuntime, handleMidiEvent, reconnectWanted, selectionBle } from './runtime.js';
-import { TIMING, refreshConnectionStatus, refreshDevices, scheduleReconnectCheck, watchdogTick } from './reconnect.js';
+import { autoTranspose, cancelStartupPasses, changed, createRuntime, handleMidiEvent, reconnectWanted } from './runtime.js';
+import { refreshConnectionStatus, refreshDevices, scheduleReconnectCheck, startWatchdog } from './reconnect.js';
 import { classifyAndScore, resetScoreState } from './scorer.js';
 import { emptyScoreState } from './scorer_math.js';
 import { readSettings, writeDefaultSettings } from './settings.js';
@@ -84,8 +84,7 @@ export async function startLive(win, live) {
   live.refresh();
   await refreshDevices(rt).catch((error) => report('MIDI device list', error));
   await refreshConnectionStatus(rt).catch((error) => report('MIDI connection status', error));
-  const every = selectionBle(rt) ? TIMING.watchdogBleMs : TIMING.watchdogMs;
-  rt.timers.watchdog = rt.deps.timers.setInterval(() => watchdogTick(rt), every);
+  startWatchdog(rt);
   if (reconnectWanted(rt)) {
     scheduleReconnectCheck(rt, 120);
     startStartupPasses(live);

@@ -5,6 +5,7 @@ import { OPERATIONS } from './commands.js';
 import { isBleLike, readDeviceList, readStatusReply } from './devices.js';
 import {
   WAITING, autoTranspose, changed, ensureListeners, inWindow, invokeOp, reconnectWanted, selectionBle, settingsOf,
+  syncWatchdog, watchdogNeeded,
 } from './runtime.js';
 import { resetGate } from './note_gate.js';
 import { MIDI_KEYS, readLatencyProfile, saveLatencyProfile, setSetting } from './settings.js';
@@ -125,9 +126,21 @@ export async function refreshHotplug(rt) {
  * With no instrument connected and none to reconnect it asks the backend nothing: its device events keep the list.
  */
 export function watchdogTick(rt) {
-  if (!rt.connected && !reconnectWanted(rt) && rt.listenersReady) return;
+  if (!watchdogNeeded(rt)) return;
   refreshHotplug(rt).catch((error) => report('MIDI hot-plug check', error));
   autoReconnectSelectedInput(rt).catch((error) => report('MIDI reconnect', error));
+}
+
+/**
+ * Starts the watchdog: it ticks every 0.9 s (2.2 s for a Bluetooth selection) while it has work, and rests, with
+ * no timer, while no instrument is connected or to be reconnected; each change of the record starts or rests it.
+ */
+export function startWatchdog(rt) {
+  rt.watchdog = {
+    tick: () => watchdogTick(rt),
+    every: () => (selectionBle(rt) ? TIMING.watchdogBleMs : TIMING.watchdogMs),
+  };
+  syncWatchdog(rt);
 }
 
 export async function autoReconnectSelectedInput(rt) {

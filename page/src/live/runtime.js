@@ -32,6 +32,7 @@ export function createRuntime(deps) {
     pollInFlight: false,
     hotplugInFlight: false,
     listenersReady: false,
+    watchdog: null,
     timers: { poll: null, watchdog: null, reconnect: null, startup: [] },
   };
 }
@@ -55,10 +56,33 @@ export function syncPoll(rt) {
   }
 }
 
-/** Every change of the record: the poll follows the connection, then the display is refreshed. */
+/**
+ * Whether the reconnect watchdog has work: an instrument to keep or to reconnect, or no backend events to learn of
+ * a change from. Without these its tick asks nothing, and a status or device event is what gives it work again.
+ */
+export const watchdogNeeded = (rt) => rt.connected || reconnectWanted(rt) || !rt.listenersReady;
+
+/** The watchdog's timer (once started: rt.watchdog, reconnect.js) runs only while the watchdog has work. */
+export function syncWatchdog(rt) {
+  const dog = rt.watchdog;
+  if (!dog) return;
+  const { timers } = rt.deps;
+  const needed = watchdogNeeded(rt);
+  if (needed && rt.timers.watchdog === null) rt.timers.watchdog = timers.setInterval(dog.tick, dog.every());
+  else if (!needed && rt.timers.watchdog !== null) {
+    timers.clearInterval(rt.timers.watchdog);
+    rt.timers.watchdog = null;
+  }
+}
+
+/**
+ * Every change of the record: the poll follows the connection, the display is refreshed (which may adopt a
+ * selection), then the watchdog follows what is to be kept.
+ */
 export function changed(rt) {
   syncPoll(rt);
   rt.deps.onChange?.();
+  syncWatchdog(rt);
 }
 
 export function connectedDevice(rt) {

@@ -9,6 +9,7 @@ import { installPieceMemory } from './memory_api.js';
 import { exportPartitionPDF } from './pdf_export.js';
 import { getSelectedTrackName, getSongName, stripMidiExt } from './pdf_layout.js';
 import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
+import { warmReaderWhenIdle } from './warm.js';
 
 /** Standard base64 to bytes; invalid text throws. */
 export function b64ToArrayBufferStrict(text) {
@@ -31,4 +32,5 @@ export function installMidiFile(win) {
   Object.assign(win, { exportPartitionPDF: () => exportPartitionPDF(win), getSongName: () => getSongName(win),
     getSelectedTrackName: () => getSelectedTrackName(win), stripMidiExt });
   win.document.getElementById('exportPdfBtn')?.addEventListener('click', () => exportPartitionPDF(win));
+  warmReaderWhenIdle(win);
 }

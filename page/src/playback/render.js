@@ -1,6 +1,11 @@
 // One playback run's note rendering: the per-track set-up (built-in gains and sends, or SoundFont channels,
 // programs, volumes and sends), each note in its engine, and the live mixer apply.
 import { attempt } from '../core/report.js';
+import { __createFluteVoice } from '../sound/flute_voice.js';
+import { __createGuitarVoice } from '../sound/guitar_voice.js';
+import { __createSaxVoice } from '../sound/sax_voice.js';
+import { __sfEnsureSaxPitchConfig } from '../sound/sax_expression.js';
+import { __sfBuildGenericSaxPitchShape, __sfBuildSaxTransitionDirectives } from '../sound/sax_transitions.js';
 import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
 import { aiPitchCurve, songStyle } from './ai_pitch.js';
 import { flagsFromConfig, flagsFromProgram, refineSends, refinedAtSetup } from './ai_sends.js';
@@ -78,12 +83,12 @@ export function sfAllocChannels(win, run, plans) {
 function ensureBendRange(win, plan, ch) {
   const synth = synthOf(win);
   if (!synth || plan.__sfPbInit) return;
-  win.__sfEnsureSaxPitchConfig?.(synth, ch, plan);
+  __sfEnsureSaxPitchConfig(synth, ch, plan);
   plan.__sfPbInit = true;
 }
 
 function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
-  const shape = win.__sfBuildGenericSaxPitchShape?.(win.__sfGetSelectedSaxKind?.() ?? 'alto', note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd);
+  const shape = __sfBuildGenericSaxPitchShape(win.__sfGetSelectedSaxKind?.() ?? 'alto', note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd);
   if (!shape) return;
   opts.ccOn.push(...(shape.ccOn ?? []));
   opts.ccSchedule = [...(opts.ccSchedule ?? []), ...(shape.ccSchedule ?? [])];
@@ -95,7 +100,7 @@ function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
 /** Generated songs: the transition directives, then the pitch curve of the song's style. */
 function generatedCurve(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
   const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
-  const dir = attempt('render: __sfBuildSaxTransitionDirectives', () => win.__sfBuildSaxTransitionDirectives?.(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
+  const dir = attempt('render: __sfBuildSaxTransitionDirectives', () => __sfBuildSaxTransitionDirectives(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
     { mode: 'ai', legatoBias: 0.45 }));
   const glideAllowed = Boolean(dir?.allowLegato);
   if (dir) {
@@ -146,11 +151,11 @@ function builtinLead(win, run, ev, t0, t1, out) {
     transpose: win.__instrumentTransposeSemis }));
   const { ctx, noiseBuf } = run;
   const end = t1 + SAX_TAIL_SEC;
-  if (tone === 'flute') return win.__createFluteVoice?.(ctx, freq, t0, end, out, noiseBuf);
-  if (GUITAR_TONES.has(tone)) return win.__createGuitarVoice?.(ctx, tone, freq, t0, end, out, noiseBuf);
+  if (tone === 'flute') return __createFluteVoice(ctx, freq, t0, end, out, noiseBuf);
+  if (GUITAR_TONES.has(tone)) return __createGuitarVoice(ctx, tone, freq, t0, end, out, noiseBuf);
   if (SAX_TONES.has(tone)) {
     const v = ev.vib?.on ? { on: true, tailMs: ev.vib.tailMs || 180, rateHz: ev.vib.rateHz || 5.5, depthCents: ev.vib.depthCents || 18, noteEnd: t1 } : null;
-    return win.__createSaxVoice?.(ctx, tone, freq, t0, end, out, noiseBuf, { bright: false, vibTail: v });
+    return __createSaxVoice(ctx, tone, freq, t0, end, out, noiseBuf, { bright: false, vibTail: v });
   }
   return simpleVoice(win, { ctx, tone, freq, t0, t1, out, noiseBuf, vib: ev.vib });
 }

@@ -1,5 +1,8 @@
 // The keep-alive: a ping to the page's own origin every 5 s, backing off to at most 60 s while it fails,
-// and a beacon when the page unloads.
+// and a beacon when the page unloads. A page at rest (core/awake.js) sends none and keeps no timer: the ping that
+// falls due then is dropped, and the next wake starts the wait again.
+import { onWake, pollsAwake } from '../core/awake.js';
+
 export const KEEP_ALIVE = { intervalMs: 5000, maxIntervalMs: 60000, timeoutMs: 1500, maxDoublings: 4 };
 
 /** The wait after `failures` failed pings in a row: 5 s, then 10, 20, 40, 60, 60 ... */
@@ -22,6 +25,7 @@ export function startKeepAlive(win) {
   };
   async function tick() {
     state.timer = null;
+    if (!pollsAwake(win)) return undefined;
     if (win.document.hidden || state.inFlight) return schedule();
     state.inFlight = true;
     const abort = new win.AbortController();
@@ -39,6 +43,9 @@ export function startKeepAlive(win) {
     return undefined;
   }
 
+  onWake(win, () => {
+    if (state.timer === null && !state.inFlight) schedule();
+  });
   win.document.addEventListener('visibilitychange', schedule);
   win.addEventListener('focus', schedule);
   win.addEventListener('beforeunload', () => {

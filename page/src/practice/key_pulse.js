@@ -35,17 +35,16 @@ export function createPulses(win) {
     return remainingMs({ endSec, cur: Number(getCurrentPlayheadSec(win)), fallback });
   }
 
-  function liteElement() {
-    const box = $('seqHighlight');
-    if (!box) return null;
-    let el = box.querySelector('.tvFollowLitePulse');
-    if (!el) {
-      el = win.document.createElement('div');
-      el.className = 'tvFollowLitePulse';
-      el.setAttribute('aria-hidden', 'true');
-      el.addEventListener('animationend', (ev) => { if (ev.target === el) el.classList.remove('tvFollowLitePulseAnim'); });
-      box.append(el);
-    }
+  /** A new frame element for each pulse, in place of the last: its animation starts at the next style pass, where
+   * restarting the same element's would need a forced layout between taking the animation off and putting it on. */
+  function freshLiteElement(box) {
+    const el = win.document.createElement('div');
+    el.className = 'tvFollowLitePulse';
+    el.setAttribute('aria-hidden', 'true');
+    el.addEventListener('animationend', (ev) => { if (ev.target === el) el.classList.remove('tvFollowLitePulseAnim'); });
+    const last = box.querySelector('.tvFollowLitePulse');
+    if (last) last.replaceWith(el);
+    else box.append(el);
     return el;
   }
 
@@ -69,18 +68,16 @@ export function createPulses(win) {
   function lite(idx, ms, note) {
     const m = mode();
     if ((m !== 'snap' && m !== 'follow') || !playbackRunning(win)) return;
-    const el = liteElement();
-    if (!el) return;
+    const box = $('seqHighlight');
+    if (!box) return;
     const key = noteOf(idx, note);
     const rgb = key ? noteRgb(win, key) : null;
-    const own = $('seqHighlight').style.getPropertyValue('--tv-note-rgb');
+    const own = box.style.getPropertyValue('--tv-note-rgb');
+    const el = freshLiteElement(box);
     el.style.color = rgb ? `rgb(${rgb})` : own ? `rgb(${own})` : 'rgba(255,255,255,0.96)';
     if (rgb) el.style.setProperty('--tv-lite-pulse-rgb', rgb);
     const dur = liteDurationMs(ms);
     el.style.setProperty('--tvFollowPulseDur', `${dur}ms`);
-    el.classList.remove('tvFollowLitePulseAnim');
-    if (m !== 'snap') el.classList.remove('tvSnapLitePulseHold');
-    void el.offsetWidth; // restarts the animation
     el.classList.add('tvFollowLitePulseAnim');
     if (m !== 'snap') return;
     el.classList.add('tvSnapLitePulseHold');

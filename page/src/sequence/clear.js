@@ -9,6 +9,8 @@ import { stopAllPlayback } from '../views/navigation.js';
 import { showSeek } from '../core/seek_bar.js';
 import { applyZoom } from '../core/zoom.js';
 import { songTicksToSec } from '../core/song_time.js';
+import { chooseSplitLead, parseForSource } from '../midifile/import.js';
+import { populateTracks } from '../midifile/track_api.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -18,10 +20,10 @@ function reloadHeldFile(win) {
   if (!win.midiOriginalBuf) return;
   const sel = byId(win, 'midiTrackSelect');
   const kept = sel && sel.value !== '' && Number.isFinite(Number(sel.value)) ? Number(sel.value) : null;
-  const song = call(win, '__tvParseMidiForSource', win.midiOriginalBuf, win.__tvCurrentMidiSource || 'import');
+  const song = attempt('clear: parse the held file', () => parseForSource(win, win.midiOriginalBuf, win.__tvCurrentMidiSource || 'import'));
   if (song) setSong(win, song, 'clear-reload');
-  call(win, 'populateMidiTracks');
-  if (win.midiData?._tvAutoSplitApplied) call(win, '__tvAfterMidiParseSelection');
+  populateTracks(win);
+  if (win.midiData?._tvAutoSplitApplied) chooseSplitLead(win);
   if (Number.isFinite(win.midiData?.tempoUs)) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
   if (kept === null) return void showSeek(win, 0, 0);
   if (sel) sel.value = String(kept);

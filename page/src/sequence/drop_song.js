@@ -7,6 +7,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { tr } from '../i18n/current.js';
 import { showSeek } from '../core/seek_bar.js';
+import { populateTracks } from '../midifile/track_api.js';
 
 const NO_FILE = 'Aucun fichier MIDI';
 
@@ -39,7 +40,7 @@ export function dropLoadedSong(win) {
   call(win, 'updateLoopUI');
   Object.assign(win, { __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null, midiOriginalBuf: null });
   dropSong(win, 'drop-song', { lastTrackIdx: null });
-  call(win, 'populateMidiTracks');
+  populateTracks(win);
   showSeek(win, 0, 0);
   call(win, 'updateViewerHeader');
   const label = byId(win, 'midiLoadBtn');

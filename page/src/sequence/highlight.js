@@ -57,12 +57,31 @@ function placeGif(win, idx, box, sy) {
   }
 }
 
+/** The viewer's scroll offset, read again only after a scroll event (a smooth scroll raises one on each step): Play
+ * mode checks it on every note, and a read after the frame's style writes forces a layout. */
+const scrolls = new WeakMap();
+
+function scrollTopOf(vbox) {
+  let seen = scrolls.get(vbox);
+  if (!seen) {
+    seen = { top: null };
+    scrolls.set(vbox, seen);
+    vbox.addEventListener('scroll', () => { seen.top = null; }, { passive: true });
+  }
+  seen.top ??= vbox.scrollTop;
+  return seen.top;
+}
+
 function keepInSight(win, { vbox, topPx, height, sy, p }) {
   const snap = getSeqChainMode(win) === 'snap';
   const top = win.__seqVirtual ? p.y / sy : topPx;
   if (snap) {
-    const target = playScrollTarget({ topPx: top, bottomPx: top + height, scrollTop: vbox.scrollTop, clientHeight: vbox.clientHeight });
-    if (target !== null) vbox.scrollTo?.({ top: target, behavior: 'smooth' });
+    // The viewer's height as the size watch last read it, after the layout that changed it.
+    const clientHeight = win.__tvViewerSizeSeen?.[1] ?? vbox.clientHeight;
+    const scrollTop = scrollTopOf(vbox);
+    const target = playScrollTarget({ topPx: top, bottomPx: top + height, scrollTop, clientHeight });
+    // Scrolling to where the viewer already stands would only cost a layout.
+    if (target !== null && target !== scrollTop) vbox.scrollTo?.({ top: target, behavior: 'smooth' });
     return;
   }
   const handEntry = call(win, '__tvIsVezezoDoriPlaybackActive') === true;
@@ -73,10 +92,28 @@ function keepInSight(win, { vbox, topPx, height, sy, p }) {
   vbox.__tvLastAutoScrollMs = nowMs;
 }
 
-function scaleOf(cv) {
+/** Canvas units per screen pixel, by canvas, with what they follow from: the canvas's size in units and pixels,
+ * its own scale and the viewer's (Play mode squeezes the canvas's box vertically). */
+const scales = new WeakMap();
+
+function geometryKey(cv, vbox) {
+  const { w, h, k } = canvasUnits(cv);
+  const { width, height, transform, display } = cv.style;
+  return [w, h, k, cv.width, cv.height, width, height, transform, display, vbox.className,
+    vbox.style.getPropertyValue('--tvPlayCinemaScaleY'), cv.parentElement?.style.transform ?? ''].join('|');
+}
+
+/** Read from the canvas's box once per geometry: a read after the frame's style writes forces a layout, and Play mode
+ * places the box on every note. A canvas not laid out (no size) counts 1 and is read again next time. */
+function scaleOf(cv, vbox) {
+  const key = geometryKey(cv, vbox);
+  const seen = scales.get(cv);
+  if (seen?.key === key) return seen;
   const r = cv.getBoundingClientRect();
   const { w, h } = canvasUnits(cv);
-  return { sx: r.width > 0 ? w / r.width : 1, sy: r.height > 0 ? h / r.height : 1 };
+  const out = { key, sx: r.width > 0 ? w / r.width : 1, sy: r.height > 0 ? h / r.height : 1 };
+  if (r.width > 0 && r.height > 0) scales.set(cv, out);
+  return out;
 }
 
 function verticalDivisor(vbox, sy) {
@@ -99,7 +136,7 @@ export function showSeqHighlightForIdx(win, idxIn) {
     win.hideSeqHighlight();
     return;
   }
-  const { sx, sy } = scaleOf(cv);
+  const { sx, sy } = scaleOf(cv, vbox);
   const vdiv = verticalDivisor(vbox, sy);
   const gap = Number.isFinite(win.lastSeqBaseGap) ? win.lastSeqBaseGap : TILE_GAP;
   const left = getSeqChainMode(win) === 'snap' ? (DATA.W + gap) / sx : p.x / sx;

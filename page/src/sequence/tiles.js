@@ -183,8 +183,10 @@ function snapState(win, items, startIdx) {
   if (win.__tvSnapItemsRef !== list || !Array.isArray(secs) || secs.length !== list.length) rebuildOnsetTables(win, list);
   win.__tvSnapItemsRef = list;
   const n = list.length;
+  // Asked on every frame: the ticks are listed only for a loop that is on (without, the window is null anyway).
+  const ticks = () => (Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null);
   const loop = attempt('tiles: loopWindow', () => loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense,
-    ticks: Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null })) ?? null;
+    ticks: win.loopState?.enabled ? ticks() : null })) ?? null;
   let current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
   if (loop) current = Math.min(loop.hi, Math.max(loop.lo, current));
   win.seqFollowPtr = current;

@@ -81,9 +81,6 @@ function menuPage(t) {
   const asked = [];
   statusLines(win, statuses);
   win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
-  win.__qbEraseSequenceImpl = () => {
-    win.document.getElementById('noteSequence').value = '';
-  };
   local.setItem(
     RECENTS_KEY,
     JSON.stringify([{ name: 'one.mid', hash: 'h1', idbKey: 'h1', len: 4, source: 'import', b64: SONG_B64 }]),

@@ -105,13 +105,18 @@ test('a selected device that is not listed shows as waiting, except a Bluetooth 
   }
 });
 
-test('with no instrument the backend is asked nothing; a connection starts the event poll at once', async () => {
+test('with no instrument nothing runs; a connection starts the event poll and the watchdog at once', async () => {
   let linked = false;
   let last = null;
-  const { clock, domContentLoaded, host, live } = page({
+  const { win, clock, domContentLoaded, host, live } = page({
     commands: {
       get_connected_midi_input: () => ({ connected: linked, device_id: 'usb-1', device_name: 'Sax' }),
       tv_midi_last_event: () => ({ event: last }),
+      connect_midi_input: () => {
+        linked = true;
+        return { connected: true, device_id: 'usb-1', device_name: 'Sax', transport: 'usb' };
+      },
+      set_midi_device_latency_profile: () => ({}),
     },
   });
   const asked = () =>
@@ -121,6 +126,7 @@ test('with no instrument the backend is asked nothing; a connection starts the e
   const atStart = asked();
   await clock.advance(10000);
   assert.deepEqual(asked(), atStart);
+  assert.equal(clock.pending, 0, 'no timer left running at rest');
 
   linked = true;
   host.emit('midi-input-connected', { device_id: 'usb-1', device_name: 'Sax', transport: 'usb' });
@@ -137,6 +143,15 @@ test('with no instrument the backend is asked nothing; a connection starts the e
   const afterDisconnect = asked();
   await clock.advance(10000);
   assert.deepEqual(asked(), afterDisconnect);
+  assert.equal(clock.pending, 0, 'a device the user did not ask to keep is not looked for');
+
+  // armed by an earlier connection, the user picks the instrument again: it is looked for and connected
+  live.rt.deps.storage.setItem('midi_reconnect_armed', '1');
+  const select = win.document.getElementById('midiInputSelect');
+  select.value = 'usb-1';
+  select.dispatchEvent(new win.Event('change'));
+  await clock.advance(3000);
+  assert.deepEqual([live.rt.connected, host.callsOf('connect_midi_input').length], [true, 1]);
 });
 
 test('a selected instrument that is not there is still looked for and connected once it is listed', async () => {

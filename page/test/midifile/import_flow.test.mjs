@@ -7,6 +7,8 @@ import { chunk, name, off, on, smf, tempo } from './support/smf.mjs';
 import { installRecents } from '../../src/home/install.js';
 import { RECENTS_KEY } from '../../src/home/recents_list.js';
 import { recordingContext } from '../sequence/support/page.mjs';
+import { parseMidi } from '../../src/midifile/smf_read.js';
+import { readerWarmUp } from '../../src/midifile/warm.js';
 
 const melody = (ch, notes) => notes.flatMap((p, i) => [on(i ? 0 : 0, ch, p), off(240, ch, p)]);
 const SONG = smf([
@@ -260,4 +262,22 @@ test('opening an imported track docks the tool windows once, as the file preset 
     [...stack.children].map((w) => w.id),
     placed,
   );
+});
+
+test('the reader is warmed once start-up is over and the page is idle, and reads later files as before', async () => {
+  const { clock, load, win } = midiPage();
+  const idle = [];
+  win.requestIdleCallback = (fn) => idle.push(fn);
+  const read = () =>
+    parseMidi(SONG).tracks.map((track) => [track.name, track.notes.map(({ t, dur, note, ch }) => [t, dur, note, ch])]);
+  const before = read();
+  await clock.advance(FRAME_MS * 3);
+  assert.equal(readerWarmUp(win).state, 'waiting', 'nothing runs before the window has loaded');
+  load();
+  assert.deepEqual([readerWarmUp(win).state, idle.length], ['waiting', 0], 'the load itself is not held up');
+  await clock.advance(FRAME_MS);
+  assert.deepEqual([readerWarmUp(win).state, idle.length], ['waiting', 1], 'after the first frame, it waits for idle');
+  idle[0]();
+  assert.deepEqual(readerWarmUp(win), { state: 'done', notes: 600 }, 'the warm-up file reads in full');
+  assert.deepEqual(read(), before);
 });

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createPageWindow } from '../support/page_window.mjs';
+import { holdAwake } from '../../src/core/awake.js';
 import { keepAliveInterval, startKeepAlive } from '../../src/policies/keep_alive.js';
 
 test('back-off after failed pings in a row', () => {
@@ -16,8 +17,11 @@ test('back-off after failed pings in a row', () => {
   for (const [failures, ms] of table) assert.equal(keepAliveInterval(failures), ms, `${failures} failures`);
 });
 
-/** A page whose pings answer from `answers` in turn: 'ok', 'fail' (503), 'error', 'hang' (until aborted), 'stuck'. */
-function pingPage(answers) {
+/**
+ * A page whose pings answer from `answers` in turn: 'ok', 'fail' (503), 'error', 'hang' (until aborted), 'stuck'.
+ * Unless `atRest`, something keeps the page awake (as a playing piece does), so that the pings are not rested.
+ */
+function pingPage(answers, { atRest = false } = {}) {
   const page = createPageWindow();
   const { win, clock } = page;
   const sent = [];
@@ -31,6 +35,7 @@ function pingPage(answers) {
     if (kind === 'error') return Promise.reject(new TypeError('network'));
     return Promise.resolve({ ok: kind === 'ok', status: kind === 'ok' ? 200 : 503 });
   };
+  if (!atRest) holdAwake(win, () => true);
   return { ...page, sent };
 }
 
@@ -79,5 +84,26 @@ test('never two pings in flight', async () => {
   p.win.dispatchEvent(new p.win.Event('focus'));
   await p.clock.advance(30000);
   assert.equal(p.sent.length, 1, 'a ping that never settles holds back the next ones');
+  p.close();
+});
+
+test('a page at rest sends no ping and keeps no timer; the next wake starts the 5 s wait again', async () => {
+  const p = pingPage([], { atRest: true });
+  startKeepAlive(p.win);
+  await p.clock.advance(30000);
+  assert.equal(p.sent.length, 0, 'nothing moved, so nothing was sent');
+  assert.equal(p.clock.pending, 0, 'and no timer is left to wake the page');
+
+  // the user types for 7 s: one ping 5 s after the first key, none once the page is at rest again
+  for (let s = 0; s < 7; s += 1) {
+    p.win.dispatchEvent(new p.win.KeyboardEvent('keydown', { key: 'a' }));
+    await p.clock.advance(1000);
+  }
+  await p.clock.advance(60000);
+  assert.deepEqual(
+    p.sent.map((s) => s.at),
+    [35000],
+  );
+  assert.equal(p.clock.pending, 0);
   p.close();
 });

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { practicePage } from './support.mjs';
+import { snapFactor } from '../../src/core/zoom.js';
 
 /** The practice page with a viewer box of `h` x `w` pixels. */
 function zoomPage(h, w = 1000) {
@@ -74,4 +75,20 @@ test('a run asked for from inside a run does nothing', () => {
   assert.equal(inner, 1);
   assert.deepEqual(slider(p), [18, 10], 'the nested run left the slider alone');
   p.close();
+});
+
+test('Play mode magnifies a text of two notes or more, whatever blanks surround or part them', () => {
+  const cases = [
+    ['snap', ' C4 ', 1],
+    ['snap', '\n\tC4\n', 1],
+    ['snap', '   ', 1],
+    ['snap', null, 1],
+    ['snap', 'C4 D4', 1.5],
+    ['snap', ' C4\n\tD4 ', 1.5],
+    ['follow', 'C4 D4 E4', 1],
+  ];
+  assert.deepEqual(
+    cases.map(([mode, text]) => snapFactor(mode, text)),
+    cases.map(([, , want]) => want),
+  );
 });

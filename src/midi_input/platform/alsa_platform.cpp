@@ -23,6 +23,7 @@ class AlsaPlatform final : public Platform {
   Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) override {
     return alsa::watch_sequencer(std::move(on_event));
   }
+  std::optional<std::string> device_nodes_mark() override { return alsa::sound_nodes_mark(); }
   std::vector<std::optional<std::string>> legacy_port_names() override { return alsa::rawmidi_port_names(); }
   LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override {
     return alsa::open_rawmidi_port(index, name, std::move(handler));

@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,6 +81,19 @@ Status spawn_detached(std::function<void()> body) {
     return fail(e.what());
   }
   return ok_status();
+}
+
+// Making or removing a node changes its folder's modification time (and, on the memory file systems that hold
+// device nodes, its size), so a poll can tell that nothing came or went without opening a device.
+std::optional<std::string> sound_nodes_mark(const std::string& dev) {
+  struct stat st {};
+  std::string tag = "snd";
+  if (stat((dev + "/snd").c_str(), &st) != 0) {
+    tag = "dev";
+    if (stat(dev.c_str(), &st) != 0) return std::nullopt;
+  }
+  return tag + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size);
 }
 
 std::vector<DeviceProperty> card_properties(int card) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,10 @@ class ReaderThread {
 
 std::uint64_t system_wall_ms();
 Status spawn_detached(std::function<void()> body);
+
+// The mark of the sound cards' device nodes (Platform::device_nodes_mark) below `dev`: the identity, modification
+// time and size of its "snd" folder, or of `dev` itself while that folder is missing (it appears with the first card).
+std::optional<std::string> sound_nodes_mark(const std::string& dev = "/dev");
 
 // Card properties that tell the transport: the udev bus and the device's sysfs path.
 std::vector<DeviceProperty> card_properties(int card);

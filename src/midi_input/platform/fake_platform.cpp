@@ -212,6 +212,16 @@ Result<std::unique_ptr<DeviceWatch>> FakePlatform::start_watch(std::function<voi
   return std::unique_ptr<DeviceWatch>(std::make_unique<FakeWatch>(watch_));
 }
 
+void FakePlatform::set_device_nodes_mark(std::optional<std::string> mark) {
+  std::lock_guard lock(mutex_);
+  nodes_mark_ = std::move(mark);
+}
+
+std::optional<std::string> FakePlatform::device_nodes_mark() {
+  std::lock_guard lock(mutex_);
+  return nodes_mark_;
+}
+
 std::vector<std::optional<std::string>> FakePlatform::legacy_port_names() {
   std::lock_guard lock(mutex_);
   ++legacy_calls_;

@@ -39,6 +39,8 @@ class FakePlatform final : public Platform {
   void set_native_open_error(std::optional<std::string> error);
   void set_legacy_open_failure(std::optional<LegacyOpenFailure> failure);
   void set_watch_error(std::optional<std::string> error);
+  // What device_nodes_mark answers (none, as at the start: the fake cannot tell).
+  void set_device_nodes_mark(std::optional<std::string> mark);
   void set_close_throws(bool throws);
   void set_wall_ms(std::uint64_t ms);
   void set_spawn(SpawnMode mode, std::string error = {});
@@ -70,6 +72,7 @@ class FakePlatform final : public Platform {
   Result<std::vector<NativePort>> native_ports() override;
   Result<std::unique_ptr<InputPort>> open_native(const std::string& id, MessageHandler handler) override;
   Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) override;
+  std::optional<std::string> device_nodes_mark() override;
   std::vector<std::optional<std::string>> legacy_port_names() override;
   LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override;
   Result<BleScanAnswer> ble_scan() override;
@@ -93,6 +96,7 @@ class FakePlatform final : public Platform {
   std::optional<std::string> native_open_error_;
   std::optional<LegacyOpenFailure> legacy_open_failure_;
   std::optional<std::string> watch_error_;
+  std::optional<std::string> nodes_mark_;
   std::shared_ptr<WatchState> watch_;
   bool close_throws_ = false;
   std::uint64_t wall_ms_ = 1'700'000'000'000;

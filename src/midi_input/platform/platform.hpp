@@ -116,6 +116,9 @@ class Platform {
   virtual Result<std::vector<NativePort>> native_ports() = 0;
   virtual Result<std::unique_ptr<InputPort>> open_native(const std::string& id, MessageHandler handler) = 0;
   virtual Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) = 0;
+  // A mark of the device nodes that an instrument's port comes with, cheap to take: two equal marks mean that no such
+  // node came or went between them. None when the platform cannot tell.
+  virtual std::optional<std::string> device_nodes_mark() { return std::nullopt; }
 
   // Legacy road: port names in the system's order (absent = unreadable name); opening by position, checked against
   // the name read just before.
