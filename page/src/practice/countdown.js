@@ -10,6 +10,7 @@ import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from 
 import { countdownOverlay } from './countdown_overlay.js';
 import { restartRun } from './loop.js';
 import { showSeek } from '../playback/seek.js';
+import { wakeAudio } from '../sound/audio_idle.js';
 import { setStatus } from '../core/status.js';
 import { resetTransportToStart } from '../playback/stop.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
@@ -36,8 +37,9 @@ export function createAutoPlay(win) {
     return Ctor ? new Ctor() : null;
   }
 
+  // Through the sound area's steps: a bare resume would not cancel an idle suspend still on its way.
   async function wake(ctx) {
-    if (ctx?.state === 'suspended') await attempt('count-down resume', () => ctx.resume());
+    if (ctx) await wakeAudio(win, ctx);
   }
 
   function blip(ctx) {

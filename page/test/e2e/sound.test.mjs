@@ -80,6 +80,10 @@ test('a note played through the FluidSynth worklet sounds at its pitch and stop 
     const measure = eval(measureSrc);
     const wait = (ms) => new Promise((r) => setTimeout(r, ms));
     const ctx = window.ensureNotePreviewAudio();
+    // The page suspends an idle context through its own steps (the synthesizer goes quiet first); a bare resume
+    // from here follows a suspend that has finished, or the page's suspend still on its way would win.
+    const settleEnd = performance.now() + 60000;
+    while (ctx.state === 'running' && performance.now() < settleEnd) await wait(20);
     await ctx.resume();
     const dest = ctx.createGain();
     const analyser = ctx.createAnalyser();
