@@ -4,7 +4,7 @@
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call, has } from '../core/surface.js';
-import { afterPaint, delay } from '../core/startup.js';
+import { delay } from '../core/startup.js';
 import { ensurePlayerChain, masterLevel } from '../playback/chain.js';
 import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from './countdown_math.js';
 import { countdownOverlay } from './countdown_overlay.js';
@@ -170,13 +170,10 @@ export function createAutoPlay(win) {
   const start = (trackIdx, source) => run(trackIdx, source).catch((error) => report('count-down', error));
   const later = (trackIdx, source) => win.setTimeout(() => start(trackIdx, source), 0);
 
-  // The tiles of a validated track are painted at the next frame: the audio set-up (a context, the player's chain,
-  // the SoundFont's warm-up) waits until that frame is on screen, so that it does not hold the tiles back.
   function onValidate() {
     const source = eligible();
     if (!source || state.active || state.prewarming) return;
-    const trackIdx = trackFromSelect();
-    afterPaint(win).then(() => start(trackIdx, source));
+    later(trackFromSelect(), source);
   }
 
   function restart(opts = {}) {

@@ -2,7 +2,6 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { compactClasses, countClickLevel } from '../../src/practice/countdown_math.js';
 import { practicePage } from './support.mjs';
-import { recordingContext } from '../sequence/support/page.mjs';
 
 test('count-down clicks and compact widths', async (t) => {
   await t.test('the click level at metronome volume 0 is that of volume 65', () => {
@@ -79,23 +78,6 @@ test('Validate of an imported piece: Ready, then 3-2-1 at 650 ms and Play! for 7
     clicks.map((c) => c.frequency.value),
     [1020, 1020, 1020, 1450],
   );
-  p.close();
-});
-
-test('Validate readies no audio until the frame that paints the tiles has run', async () => {
-  const p = autoPage();
-  const { full } = recordingContext(p.$('cv'));
-  const audioNodes = () => p.ctx.nodes.length + p.made.reduce((sum, ctx) => sum + ctx.nodes.length, 0);
-  const before = audioNodes();
-  p.$('midiValidateBtn').click();
-  await p.clock.advance(0);
-  assert.equal(full().length, 0, 'the tiles wait for their frame');
-  assert.equal(audioNodes(), before, 'no audio node is made before the tiles are painted');
-  assert.equal(p.$('tvLaunchCountdown').classList.contains('tv-show'), false);
-  await p.clock.advance(16);
-  assert.equal(full().length, 1, 'the frame painted the tiles');
-  assert.ok(audioNodes() > before, 'the audio is readied once the frame has run');
-  assert.equal(p.$('tvLaunchCountdown').querySelector('.tv-cd-text').textContent, 'Ready');
   p.close();
 });
 
