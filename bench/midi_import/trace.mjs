@@ -99,10 +99,11 @@ try {
               .join(' < ')
           : '(frame)';
         const key = `${e.name} ${at}`;
-        if (process.env.TV_TRACE_LAYOUTS && r === 0 && e.dur > 300)
+        if (process.env.TV_TRACE_LAYOUTS && r === 0 && e.dur > 300) {
           console.log(
             `layout at ${((e.ts - t0) / 1000).toFixed(1).padStart(7)} ms: ${(e.dur / 1000).toFixed(1).padStart(6)} ms ${key}`,
           );
+        }
         const seen = forced.get(key) ?? { ms: 0, n: 0 };
         forced.set(key, { ms: seen.ms + e.dur / 1000, n: seen.n + 1 });
       }
@@ -116,8 +117,9 @@ try {
   await server.close();
 }
 console.log('main thread, ms per round:');
-for (const [k, ms] of [...totals].sort((a, b) => b[1] - a[1]))
+for (const [k, ms] of [...totals].sort((a, b) => b[1] - a[1])) {
   console.log(`${(ms / rounds).toFixed(1).padStart(8)}  ${k}`);
+}
 console.log('layouts and style recalcs by the script that asked (three frames), ms per round:');
 for (const [k, { ms, n }] of [...forced].sort((a, b) => b[1].ms - a[1].ms).slice(0, 30)) {
   console.log(`${(ms / rounds).toFixed(1).padStart(8)}  x${(n / rounds).toFixed(1)}  ${k}`);

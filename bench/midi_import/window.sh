@@ -22,15 +22,16 @@ for i in $(seq "$rounds"); do
   row=$(tv_page_result import 600)
   tv_stop_program
   grep -q '"error"' <<<"$row" && tv_fail "round $i: $row"
+  echo "round $i: $row"
   rows+=("$row")
 done
 printf '%s\n' "${rows[@]}" | /usr/bin/python3 -c '
 import json, statistics, sys
 rows = [json.loads(l) for l in sys.stdin]
-ms = sorted(r["ms"] for r in rows)
-print(f"midi_import (real window): import to tiles over {len(rows)} rounds: median {statistics.median_low(ms):.0f} ms,"
-      f" min {ms[0]:.0f} ms, max {ms[-1]:.0f} ms (all: {\" \".join(f\"{m:.0f}\" for m in (r[\"ms\"] for r in rows))});"
-      f" last full paint median {statistics.median_low(r[\"lastPaintMs\"] for r in rows):.0f} ms;"
-      f" full paints per import: {\" \".join(str(r[\"paints\"]) for r in rows)}; tiles {rows[0][\"tiles\"]};"
-      f" load average {sys.argv[1]} at the start")
+ms = [r["ms"] for r in rows]
+paint = statistics.median_low(r["lastPaintMs"] for r in rows)
+print("midi_import (real window): import to tiles over %d rounds: median %.0f ms, min %.0f ms, max %.0f ms (all: %s);"
+      " last full paint median %.0f ms; full paints per import: %s; tiles %d; load average %s at the start"
+      % (len(rows), statistics.median_low(ms), min(ms), max(ms), " ".join("%.0f" % m for m in ms), paint,
+         " ".join(str(r["paints"]) for r in rows), rows[0]["tiles"], sys.argv[1]))
 ' "$load"
