@@ -211,30 +211,47 @@ function snapState(win, items, startIdx) {
   if (fresh) win.seqFollowLastTime = 0;
   const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
   const k = shownScale(win);
-  return { list, n, loop, current, availW, k, key: [n, current, loop?.lo, loop?.hi, availW, k].join('|') };
+  return { list, n, loop, current, availW, k, key: [n, loop?.lo, loop?.hi, availW, k].join('|') };
 }
 
-/** Moves the drawn strip left by `progress` of a tile step, on screen only: the canvas keeps its pixels. */
-function slideStrip(win, cv, progress) {
-  const shift = -progress * (DATA.W + TILE_GAP) * effectiveZoom(win);
+/** Tiles drawn past the viewer's right edge: the strip slides over them, note after note, before it is drawn again. */
+export function stripLead(availW) {
+  return Math.max(4, Math.ceil(availW / (DATA.W + TILE_GAP)));
+}
+
+/** Tile steps from the strip's first current tile to `current` (following an A-B loop), or -1 beyond `most`. */
+function stepsFrom(first, current, n, loop, most) {
+  let idx = first;
+  for (let steps = 0; steps <= most; steps += 1) {
+    if (idx === current) return steps;
+    idx = stripNeighbours(idx, n, loop).next;
+    if (idx === null) return -1;
+  }
+  return -1;
+}
+
+/** Moves the drawn strip left by `steps` tile steps, on screen only: the canvas keeps its pixels. */
+function slideStrip(win, cv, steps) {
+  const shift = -steps * (DATA.W + TILE_GAP) * effectiveZoom(win);
   const value = shift === 0 ? '' : `${shift.toFixed(2)}px 0px`;
   if (cv.style.translate !== value) cv.style.translate = value;
 }
 
-/** Draws the strip at rest (the current tile in the second slot, one tile more on the right to slide in), then
- * slides it to where the playhead stands. */
+/** Draws the strip at rest (the current tile in the second slot, and the lead's tiles past the viewer to slide in),
+ * then slides it to where the playhead stands. */
 function drawStrip(win, s) {
   const step = DATA.W + TILE_GAP;
-  const placed = snapPlacement({ count: s.n, current: s.current, progress: 0, availW: s.availW + step, baseW: DATA.W,
-    loop: s.loop });
+  const lead = stripLead(s.availW);
+  const placed = snapPlacement({ count: s.n, current: s.current, progress: 0, availW: s.availW + step * lead,
+    baseW: DATA.W, loop: s.loop });
   publish(win, s.list, placed);
   dropPaint(win);
   canvasChanged(win);
-  setCanvasSize(win, Math.max(DATA.W, s.availW) + step, tileHeight(DATA.H), s.k);
+  setCanvasSize(win, Math.max(DATA.W, s.availW) + step * lead, tileHeight(DATA.H), s.k);
   viewerBox(win)?.classList.add('tvSeqStrip');
   const cv = win.document.getElementById('cv');
   if (!drawPlaced(win, s.list, placed) || !cv) return;
-  strips.set(cv, { key: s.key, list: s.list });
+  strips.set(cv, { key: s.key, list: s.list, first: s.current, lead });
   slideStrip(win, cv, stripProgress(win, s.current, s.loop));
 }
 
@@ -244,15 +261,18 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
 }
 
 /**
- * A frame of Play mode while the sequence plays: the strip is drawn again only when its current tile, its loop,
- * the viewer's width or the zoom's pixels changed (or something else drew on the canvas); otherwise it only slides.
+ * A frame of Play mode while the sequence plays: the strip is drawn again only when its current tile has gone past
+ * the tiles drawn ahead (or back), or its loop, the viewer's width or the zoom's pixels changed (or something else
+ * drew on the canvas); otherwise it only slides.
  */
 export function slideSequenceSnapWindow(win, items, startIdx) {
   const s = snapState(win, items, startIdx);
   const cv = win.document.getElementById('cv');
   const drawn = cv && strips.get(cv);
-  if (!drawn || drawn.key !== s.key || drawn.list !== s.list) return void drawStrip(win, s);
-  slideStrip(win, cv, stripProgress(win, s.current, s.loop));
+  const steps = drawn && drawn.key === s.key && drawn.list === s.list ? stepsFrom(drawn.first, s.current, s.n, s.loop,
+    drawn.lead) : -1;
+  if (steps < 0) return void drawStrip(win, s);
+  slideStrip(win, cv, steps + stripProgress(win, s.current, s.loop));
 }
 
 /** Redraws the tiles of Play mode's strip within `margin` units of tile `idx`, clipped to that span (a pulse's keys
