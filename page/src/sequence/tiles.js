@@ -12,12 +12,14 @@ import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWin
 import { drawTile } from './tile_draw.js';
 import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
-import { canvasChanged, drawingOver, dropPaint, requestPaint } from './paint.js';
+import { canvasChanged, drawingOver, dropPaint, inRelayout, requestPaint, sameKey } from './paint.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { clearAllMultiSelection } from '../core/selection.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
 const strips = new WeakMap();
+/** The last Learn-mode layout of a window, { basis, placed, totalH }: a relayout from the same basis keeps it. */
+const layouts = new WeakMap();
 
 /** Sizes the canvas to w x h units, its pixels at `k` per unit (1: one pixel per unit, as the chart wants). */
 export function setCanvasSize(win, w, h, k = 1) {
@@ -115,6 +117,25 @@ function bindBandScroll(win, box) {
   box.addEventListener('scroll', handler, { passive: true });
 }
 
+/**
+ * The rows of `list`, published with its onset tables. A relayout (the view's size or the dock changed) of the list
+ * shown at the width, tiles, timing list and tempo it was laid out for keeps that layout and those tables: only
+ * an edit changes a list's contents, and an edit draws anew.
+ */
+function learnRows(win, list, availW, tileH) {
+  const song = win.midiData;
+  const basis = [list, list.length, availW, DATA.W, tileH, win.midiSeqDetailed, song, song?.tempoUs, song?.ppq];
+  const last = layouts.get(win);
+  if (last && inRelayout(win) && sameKey(last.basis, basis) && win.lastSeqPlaced === last.placed
+    && win.lastSeqItems === list && Array.isArray(win.lastSeqStartSecDense)) return last;
+  const rows = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
+  publish(win, list, rows.placed);
+  call(win, 'showSeqMultiSelection');
+  rebuildOnsetTables(win, list);
+  layouts.set(win, { basis, ...rows });
+  return rows;
+}
+
 /** Learn mode: every tile in wrapped rows; drawn by band above 30000 canvas units. */
 export function drawSequence(win, items) {
   const list = Array.isArray(items) ? items : [];
@@ -124,10 +145,7 @@ export function drawSequence(win, items) {
   const z = sliderZoom(win);
   const availW = availableWidth(box ? box.clientWidth : undefined, z);
   const tileH = tileHeight(DATA.H);
-  const { placed, totalH } = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
-  publish(win, list, placed);
-  call(win, 'showSeqMultiSelection');
-  rebuildOnsetTables(win, list);
+  const { placed, totalH } = learnRows(win, list, availW, tileH);
   win.seqFollowPtr = 0;
   win.seqFollowActiveIdx = -1;
   call(win, 'hideSeqHighlight');
