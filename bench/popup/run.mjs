@@ -3,6 +3,7 @@
 // (1.1 s): the frames drawn and the main thread's task time (Chromium's own counters), in two styles: as shipped
 // and with the effects off (no filters, shadows or gradients: the floor of drawing the same words and shapes).
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
+import { typeSequenceWithoutSource } from '../../page/test/e2e/support/hand_entry.mjs';
 
 const popups = Number(process.argv[2]) || 8;
 const EFFECTS_OFF = `.tv-score-fx-pop, .tv-score-fx-pop * , .tv-score-fx-main::before { filter: none !important;
@@ -15,9 +16,7 @@ async function measure(browser, server, effectsOff) {
     () => typeof window.showSeqHighlightForIdx === 'function' && document.getElementById('tvMidiHudResult'),
   );
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
-  await page.fill('#noteSequence', 'C4 D4 E4 F4 G4');
-  await page.click('#applySequence');
-  await page.waitForFunction(() => window.sequenceMode === true);
+  await typeSequenceWithoutSource(page, 'C4 D4 E4 F4 G4');
   if (effectsOff) await page.addStyleTag({ content: EFFECTS_OFF });
   await page.evaluate(() => {
     localStorage.setItem('midi_enabled', '1');

@@ -4,11 +4,11 @@
 // dialog. One Generate at a time: a press while one runs is ignored.
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
-import { bind, call, callAsync, has } from '../core/surface.js';
+import { bind, call } from '../core/surface.js';
 import { applyAutoMixerForCfg } from './apply_mix.js';
 import { buildConfig } from './config.js';
 import { callBuilder } from './hooks.js';
-import { TUNE_SEED_NAMES, learningStyleKey } from './learning_port.js';
+import { learningAdvanceBase, learningQueueFeedback, learningStyleKey } from './learning_port.js';
 import { loadSongBlob } from './load_song.js';
 import { fnv1a } from './primitives.js';
 import { normalizePrompt } from './prompt.js';
@@ -40,32 +40,6 @@ export const songTitle = (win, cfg) => runState(win).titles.__aiBuildGeneratedSo
 /** Whether a Generate is running now. */
 export const generating = (win) => runState(win).busy;
 
-function freshSeeds() {
-  return Object.fromEntries(TUNE_SEED_NAMES.map((name) => [name, 0]));
-}
-
-function ensureBucket(win, holder, key) {
-  if (!holder[key] || typeof holder[key] !== 'object') holder[key] = { n: 0, sum: {}, seeds: call(win, '__tvAiLearnDefaultSeeds') ?? freshSeeds() };
-  const bucket = holder[key];
-  const seeds = call(win, '__tvAiLearnEnsureSeeds', bucket) ?? bucket.seeds ?? (bucket.seeds = freshSeeds());
-  for (const name of TUNE_SEED_NAMES) seeds[name] = (Number(seeds[name]) || 0) >>> 0;
-  return seeds;
-}
-
-/** Moves the style's and the global `base` tuning values on by one in the learning store, when there is one. */
-function advanceBaseSeeds(win, styleKey) {
-  if (!has(win, 'tvAiLearn_load')) return;
-  const store = call(win, 'tvAiLearn_load');
-  if (!store || typeof store !== 'object') return;
-  const global = ensureBucket(win, store, 'global');
-  if (!store.styles || typeof store.styles !== 'object') store.styles = {};
-  const style = ensureBucket(win, store.styles, styleKey);
-  global.base = (global.base + 1) >>> 0;
-  style.base = (style.base + 1) >>> 0;
-  call(win, 'tvAiLearn_save', store);
-  void callAsync(win, 'tvAiLearn_writeFileIfPossible');
-}
-
 /** A new idea: a new manual seed when one is typed, else the next automatic song of the prompt's style. */
 export function seedDice(win) {
   const { prompt, bars, seedText } = dialogInputs(win);
@@ -81,7 +55,7 @@ export function seedDice(win) {
   attempt('new idea', () => {
     const cfg = buildConfig(prompt, bars, '', getUiOverrides(win.document), true);
     const key = String(cfg.__tvLearnKey || learningStyleKey(cfg)).trim();
-    if (key) advanceBaseSeeds(win, key);
+    if (key) learningAdvanceBase(key);
   });
   setAiStatus(win, '');
   updateParsedPreview(win, false);
@@ -92,7 +66,7 @@ function afterLoad(win, cfg, blob, filename, bytes) {
   bind(win, 'lastGeneratedAiMidi', { filename, cfg, blob });
   attempt('generated song: mix', () => applyAutoMixerForCfg(win, cfg));
   win.setTimeout(() => attempt('generated song: mix again', () => applyAutoMixerForCfg(win, cfg)), REMIX_DELAY_MS);
-  if (has(win, 'tvAiLearn_queueFeedback')) call(win, 'tvAiLearn_queueFeedback', cfg);
+  learningQueueFeedback(cfg);
   attempt('generated song: close dialog', () => closeDialog(win));
 }
 

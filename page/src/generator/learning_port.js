@@ -11,8 +11,10 @@ export const TUNE_SEED_NAMES = Object.freeze(['base', 'drums', 'perc', 'bass', '
 let store = null;
 
 /**
- * Binds the learning store: `baseSeed(styleKey)` gives the `base` tuning seed for an automatic song seed, and
- * `applyCfg(cfg, preview)` writes the learned fields into a configuration. `null` unbinds it.
+ * Binds the learning store: `baseSeed(styleKey)` gives the `base` tuning seed for an automatic song seed,
+ * `applyCfg(cfg, preview)` writes the learned fields into a configuration, `advanceBase(styleKey)` moves the style's
+ * and the global `base` values on by one (a new idea), and `queueFeedback(cfg)` asks for the player's ratings of a
+ * generated song. `null` unbinds it.
  */
 export function bindLearningStore(next) {
   store = next;
@@ -63,4 +65,24 @@ export function applyLearning(cfg, preview) {
     report('learning store apply', error);
   }
   return cfg;
+}
+
+/** A new idea: moves the `base` tuning values of the style and of every style on by one; nothing without a store. */
+export function learningAdvanceBase(styleKey) {
+  if (!store) return;
+  try {
+    store.advanceBase(styleKey);
+  } catch (error) {
+    report('learning store new idea', error);
+  }
+}
+
+/** Hands a generated song's configuration to the feedback learning; nothing without a store. */
+export function learningQueueFeedback(cfg) {
+  if (!store) return;
+  try {
+    store.queueFeedback(cfg);
+  } catch (error) {
+    report('learning store feedback', error);
+  }
 }

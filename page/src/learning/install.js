@@ -5,7 +5,7 @@ import { bindAll, bindState } from '../core/surface.js';
 import { onDomReady } from '../core/startup.js';
 import { bindLearningStore, learningStyleKey } from '../generator/learning_port.js';
 import {
-  applyStoreToCfg, baseSeedFor, defaultSeeds, ensureSeeds, exportStoreFile, loadStore,
+  advanceBaseSeeds, applyStoreToCfg, baseSeedFor, defaultSeeds, ensureSeeds, exportStoreFile, loadStore,
   recordRatings, saveStore,
 } from './store.js';
 import {
@@ -26,6 +26,16 @@ import { applyFromBank, storeFromGenerated } from './apply/frag_bank.js';
 import { buildLeadPerfEvents, encodePitchBend14 } from './apply/perf_layer.js';
 import { ensureArrangementPlan, installGenerationHooks } from './generation_hooks.js';
 
+/** The learning store of `win` as the generator's learning port asks for it. */
+export function learningStorePort(win) {
+  return {
+    baseSeed: (styleKey) => baseSeedFor(win, styleKey),
+    applyCfg: (cfg) => applyStoreToCfg(win, cfg),
+    advanceBase: (styleKey) => advanceBaseSeeds(win, styleKey),
+    queueFeedback: (cfg) => queueFeedback(win, cfg),
+  };
+}
+
 function bindFeedback(win) {
   bindAll(win, {
     tvAiLearn_load: () => loadStore(win),
@@ -43,10 +53,7 @@ function bindFeedback(win) {
     tvAiLearn_clearPendingFeedback: () => clearPendingFeedback(win),
     __tvAiFbShowEffect: (aspect, value) => showEffect(win, aspect, value),
   });
-  bindLearningStore({
-    baseSeed: (styleKey) => baseSeedFor(win, styleKey),
-    applyCfg: (cfg) => applyStoreToCfg(win, cfg),
-  });
+  bindLearningStore(learningStorePort(win));
   onDomReady(win, () => {
     initFeedbackUi(win);
     pollWhileAwake(win, () => pollFeedback(win), POLL_MS);

@@ -108,6 +108,19 @@ export function baseSeedFor(win, styleKey) {
   return Number(ensureSeeds(bucket).base) >>> 0;
 }
 
+/** A new idea of the style: its bucket's and the global bucket's `base` values move on by one, and are saved. */
+export function advanceBaseSeeds(win, styleKey) {
+  const store = loadStore(win);
+  if (!isObject(store.global)) store.global = emptyBucket();
+  if (!isObject(store.styles)) store.styles = {};
+  if (!isObject(store.styles[styleKey])) store.styles[styleKey] = emptyBucket();
+  for (const seeds of [ensureSeeds(store.global), ensureSeeds(store.styles[styleKey])]) {
+    for (const name of TUNE_SEED_NAMES) seeds[name] = (Number(seeds[name]) || 0) >>> 0;
+    seeds.base = (seeds.base + 1) >>> 0;
+  }
+  saveStore(win, store);
+}
+
 const bump = (seeds, name, by = 1) => {
   seeds[name] = (Number(seeds[name]) + by) >>> 0;
 };

@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { generatorPage } from './support/gen_page.mjs';
+import { learningStore } from './support/learning.mjs';
 
 const pressed = (win) =>
   [...win.document.querySelectorAll('#aiDifficultyWrap [data-diff]')]
@@ -13,18 +14,6 @@ function type(page, text) {
   const input = page.$('aiStyleInput');
   input.value = text;
   input.dispatchEvent(new page.win.Event('input', { bubbles: true }));
-}
-
-/** A learning store behind the window names the learning area binds: base values by bucket. */
-function learningStore(win) {
-  const store = { v: 2, global: { n: 0, sum: {}, seeds: { base: 0 } }, styles: {} };
-  const saved = [];
-  Object.assign(win, {
-    tvAiLearn_load: () => store,
-    tvAiLearn_save: (s) => saved.push(JSON.parse(JSON.stringify(s))),
-    tvAiLearn_writeFileIfPossible: async () => false,
-  });
-  return { store, saved, base: (key) => store.styles[key]?.seeds.base ?? 0 };
 }
 
 test('start: the dialog is completed and filled from the saved settings', (t) => {
@@ -126,18 +115,18 @@ test('chips replace or append their token and light up while the prompt holds it
 test('opening rolls a new idea only with a prompt; closing by button, backdrop and Escape anywhere', (t) => {
   const page = generatorPage(t);
   const { $, win } = page;
-  const learn = learningStore(win);
+  const learn = learningStore(t, page);
   win.tvOpenAiBacking();
   assert.equal($('aiMidiModal').style.display, '');
   assert.equal($('aiMidiModal').getAttribute('aria-hidden'), 'false');
-  assert.equal(learn.saved.length, 0, 'an empty prompt rolls nothing');
+  assert.equal(learn.stored(), null, 'an empty prompt rolls nothing');
   $('aiMidiClose').click();
   assert.equal($('aiMidiModal').style.display, 'none');
   type(page, 'jazz swing');
   win.tvOpenAiBacking();
-  const key = Object.keys(learn.store.styles)[0];
+  const key = Object.keys(learn.stored().styles)[0];
   assert.match(key, /^JAZZ_SWING\|/);
-  assert.deepEqual([learn.base(key), learn.store.global.seeds.base], [1, 1]);
+  assert.deepEqual([learn.base(key), learn.stored().global.seeds.base], [1, 1]);
   $('aiMidiBackdrop').click();
   assert.equal($('aiMidiModal').style.display, 'none');
   win.__tvAiForceNextAutoIdea = 1;

@@ -6,11 +6,11 @@ import { LOAD_TEXT } from '../../src/generator/load_song.js';
 import { EMPTY_PROMPT_TEXT, generateFromUI } from '../../src/generator/generate.js';
 import { NO_TRACKS_MESSAGE } from '../../src/generator/song_file.js';
 import { generatorPage } from './support/gen_page.mjs';
+import { learningStore } from './support/learning.mjs';
 
 function setup(t, opts) {
   const page = generatorPage(t, opts);
-  const queued = [];
-  page.win.tvAiLearn_queueFeedback = (cfg) => queued.push(cfg);
+  const learn = learningStore(t, page);
   const type = (text, seed) => {
     page.$('aiStyleInput').value = text;
     page.$('aiStyleInput').dispatchEvent(new page.win.Event('input'));
@@ -18,7 +18,7 @@ function setup(t, opts) {
   };
   const generate = () => page.finish(generateFromUI(page.win));
   const loads = () => page.statuses.filter((s) => s === LOAD_TEXT.done).length;
-  return { ...page, queued, type, generate, loads };
+  return { ...page, learn, queued: learn.queued, type, generate, loads };
 }
 
 test('Generate: the built song reported, settings kept, loaded, filed, mixed, queued for feedback, dialog closed', async (t) => {
@@ -139,17 +139,11 @@ test('one Generate at a time; Enter in the prompt generates, even with the Advan
 test('the top bar way in rolls an idea at the opening and another at the first Generate', async (t) => {
   const g = setup(t);
   const { win } = g;
-  const store = { v: 2, global: { n: 0, sum: {}, seeds: { base: 0 } }, styles: {} };
-  Object.assign(win, {
-    tvAiLearn_load: () => store,
-    tvAiLearn_save: () => {},
-    tvAiLearn_writeFileIfPossible: async () => false,
-  });
   g.type('reggae one drop');
   win.__tvAiForceNextAutoIdea = 1;
   win.tvOpenAiBacking();
   await g.generate();
-  const [bucket] = Object.values(store.styles);
+  const [bucket] = Object.values(g.learn.stored().styles);
   assert.equal(bucket.seeds.base, 2);
   assert.equal(win.__tvAiForceNextAutoIdea, 0);
 });
