@@ -12,13 +12,23 @@ namespace tv::app {
 
 namespace {
 
+constexpr double kWebMemoryPollSeconds = 180;
+
 WebKitWebContext* create_web_context(const Folders& folders, bool incognito) {
   WebKitWebsiteDataManager* data =
       incognito ? webkit_website_data_manager_new_ephemeral()
                 : webkit_website_data_manager_new(
                       "base-data-directory", (folders.local_data / "webview" / "data").c_str(), "base-cache-directory",
                       (folders.local_data / "webview" / "cache").c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  // The web process measures its own memory on a timer by reading /proc/self/smaps, at a cost that grows with the
+  // process: with the SoundFont and the page loaded, WebKit's default reading every 30 s was most of the page's CPU
+  // while nothing moves. A reading every few minutes still holds the process to its limits; the system's memory
+  // pressure still reaches it at once from the monitor WebKit runs in this process.
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(memory, kWebMemoryPollSeconds);
+  auto* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   g_object_unref(data);
   return context;
 }

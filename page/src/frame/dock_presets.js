@@ -97,5 +97,7 @@ export function applyDockPreset(win, name) {
     if (key === 'settings') refreshThemeLabel(win);
   }
   st.append(...others);
-  attempt('dock preset', () => { zone(win).scrollTop = 0; });
+  // The stack is shown from its top from the next frame on, when it is laid out anyway: scrolled now, it would lay
+  // the page out in the middle of the change.
+  attempt('dock preset', () => win.requestAnimationFrame(() => attempt('dock preset', () => { zone(win).scrollTop = 0; })));
 }

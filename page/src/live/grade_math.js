@@ -40,6 +40,19 @@ export function perfectPieceMax(n) {
   return total;
 }
 
+/** perfectPieceMax by note count, kept: the grade asks for it on every tick. */
+const maxByCount = new Map();
+
+export function perfectPieceMaxOf(n) {
+  let max = maxByCount.get(n);
+  if (max === undefined) {
+    max = perfectPieceMax(n);
+    if (maxByCount.size >= 64) maxByCount.clear();
+    maxByCount.set(n, max);
+  }
+  return max;
+}
+
 export function gradeOf(points, max) {
   if (!(max > 0)) return 0;
   return clamp((10 * points) / max, 0, 10);

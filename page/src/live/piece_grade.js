@@ -1,6 +1,6 @@
 // The piece grade: every tick counts the score card's latest judgement into the piece points, and once a run
 // at the speed of its difficulty reaches the last notes, its grade is kept as the best of that difficulty.
-import { comboTier, gradeOf, hudNumber, judgementPoints, perfectPieceMax } from './grade_math.js';
+import { comboTier, gradeOf, hudNumber, judgementPoints, perfectPieceMaxOf } from './grade_math.js';
 import { BEST_STORE_KEY, LEVEL_SPEEDS, applyRunResult, hasBest, newBucket, parseStore, rebuildBucket, serializeStore } from './best_store.js';
 import { findOlderBucketKey } from './best_lookup.js';
 import { pieceKey, pieceSignature, scopeKey } from './piece_identity.js';
@@ -36,7 +36,7 @@ export function syncContext(g, facts) {
   const signature = pieceSignature(facts);
   const n = facts.notes.length;
   if (signature !== g.signature) Object.assign(g, { signature, run: newRun(), eligible: true, reason: '', told: false });
-  Object.assign(g, { n, max: perfectPieceMax(n) });
+  Object.assign(g, { n, max: perfectPieceMaxOf(n) });
 }
 
 /** Counts the card's judgement. hud: {score, result, combo, seq, note}; progress: the playhead's sequence index. */
@@ -64,8 +64,13 @@ export function consumeHud(g, hud, progress, nowMs) {
 
 export function isFinal(g, onsets, playhead, progress) {
   if (!(g.n > 0) || !onsets.length) return false;
-  const finite = onsets.filter(Number.isFinite);
-  const lastOnset = finite.length ? finite[finite.length - 1] : Infinity;
+  let lastOnset = Infinity;
+  for (let i = onsets.length - 1; i >= 0; i -= 1) {
+    if (Number.isFinite(onsets[i])) {
+      lastOnset = onsets[i];
+      break;
+    }
+  }
   return playhead >= lastOnset - FINAL_LEAD_SEC || progress >= Math.max(0, g.n - 2);
 }
 

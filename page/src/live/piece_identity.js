@@ -27,15 +27,37 @@ function pieceName(win, source) {
   return trim(win.currentMidiFileName) || trim(win.loadedMidiName);
 }
 
-/** The scorable note names of the shown sequence. */
-export function scorableNotes(win) {
-  const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
+const itemText = (it) => String((it && typeof it === 'object' ? it.note : it) ?? '');
+
+/** The scorable names and digest of an item list, by list: the grade asks for them on every tick, and an edit changes
+ * the list in place, so a kept answer holds only while every item still has the note text it was made from. */
+const scorables = new WeakMap();
+
+function sameTexts(texts, items) {
+  if (texts.length !== items.length) return false;
+  for (let i = 0; i < items.length; i += 1) if (texts[i] !== itemText(items[i])) return false;
+  return true;
+}
+
+function scorableFacts(items) {
+  const kept = scorables.get(items);
+  if (kept && sameTexts(kept.texts, items)) return kept;
+  const texts = items.map(itemText);
   const names = [];
   for (const it of items) {
     const { key, midi } = itemNoteFacts(it);
     if (midi !== null) names.push(key);
   }
-  return names;
+  const facts = { texts, names, digest: notesDigest(names) };
+  scorables.set(items, facts);
+  return facts;
+}
+
+const shownItems = (win) => (Array.isArray(win.lastSeqItems) ? win.lastSeqItems : []);
+
+/** The scorable note names of the shown sequence. */
+export function scorableNotes(win) {
+  return [...scorableFacts(shownItems(win)).names];
 }
 
 export function pieceFacts(win) {
@@ -49,8 +71,8 @@ export function pieceFacts(win) {
   const recent = win.__tvCurrentRecentTrackIdx;
   const trackValue = trim(select?.value) || ((source === 'import' || source === 'ai') && typeof recent === 'number' && recent >= 0 ? String(recent) : '');
   const importId = trim(win.__tvCurrentImportedStableHash) || trim(win.__tvLastCapturedMidiHash) || bufferIdentity(win.midiOriginalBuf);
-  const notes = scorableNotes(win);
-  return { view: win.__viewerMode, source, name, label, scalePath, trackKey, trackValue, importId, notes, digest: notesDigest(notes),
+  const { names: notes, digest } = scorableFacts(shownItems(win));
+  return { view: win.__viewerMode, source, name, label, scalePath, trackKey, trackValue, importId, notes, digest,
     bufLen: win.midiOriginalBuf?.byteLength ?? 0 };
 }
 

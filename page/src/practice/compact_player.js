@@ -22,20 +22,31 @@ export function applyCompactModes(win) {
 
 export function watchCompactModes(win) {
   const check = () => attempt('compact player', () => applyCompactModes(win));
+  // A change of the dock or of the page's classes is measured at the next frame, once for all the changes of the
+  // step, before it is painted: measured at once, the row would lay the page out in the middle of the change.
+  let frame = 0;
+  const checkAtFrame = () => {
+    if (frame) return;
+    frame = win.requestAnimationFrame(() => {
+      frame = 0;
+      check();
+    });
+  };
   check();
   win.requestAnimationFrame(check);
   win.setTimeout(check, 120);
-  for (const name of ['resize', 'orientationchange', 'tv:dock-layout-changed']) win.addEventListener(name, check);
+  for (const name of ['resize', 'orientationchange']) win.addEventListener(name, check);
+  win.addEventListener('tv:dock-layout-changed', checkAtFrame);
   if (typeof win.ResizeObserver === 'function') {
     // The classes change the observed sizes: applied in the next frame, not inside the observer's own delivery.
-    const sizes = new win.ResizeObserver(() => win.requestAnimationFrame(check));
+    const sizes = new win.ResizeObserver(checkAtFrame);
     for (const sel of ['#bottomMenu .bottomPlayer', '.panel.viewer']) {
       const el = win.document.querySelector(sel);
       if (el) sizes.observe(el);
     }
   }
   if (typeof win.MutationObserver === 'function') {
-    new win.MutationObserver(check).observe(win.document.body, { attributes: true, attributeFilter: ['class'] });
+    new win.MutationObserver(checkAtFrame).observe(win.document.body, { attributes: true, attributeFilter: ['class'] });
   }
 }
 

@@ -9,7 +9,7 @@ const pending = new WeakMap();
 const shown = new WeakMap();
 const relayouts = new WeakSet();
 
-const sameKey = (a, b) => Boolean(a && b) && a.length === b.length && a.every((v, i) => v === b[i]);
+export const sameKey = (a, b) => Boolean(a && b) && a.length === b.length && a.every((v, i) => v === b[i]);
 
 /** Paints now what waits for the next frame (before anything else draws on the canvas). */
 export function flushPaint(win) {
@@ -57,6 +57,9 @@ export function dropPaint(win) {
 }
 
 export const paintPending = (win) => pending.has(win);
+
+/** True while `asRelayout` runs: the list shown is laid out again, its contents unchanged. */
+export const inRelayout = (win) => relayouts.has(win);
 
 /** Something else drew on the canvas: the next relayout paints in full. */
 export function canvasChanged(win) {

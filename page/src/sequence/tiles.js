@@ -12,12 +12,14 @@ import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWin
 import { drawTile } from './tile_draw.js';
 import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
-import { canvasChanged, drawingOver, dropPaint, requestPaint } from './paint.js';
+import { canvasChanged, drawingOver, dropPaint, inRelayout, requestPaint, sameKey } from './paint.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { clearAllMultiSelection } from '../core/selection.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
 const strips = new WeakMap();
+/** The last Learn-mode layout of a window, { basis, placed, totalH }: a relayout from the same basis keeps it. */
+const layouts = new WeakMap();
 
 /** Sizes the canvas to w x h units, its pixels at `k` per unit (1: one pixel per unit, as the chart wants). */
 export function setCanvasSize(win, w, h, k = 1) {
@@ -115,6 +117,25 @@ function bindBandScroll(win, box) {
   box.addEventListener('scroll', handler, { passive: true });
 }
 
+/**
+ * The rows of `list`, published with its onset tables. A relayout (the view's size or the dock changed) of the list
+ * shown at the width, tiles, timing list and tempo it was laid out for keeps that layout and those tables: only
+ * an edit changes a list's contents, and an edit draws anew.
+ */
+function learnRows(win, list, availW, tileH) {
+  const song = win.midiData;
+  const basis = [list, list.length, availW, DATA.W, tileH, win.midiSeqDetailed, song, song?.tempoUs, song?.ppq];
+  const last = layouts.get(win);
+  if (last && inRelayout(win) && sameKey(last.basis, basis) && win.lastSeqPlaced === last.placed
+    && win.lastSeqItems === list && Array.isArray(win.lastSeqStartSecDense)) return last;
+  const rows = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
+  publish(win, list, rows.placed);
+  call(win, 'showSeqMultiSelection');
+  rebuildOnsetTables(win, list);
+  layouts.set(win, { basis, ...rows });
+  return rows;
+}
+
 /** Learn mode: every tile in wrapped rows; drawn by band above 30000 canvas units. */
 export function drawSequence(win, items) {
   const list = Array.isArray(items) ? items : [];
@@ -124,10 +145,7 @@ export function drawSequence(win, items) {
   const z = sliderZoom(win);
   const availW = availableWidth(box ? box.clientWidth : undefined, z);
   const tileH = tileHeight(DATA.H);
-  const { placed, totalH } = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
-  publish(win, list, placed);
-  call(win, 'showSeqMultiSelection');
-  rebuildOnsetTables(win, list);
+  const { placed, totalH } = learnRows(win, list, availW, tileH);
   win.seqFollowPtr = 0;
   win.seqFollowActiveIdx = -1;
   call(win, 'hideSeqHighlight');
@@ -193,30 +211,47 @@ function snapState(win, items, startIdx) {
   if (fresh) win.seqFollowLastTime = 0;
   const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
   const k = shownScale(win);
-  return { list, n, loop, current, availW, k, key: [n, current, loop?.lo, loop?.hi, availW, k].join('|') };
+  return { list, n, loop, current, availW, k, key: [n, loop?.lo, loop?.hi, availW, k].join('|') };
 }
 
-/** Moves the drawn strip left by `progress` of a tile step, on screen only: the canvas keeps its pixels. */
-function slideStrip(win, cv, progress) {
-  const shift = -progress * (DATA.W + TILE_GAP) * effectiveZoom(win);
+/** Tiles drawn past the viewer's right edge: the strip slides over them, note after note, before it is drawn again. */
+export function stripLead(availW) {
+  return Math.max(4, Math.ceil(availW / (DATA.W + TILE_GAP)));
+}
+
+/** Tile steps from the strip's first current tile to `current` (following an A-B loop), or -1 beyond `most`. */
+function stepsFrom(first, current, n, loop, most) {
+  let idx = first;
+  for (let steps = 0; steps <= most; steps += 1) {
+    if (idx === current) return steps;
+    idx = stripNeighbours(idx, n, loop).next;
+    if (idx === null) return -1;
+  }
+  return -1;
+}
+
+/** Moves the drawn strip left by `steps` tile steps, on screen only: the canvas keeps its pixels. */
+function slideStrip(win, cv, steps) {
+  const shift = -steps * (DATA.W + TILE_GAP) * effectiveZoom(win);
   const value = shift === 0 ? '' : `${shift.toFixed(2)}px 0px`;
   if (cv.style.translate !== value) cv.style.translate = value;
 }
 
-/** Draws the strip at rest (the current tile in the second slot, one tile more on the right to slide in), then
- * slides it to where the playhead stands. */
+/** Draws the strip at rest (the current tile in the second slot, and the lead's tiles past the viewer to slide in),
+ * then slides it to where the playhead stands. */
 function drawStrip(win, s) {
   const step = DATA.W + TILE_GAP;
-  const placed = snapPlacement({ count: s.n, current: s.current, progress: 0, availW: s.availW + step, baseW: DATA.W,
-    loop: s.loop });
+  const lead = stripLead(s.availW);
+  const placed = snapPlacement({ count: s.n, current: s.current, progress: 0, availW: s.availW + step * lead,
+    baseW: DATA.W, loop: s.loop });
   publish(win, s.list, placed);
   dropPaint(win);
   canvasChanged(win);
-  setCanvasSize(win, Math.max(DATA.W, s.availW) + step, tileHeight(DATA.H), s.k);
+  setCanvasSize(win, Math.max(DATA.W, s.availW) + step * lead, tileHeight(DATA.H), s.k);
   viewerBox(win)?.classList.add('tvSeqStrip');
   const cv = win.document.getElementById('cv');
   if (!drawPlaced(win, s.list, placed) || !cv) return;
-  strips.set(cv, { key: s.key, list: s.list });
+  strips.set(cv, { key: s.key, list: s.list, first: s.current, lead });
   slideStrip(win, cv, stripProgress(win, s.current, s.loop));
 }
 
@@ -226,15 +261,18 @@ export function drawSequenceSnapWindow(win, items, startIdx) {
 }
 
 /**
- * A frame of Play mode while the sequence plays: the strip is drawn again only when its current tile, its loop,
- * the viewer's width or the zoom's pixels changed (or something else drew on the canvas); otherwise it only slides.
+ * A frame of Play mode while the sequence plays: the strip is drawn again only when its current tile has gone past
+ * the tiles drawn ahead (or back), or its loop, the viewer's width or the zoom's pixels changed (or something else
+ * drew on the canvas); otherwise it only slides.
  */
 export function slideSequenceSnapWindow(win, items, startIdx) {
   const s = snapState(win, items, startIdx);
   const cv = win.document.getElementById('cv');
   const drawn = cv && strips.get(cv);
-  if (!drawn || drawn.key !== s.key || drawn.list !== s.list) return void drawStrip(win, s);
-  slideStrip(win, cv, stripProgress(win, s.current, s.loop));
+  const steps = drawn && drawn.key === s.key && drawn.list === s.list ? stepsFrom(drawn.first, s.current, s.n, s.loop,
+    drawn.lead) : -1;
+  if (steps < 0) return void drawStrip(win, s);
+  slideStrip(win, cv, steps + stripProgress(win, s.current, s.loop));
 }
 
 /** Redraws the tiles of Play mode's strip within `margin` units of tile `idx`, clipped to that span (a pulse's keys

@@ -76,6 +76,17 @@ test('a preset docks its windows in order, folds them as it says and keeps windo
   p.close();
 });
 
+test('a preset shows the stack from its top from the next frame on, without laying the page out in the change', async () => {
+  const p = framePage();
+  const zone = p.$('leftBlankSlot');
+  zone.scrollTop = 120;
+  p.win.__applyDockPreset('default');
+  assert.equal(zone.scrollTop, 120, 'left alone in the step');
+  await p.clock.advance(20);
+  assert.equal(zone.scrollTop, 0);
+  p.close();
+});
+
 test('docking by drop point, with the window centre when no point is given; undocking only a docked window', () => {
   const p = framePage();
   const io = p.$('ioModal');

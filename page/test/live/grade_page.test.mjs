@@ -4,6 +4,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { createHud, writeHud } from '../../src/live/hud.js';
 import { emptyScoreState } from '../../src/live/scorer_math.js';
 import { startPieceGrade } from '../../src/live/grade_page.js';
+import { pieceFacts } from '../../src/live/piece_identity.js';
 import { hooks, wrap as wrapView, wrapPoint } from '../../src/core/surface.js';
 import { statusLines } from '../support/status.mjs';
 
@@ -202,4 +203,28 @@ test('going Home or to Scales clears the piece identity, whichever area wraps th
   }
   assert.deepEqual(calls, ['home', 'scales']);
   assert.deepEqual(hooks(win, 'showViewerHome'), ['piece grade', 'home-fit']);
+});
+
+test('the piece the grade scores follows edits made in place of the shown list, as a fresh list would', () => {
+  const { win } = setup();
+  const edits = [
+    ['a note replaced', (items) => Object.assign(items[1], { note: 'F#4' })],
+    ['a note deleted', (items) => items.splice(2, 1)],
+    ['a note inserted', (items) => items.splice(0, 0, { note: 'G3' })],
+    ['a note made a rest', (items) => Object.assign(items[0], { note: 'rest' })],
+    ['nothing changed', () => {}],
+  ];
+  const items = ['C4', 'D4', 'E4', 'F4'].map((note) => ({ note }));
+  win.lastSeqItems = items;
+  for (const [name, edit] of edits) {
+    const before = pieceFacts(win);
+    edit(items);
+    const kept = pieceFacts(win);
+    win.lastSeqItems = items.map((it) => ({ ...it }));
+    const fresh = pieceFacts(win);
+    win.lastSeqItems = items;
+    assert.deepEqual([kept.notes, kept.digest], [fresh.notes, fresh.digest], name);
+    if (name === 'nothing changed') assert.equal(kept.digest, before.digest, name);
+    else assert.notDeepEqual([kept.notes, kept.digest], [before.notes, before.digest], name);
+  }
 });

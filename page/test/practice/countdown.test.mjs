@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { compactClasses, countClickLevel } from '../../src/practice/countdown_math.js';
 import { practicePage } from './support.mjs';
+import { FRAME_MS } from '../support/clock.mjs';
 
 test('count-down clicks and compact widths', async (t) => {
   await t.test('the click level at metronome volume 0 is that of volume 65', () => {
@@ -26,6 +27,29 @@ test('count-down clicks and compact widths', async (t) => {
       [['tvPlayerCompact'], [], ['tvPlayerCompact', 'tvPlayerUltraCompact'], []],
     );
   });
+});
+
+test('the player bar is measured at the next frame after a dock or class change, not during it', async () => {
+  const p = practicePage();
+  await p.clock.advance(500);
+  const row = p.win.document.querySelector('#bottomMenu .bottomPlayer');
+  const body = p.win.document.body;
+  let reads = 0;
+  row.getBoundingClientRect = () => {
+    reads += 1;
+    return { width: 900, height: 40, left: 0, top: 0, right: 900, bottom: 40, x: 0, y: 0 };
+  };
+  p.win.dispatchEvent(new p.win.Event('tv:dock-layout-changed'));
+  body.classList.add('tvDockCollapsed');
+  await Promise.resolve();
+  assert.deepEqual([reads, body.classList.contains('tvPlayerCompact')], [0, false], 'nothing measured in the step');
+  await p.clock.advance(FRAME_MS);
+  assert.deepEqual(
+    [reads > 0, body.classList.contains('tvPlayerCompact'), body.classList.contains('tvPlayerUltraCompact')],
+    [true, true, true],
+    'the classes of a 900 px row before the frame is painted',
+  );
+  p.close();
 });
 
 /** An imported piece shown as tiles, the moments the count-down's text changes recorded on the test clock. */

@@ -47,6 +47,33 @@ test('a relayout paints again only when the layout changed', async () => {
   p.close();
 });
 
+test('a relayout keeps the layout and onset tables of an unchanged list; a new width or an edit makes them anew', async () => {
+  const { p, size } = openingPage();
+  p.show(NOTES);
+  await p.clock.advance(500);
+  const tables = () => [p.win.lastSeqPlaced, p.win.lastSeqStartTicksDense, p.win.lastSeqStartSecDense];
+  const made = tables();
+  p.win.dispatchEvent(new p.win.Event('tv:dock-layout-changed'));
+  await p.clock.advance(200);
+  assert.deepEqual(
+    tables().map((t, i) => t === made[i]),
+    [true, true, true],
+    'a dock change that left the viewer as it was',
+  );
+  size.w = 700;
+  p.win.dispatchEvent(new p.win.Event('tv:dock-layout-changed'));
+  await p.clock.advance(200);
+  const narrow = tables();
+  const perRow = (placed) => placed.filter((t) => t.y === 0).length;
+  assert.ok(perRow(narrow[0]) < perRow(made[0]), 'a narrower viewer: the rows are laid out again, narrower');
+  p.win.lastSeqItems[1].startTicks += 100;
+  p.win.rerenderAfterEdit(1);
+  await p.clock.advance(200);
+  assert.notEqual(p.win.lastSeqStartTicksDense, narrow[1], 'an edit builds the onset tables again');
+  assert.equal(p.win.lastSeqStartTicksDense[1], p.win.lastSeqItems[1].startTicks);
+  p.close();
+});
+
 test('a tile drawn over the canvas first lets the waiting paint happen, then draws on top', async () => {
   const { p, drawn } = openingPage();
   p.show(NOTES);

@@ -2,14 +2,16 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { recordingContext, sequencePage } from './support/page.mjs';
 import { DATA } from '../../src/fingering/chart.js';
-import { TILE_GAP } from '../../src/sequence/layout.js';
+import { TILE_GAP, availableWidth } from '../../src/sequence/layout.js';
+import { stripLead } from '../../src/sequence/tiles.js';
+import { effectiveZoom } from '../../src/sequence/viewport.js';
 
-async function playingStrip() {
+async function playingStrip(notes = 'C4 D4 E4 F4 G4 A4 B4 C5') {
   const p = sequencePage();
   const cv = p.$('cv');
   const drawn = recordingContext(cv);
   p.win.__tvViewerSizeSeen = [1200, 700];
-  p.show('C4 D4 E4 F4 G4 A4 B4 C5');
+  p.show(notes);
   p.$('seqChainModeSwitch').checked = true;
   p.$('seqChainModeSwitch').dispatchEvent(new p.win.Event('change', { bubbles: true }));
   await p.clock.advance(40);
@@ -20,32 +22,57 @@ async function playingStrip() {
   return { p, cv, drawn };
 }
 
-test('Play mode: the strip is drawn once per note and slides between notes without drawing', async () => {
-  const { p, cv, drawn } = await playingStrip();
+/** The labels of the tiles the viewer shows, left to right, with their centres on screen (CSS pixels from the
+ * viewer's left, to a twentieth of a pixel: the slide is written to a hundredth). */
+function onScreen(p, cv, labels) {
+  const z = effectiveZoom(p.win);
+  const shift = Number.parseFloat(cv.style.translate) || 0;
+  const half = (DATA.W * z) / 2;
+  return [...labels]
+    .map(([x, text]) => [text, x * z + shift])
+    .filter(([, at]) => at > -half && at < p.win.__tvViewerSizeSeen[0] + half)
+    .sort((a, b) => a[1] - b[1])
+    .map(([text, at]) => [text, Math.round(at * 20) / 20]);
+}
+
+test('Play mode: the strip slides over the tiles drawn ahead, showing what a full draw shows, and is drawn again only when they run out', async () => {
+  const { p, cv, drawn } = await playingStrip('C4 D4 E4 F4 G4 A4 B4 C5 '.repeat(4).trim());
   p.$('midiPreviewBtn').click();
   await p.clock.advance(200);
+  const step = (DATA.W + TILE_GAP) * effectiveZoom(p.win);
   const frames = [];
-  for (let frame = 0; frame < 60; frame += 1) {
+  let compared = 0;
+  for (let frame = 0; frame < 400 && p.win.seqFollowPtr < 28; frame += 1) {
     const before = { redraws: drawn.full().length, note: p.win.seqFollowPtr };
     await p.clock.advance(16);
-    frames.push({
+    const f = {
       redrawn: drawn.full().length > before.redraws,
       moved: p.win.seqFollowPtr !== before.note,
       shift: Number.parseFloat(cv.style.translate) || 0,
-    });
+    };
+    frames.push(f);
+    // Now and then, what the slid strip shows against a full draw at the same moment (which starts a new strip).
+    if (f.moved && !f.redrawn && p.win.seqFollowPtr % 10 === 0) {
+      const slid = onScreen(p, cv, drawn.labels);
+      p.win.drawSequenceSnapWindow(p.win.lastSeqItems, p.win.seqFollowPtr);
+      assert.deepEqual(slid, onScreen(p, cv, drawn.labels), `note ${p.win.seqFollowPtr}`);
+      compared += 1;
+    }
   }
-  assert.ok(frames.filter((f) => f.moved).length >= 3, 'the run crossed several notes');
+  const notes = frames.filter((f) => f.moved).length;
+  const redraws = frames.filter((f) => f.redrawn).length;
+  assert.ok(notes >= 12, `the run crossed ${notes} notes`);
+  assert.ok(compared >= 2, `${compared} comparisons with a full draw`);
+  assert.ok(redraws > 0 && redraws * 3 <= notes, `${redraws} full draws over ${notes} notes`);
   assert.ok(
-    frames.filter((f) => f.moved).every((f) => f.redrawn),
-    'a new note draws the strip again',
+    frames.filter((f) => f.redrawn).every((f) => f.moved),
+    'the strip is drawn again only when a note begins',
   );
-  const idle = frames.filter((f) => f.redrawn && !f.moved).length;
-  assert.equal(idle, 0, `${idle} of 60 frames drew the whole strip without a new note`);
   const slid = frames.filter((f, i) => i > 0 && !f.moved && f.shift < frames[i - 1].shift);
   assert.ok(slid.length > 20, 'between notes the canvas slides left on screen');
   assert.ok(
-    frames.every((f) => f.shift <= 0 && f.shift > -(DATA.W + TILE_GAP)),
-    'by less than one tile step',
+    frames.every((f) => f.shift <= 0 && f.shift > -(stripLead(availableWidth(1200, effectiveZoom(p.win))) + 1) * step),
+    'never past the tiles drawn ahead',
   );
   p.$('midiPreviewBtn').click();
   p.close();

@@ -50,13 +50,18 @@ export function sequencePage({ engine = 'builtin' } = {}) {
   return { ...page, ctx, statuses, confirms, $, show, leadStarts };
 }
 
-// The web view's 2D context as far as the tiles use it, recording each clear: a clear of the whole canvas is a full
-// redraw of the tiles.
+// The web view's 2D context as far as the tiles use it, recording each clear (a clear of the whole canvas is a full
+// redraw of the tiles) and what the canvas shows: the label of each tile by its centre (in canvas units).
 export function recordingContext(cv) {
   const clears = [];
+  const labels = new Map();
   const ctx = new Proxy(
     {
-      clearRect: (x, y, w, h) => clears.push([x, y, w, h, canvasUnits(cv)]),
+      clearRect: (x, y, w, h) => {
+        clears.push([x, y, w, h, canvasUnits(cv)]);
+        for (const at of labels.keys()) if (at >= x && at <= x + w) labels.delete(at);
+      },
+      fillText: (text, x) => labels.set(x, text),
       save() {},
       restore() {},
       setTransform() {},
@@ -65,5 +70,5 @@ export function recordingContext(cv) {
   );
   cv.getContext = () => ctx;
   const full = () => clears.filter(([x, y, w, h, units]) => x === 0 && y === 0 && w === units.w && h === units.h);
-  return { clears, full };
+  return { clears, full, labels };
 }
