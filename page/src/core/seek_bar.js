@@ -1,6 +1,6 @@
 // The player bar's seek slider and its two time labels, set by every area that moves or resets the playhead, and the
 // seek diagnostics (switched on and off by the player's Ctrl+Alt+D).
-import { byId } from './dom.js';
+import { byId, setText } from './dom.js';
 import { attempt } from './report.js';
 import { seekBar } from './seek_math.js';
 import { setStatus } from './status.js';
@@ -31,17 +31,20 @@ export function songDurSec(win) {
   return win.midiData ? songTicksToSec(win, win.midiData.durationTicks ?? 0) : 0;
 }
 
+/** Sets the slider and its labels; runs on every frame while a piece plays, so each is written only when it changes. */
 export function setSeekUI(win, sec, dur) {
   const seek = byId(win, 'midiSeek');
   if (!seek) return;
-  const bar = seekBar({ sec, dur, fallbacks: [win.midiPreviewState?.durSec, songDurSec(win)], curMax: seek.max });
-  seek.max = String(bar.max);
-  seek.value = String(bar.value);
+  // The fallbacks count only without a duration: the song's length is not worked out on every frame.
+  const fallbacks = Number(dur) > 0 ? [] : [win.midiPreviewState?.durSec, songDurSec(win)];
+  const bar = seekBar({ sec, dur, fallbacks, curMax: seek.max });
+  const max = String(bar.max);
+  if (seek.max !== max) seek.max = max;
+  const value = String(bar.value);
+  if (seek.value !== value) seek.value = value;
   win.__lastSeekSec = bar.value;
-  const label = byId(win, 'midiSeekLabel');
-  if (label) label.textContent = fmtTimeSmart(bar.value, bar.max);
-  const durLabel = byId(win, 'midiDurLabel');
-  if (durLabel) durLabel.textContent = fmtTime(bar.max);
+  setText(byId(win, 'midiSeekLabel'), fmtTimeSmart(bar.value, bar.max));
+  setText(byId(win, 'midiDurLabel'), fmtTime(bar.max));
   seekDebug(win, { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
 }
 

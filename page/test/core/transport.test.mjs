@@ -95,3 +95,46 @@ test('seek diagnostic lines name only the fields given', async () => {
   );
   assert.equal(seekDebugLine({ tag: 'click', clickedIdx: 4, trackSel: null }), '[DBG] seek:click idx=4');
 });
+
+test('the seek slider and its labels are written only when what they show changes', async () => {
+  const { createPageWindow } = await import('../support/page_window.mjs');
+  const { setSeekUI } = await import('../../src/core/seek_bar.js');
+  const { win } = createPageWindow({
+    body: '<input id="midiSeek" type="range" min="0" step="0.001"><span id="midiSeekLabel"></span><span id="midiDurLabel"></span>',
+  });
+  const seek = win.document.getElementById('midiSeek');
+  const writes = [];
+  for (const [el, name] of [
+    [seek, 'max'],
+    [seek, 'value'],
+  ]) {
+    const own = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), name);
+    Object.defineProperty(el, name, {
+      get: () => own.get.call(el),
+      set: (v) => {
+        writes.push(name);
+        own.set.call(el, v);
+      },
+    });
+  }
+  const observer = new win.MutationObserver(() => {});
+  observer.observe(win.document.body, { subtree: true, childList: true, characterData: true });
+  const frames = [
+    ['first frame', 40, ['max', 'value'], 2],
+    ['the same moment again', 40, [], 0],
+    ['a moment later within the shown time', 40.0004, ['value'], 0],
+    ['the next second', 41, ['value'], 2],
+  ];
+  for (const [name, sec, wanted, labelChanges] of frames) {
+    writes.length = 0;
+    setSeekUI(win, sec, 120);
+    assert.deepEqual(writes, wanted, name);
+    assert.equal(observer.takeRecords().filter((r) => r.type === 'childList').length, labelChanges, name);
+  }
+  assert.deepEqual(
+    ['midiSeekLabel', 'midiDurLabel'].map((id) => win.document.getElementById(id).textContent),
+    ['0:41', '2:00'],
+  );
+  assert.equal(Number(seek.value), 41);
+  win.close?.();
+});
