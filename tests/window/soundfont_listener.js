@@ -1,9 +1,26 @@
 // Runs in the program's page for soundfont_listener.sh: the SoundFont's URL is the backend's loopback listener, the
 // page's own cross-origin fetch of it succeeds (the web view sends the Origin the listener accepts, and accepts the
-// listener's answer for its own origin), the synthesizer loads the SoundFont from there and a note sounds.
+// listener's answer for its own origin), the synthesizer loads the SoundFont from there and a note sounds. The bytes
+// cross to the synthesizer's worklet in pieces: no message from the page carries the whole file, so the page's thread
+// never builds or copies it.
 const wait = async (test, tries = 1200) => {
   for (let i = 0; i < tries && !(await test()); i += 1) await new Promise((resolve) => setTimeout(resolve, 50));
   return test();
+};
+
+// Every buffer the page hands to a port (moved or copied), from before the synthesizer exists.
+const handed = { largest: 0, total: 0, pieces: 0 };
+const postMessage = MessagePort.prototype.postMessage;
+MessagePort.prototype.postMessage = function (message, transfer) {
+  const moved = Array.isArray(transfer) ? transfer : (transfer?.transfer ?? []);
+  const copied = [message, ...(Array.isArray(message?.args) ? message.args : [])];
+  for (const item of new Set([...moved, ...copied])) {
+    if (!(item instanceof ArrayBuffer) || item.byteLength === 0) continue;
+    handed.largest = Math.max(handed.largest, item.byteLength);
+    handed.total += item.byteLength;
+    handed.pieces += 1;
+  }
+  return postMessage.call(this, message, transfer);
 };
 
 (async () => {
@@ -18,7 +35,9 @@ const wait = async (test, tries = 1200) => {
   // sound output, so a live context never runs): it loads the SoundFont again through the same source and plays.
   await tvStep('loaded', async () => {
     await wait(() => window.__sfState?.loadedPath, 3600);
-    return { loadedPath: window.__sfState.loadedPath, sfontId: window.__sfState.sfontId > 0 };
+    const size = Number((await fetch(window.__sfState.loadedPath, { method: 'HEAD' })).headers.get('content-length'));
+    const inPieces = handed.total >= size && handed.pieces > 1 && handed.largest < size;
+    return { loadedPath: window.__sfState.loadedPath, sfontId: window.__sfState.sfontId > 0, inPieces, handed, size };
   });
   await tvStep('played', async () => {
     const offline = new OfflineAudioContext(2, 44100 * 2, 44100);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The SoundFont comes into the real page through the backend's loopback listener: the page's fetch from its own
 # origin is answered, the synthesizer loads the file from there and plays a note, nothing falls back to the asset
-# scheme; the same URL asked with another Origin, or none, is refused.
+# scheme, and its bytes reach the synthesizer in pieces, none of them the whole file; the same URL asked with another
+# Origin, or none, is refused.
 source "$(dirname "$0")/support/lib.sh"
 
 tv_start_display
@@ -27,7 +28,7 @@ got=$(tv_page_result loaded 200)
 /usr/bin/python3 - "$got" "$url" <<'PY' || tv_fail "loaded: $got"
 import json, sys
 r = json.loads(sys.argv[1])
-assert r == {"loadedPath": sys.argv[2], "sfontId": True}, r
+assert (r["loadedPath"], r["sfontId"], r["inPieces"]) == (sys.argv[2], True, True), r
 PY
 got=$(tv_page_result played 200)
 /usr/bin/python3 - "$got" "$url" <<'PY' || tv_fail "played: $got"

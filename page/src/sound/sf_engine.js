@@ -13,7 +13,7 @@
 //   quiet(ctx, on)                   the synthesizer in ctx renders silence without computing it (on) or renders
 //                                    again; answers a promise resolved once its worklet took it, or null when no
 //                                    synthesizer with the batch runner renders in ctx (see audio_quiet.js).
-//   prefetchSoundFont()              starts the SoundFont download before an audio context exists.
+//   prefetchSoundFont()              starts the SoundFont download before the synthesizer exists.
 //   clearPreviewTimeouts(), resetPreviewControllers()
 //   dispose()                        stops everything and closes the synthesizer.
 import { synthCall } from './synth_calls.js';
@@ -26,8 +26,9 @@ import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
 import { createSynthBatch } from './synth_batch.js';
 
 /**
- * deps: library {available(), create(ctx) → Promise<{synth, node}>}, soundFont {url() → Promise<string>,
- * fetchBytes(url) → Promise<ArrayBuffer>}, clock {setTimeout, clearTimeout}, selectedKind() → 'alto'|'tenor',
+ * deps: library {available(), create(ctx) → Promise<{synth, node}>, loadSoundFont(synth, download) → Promise<id>},
+ * soundFont {url() → Promise<string>, fetchPieces(url) → Promise<download>} (a download: `{ total, pieces }`, see
+ * sf_library.js), clock {setTimeout, clearTimeout}, selectedKind() → 'alto'|'tenor',
  * mixerState() → the mixer record or null, pianoTracks() → {trackIdx: true} or null, killEchoTails(reason).
  */
 export function createSoundFontEngine(deps) {
@@ -63,34 +64,35 @@ export function createSoundFontEngine(deps) {
 
   let prefetched = null;
 
-  /** Starts fetching the SoundFont before any audio context exists; the next load takes the bytes once. */
+  /** Starts fetching the SoundFont before the synthesizer exists; the next load takes the download once. */
   async function prefetchSoundFont() {
     const url = await deps.soundFont.url();
     if (prefetched?.url === url || [state, preview].some((r) => r.loadedPath === url)) return;
-    const bytes = deps.soundFont.fetchBytes(url);
-    bytes.catch(() => undefined); // a failed fetch is met where the bytes are awaited
-    prefetched = { url, bytes };
+    const download = deps.soundFont.fetchPieces(url);
+    download.catch(() => undefined); // a failed fetch is met where the download is awaited
+    prefetched = { url, download };
   }
 
   function fetchOnce(url) {
-    if (prefetched?.url !== url) return deps.soundFont.fetchBytes(url);
-    const { bytes } = prefetched;
+    if (prefetched?.url !== url) return deps.soundFont.fetchPieces(url);
+    const { download } = prefetched;
     prefetched = null;
-    return bytes;
+    return download;
   }
 
-  /** Fetches the SoundFont while the worklet starts, then loads it once per synthesizer and URL. */
+  /** Fetches the SoundFont while the worklet starts, then hands it to the synthesizer piece by piece as it comes,
+   * once per synthesizer and URL. */
   async function loadSoundFont(rec) {
     const url = await deps.soundFont.url();
     if (url === rec.loadedPath) return;
     if (!rec._loading || rec._loading.url !== url || rec._loading.ready !== rec.ready) {
       const ready = rec.ready;
-      const bytes = fetchOnce(url);
-      bytes.catch(() => undefined); // a failed fetch is met where the bytes are awaited, below
+      const download = fetchOnce(url);
+      download.catch(() => undefined); // a failed fetch is met where the download is awaited, below
       const task = (async () => {
         await ready;
         const synth = rec.synth;
-        const id = await synth.loadSFont(await bytes);
+        const id = await deps.library.loadSoundFont(synth, await download);
         if (rec.synth === synth) Object.assign(rec, { sfontId: id || 0, loadedPath: url });
       })();
       rec._loading = { url, task, ready };

@@ -41,10 +41,12 @@ export function createSoundFontPreload(parts) {
   }
 
   async function preloadNow() {
-    // Creating an audio context can block for a second; the download runs meanwhile.
-    await engine.prefetchSoundFont?.().catch(() => {});
+    // Creating an audio context can hold the page for a second: the download starts after it, while the synthesizer
+    // starts. A body arriving while the page is held piles up in the web view, which then hands the page the whole
+    // pile at once, in one long task.
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
+    await engine.prefetchSoundFont?.().catch(() => {});
     await resume(ctx);
     const setupsBefore = engine.setups();
     const rec = await engine.previewEnsure(ctx, audio.destination(ctx));

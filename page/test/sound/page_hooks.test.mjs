@@ -3,12 +3,17 @@ import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
-import { FakeClock, makeEngine } from './support/fake_synth.mjs';
+import { FakeClock, downloadOf, makeEngine } from './support/fake_synth.mjs';
 import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
 import { createSoundFontPreload, loadingText, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
 import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
-import { createSoundFontSource, fetchInRanges, fetchWhole, transferSoundFonts } from '../../src/sound/sf_library.js';
+import {
+  createSoundFontSource,
+  fetchBodyPieces,
+  fetchInRanges,
+  transferSoundFonts,
+} from '../../src/sound/sf_library.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
 
@@ -166,14 +171,14 @@ test('preload', async (t) => {
     assert.equal(synth.of('setGain').length, gainsAfterEnsure, "the playback's gain is left as it set it");
     assert.equal(s.status(), 'Ready');
   });
-  await t.test('the download starts before the audio context and happens once', async () => {
+  await t.test('the download starts once the audio context exists and happens once', async () => {
     const order = [];
     const s = preloadSetup();
-    const fetchBytes = async () => {
+    const fetchPieces = async () => {
       order.push('fetch');
-      return new ArrayBuffer(4);
+      return downloadOf(new ArrayBuffer(4));
     };
-    const made = makeEngine(s.ctx, s.clock, { soundFont: { url: async () => 'sf', fetchBytes } });
+    const made = makeEngine(s.ctx, s.clock, { soundFont: { url: async () => 'sf', fetchPieces } });
     const audio = createPreviewAudio(s.win, () => {
       order.push('context');
       return s.ctx;
@@ -182,7 +187,7 @@ test('preload', async (t) => {
     const done = preload.preloadWithUI();
     await s.clock.advance(2000);
     await done;
-    assert.deepEqual(order, ['fetch', 'context']);
+    assert.deepEqual(order, ['context', 'fetch']);
     assert.equal(made.synths[0].loaded.length, 1);
   });
   await t.test('a failed load shows the error status', async () => {
@@ -273,11 +278,18 @@ test('SoundFont location', async (t) => {
   });
   await t.test('an error status names the URL', async () => {
     const src = createSoundFontSource(new Window(), async () => ({ ok: false, status: 404 }));
-    await assert.rejects(src.fetchBytes('asset://localhost/sf.sf2'), {
+    await assert.rejects(src.fetchPieces('asset://localhost/sf.sf2'), {
       message: 'SoundFont introuvable: asset://localhost/sf.sf2',
     });
   });
 });
+
+/** The bytes of a download `{ total, pieces }`, its pieces joined. */
+async function joined(download) {
+  const out = [];
+  for await (const piece of (await download).pieces) out.push(...new Uint8Array(piece));
+  return out;
+}
 
 // A body the web view hands over in pieces, with or without its length.
 function streamed(pieces, { status = 200, length = pieces.reduce((n, p) => n + p.length, 0) } = {}) {
@@ -342,7 +354,7 @@ test('the SoundFont through the loopback listener', async (t) => {
     assert.deepEqual(host.calls.find((c) => c.cmd === 'tv_asset_http_url').args, {
       path: `${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`,
     });
-    assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
+    assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
     assert.deepEqual(asked, [[LISTENER, 'whole']]);
     assert.deepEqual(progress, [
       [3, 7],
@@ -365,32 +377,54 @@ test('the SoundFont through the loopback listener', async (t) => {
       const { src, asked } = source(listener, ranges.fetchFn);
       const url = await src.url();
       assert.equal(url, ASSET);
-      assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
+      assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
       assert.equal(asked[0][1], 'bytes=0-524287');
       assert.deepEqual(seen, report ? [report] : []);
     });
   }
-  for (const [name, answer, error] of [
-    ['refused (403)', () => streamed([], { status: 403 }), `SoundFont introuvable: ${LISTENER}`],
-    ['a network error', () => Promise.reject(new TypeError('Load failed')), 'Load failed'],
-    ['a body cut short', () => streamed([[1, 2]], { length: 7 }), `SoundFont read failed: ${LISTENER}`],
+  // A body broken off after some pieces were handed on goes on from there: the pieces already given stay given.
+  for (const [name, answer, error, rest] of [
+    ['refused (403)', () => streamed([], { status: 403 }), `SoundFont introuvable: ${LISTENER}`, 'bytes=0-524287'],
+    ['a network error', () => Promise.reject(new TypeError('Load failed')), 'Load failed', 'bytes=0-524287'],
+    [
+      'a body cut short',
+      () => streamed([[1, 2]], { length: 7 }),
+      `SoundFont read failed: ${LISTENER}`,
+      'bytes=2-524289',
+    ],
+    [
+      'a body too long',
+      () =>
+        streamed(
+          [
+            [1, 2],
+            [3, 4, 5, 6, 7, 8],
+          ],
+          { length: 7 },
+        ),
+      `SoundFont read failed: ${LISTENER}`,
+      'bytes=2-524289',
+    ],
   ]) {
     await t.test(`a fetch through the listener ${name}: reported once, the bytes through the asset URL`, async () => {
       const { src, asked } = source(LISTENER, (url, init) => (url === LISTENER ? answer() : ranges.fetchFn(url, init)));
       const url = await src.url();
-      assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
-      assert.deepEqual([...new Uint8Array(await src.fetchBytes(url))], bytes);
-      assert.deepEqual(
-        asked.map(([u]) => u),
-        [LISTENER, ASSET, LISTENER, ASSET],
-      );
+      assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
+      assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
+      assert.deepEqual(asked, [
+        [LISTENER, 'whole'],
+        [ASSET, rest],
+        [LISTENER, 'whole'],
+        [ASSET, rest],
+      ]);
       assert.deepEqual(seen, [['SoundFont through the loopback listener', error]]);
     });
   }
   await t.test('a body of unknown length is read whole', async () => {
     const missing = (u) => new Error(`missing ${u}`);
-    const got = await fetchWhole(async () => streamed([[9, 8]], { length: null }), 'u', missing);
-    assert.deepEqual([...new Uint8Array(got)], [9, 8]);
+    const download = await fetchBodyPieces(async () => streamed([[9, 8]], { length: null }), 'u', missing);
+    assert.equal(download.total, null);
+    assert.deepEqual(await joined(download), [9, 8]);
   });
 });
 
@@ -473,27 +507,32 @@ test('the SoundFont comes in ranges', async (t) => {
   });
 });
 
-test('a SoundFont is handed to the worklet, other calls are copied as before', async () => {
+test('a SoundFont or a port is handed to the worklet, other calls are copied as before', async () => {
   const { port1, port2 } = new MessageChannel();
+  const handed = new MessageChannel();
   try {
     const got = [];
-    const bothArrived = new Promise((resolve) => port2.on('message', (m) => got.push(m) === 2 && resolve()));
+    const allArrived = new Promise((resolve) => port2.on('message', (m) => got.push(m) === 3 && resolve()));
     const synth = { _messaging: { port: port1 } };
     transferSoundFonts(synth);
     const sf = Uint8Array.of(1, 2, 3).buffer;
     const other = Uint8Array.of(4, 5).buffer;
     port1.postMessage({ id: 1, method: 'loadSFont', args: [sf] });
     port1.postMessage({ id: 2, method: 'someCall', args: [other] });
+    port1.postMessage({ id: 3, method: 'callFunction', args: ['fn', { port: handed.port2, total: 3 }] });
     assert.equal(sf.byteLength, 0, 'the SoundFont left the page');
     assert.equal(other.byteLength, 2, 'other arguments stay');
-    await bothArrived;
+    await allArrived;
     assert.deepEqual(
-      got.map((m) => [m.method, [...new Uint8Array(m.args[0])]]),
+      got.slice(0, 2).map((m) => [m.method, [...new Uint8Array(m.args[0])]]),
       [
         ['loadSFont', [1, 2, 3]],
         ['someCall', [4, 5]],
       ],
     );
+    assert.ok(got[2].args[1].port instanceof MessagePort, 'the port went over (a port is never copied)');
+    got[2].args[1].port.close();
+    handed.port1.close();
     transferSoundFonts({}); // a synthesizer without a port is left alone
   } finally {
     port1.close();

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
-import { FakeClock, flush, makeEngine } from './support/fake_synth.mjs';
+import { FakeClock, downloadOf, flush, makeEngine } from './support/fake_synth.mjs';
 import { mixerVelocity, noteTimerDelays, softenPianoVelocity } from '../../src/sound/sf_notes.js';
 import { SYNTH_SETTINGS } from '../../src/sound/sf_records.js';
 import { readFileSync } from 'node:fs';
@@ -58,7 +58,7 @@ test('ensure', async (t) => {
     const c = setup({
       soundFont: {
         url: async () => 'x.sf2',
-        fetchBytes: async (u) => {
+        fetchPieces: async (u) => {
           throw new Error(`SoundFont introuvable: ${u}`);
         },
       },
@@ -258,9 +258,9 @@ test('scheduled notes', async (t) => {
     const s = setup({
       soundFont: {
         url: async () => 'sf',
-        fetchBytes: async () => {
+        fetchPieces: async () => {
           await gate;
-          return new ArrayBuffer(4);
+          return downloadOf(new ArrayBuffer(4));
         },
       },
     });

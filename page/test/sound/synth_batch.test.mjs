@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
-import { FakeClock, FakeSynth, SYNTH_OPS, flush, makeEngine } from './support/fake_synth.mjs';
+import { FakeClock, FakeSynth, SYNTH_OPS, flush, loadJoined, makeEngine } from './support/fake_synth.mjs';
 import { BATCH_FUNCTION, batchModuleSource } from '../../src/sound/synth_batch.js';
 
 const JSSynth = createRequire(import.meta.url)('js-synthesizer');
@@ -66,6 +66,7 @@ async function realEngine(batch = true) {
         const node = synth.createAudioNode(c, {});
         return { synth, node, batch };
       },
+      loadSoundFont: loadJoined,
     },
   });
   await made.engine.ensure(ctx, dest);

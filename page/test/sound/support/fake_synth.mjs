@@ -74,6 +74,20 @@ export class FakeClock {
   }
 }
 
+/** A download of `bytes` (an ArrayBuffer) as the SoundFont source gives one, in one piece. */
+export const downloadOf = (bytes) => ({ total: bytes.byteLength, pieces: [bytes] });
+
+/** A library's `loadSoundFont` over a synthesizer's own `loadSFont`: the pieces joined, then loaded whole. */
+export async function loadJoined(synth, { total, pieces }) {
+  const whole = new Uint8Array(total);
+  let at = 0;
+  for await (const piece of pieces) {
+    whole.set(new Uint8Array(piece), at);
+    at += piece.byteLength;
+  }
+  return synth.loadSFont(whole.buffer);
+}
+
 /** An engine over fake parts; `over` replaces any of its dependencies. */
 export function makeEngine(ctx, clock, over = {}) {
   const synths = [];
@@ -87,12 +101,13 @@ export function makeEngine(ctx, clock, over = {}) {
         synths.push(s);
         return { synth: s, node: s.node };
       },
+      loadSoundFont: loadJoined,
     },
     soundFont: {
       url: async () => 'assets/soundfonts/FluidR3_GM.sf2',
-      fetchBytes: async (url) => {
+      fetchPieces: async (url) => {
         fetched.push(url);
-        return new ArrayBuffer(8);
+        return downloadOf(new ArrayBuffer(8));
       },
     },
     clock,

@@ -1,0 +1,105 @@
+// The SoundFont reaches the synthesizer's worklet in the pieces the web view hands the page, each moved (transferred)
+// to the worklet as it comes, so that the page's thread never builds or copies the whole file: the worklet joins the
+// pieces and loads them into its synthesizer. The pieces go through a port of their own, handed to the worklet with
+// the synthesizer's `callFunction`; the worklet answers `{ id }` (the loaded SoundFont) or `{ error }` on that port.
+/** The function the worklet's global scope offers to the synthesizer's `callFunction`. */
+export const INBOX_FUNCTION = 'tvSoundFontInbox';
+
+/**
+ * Installs the inbox as `host[name]` (the worklet's global scope's interface object, where the synthesizer looks
+ * functions up). Runs inside the worklet. Called with `{ port, total }`; then the port carries `{ bytes }` pieces in
+ * order, `{ end: true }` once all came (the worklet loads them and answers), or `{ abort: true }` (it drops them).
+ * `total` (when known) sizes the joined file at once; a body longer or shorter than it answers an error.
+ */
+export function installSoundFontInbox(host, name) {
+  host[name] = (synth, { port, total }) => {
+    const sized = Number.isSafeInteger(total) && total >= 0;
+    let whole = sized ? new Uint8Array(total) : null;
+    let parts = sized ? null : [];
+    let at = 0;
+    const finish = (answer) => {
+      whole = null;
+      parts = null;
+      if (answer) port.postMessage(answer);
+      port.close();
+    };
+    port.onmessage = ({ data }) => {
+      if (data?.abort) {
+        finish(null);
+      } else if (data?.bytes instanceof ArrayBuffer) {
+        if (!whole && !parts) return;
+        const piece = new Uint8Array(data.bytes);
+        if (whole && at + piece.byteLength > whole.byteLength) {
+          finish({ error: `SoundFont longer than its ${total} bytes` });
+          return;
+        }
+        if (whole) whole.set(piece, at);
+        else parts.push(piece);
+        at += piece.byteLength;
+      } else if (data?.end) {
+        if (!whole && !parts) return;
+        if (whole && at !== whole.byteLength) {
+          finish({ error: `SoundFont ended after ${at} of its ${total} bytes` });
+          return;
+        }
+        if (!whole) {
+          whole = new Uint8Array(at);
+          let to = 0;
+          for (const piece of parts) {
+            whole.set(piece, to);
+            to += piece.byteLength;
+          }
+        }
+        const bytes = whole.buffer;
+        whole = null;
+        parts = null;
+        Promise.resolve()
+          .then(() => synth.loadSFont(bytes))
+          .then((id) => finish({ id }), (error) => finish({ error: String(error?.message ?? error) }));
+      }
+    };
+  };
+}
+
+/** The worklet module that installs the inbox; added beside the synthesizer's own scripts. */
+export function inboxModuleSource() {
+  return `(${installSoundFontInbox.toString()})(AudioWorkletGlobalScope, ${JSON.stringify(INBOX_FUNCTION)});`;
+}
+
+/** Adds the inbox to the context's worklet; a refusal rejects (the SoundFont cannot load without it). */
+export async function addSoundFontInbox(win, ctx) {
+  const url = win.URL.createObjectURL(new win.Blob([inboxModuleSource()], { type: 'text/javascript' }));
+  try {
+    await ctx.audioWorklet.addModule(url);
+  } finally {
+    win.URL.revokeObjectURL(url);
+  }
+}
+
+/**
+ * The page's side: hands the download `{ total, pieces }` (pieces: an async iterable of ArrayBuffers of their own,
+ * in order) to the worklet of `synth` piece by piece, each transferred, and answers the loaded SoundFont's id.
+ * Rejects with the worklet's error, or the download's: the worklet then drops what it had.
+ */
+export async function loadSoundFontInPieces(win, synth, { total, pieces }) {
+  const { port1, port2 } = new win.MessageChannel();
+  const answer = new Promise((resolve) => {
+    port1.onmessage = (event) => resolve(event.data ?? {});
+  });
+  try {
+    await synth.callFunction(INBOX_FUNCTION, { port: port2, total });
+    try {
+      for await (const bytes of pieces) port1.postMessage({ bytes }, [bytes]);
+    } catch (error) {
+      port1.postMessage({ abort: true });
+      throw error;
+    }
+    port1.postMessage({ end: true });
+    const { id, error } = await answer;
+    if (error !== undefined) throw new Error(error);
+    return id;
+  } finally {
+    port1.onmessage = null;
+    port1.close();
+  }
+}

@@ -1,0 +1,85 @@
+// The SoundFont crosses to the worklet piece by piece: each piece leaves the page as it is handed on (the page keeps
+// none and never joins them), the worklet joins them and loads the whole file once, and a broken download or a load
+// the synthesizer refuses ends in an error with nothing loaded. The worklet's side is installed from its module text,
+// as the worklet runs it, and both sides talk over a real MessageChannel.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { INBOX_FUNCTION, inboxModuleSource, loadSoundFontInPieces } from '../../src/sound/sf_inbox.js';
+
+/** The worklet (its scope holding the inbox, its synthesizer recording loads) and the page's proxy of it. */
+function worklet({ refuse = null } = {}) {
+  const scope = {};
+  new Function('AudioWorkletGlobalScope', inboxModuleSource())(scope);
+  const loaded = [];
+  const inner = {
+    async loadSFont(bin) {
+      if (refuse) throw new Error(refuse);
+      loaded.push([...new Uint8Array(bin)]);
+      return loaded.length;
+    },
+  };
+  // The proxy's callFunction: the worklet looks the function up by name and calls it with its synthesizer.
+  const synth = { callFunction: async (name, param) => scope[name](inner, param) };
+  return { synth, loaded, scope };
+}
+
+/** A download of `parts` (arrays of bytes), saying `total`; `breakAfter` pieces in, it fails. */
+function download(parts, total, breakAfter = null) {
+  const given = parts.map((p) => Uint8Array.from(p).buffer);
+  async function* pieces() {
+    for (const [i, piece] of given.entries()) {
+      if (i === breakAfter) throw new Error('connection lost');
+      yield piece;
+    }
+  }
+  return { given, download: { total, pieces: pieces() } };
+}
+
+const win = { MessageChannel };
+
+test('the SoundFont goes over piece by piece and loads once, whole', async (t) => {
+  for (const [name, total] of [
+    ['its size known', 7],
+    ['its size not known', null],
+  ]) {
+    await t.test(name, async () => {
+      const w = worklet();
+      const d = download([[1, 2, 3], [4], [5, 6, 7]], total);
+      assert.equal(await loadSoundFontInPieces(win, w.synth, d.download), 1);
+      assert.deepEqual(w.loaded, [[1, 2, 3, 4, 5, 6, 7]]);
+      assert.deepEqual(
+        d.given.map((b) => b.byteLength),
+        [0, 0, 0],
+        'each piece left the page',
+      );
+      assert.equal(typeof w.scope[INBOX_FUNCTION], 'function');
+    });
+  }
+});
+
+test('a broken download or a refused load ends in an error and loads nothing', async (t) => {
+  for (const [name, parts, total, breakAfter, refuse, error] of [
+    ['a body shorter than it said', [[1, 2]], 5, null, null, 'SoundFont ended after 2 of its 5 bytes'],
+    [
+      'a body longer than it said',
+      [
+        [1, 2],
+        [3, 4],
+      ],
+      3,
+      null,
+      null,
+      'SoundFont longer than its 3 bytes',
+    ],
+    ['the download failing half-way', [[1, 2], [3]], 3, 1, null, 'connection lost'],
+    ['the synthesizer refusing the file', [[1, 2, 3]], 3, null, 'not a SoundFont', 'not a SoundFont'],
+  ]) {
+    await t.test(name, async () => {
+      const w = worklet({ refuse });
+      const d = download(parts, total, breakAfter);
+      await assert.rejects(loadSoundFontInPieces(win, w.synth, d.download), { message: error });
+      assert.deepEqual(w.loaded, []);
+    });
+  }
+});
