@@ -5,7 +5,7 @@
 import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { audioHeading, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
+import { audioHeading, audioStuck, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
 import { call } from '../core/surface.js';
 import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
 import { buildVirtualMidiFromSequence } from './stop.js';
@@ -52,7 +52,18 @@ async function resume(win, st) {
   if (st.ctx.state === 'suspended') st.startCtxTime = st.ctx.currentTime;
   await resumeAudio(win, st.ctx);
   st.isPaused = false;
+  // A context stuck at this resume plays nothing: the run starts again from the position on a new context.
+  if (audioStuck(win, st.ctx)) return restart(win, st);
   win.dispatchEvent(new win.Event('tv:player-resume'));
+  setStatus(win, 'Lecture');
+}
+
+/** A new run from the slider's position (a position moved while paused, or a context stuck at the resume). */
+async function restart(win, st) {
+  st.isPaused = false;
+  st.seekChangedWhilePaused = false;
+  win.stopMidiPreview();
+  if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) await win.previewTrack(win.lastTrackIdx);
   setStatus(win, 'Lecture');
 }
 
@@ -108,14 +119,7 @@ export async function onPlayPause(win) {
   const state = audioHeading(win, st.ctx);
   try {
     if (state === 'running') return await pause(win, st);
-    if (state === 'suspended' && st.seekChangedWhilePaused) {
-      st.isPaused = false;
-      st.seekChangedWhilePaused = false;
-      win.stopMidiPreview();
-      if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) await win.previewTrack(win.lastTrackIdx);
-      setStatus(win, 'Lecture');
-      return undefined;
-    }
+    if (state === 'suspended' && st.seekChangedWhilePaused) return await restart(win, st);
     if (state === 'suspended') return await resume(win, st);
     return freshStart(win);
   } finally {

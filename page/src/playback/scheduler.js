@@ -2,9 +2,9 @@
 // the notes due within the look-ahead to the renderer (the first window at once, then every 25 ms), follows the
 // tiles on animation frames and stops at the end of the piece, measured in playing time.
 import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
-import { attempt } from '../core/report.js';
+import { attempt, attemptAsync } from '../core/report.js';
 import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
-import { audioHeading, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
+import { audioHeading, audioStuck, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
 import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
@@ -74,6 +74,13 @@ function takeContext(win, st) {
     attempt('scheduler: addEventListener', () => ctx.addEventListener('statechange', () => refreshPlayPauseUI(win)));
   }
   return ctx;
+}
+
+/** A stuck context (see audioStuck) is closed, and the run takes a new one (its synthesizer is set up again). */
+async function renewStuckContext(win, st, ctx) {
+  if (st.ctx === ctx) st.ctx = null;
+  await attemptAsync('audio close', () => ctx.close());
+  return takeContext(win, st);
 }
 
 function startPosition(win, st, durSec) {
@@ -159,9 +166,10 @@ export async function previewTrack(win, trackIdxIn) {
   win.stopMidiPreview();
   const gen = win.__tvBumpMidiPlayGen();
   const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
-  const ctx = takeContext(win, st);
+  let ctx = takeContext(win, st);
   if (startSuspended) await suspendAudio(win, ctx);
   else if (ctx.state === 'suspended' || audioHeading(win, ctx) === 'suspended') await resumeAudio(win, ctx);
+  if (audioStuck(win, ctx)) ctx = await renewStuckContext(win, st, ctx);
   if (!alive()) return;
   st.startCtxTime = ctx.currentTime;
 

@@ -10,8 +10,12 @@
 // A context without a quiet synthesizer is suspended and resumed with the same order and hold. The steps of one
 // context run one after the other; a step that a later request overtook is skipped (a Play right after a Pause
 // never suspends). A resume by anyone else is followed the same way: the synthesizer renders again once the clock
-// moves. A resumed context whose clock stands still for CLOCK_STILL_MS is reported once (changing its state again
-// then, to shake it, met a stuck pipeline and held the page for good under load: it is left as it is).
+// moves.
+// A resumed context whose clock stands still for CLOCK_STILL_MS is stuck for good: its suspend ended before a
+// render the web view had already handed to the worklet's thread, that late render left the audio output marked as
+// playing with its pipeline stopped, so the resume started nothing, and the next resume that does start the pipeline
+// waits on that render's bookkeeping for ever, holding the page. A stuck context is reported once and never changes
+// state again (`audioStuck`); its owner closes it and takes a new one.
 import { attemptAsync, report } from '../core/report.js';
 import { holdAudio } from '../core/awake.js';
 
@@ -29,7 +33,7 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
   function entryOf(ctx) {
     let e = entries.get(ctx);
     if (e) return e;
-    e = { heading: null, steps: Promise.resolve(), busy: 0, quiet: false, ack: null, release: null };
+    e = { heading: null, steps: Promise.resolve(), busy: 0, quiet: false, ack: null, release: null, stuck: false };
     entries.set(ctx, e);
     ctx.addEventListener?.('statechange', () => {
       // A resume by anyone else: the synthesizer renders again once the clock moves, and the hand-over goes on.
@@ -98,10 +102,11 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     report('synthesizer quiet', new Error(`no answer within ${QUIET_ACK_MS} ms; ${then}`));
   }
 
-  /** The clock of a resumed context moves, else it is reported once. */
-  async function clockRuns(ctx) {
+  /** The clock of a resumed context moves, else the context is stuck (reported once). */
+  async function clockRuns(ctx, e) {
     if (await clockMoves(ctx, CLOCK_STILL_MS)) return;
-    report('audio clock', new Error(`the context runs but its clock stood still for ${CLOCK_STILL_MS} ms`));
+    e.stuck = true;
+    report('audio clock', new Error(`the context runs but its clock stood still for ${CLOCK_STILL_MS} ms; it is left running`));
   }
 
   function leaveQuiet(ctx, e) {
@@ -124,9 +129,9 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     e.heading = 'suspended';
     e.release ??= holdAudio(ctx);
     return step(e, async () => {
-      if (e.heading !== 'suspended' || ctx.state !== 'running') return;
+      if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return;
       await enterQuiet(ctx, e);
-      if (e.heading !== 'suspended' || ctx.state !== 'running') return;
+      if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return;
       await attemptAsync('audio suspend', () => ctx.suspend());
       if (ctx.state !== 'running') return;
       // The context refused to suspend: it plays on as it was.
@@ -147,10 +152,10 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
       // A quiet the worklet has not taken yet (it answered late) is waited for before the state changes again.
       if (resumed && e.quiet) await quietTaken(e, 'the context is resumed anyway');
       if (e.heading !== 'running') return;
-      if (resumed) await attemptAsync('audio resume', () => ctx.resume());
+      if (resumed && !e.stuck) await attemptAsync('audio resume', () => ctx.resume());
       if (ctx.state !== 'running' || e.heading !== 'running') return;
-      if (e.quiet) await clockRuns(ctx);
-      else if (resumed) void clockRuns(ctx);
+      if (e.quiet) await clockRuns(ctx, e);
+      else if (resumed) void clockRuns(ctx, e);
       if (e.heading !== 'running' || ctx.state !== 'running') return;
       leaveQuiet(ctx, e);
       releaseHold(e);
@@ -163,7 +168,10 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     return entries.get(ctx)?.heading ?? ctx.state;
   }
 
-  return { suspend, resume, heading };
+  /** Whether `ctx` is stuck: its clock stood still after a resume, and its state is no longer changed. */
+  const stuck = (ctx) => Boolean(ctx && entries.get(ctx)?.stuck);
+
+  return { suspend, resume, heading, stuck };
 }
 
 const helpers = new WeakMap();
@@ -190,3 +198,5 @@ export const suspendAudio = (win, ctx) => helperOf(win).q.suspend(ctx);
 export const resumeAudio = (win, ctx) => helperOf(win).q.resume(ctx);
 /** 'running' from the moment a resume is asked, 'suspended' from the moment a suspend is asked. */
 export const audioHeading = (win, ctx) => helperOf(win).q.heading(ctx);
+/** Whether `ctx` is stuck (see createAudioQuiet): its owner closes it and takes a new context. */
+export const audioStuck = (win, ctx) => helperOf(win).q.stuck(ctx);

@@ -6,7 +6,7 @@ import { installPlayback } from '../../src/playback/install.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 import { statusLines } from '../support/status.mjs';
-import { bindAudioQuiet } from '../../src/sound/audio_quiet.js';
+import { CLOCK_STILL_MS, bindAudioQuiet } from '../../src/sound/audio_quiet.js';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
   <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
@@ -334,4 +334,40 @@ test('a Pause under a busy run hands nothing over once it began; Play goes on on
     assert.ok(near(p.st().offsetSec, 1.5));
     p.page.close();
   });
+});
+
+test('a Play whose resume leaves the clock still closes that context and plays on from the pause on a new one', async () => {
+  const p = quietPlayer();
+  const fresh = new FakeAudioContext({ clock: p.clock });
+  p.win.ensureNotePreviewAudio = () => (p.ctx.state === 'closed' ? fresh : p.ctx);
+  await p.win.previewTrack(0);
+  await p.clock.advance(300);
+  p.click();
+  await p.clock.advance(5);
+  p.ack();
+  await p.clock.advance(5);
+  assert.equal(p.ctx.state, 'suspended');
+  const pausedAt = Number(p.win.document.getElementById('midiSeek').value);
+  // The web view resumes the context without starting its output: its clock stands still.
+  const calls = [];
+  p.ctx.suspend = async () => calls.push('suspend');
+  p.ctx.resume = async () => {
+    calls.push('resume');
+    const still = p.ctx.currentTime;
+    Object.defineProperty(p.ctx, 'currentTime', { configurable: true, get: () => still, set: () => {} });
+    p.ctx.state = 'running';
+  };
+  p.click();
+  await p.clock.advance(CLOCK_STILL_MS + 100);
+  p.ack();
+  await p.clock.advance(300);
+  assert.deepEqual(calls, ['resume'], 'the stuck context is not suspended or resumed again');
+  assert.equal(p.ctx.state, 'closed');
+  assert.equal(p.st().ctx, fresh);
+  assert.equal(fresh.state, 'running');
+  assert.ok(near(p.st().offsetSec, pausedAt), `starts from ${p.st().offsetSec}, paused at ${pausedAt}`);
+  const lead = fresh.nodes.filter((n) => n.kind === 'oscillator' && n.type === 'triangle');
+  assert.ok(lead.length > 0, 'the notes go to the new context');
+  assert.equal(p.statuses.at(-1), 'Lecture');
+  p.page.close();
 });

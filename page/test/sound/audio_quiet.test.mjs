@@ -146,7 +146,9 @@ test('Pause and Play in quick succession end as the last click asked, never chan
   }
 });
 
-test('a running context whose clock stands still is reported once, and left as it is', async () => {
+test('a context whose clock stands still after a resume is reported once and never changes state again', async () => {
+  // Its pipeline is stopped while the web view counts it as playing: the next resume that starts the pipeline
+  // holds the page for good, so a later Pause and Play leave its state alone.
   const f = fixture({ linked: false });
   f.ctx.currentTime = 3;
   f.q.suspend(f.ctx);
@@ -157,10 +159,20 @@ test('a running context whose clock stands still is reported once, and left as i
   f.q.resume(f.ctx).then(() => (done = true));
   await f.clock.advance(CLOCK_STILL_MS - 20);
   assert.deepEqual(f.reports, []);
+  assert.equal(f.q.stuck(f.ctx), false);
   await f.clock.advance(20);
   assert.deepEqual(f.reports, ['audio clock']);
   assert.ok(done);
-  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet', 'resume:quiet', 'loud'], 'no state change to shake it');
+  assert.equal(f.q.stuck(f.ctx), true);
+  const steps = ['quiet', 'suspend:quiet', 'resume:quiet', 'loud'];
+  assert.deepEqual(f.ops(), steps, 'no state change to shake it');
+  for (const click of ['suspend', 'resume', 'suspend', 'resume']) {
+    await f.q[click](f.ctx);
+    await f.clock.advance(CLOCK_STILL_MS);
+  }
+  assert.deepEqual(f.ops(), steps, 'Pause and Play leave the stuck context as it is');
+  assert.equal(f.ctx.state, 'running');
+  assert.deepEqual(f.reports, ['audio clock'], 'reported once');
   f.drop();
 });
 
