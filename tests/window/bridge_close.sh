@@ -15,8 +15,7 @@ close_with() {
   tv_page_result settled 120 >/dev/null  # the page is past its start-up work
   /usr/bin/python3 "$(dirname "$0")/support/close_window.py" "$window"
   # The window goes within 2 s; the web view's processes may take a few seconds more to wind down on a busy machine.
-  for _ in $(seq 300); do kill -0 "$TV_APP_PID" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$TV_APP_PID" 2>/dev/null && tv_fail "the program still runs 15 s after the close"
+  tv_expect_program_end
   wait "$TV_APP_PID" || tv_fail "the program did not exit cleanly"
 }
 

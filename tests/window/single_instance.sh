@@ -49,8 +49,7 @@ tv_screenshot single-instance-raised
 
 # Closing ends the process although the analysis is still waiting.
 /usr/bin/python3 "$(dirname "$0")/support/close_window.py" "$window"
-for _ in $(seq 300); do kill -0 "$TV_APP_PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$TV_APP_PID" 2>/dev/null && tv_fail "the program still runs 15 s after the close"
+tv_expect_program_end
 wait "$TV_APP_PID" || tv_fail "the program did not exit cleanly"
 kill -0 "$holder" 2>/dev/null || tv_fail "the lock holder ended early: the analysis was not left waiting"
 grep -q 'page-test analysis=' "$TV_TMP/app.log" && tv_fail "the analysis answered: it did not wait for the lock"

@@ -38,6 +38,17 @@ tv_fail() {
   exit 1
 }
 
+# Waits for the program to end after its window was closed. A program still there after 30 s fails the test with
+# where each of its threads waits (the kernel's view), so that a close held up somewhere can be told apart.
+tv_expect_program_end() {
+  for _ in $(seq 600); do kill -0 "$TV_APP_PID" 2>/dev/null || return 0; sleep 0.05; done
+  local task
+  for task in /proc/"$TV_APP_PID"/task/*; do
+    echo "thread $(cat "$task/comm" 2>/dev/null): $(awk '{print $3}' "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)" >&2
+  done
+  tv_fail "the program still runs 30 s after the close"
+}
+
 tv_start_display() {
   # Xvfb picks a free display itself, so several test runs can share the machine. Keys typed by the tests never
   # repeat: on a busy machine a key's release can come late enough for the server to repeat the key.
