@@ -1,6 +1,6 @@
 // What the generator asks of the learning store, through one small port. Until a store is bound the port answers
 // "no learning": tuning seeds 0 and every learned bias 0, exactly what an empty store answers.
-import { report } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 
 export const LEARN_ASPECTS = Object.freeze([
   'overall', 'drums_groove', 'drums_pattern', 'perc_layer', 'bass', 'bass_pattern', 'chords', 'chords_rhythm', 'lead',
@@ -67,22 +67,12 @@ export function applyLearning(cfg, preview) {
   return cfg;
 }
 
-/** A new idea: moves the `base` tuning values of the style and of every style on by one; nothing without a store. */
+/** A new idea: the `base` tuning values of the style's and the global bucket move on by one; nothing without a store. */
 export function learningAdvanceBase(styleKey) {
-  if (!store) return;
-  try {
-    store.advanceBase(styleKey);
-  } catch (error) {
-    report('learning store new idea', error);
-  }
+  if (store) attempt('learning store new idea', () => store.advanceBase(styleKey));
 }
 
 /** Hands a generated song's configuration to the feedback learning; nothing without a store. */
 export function learningQueueFeedback(cfg) {
-  if (!store) return;
-  try {
-    store.queueFeedback(cfg);
-  } catch (error) {
-    report('learning store feedback', error);
-  }
+  if (store) attempt('learning store feedback', () => store.queueFeedback(cfg));
 }
