@@ -67,7 +67,7 @@ export function applyLearning(cfg, preview) {
   return cfg;
 }
 
-/** A new idea: the `base` tuning values of the style's and the global bucket move on by one; nothing without a store. */
+/** A new idea: the style's and the global bucket's `base` values move on by one; nothing without a store. */
 export function learningAdvanceBase(styleKey) {
   if (store) attempt('learning store new idea', () => store.advanceBase(styleKey));
 }
