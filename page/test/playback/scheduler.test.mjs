@@ -240,7 +240,18 @@ function quietPlayer() {
   const states = [];
   p.ctx.addEventListener('statechange', () => states.push([p.ctx.state, p.ctx.currentTime]));
   const click = () => p.win.document.getElementById('midiPreviewBtn').click();
-  return { ...p, quiet, states, click, ack: () => acks.splice(0).forEach((resolve) => resolve()) };
+  const ack = () => acks.splice(0).forEach((resolve) => resolve());
+  /** Plays a moment, then Pause with the synthesizer answering at once: the context ends suspended. */
+  const playThenPause = async () => {
+    await p.win.previewTrack(0);
+    await p.clock.advance(300);
+    click();
+    await p.clock.advance(5);
+    ack();
+    await p.clock.advance(5);
+    assert.equal(p.ctx.state, 'suspended');
+  };
+  return { ...p, quiet, states, click, ack, playThenPause };
 }
 
 test('a Pause under a busy run hands nothing over once it began; Play goes on once the synthesizer renders', async (t) => {
@@ -302,13 +313,7 @@ test('a Pause under a busy run hands nothing over once it began; Play goes on on
   });
   await t.test('Pause, a seek, then Play', async () => {
     const p = quietPlayer();
-    await p.win.previewTrack(0);
-    await p.clock.advance(300);
-    p.click();
-    await p.clock.advance(5);
-    p.ack();
-    await p.clock.advance(5);
-    assert.equal(p.ctx.state, 'suspended');
+    await p.playThenPause();
     const seek = p.win.document.getElementById('midiSeek');
     seek.value = '1.5';
     seek.dispatchEvent(new p.win.Event('input'));
@@ -340,13 +345,7 @@ test('a Play whose resume leaves the clock still closes that context and plays o
   const p = quietPlayer();
   const fresh = new FakeAudioContext({ clock: p.clock });
   p.win.ensureNotePreviewAudio = () => (p.ctx.state === 'closed' ? fresh : p.ctx);
-  await p.win.previewTrack(0);
-  await p.clock.advance(300);
-  p.click();
-  await p.clock.advance(5);
-  p.ack();
-  await p.clock.advance(5);
-  assert.equal(p.ctx.state, 'suspended');
+  await p.playThenPause();
   const pausedAt = Number(p.win.document.getElementById('midiSeek').value);
   // The web view resumes the context without starting its output: its clock stands still.
   const calls = [];
