@@ -46,7 +46,8 @@ export function createSoundFontPreload(parts) {
     // pile at once, in one long task.
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
-    await engine.prefetchSoundFont?.().catch(() => {});
+    // A prefetch that fails is met again, and reported, by the synthesizer's own load just below.
+    await engine.prefetchSoundFont?.().catch(() => undefined);
     await resume(ctx);
     const setupsBefore = engine.setups();
     const rec = await engine.previewEnsure(ctx, audio.destination(ctx));
