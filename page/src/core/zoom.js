@@ -29,18 +29,40 @@ export function effectiveZoom(win) {
   return ((Number(byId(win, 'zoom')?.value) || 0) / 100) * snap;
 }
 
+const boxScales = new WeakMap();
+
+/**
+ * Says that `el` is laid out at `scale` CSS pixels per unit rather than one: the zoom then scales it by what is left.
+ * The tiles' canvas below 100 % is laid out at the size it shows, since the web view paints (and filters) a box at
+ * its own size before the scale.
+ */
+export function setBoxScale(el, scale) {
+  if (scale === 1) boxScales.delete(el);
+  else boxScales.set(el, scale);
+}
+
+/** Scales one of the zoom's layers to the zoom `z`. */
+function scaleLayer(el, z) {
+  const transform = `scale(${z / (boxScales.get(el) ?? 1)})`;
+  el.style.transformOrigin = 'top left';
+  if (el.style.transform !== transform) el.style.transform = transform;
+}
+
 /** Shows the slider's value and scales the canvas and its layers to the effective zoom. */
 export function applyZoom(win) {
   const slider = byId(win, 'zoom');
   const label = byId(win, 'zoomLabel');
   if (slider && label && label.textContent !== slider.value) label.textContent = slider.value;
-  const transform = `scale(${effectiveZoom(win)})`;
+  const z = effectiveZoom(win);
   for (const id of ['cv', 'bgLayer', 'tvSeqDomPulseLayer']) {
     const el = byId(win, id);
-    if (!el) continue;
-    el.style.transformOrigin = 'top left';
-    if (el.style.transform !== transform) el.style.transform = transform;
+    if (el) scaleLayer(el, z);
   }
+}
+
+/** Scales `el`, one of the zoom's layers, to the effective zoom (after its box changed scale). */
+export function applyLayerZoom(win, el) {
+  scaleLayer(el, effectiveZoom(win));
 }
 
 /** Hands over the policy of the window: `{ update(), updateSoon() }`. */

@@ -10,10 +10,10 @@ import { rebuildOnsetTables } from './commit.js';
 import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
   tileHeight, timingWindowSec } from './layout.js';
 import { drawTile } from './tile_draw.js';
-import { canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
+import { boxScale, canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 import { canvasChanged, drawingOver, dropPaint, inRelayout, requestPaint, sameKey } from './paint.js';
-import { getSeqChainMode } from '../core/zoom.js';
+import { applyLayerZoom, getSeqChainMode } from '../core/zoom.js';
 import { clearAllMultiSelection } from '../core/selection.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
@@ -21,11 +21,14 @@ const strips = new WeakMap();
 /** The last Learn-mode layout of a window, { basis, placed, totalH }: a relayout from the same basis keeps it. */
 const layouts = new WeakMap();
 
-/** Sizes the canvas to w x h units, its pixels at `k` per unit (1: one pixel per unit, as the chart wants). */
-export function setCanvasSize(win, w, h, k = 1) {
+/** Sizes the canvas to w x h units, its pixels at `k` per unit and its box at `box` CSS pixels per unit (1 and 1:
+ * one pixel per unit, scaled by the zoom, as the chart wants). */
+export function setCanvasSize(win, w, h, k = 1, box = 1) {
   const cv = win.document.getElementById('cv');
   if (cv) {
-    if (sizeCanvas(cv, w, h, k)) canvasChanged(win);
+    const boxBefore = canvasUnits(cv).box;
+    if (sizeCanvas(cv, w, h, k, box)) canvasChanged(win);
+    if (box !== boxBefore) applyLayerZoom(win, cv);
     strips.delete(cv);
     if (cv.style.translate) cv.style.translate = '';
   }
@@ -42,6 +45,8 @@ function viewerWidth(win) {
 
 /** Pixels per canvas unit for what the viewer shows now. */
 const shownScale = (win) => pixelScale(effectiveZoom(win), win.devicePixelRatio);
+/** CSS pixels per canvas unit of the canvas's box for what the viewer shows now. */
+const shownBox = (win) => boxScale(effectiveZoom(win));
 
 function enterSequenceMode(win) {
   win.sequenceMode = true;
@@ -151,10 +156,11 @@ export function drawSequence(win, items) {
   call(win, 'hideSeqHighlight');
   const width = Math.max(DATA.W, availW);
   const k = shownScale(win);
+  const cssScale = shownBox(win);
   if (totalH > MAX_CANVAS_H) {
     setUpBand(win, { totalH, totalW: width, z });
     const viewH = Math.floor((box ? box.clientHeight : 800) / Math.max(0.05, z));
-    setCanvasSize(win, width, viewH, k);
+    setCanvasSize(win, width, viewH, k, cssScale);
     const zz = z < 0.05 ? 1 : z;
     const y0 = box ? Math.floor(box.scrollTop / zz) || 0 : 0;
     win.__seqVirtualY0 = y0;
@@ -162,7 +168,7 @@ export function drawSequence(win, items) {
     requestPaint(win, paintKey(win, list, ['band', width, viewH, k, y0]), () => drawBand(win, y0));
     return;
   }
-  setCanvasSize(win, width, totalH, k);
+  setCanvasSize(win, width, totalH, k, cssScale);
   requestPaint(win, paintKey(win, list, ['rows', width, totalH, k]), () => {
     const ctx = drawPlaced(win, list, placed);
     attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, placed, 0));
@@ -211,7 +217,8 @@ function snapState(win, items, startIdx) {
   if (fresh) win.seqFollowLastTime = 0;
   const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
   const k = shownScale(win);
-  return { list, n, loop, current, availW, k, key: [n, loop?.lo, loop?.hi, availW, k].join('|') };
+  const box = shownBox(win);
+  return { list, n, loop, current, availW, k, box, key: [n, loop?.lo, loop?.hi, availW, k, box].join('|') };
 }
 
 /** Tiles drawn past the viewer's right edge: the strip slides over them, note after note, before it is drawn again. */
@@ -247,7 +254,7 @@ function drawStrip(win, s) {
   publish(win, s.list, placed);
   dropPaint(win);
   canvasChanged(win);
-  setCanvasSize(win, Math.max(DATA.W, s.availW) + step * lead, tileHeight(DATA.H), s.k);
+  setCanvasSize(win, Math.max(DATA.W, s.availW) + step * lead, tileHeight(DATA.H), s.k, s.box);
   viewerBox(win)?.classList.add('tvSeqStrip');
   const cv = win.document.getElementById('cv');
   if (!drawPlaced(win, s.list, placed) || !cv) return;
@@ -305,10 +312,11 @@ export function repaintAtZoom(win) {
   const items = win.lastSeqItems;
   if (!cv || !win.sequenceMode || !Array.isArray(items)) return;
   drawingOver(win);
-  const { w, h, k } = canvasUnits(cv);
-  if (shownScale(win) === k) return;
+  const { w, h, k, box } = canvasUnits(cv);
+  if (shownScale(win) === k && shownBox(win) === box) return;
   if (win.__tvSnapWindowActive) return void drawSequenceSnapWindow(win, items, win.seqFollowPtr);
-  sizeCanvas(cv, w, h, shownScale(win));
+  sizeCanvas(cv, w, h, shownScale(win), shownBox(win));
+  if (shownBox(win) !== box) applyLayerZoom(win, cv);
   if (win.__seqVirtual) return void drawBand(win, win.__seqVirtualY0 || 0);
   const ctx = drawPlaced(win, items, win.lastSeqPlaced ?? []);
   attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, win.lastSeqPlaced ?? [], 0));

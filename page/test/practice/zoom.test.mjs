@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { practicePage } from './support.mjs';
 import { snapFactor } from '../../src/core/zoom.js';
+import { canvasUnits } from '../../src/sequence/canvas_units.js';
 
 /** The practice page with a viewer box of `h` x `w` pixels. */
 function zoomPage(h, w = 1000) {
@@ -31,8 +32,15 @@ test('the zoom policy per view and mode for a 600 x 1000 viewer (tiles 343 x 106
     p.win.__updateZoomPolicy('layout');
     assert.deepEqual(slider(p), [36, 30]);
     assert.ok(Math.abs(p.win.getEffectiveZoom() - 0.54) < 1e-9);
-    assert.equal(p.$('cv').style.transform, 'scale(0.54)');
+    // Shown at 0.54: below 100 % the canvas's box is laid out at the size shown, and the zoom's scale is what is left.
+    const cv = p.$('cv');
+    assert.equal(Number.parseFloat(cv.style.width), Number((canvasUnits(cv).w * 0.54).toFixed(3)));
+    assert.equal(cv.style.transform, 'scale(1)');
     assert.equal(p.$('zoomLabel').textContent, '36');
+    p.$('zoom').value = '80';
+    p.$('zoom').dispatchEvent(new p.win.Event('input'));
+    const scale = Number(/^scale\(([^)]+)\)$/.exec(cv.style.transform)?.[1]);
+    assert.deepEqual([cv.style.width, scale.toFixed(6)], ['', '1.200000'], 'above 100 %, the box in units, scaled');
     p.close();
   });
   await t.test('leaving Learn mode sets the minimum back to 30 and lifts the slider to it', () => {
