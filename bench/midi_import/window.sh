@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Import-to-tiles time of the same 1 MB file as run.mjs, in the real program's window under Xvfb: the program is
-# started afresh for each round and the file imported once its page has settled. Prints the figures of run.mjs.
-# Usage: bench/midi_import/window.sh BUILD_DIR [ROUNDS]
+# started afresh for each round and the file imported once its page has settled (with --during-load, as soon as the
+# page can import, while the SoundFont still loads). Prints when the tiles were painted, when the first frame after
+# them was drawn (the figure run.mjs prints) and the page's holds between frames in that span.
+# Usage: bench/midi_import/window.sh BUILD_DIR [ROUNDS] [--during-load]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 rounds=${2:-7}
+during=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 {
   node --input-type=module -e "
     import { bigSong } from '$here/big_song.mjs';
     process.stdout.write('window.tvBenchMidi = \"' + Buffer.from(bigSong()).toString('base64') + '\";\n');
   "
+  [ "$during" = --during-load ] && echo 'window.tvBenchDuringLoad = true;'
   cat "$here/window_import.js"
 } >"$TV_TMP/bench.js"
 tv_page_script "$TV_TMP/bench.js"
@@ -28,10 +32,13 @@ done
 printf '%s\n' "${rows[@]}" | /usr/bin/python3 -c '
 import json, statistics, sys
 rows = [json.loads(l) for l in sys.stdin]
-ms = [r["ms"] for r in rows]
-paint = statistics.median_low(r["lastPaintMs"] for r in rows)
-print("midi_import (real window): import to tiles over %d rounds: median %.0f ms, min %.0f ms, max %.0f ms (all: %s);"
-      " last full paint median %.0f ms; full paints per import: %s; tiles %d; load average %s at the start"
-      % (len(rows), statistics.median_low(ms), min(ms), max(ms), " ".join("%.0f" % m for m in ms), paint,
-         " ".join(str(r["paints"]) for r in rows), rows[0]["tiles"], sys.argv[1]))
-' "$load"
+med = lambda key: statistics.median_low(r[key] for r in rows)
+after = [max([h[1] for h in r["holds"] if h[0] + h[1] > r["tilesMs"]] or [0]) for r in rows]
+print("midi_import (real window%s), %d rounds: tiles painted median %d ms (%s); first frame after the tiles median %d ms"
+      " (%s; goal 1.5x the headless figure); longest hold of the page after the tiles median %d ms (%s);"
+      " last full paint median %d ms; full paints per import: %s; tiles %d; at the choice: %s; load average %s at the start"
+      % (", import during the SoundFont load" if sys.argv[2] else "", len(rows), med("tilesMs"),
+         " ".join(str(r["tilesMs"]) for r in rows), med("ms"), " ".join(str(r["ms"]) for r in rows),
+         statistics.median_low(after), " ".join(map(str, after)), med("lastPaintMs"),
+         " ".join(str(r["paints"]) for r in rows), rows[0]["tiles"], "; ".join(sorted({r["audio"] for r in rows})), sys.argv[1]))
+' "$load" "$during"

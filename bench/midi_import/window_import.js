@@ -1,6 +1,8 @@
 // Runs in the program's page for window.sh, after the file's bytes (window.tvBenchMidi, base64): once the page has
-// settled (SoundFont loaded, chart pictures in, a second more), imports the file as import_page.mjs does in headless Chromium
-// (choose it, keep the first track, Validate) and reports the same marks.
+// settled (SoundFont loaded, chart pictures in, a second more; with window.tvBenchDuringLoad, as soon as the import
+// is bound, the SoundFont still loading), imports the file as import_page.mjs does in headless Chromium (choose it,
+// keep the first track, Validate) and reports what the user sees: when the tiles were painted, when the first frame
+// after them was drawn, and the holds of the page between frames (a frame probe) until two seconds later.
 const until = async (what, test, limitMs = 600000) => {
   const end = Date.now() + limitMs;
   while (!test()) {
@@ -9,18 +11,20 @@ const until = async (what, test, limitMs = 600000) => {
   }
 };
 const $ = (id) => document.getElementById(id);
+const HOLD_MS = 100;
 (async () => {
-  await until('the SoundFont', () => window.__sfLoadedOnce === true);
+  if (!window.tvBenchDuringLoad) await until('the SoundFont', () => window.__sfLoadedOnce === true);
   await until(
     'the page',
     () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
   );
   $('busyOverlay')?.remove();
   // A second for what start-up left running (the reader's warm-up, the first pictures); WebKit has no idle callback.
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  if (!window.tvBenchDuringLoad) await new Promise((resolve) => setTimeout(resolve, 1000));
   const bytes = Uint8Array.from(atob(window.tvBenchMidi), (c) => c.charCodeAt(0));
   // Full paints of the tiles: clears of the canvas from its corner.
   let paints = 0;
+  let firstPaint = 0;
   let lastPaint = 0;
   const ctx = $('cv').getContext('2d');
   const clear = ctx.clearRect.bind(ctx);
@@ -28,10 +32,19 @@ const $ = (id) => document.getElementById(id);
     if (x === 0 && y === 0 && w > 400) {
       paints += 1;
       lastPaint = performance.now();
+      firstPaint ||= lastPaint;
     }
     return clear(x, y, w, h);
   };
+  // The frame probe: a frame later than HOLD_MS after the one before is a hold of the page (or of its drawing).
+  const frames = [];
+  let probing = true;
+  const probe = () => {
+    frames.push(performance.now());
+    if (probing) requestAnimationFrame(probe);
+  };
   let start = 0;
+  let audio = '';
   const done = new Promise((resolve) => {
     window.addEventListener(
       'tv:midi-import-loaded',
@@ -51,6 +64,8 @@ const $ = (id) => document.getElementById(id);
     'change',
     () => {
       start = performance.now();
+      audio = `context ${window.notePreviewState?.ctx?.state ?? 'none'}, SoundFont ${window.__sfLoadedOnce ? 'loaded' : 'loading'}`;
+      requestAnimationFrame(probe);
     },
     { capture: true, once: true },
   );
@@ -62,5 +77,20 @@ const $ = (id) => document.getElementById(id);
   await until('the tiles', () => window.lastSeqItems?.length > 0);
   // Whatever the view does after the import (mode switch, zoom fit, relayouts) settles within this time.
   await new Promise((resolve) => setTimeout(resolve, 2000));
-  tvReport('import', { ms: end - start, lastPaintMs: lastPaint - start, paints, tiles: window.lastSeqItems.length });
+  probing = false;
+  const holds = [];
+  for (let i = 1; i < frames.length; i += 1) {
+    const gap = frames[i] - frames[i - 1];
+    if (gap > HOLD_MS) holds.push([Math.round(frames[i - 1] - start), Math.round(gap)]);
+  }
+  const tilesMs = Math.round(firstPaint - start);
+  tvReport('import', {
+    ms: Math.round(end - start),
+    tilesMs,
+    lastPaintMs: Math.round(lastPaint - start),
+    paints,
+    holds,
+    audio,
+    tiles: window.lastSeqItems.length,
+  });
 })().catch((error) => tvReport('import', { error: String(error?.message ?? error) }));

@@ -17,7 +17,8 @@ function tileCentre(page, idx) {
       const r = cv.getBoundingClientRect();
       const p = window.lastSeqPlacedByIdx[i];
       const y0 = window.__seqVirtual ? window.__seqVirtualY0 : 0;
-      return [r.left + (p.x + 60) * (r.width / cv.offsetWidth), r.top + (p.y - y0 + 80) * (r.height / cv.offsetHeight)];
+      const z = window.getEffectiveZoom(); // screen pixels per canvas unit (the box may be laid out in either)
+      return [r.left + (p.x + 60) * z, r.top + (p.y - y0 + 80) * z];
     };
     const [x, y] = at();
     const box = document.getElementById('viewerBox');

@@ -161,15 +161,21 @@ test('an imported piece counts down before it plays; Play mode opens at the zoom
       slider: Number(document.getElementById('zoom').value),
       eff: window.getEffectiveZoom(),
       viewH: box.clientHeight,
-      tileH: document.getElementById('cv').offsetHeight * window.getEffectiveZoom(),
-      transform: document.getElementById('cv').style.transform,
+      // The canvas's box times the zoom's scale on it (below 100 % the box is laid out at the size shown).
+      tileH:
+        document.getElementById('cv').offsetHeight *
+        Number(/scale\(([\d.]+)\)/.exec(document.getElementById('cv').style.transform)?.[1]),
+      unitsH: window.lastSeqTileH,
     };
   });
   assert.ok(
     Math.abs(zoom.tileH - 0.96 * zoom.viewH) < 0.03 * zoom.viewH,
     `the tiles are drawn to fill the viewer's height (${JSON.stringify(zoom)})`,
   );
-  assert.ok(Math.abs(Number(/scale\(([\d.]+)\)/.exec(zoom.transform)?.[1]) - zoom.eff) < 1e-9, zoom.transform);
+  assert.ok(
+    Math.abs(zoom.tileH - zoom.unitsH * zoom.eff) < 1,
+    `the tiles are shown at the zoom (${JSON.stringify(zoom)})`,
+  );
   await page.screenshot({ path: screenshotPath('practice-play-mode-zoom') });
   assert.deepEqual(errors, []);
   await page.close();
