@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Round trips of a small command from the real page against the bare WebKitGTK round trip (bare_roundtrip.c: a page
 # posts to C, C answers with a script), both under Xvfb in the same run, alternated: median and p99 latency and the
-# ratios, the program's idle (after its SoundFont load), while it starts and while the backend analyses a folder of
-# MIDI files (FOLDER, by default the files of openttd-openmsx when they are installed); then the dispatcher alone,
-# without a page.
+# ratios, the program at rest (its start-up work over, for at least one period of the Home pictures), while it starts
+# and while the backend analyses a folder of MIDI files (FOLDER, by default the files of openttd-openmsx when they are
+# installed); then the dispatcher alone, without a page.
 # Usage: bench/bridge/run.sh BUILD_DIR [PAIRS] [FOLDER]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 pairs=${2:-3}
@@ -44,6 +44,14 @@ print(f"page round trips (greet), median over {len(rows)} pairs, load average {s
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     p, f = med("program", key), med("floor", key)
     print(f"  {name}: program {p * 1000:.0f} us, floor {f * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 2)")
+away = [r["program"]["rest"]["awayFromPictureChanges"] for r in rows]
+def waited(rest): return str(rest["waitedMs"]) + " ms" + ("" if rest["reached"] else " (never at rest)")
+waits = ", ".join(waited(r["program"]["rest"]) for r in rows)
+print(f"  at rest after the first calls plus {waits}; Home picture changes in the rest window: "
+      + ", ".join(str(a["pictureChanges"]) for a in away))
+for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
+    p, f = statistics.median(a[key] for a in away), med("floor", key)
+    print(f"  {name} at rest away from the picture changes: program {p * 1000:.0f} us, ratio {p / f:.2f}")
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     p = statistics.median(r["program"]["starting"][key] for r in rows)
     f = med("floor", key)
