@@ -64,14 +64,27 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     const known = st.plain.get(pic.u);
     if (known && known.key === key) return known.copy;
     if (known) release(known.copy);
-    const copy = preload(pic.u)
+    const entry = { key, copy: null, done: false, value: null };
+    entry.copy = preload(pic.u)
       .then((img) => (img ? drawPlain(win, img, st.layers[0], st.frame) : null))
       .catch((error) => {
         report('Home picture', error);
         return null;
-      });
-    st.plain.set(pic.u, { key, copy });
-    return copy;
+      })
+      .then((value) => Object.assign(entry, { done: true, value }).value);
+    st.plain.set(pic.u, entry);
+    return entry.copy;
+  }
+
+  /** The copy of a picture, waiting at most SWAP_WAIT_MS for it (null then); one made already is taken at once. */
+  function copyFor(pic) {
+    const known = st.plain.get(pic.u);
+    if (known?.done && known.key === sizeKey()) return known.value;
+    let timer = 0;
+    const late = new Promise((resolve) => {
+      timer = win.setTimeout(() => resolve(null), SWAP_WAIT_MS);
+    });
+    return Promise.race([prepare(pic), late]).finally(() => win.clearTimeout(timer));
   }
 
   /** Releases the copies of every picture but those listed. */
@@ -118,10 +131,12 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     }
   }
 
+  /** The next picture's copy is started at once: its picture decodes off the page's thread and is drawn when
+   * decoded, during the fade, with no timer of its own. */
   function prepareNext() {
     const after = queue.peek();
     keepPlain([...st.shows.map((p) => p?.u), after?.u]);
-    if (after) idle(() => runOk() && prepare(after), 2000, 500);
+    if (after && runOk()) prepare(after);
   }
 
   function bind(card) {
@@ -155,7 +170,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   async function swap() {
     const pic = queue.next();
     if (!pic) return;
-    const copy = await Promise.race([prepare(pic), new Promise((r) => win.setTimeout(() => r(null), SWAP_WAIT_MS))]);
+    const copy = await copyFor(pic);
     const hidden = 1 - st.visible;
     const layer = st.layers[hidden];
     const leaving = st.layers[st.visible];
