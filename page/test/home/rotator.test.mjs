@@ -173,7 +173,8 @@ function withCanvas(win, { draws }) {
   };
   const canvases = {
     encoded: 0,
-    alive: () => drawn.filter((c) => c.width > 0),
+    alive: () => [...new Set(drawn)].filter((c) => c.width > 0),
+    made: () => new Set(drawn).size,
     resize: (w, h) => {
       Object.assign(frame, { w, h });
       for (const o of observers) o.done([]);
@@ -188,6 +189,7 @@ function withCanvas(win, { draws }) {
     if (!draws) return null;
     drawn.push(this);
     return {
+      clearRect() {},
       drawImage() {},
       getImageData: (x, y, w, h) => ({ data: new Uint8ClampedArray(w * h * 4) }),
       putImageData() {},
@@ -223,6 +225,7 @@ test('each picture is shown from its canvas at the frame size, unmasked and neve
     for (const canvas of onLayers()) assert.ok(canvas.width > 0, `swap ${swap}: a canvas shown is alive`);
     assert.ok(canvases.alive().length <= 3, `swap ${swap}: ${canvases.alive().length} copies alive`);
   }
+  assert.equal(canvases.made(), 3, 'each next copy is drawn on the canvas of the picture that left');
   assert.equal(canvases.encoded, 0, 'no picture is encoded');
   canvases.resize(1000, 600);
   assert.equal(
