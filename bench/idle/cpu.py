@@ -64,6 +64,8 @@ def sample(out, seconds, period, specs):
     names = {}  # (pid, tid) -> (process name, thread name)
     first_ticks = {}
     series = {name: [] for name in roots}
+    steps = {name: [] for name in roots}  # per sample: "process/thread" -> ns since the sample before
+    seen = {}
     start = time.time()
     first = True
     n = 0
@@ -91,12 +93,20 @@ def sample(out, seconds, period, specs):
                     key = (pid, int(tid))
                     if key not in base:
                         base[key] = int(ns.split()[0]) if first else 0
-                        names[key] = (name, proc, (read(f"/proc/{pid}/task/{tid}/comm") or "?").strip())
+                        comm = (read(f"/proc/{pid}/task/{tid}/comm") or "?").strip()
+                        names[key] = (name, proc, f"{comm} (main)" if int(tid) == pid else comm)
                     last[key] = int(ns.split()[0])
+            step = {}
             for key, ns in last.items():
                 if names[key][0] == name:
                     total += ns - base[key]
+                    moved = ns - seen.get(key, base[key])
+                    if moved:
+                        label = "/".join(names[key][1:])
+                        step[label] = step.get(label, 0) + moved
+                    seen[key] = ns
             series[name].append([round(now * 1000), total])
+            steps[name].append(step)
         first = False
         n += 1
         if now - start >= seconds:
@@ -116,7 +126,7 @@ def sample(out, seconds, period, specs):
             proc_ticks.setdefault(name, 0)
             proc_ticks[name] += t1 - t0
     with open(out, "w") as f:
-        json.dump({"series": series, "threads": threads, "ticks": proc_ticks}, f)
+        json.dump({"series": series, "steps": steps, "threads": threads, "ticks": proc_ticks}, f)
 
 
 def ratio(a, b):
@@ -171,6 +181,30 @@ def report(path, window_s, fades_path=None):
                 r, rse = ratio([x[0] for x in w], [x[0] for x in per[bare]])
                 line += f";  ratio to bare {r:.2f} ± {rse:.2f} (goal: at most 1.5)"
             print(line)
+            if suffix:
+                rows = series[name]
+                spent = {}
+                for i in range(1, len(rows)):
+                    if not skip(rows[i - 1][0], rows[i][0]):
+                        for label, ns in data["steps"][name][i].items():
+                            spent[label] = spent.get(label, 0) + ns
+                top = sorted(spent.items(), key=lambda x: -x[1])[:6]
+                print(f"    {name + suffix} by thread (% of one core): " + ", ".join(
+                    f"{label} {100 * ns / 1e6 / (kept * 1000):.3f}" for label, ns in top))
+    if fades:
+        # where a change's CPU goes: by the time since the last fade began, in half seconds
+        starts = sorted(s for s, _ in fades)
+        for name in names:
+            bins = {}
+            for (t0, k0), (t1, k1) in zip(series[name], series[name][1:]):
+                began = [s for s in starts if s <= t0]
+                if not began:
+                    continue
+                b = int((t0 - began[-1]) // 500)
+                ns, ms = bins.get(b, (0, 0))
+                bins[b] = (ns + k1 - k0, ms + t1 - t0)
+            print(f"  {name} by time since a fade began (s: %): " + ", ".join(
+                f"{b / 2:g} {100 * ns / 1e6 / ms:.1f}" for b, (ns, ms) in sorted(bins.items()) if b < 16))
     for name in names:
         threads = data["threads"][name]
         total = sum(t[2] for t in threads) or 1

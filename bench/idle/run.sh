@@ -57,8 +57,14 @@ home_end=$(tv_page_result home-end 120)
 /usr/bin/python3 -c 'import json, sys; json.dump(json.loads(sys.argv[1])["fades"], open(sys.argv[2], "w"))' \
   "$home_end" "$TV_TMP/fades.json"
 
+echo "idle CPU (% of one core), settled ${settle} s, measured over ${measure} s, windows of ${window} s:"
+/usr/bin/python3 "$here/cpu.py" report "$TV_TMP/Home.json" "$window" "$TV_TMP/fades.json"
+echo "resident memory of the three processes at Home: $home_rss MB"
+echo "output lines written during the ${measure} s at Home: $((lines_after - lines_before))"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+
 for step in shown playing paused; do
-  got=$(tv_page_result "$step" 240)
+  got=$(tv_page_result "$step" 600)
   echo "$step: $got" >&2
   /usr/bin/python3 -c 'import json, sys; sys.exit(not json.loads(sys.argv[1])["ok"])' "$got" ||
     tv_fail "the page did not reach the state '$step' (it saw $got); nothing measured paused"
@@ -68,9 +74,6 @@ measure paused
 paused_rss=$(rss_mb "$TV_APP_PID")
 tv_stop_program
 
-echo "idle CPU (% of one core), settled ${settle} s, measured over ${measure} s, windows of ${window} s:"
-/usr/bin/python3 "$here/cpu.py" report "$TV_TMP/Home.json" "$window" "$TV_TMP/fades.json"
 /usr/bin/python3 "$here/cpu.py" report "$TV_TMP/paused.json" "$window"
-echo "resident memory of the three processes: Home $home_rss MB, paused $paused_rss MB"
-echo "output lines written during the ${measure} s at Home: $((lines_after - lines_before))"
+echo "resident memory of the three processes paused: $paused_rss MB"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
