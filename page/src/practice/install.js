@@ -29,7 +29,7 @@ import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './co
 import { updateBgLayer } from '../fingering/bg_layer.js';
 
 function installLoop(win) {
-  Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
+  Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0 });
   bindAll(win, {
     loopJumpToStartIfNeeded: (cur, dur) => loopJumpToStartIfNeeded(win, cur, dur),
     __loopGetBoundsSec: (dur) => getBoundsSec(win, dur),
