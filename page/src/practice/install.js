@@ -30,7 +30,7 @@ import { updateBgLayer } from '../fingering/bg_layer.js';
 
 /** The A-B loop: its record, its window-level names and its controls. */
 export function installLoop(win) {
-  Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0, __tvLoopRestarting: false });
+  Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0 });
   bindAll(win, {
     loopJumpToStartIfNeeded: (cur, dur) => loopJumpToStartIfNeeded(win, cur, dur),
     __loopGetBoundsSec: (dur) => getBoundsSec(win, dur),
