@@ -32,7 +32,8 @@ const seen = () => {
   };
 };
 // The Home pictures' cross-fades, [start, end] in epoch milliseconds, so that the bench can tell the holds between.
-// A fade is seen either as the layers' opacity transitions or as the opacity the page steps on the layers.
+// A fade is seen either as the layers' opacity transitions or as the opacity the page steps on the layers; it ends
+// once the page has drawn the frame after its last step (a busy machine paints late).
 const fades = [];
 let fading = 0;
 let stepping = false;
@@ -49,8 +50,12 @@ new MutationObserver(() => {
   const on = [...document.querySelectorAll('.tvQsBgRotLayer')].some((layer) => layer.style.opacity !== '');
   if (on === stepping) return;
   stepping = on;
-  if (on) fades.push([Date.now(), null]);
-  else fades[fades.length - 1][1] = Date.now();
+  if (on) {
+    fades.push([Date.now(), null]);
+    return;
+  }
+  const fade = fades[fades.length - 1];
+  requestAnimationFrame(() => requestAnimationFrame(() => (fade[1] = Date.now())));
 }).observe(document.documentElement, { attributes: true, attributeFilter: ['style'], subtree: true });
 (async () => {
   const loaded = await waitFor(() => window.__sfLoadedOnce === true, 600000);
