@@ -9,6 +9,7 @@ import { parseMidi } from '../midifile/smf_read.js';
 import { activeScaleMap, scaleLibrary } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
 import { setStatus } from '../core/status.js';
+import { transportPlaying } from '../core/transport.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
@@ -52,7 +53,7 @@ function pickTrack(song) {
 function startPlaybackWithoutCountdown(win) {
   for (const ms of AUTOPLAY_TRIES_MS) {
     win.setTimeout(() => step('autoplay', () => {
-      if (win.midiPreviewState?.ctx?.state === 'running') return;
+      if (transportPlaying(win)) return;
       const n = Number(byId(win, 'midiTrackSelect')?.value);
       const idx = byId(win, 'midiTrackSelect')?.value !== '' && Number.isFinite(n) ? n : pickTrack(win.midiData);
       if (has(win, 'previewTrack')) call(win, 'previewTrack', idx);
