@@ -74,7 +74,7 @@ new MutationObserver(() => {
   // Pause comes: then it starts again (at most three times). Each try is reported.
   const held = () => {
     const now = seen();
-    return now.paused && now.run && now.button === 'play';
+    return now.paused && now.ctx !== null && now.ctx !== 'closed' && now.button === 'play';
   };
   for (let attempt = 1; attempt <= 3; attempt += 1) {
     click('midiPreviewBtn');
@@ -90,12 +90,19 @@ new MutationObserver(() => {
     if (!playing) return;
     await new Promise((resolve) => setTimeout(resolve, 1500));
     click('midiPreviewBtn');
-    // paused: the run is held (not ended) and the button offers Play again
+    // paused: the player holds its context and the paused position, and the button offers Play again (a run that
+    // ended meanwhile leaves no pause)
     const paused = await waitFor(() => held() || !seen().run, 60000);
     const before = seen();
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const ok = paused && held();
     tvReport(ok || attempt === 3 ? 'paused' : 'not-paused', { ok, attempt, before, after: seen() });
-    if (ok) return;
+    if (ok) {
+      // the sound area suspends a context left idle for a few seconds
+      const started = Date.now();
+      const quiet = await waitFor(() => seen().ctx === 'suspended', 60000);
+      tvReport('quiet', { ok: quiet, afterMs: Date.now() - started, ...seen() });
+      return;
+    }
   }
 })();
