@@ -1,14 +1,53 @@
 // Times round trips of a small command from the program's page: sequential calls (latency) and a batch in flight
-// (throughput), once while the page is starting (its SoundFont loading), once idle, after that load, and once while
-// the backend analyses a folder of MIDI files (window.tvBenchFolder, when set) over and over. Runs after timing.js.
+// (throughput), once while the page is starting (its SoundFont loading), once at rest, and once while the backend
+// analyses a folder of MIDI files (window.tvBenchFolder, when set) over and over. Runs after timing.js.
+//
+// At rest: the start-up work is over (the SoundFont loaded and warmed, and the audio context put to sleep by the
+// page's idle step, which stops its audio output on the page's thread), and the calls cover at least one period of
+// the Home pictures, so that a picture change and its cross-fade fall inside every run rather than by chance. The
+// figures also give the groups that started away from a picture change (from a change to CHANGE_SPAN_MS after it).
+const REST_WAIT_MS = 180000;
+const PICTURE_PERIOD_MS = 7000;
+const CHANGE_SPAN_MS = 2500;
+
+// The page at rest, or false while it still starts.
+const atRest = () => Boolean(window.__sfLoadedOnce) && window.__sfPreviewState?.ctx?.state !== 'running';
+
+async function waitForRest() {
+  const start = performance.now();
+  while (!atRest() && performance.now() - start < REST_WAIT_MS) await new Promise((r) => setTimeout(r, 50));
+  return { reached: atRest(), waitedMs: Math.round(performance.now() - start) };
+}
+
+// The times the Home picture changed (the shown picture's id set on its layer).
+function watchPictureChanges() {
+  const changes = [];
+  new MutationObserver((records) => {
+    if (records.length) changes.push(performance.now());
+  }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-bg-id'], subtree: true });
+  return changes;
+}
+
+// The figures of the groups that did not start within a picture change (nor in the group before one).
+function awayFromChanges(groups, changes) {
+  const span = groups.length > 1 ? groups[1][0] - groups[0][0] : 0;
+  const near = (t) => changes.some((c) => t >= c - span && t <= c + CHANGE_SPAN_MS);
+  const away = groups.filter(([t]) => !near(t)).map((g) => g[1]);
+  return { ...window.tvGroupFigures(away), groups: away.length, pictureChanges: changes.length };
+}
+
 window.addEventListener('load', () =>
   setTimeout(async () => {
     const { invoke } = window.__HOST__.core;
     const rounds = window.tvBenchRounds ?? 5000;
     const greet = () => invoke('greet', { name: 'bench' });
     const starting = await window.tvTimeRoundTrips(greet, rounds);
-    for (let i = 0; i < 3600 && !window.__sfLoadedOnce; i += 1) await new Promise((r) => setTimeout(r, 50));
-    const figures = await window.tvTimeRoundTrips(greet, rounds);
+    const rest = await waitForRest();
+    const changes = watchPictureChanges();
+    const figures = await window.tvTimeRoundTrips(greet, rounds, { minMs: PICTURE_PERIOD_MS, keepGroups: true });
+    const groups = figures.groups;
+    delete figures.groups;
+    figures.rest = { ...rest, awayFromPictureChanges: awayFromChanges(groups, changes) };
     const batchStart = performance.now();
     await Promise.all(Array.from({ length: rounds }, greet));
     figures.batchPerSecond = Math.round((rounds * 1000) / (performance.now() - batchStart));

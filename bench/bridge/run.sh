@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Round trips of a small command from the real page against the bare WebKitGTK round trip (bare_roundtrip.c: a page
 # posts to C, C answers with a script), both under Xvfb in the same run, alternated: median and p99 latency and the
-# ratios, the program's idle (after its SoundFont load), while it starts and while the backend analyses a folder of
-# MIDI files (FOLDER, by default the files of openttd-openmsx when they are installed); then the dispatcher alone,
-# without a page.
+# ratios, the program at rest (its start-up work over, for at least one period of the Home pictures), while it starts
+# and while the backend analyses a folder of MIDI files (FOLDER, by default the files of openttd-openmsx when they are
+# installed); then the dispatcher alone, without a page.
 # Usage: bench/bridge/run.sh BUILD_DIR [PAIRS] [FOLDER]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 pairs=${2:-3}
@@ -22,9 +22,17 @@ folder=${3:-/usr/share/games/openttd/baseset/openmsx}
   printf 'window.tvBenchRounds = %s;\n' "$rounds"
   cat "$here/timing.js" "$here/bare_roundtrip.js"
 } >"$TV_TMP/floor.js"
-tv_page_script "$TV_TMP/bench.js"
 tv_start_display
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
+# Each pair starts the program with a new HOME (no user data), but with the GStreamer plugin registry that a user's
+# machine keeps from its first start: built once here, without it the web view's first audio context scans every
+# plugin on the page's thread (1-2 s) while the page starts.
+export GST_REGISTRY_1_0="$TV_TMP/gst-registry.bin"
+tv_page_script "$here/audio_start.js"
+tv_start_program
+tv_page_result audio 120 >/dev/null
+tv_stop_program
+tv_page_script "$TV_TMP/bench.js"
 load=$(cut -d' ' -f1 /proc/loadavg)
 rows=()
 for i in $(seq "$pairs"); do
@@ -44,6 +52,14 @@ print(f"page round trips (greet), median over {len(rows)} pairs, load average {s
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     p, f = med("program", key), med("floor", key)
     print(f"  {name}: program {p * 1000:.0f} us, floor {f * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 2)")
+away = [r["program"]["rest"]["awayFromPictureChanges"] for r in rows]
+def waited(rest): return str(rest["waitedMs"]) + " ms" + ("" if rest["reached"] else " (never at rest)")
+waits = ", ".join(waited(r["program"]["rest"]) for r in rows)
+print(f"  at rest after the first calls plus {waits}; Home picture changes in the rest window: "
+      + ", ".join(str(a["pictureChanges"]) for a in away))
+for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
+    p, f = statistics.median(a[key] for a in away), med("floor", key)
+    print(f"  {name} at rest away from the picture changes: program {p * 1000:.0f} us, ratio {p / f:.2f}")
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     p = statistics.median(r["program"]["starting"][key] for r in rows)
     f = med("floor", key)

@@ -1,23 +1,28 @@
 // Shared by the program's and the floor's page scripts of bench/bridge: times sequential round trips of `call`.
 // performance.now() in the web view moves in 1 ms steps, so calls are timed in groups of GROUP and the figures are
-// the median and the 99th percentile of the groups' means (the same for the program and its floor).
-window.tvTimeRoundTrips = async (call, rounds) => {
+// the median and the 99th percentile of the groups' means (the same for the program and its floor). With `minMs`
+// the calls go on until that much time has passed too; with `keepGroups` the figures list each group as
+// [start, mean] (page time, ms).
+window.tvTimeRoundTrips = async (call, rounds, { minMs = 0, keepGroups = false } = {}) => {
   const GROUP = 25;
   for (let i = 0; i < 200; i += 1) await call();
-  const means = [];
+  const groups = [];
   const start = performance.now();
-  for (let g = 0; g < rounds / GROUP; g += 1) {
+  for (let g = 0; g < rounds / GROUP || performance.now() - start < minMs; g += 1) {
     const t0 = performance.now();
     for (let i = 0; i < GROUP; i += 1) await call();
-    means.push((performance.now() - t0) / GROUP);
+    groups.push([t0, (performance.now() - t0) / GROUP]);
   }
   const sequentialMs = performance.now() - start;
-  means.sort((a, b) => a - b);
+  const figures = { ...window.tvGroupFigures(groups.map((g) => g[1])), rounds: groups.length * GROUP };
+  figures.sequentialPerSecond = Math.round((figures.rounds * 1000) / sequentialMs);
+  if (keepGroups) figures.groups = groups;
+  return figures;
+};
+
+/** The median and the 99th percentile of the groups' means. */
+window.tvGroupFigures = (values) => {
+  const means = [...values].sort((a, b) => a - b);
   const at = (q) => means[Math.min(means.length - 1, Math.floor(q * means.length))];
-  return {
-    rounds,
-    medianMs: at(0.5),
-    p99Ms: at(0.99),
-    sequentialPerSecond: Math.round((rounds * 1000) / sequentialMs),
-  };
+  return { medianMs: at(0.5), p99Ms: at(0.99) };
 };

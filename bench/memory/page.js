@@ -1,5 +1,5 @@
-/* global MIDI_B64, MIDI_NAME, CYCLES, PLAY_MS */
-// Run in the program's page by bench/memory/run.sh (which sets MIDI_B64, MIDI_NAME, CYCLES and PLAY_MS first):
+/* global MIDI_B64, MIDI_NAME, CYCLES, PLAY_MS, STUCK_CYCLES */
+// Run in the program's page by bench/memory/run.sh (which sets MIDI_B64, MIDI_NAME, CYCLES, PLAY_MS and STUCK_CYCLES):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
 // After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
 // timers, timers waiting for the context), how long the worklet took to answer each quiet request, and stays paused for a few seconds, while the shell reads the processes'
@@ -59,8 +59,21 @@ const kept = () => {
     ctx: ctxState(),
     button: $('midiPreviewBtn')?.disabled ? 'disabled' : $('midiPreviewBtn')?.dataset.icon,
     paused: window.midiPreviewState?.isPaused ?? null,
+    contexts: made.length,
+    open: made.filter((r) => r.deref() && r.deref().state !== 'closed').length,
+    collected: made.filter((r) => !r.deref()).length,
   };
 };
+// Every audio context the page makes (a stuck one is closed and replaced), held weakly: the count of those collected
+// tells whether anything still keeps a closed one.
+const made = [];
+const Made = window.AudioContext;
+window.AudioContext = function TracedContext(...args) {
+  const ctx = new Made(...args);
+  made.push(new WeakRef(ctx));
+  return ctx;
+};
+window.AudioContext.prototype = Made.prototype;
 // Each resume and suspend of an audio context is reported as it is called and as it returns: when the page stops
 // answering, the last report tells whether it is held inside such a call (the web engine waits there on the audio
 // pipeline's state change).
@@ -104,10 +117,18 @@ for (const name of ['resume', 'suspend']) {
     // The shell reads the memory while the first Play sounds.
     if (i === 1) await sleep(1000);
     $('midiPreviewBtn').click();
-    await until('paused', () => ctxState() === 'suspended');
+    // Paused for a while: the page suspends the idle context (a page that pauses by suspending does so at once).
+    await until('paused', () => window.midiPreviewState.isPaused === true && ctxState() === 'suspended');
     await sleep(1500);
     tvReport('cycle', { n: i, ...kept() });
     await sleep(3000);
+    // A context to be found stuck at the next Play: its clock stands still once resumed, as after the web view's
+    // suspend race, so that the page replaces it.
+    if (STUCK_CYCLES.includes(i + 1)) {
+      const ctx = window.midiPreviewState.ctx;
+      const still = ctx.currentTime;
+      Object.defineProperty(ctx, 'currentTime', { configurable: true, get: () => still });
+    }
   }
   tvDone();
 })().catch((error) => tvReport('failed', { error: String(error?.message ?? error), ...kept() }));

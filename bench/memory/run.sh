@@ -8,6 +8,9 @@
 # user's machine (it needs the pulseaudio package; the server ends with the bench).
 # A cycle that does not end within CYCLE_LIMIT_S seconds ends the run with the figures of the cycles done and what the
 # web process's main thread was doing (with gdb: a page held inside the web engine answers nothing at all).
+# STUCK_CYCLES="3 6" makes the context found stuck at the Play of those cycles (its clock stands still once resumed, as
+# after the web view's suspend race), so that the page closes it and plays on a new one: what a replaced context
+# leaves behind shows in the figures.
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -81,6 +84,7 @@ stalled() {
   printf 'const MIDI_B64 = "%s";\n' "$(base64 -w0 "$midi")"
   printf 'const MIDI_NAME = "%s";\n' "$(basename "$midi")"
   printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
+  printf 'const STUCK_CYCLES = [%s];\n' "$(echo ${STUCK_CYCLES:-} | tr ' ' ',')"
   cat "$here/page.js"
 } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"

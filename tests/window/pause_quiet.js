@@ -1,6 +1,6 @@
 // Runs in the program's page for pause_quiet.sh: imports a three-track piece (saxophone lead, piano, bass) through
-// the Home import window, plays it on the SoundFont for a few seconds, pauses it, and reports once the audio context
-// is suspended and after it has stayed paused for a while.
+// the Home import window, plays it on the SoundFont for a few seconds, pauses it, and reports once it is paused and
+// after it has stayed paused for a while (by then the idle audio context is suspended).
 const until = async (what, test, limitMs = 120000) => {
   const end = Date.now() + limitMs;
   while (!test()) {
@@ -49,11 +49,15 @@ const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
   const startTime = window.midiPreviewState.startCtxTime;
   await until('three seconds of the piece', () => window.midiPreviewState.ctx.currentTime > startTime + 3);
   $('midiPreviewBtn').click();
-  await until('the pause', () => ctxState() === 'suspended' && $('midiPreviewBtn').dataset.icon === 'play');
-  tvReport('paused', { ctx: ctxState(), icon: $('midiPreviewBtn').dataset.icon });
-  // The notes that came due during the pause wait for the context: the program stays paused for six seconds (two of
-  // the backend's instrument polls) before the shell reads the output.
+  await until(
+    'the pause',
+    () => window.midiPreviewState.isPaused === true && $('midiPreviewBtn').dataset.icon === 'play',
+  );
+  tvReport('paused', { paused: window.midiPreviewState.isPaused, icon: $('midiPreviewBtn').dataset.icon });
+  // The program stays paused for six seconds (two of the backend's instrument polls), and until the sound area has
+  // suspended the idle context, before the shell reads the output.
   const pausedAt = performance.now();
   await until('six seconds of pause', () => performance.now() > pausedAt + 6000);
+  await until('the idle suspend', () => ctxState() === 'suspended');
   tvReport('held', { ctx: ctxState(), icon: $('midiPreviewBtn').dataset.icon });
 })().catch((error) => tvReport('failed', String(error?.message ?? error)));

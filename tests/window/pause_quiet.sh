@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pausing a MIDI piece on the SoundFont leaves the synthesizer quiet: nothing is fed to its worklet while the audio
-# context is suspended, so its event queue never overflows, and the output holds no flood of its warnings.
+# Pausing a MIDI piece on the SoundFont leaves the synthesizer quiet: nothing is fed to its worklet while paused or
+# while the idle audio context is suspended, so its event queue never overflows, and the output holds no flood of its
+# warnings.
 source "$(dirname "$0")/support/lib.sh"
 
 tv_page_script "$TV_SOURCE/tests/window/pause_quiet.js"
@@ -11,7 +12,7 @@ grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result fail
 tv_expect_result loaded '{"tracks": 4, "engine": "soundfont"}'
 tv_wait_for_log 'page-test (paused|failed)=' 900
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
-tv_expect_result paused '{"ctx": "suspended", "icon": "play"}'
+tv_expect_result paused '{"paused": true, "icon": "play"}'
 tv_wait_for_log 'page-test (held|failed)=' 300
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 tv_expect_result held '{"ctx": "suspended", "icon": "play"}'

@@ -23,11 +23,16 @@ import { applyUserDataDocument, buildUserDataDocument } from './user_data/docume
 import { applyBootRestoredState, restoreUserDataFromHost } from './user_data/restore.js';
 import { defaultUserDataPath, exportUserDataFile, importUserDataFile } from './user_data/transfer.js';
 import { busyYieldPaint, setBusyOverlay } from '../core/busy.js';
+import { setHostSave } from '../core/save_text.js';
 
 /** Names that later scripts read before they assign them; defining them first keeps those reads from failing. */
 export function installHeadGuard(win) {
   const given = (value) => (typeof value === 'undefined' ? false : value);
-  bindAll(win, { __leadIsBlues0: given(win.__leadIsBlues0), _leadIsBlues0: given(win._leadIsBlues0), family: win.family || '' });
+  bindAll(win, {
+    __leadIsBlues0: given(win.__leadIsBlues0),
+    _leadIsBlues0: given(win._leadIsBlues0),
+    family: win.family || '',
+  });
 }
 
 /** The restore, then (however it ended) the autosave; resolves to false. */
@@ -81,6 +86,14 @@ export function installBridge(win) {
   } else {
     startInitialRestore(win);
   }
+}
+
+/** The main script's part of the bridge: the page's own file saves go through the host's save stack. */
+export function installHostSave(win) {
+  setHostSave(win, {
+    isApp: () => hasHostSaveStack(win),
+    save: (filename, mime, data) => saveFile(win, filename, mime, data),
+  });
 }
 
 /** The head script's work: the page's error log, the guarded names, the bridge. */

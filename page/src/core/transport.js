@@ -32,15 +32,33 @@ export function getMidiSpeed(win) {
   return Number.isFinite(v) && v > 0 ? v : 1;
 }
 
+/**
+ * The player is paused: it holds a context for its run to go on, and a Pause (or a position kept for the next Play)
+ * stopped the run, or its context was suspended under a run. A Pause leaves the context running; the sound area
+ * suspends it once it has been idle for a few seconds.
+ */
+export function transportPaused(win) {
+  const st = win.midiPreviewState;
+  const ctx = st?.ctx;
+  if (!ctx || ctx.state === 'closed') return false;
+  return st.isPaused === true || ctx.state === 'suspended';
+}
+
+/** The player plays: its context runs and it is not paused. */
+export function transportPlaying(win) {
+  const st = win.midiPreviewState;
+  return st?.ctx?.state === 'running' && st.isPaused !== true;
+}
+
 const LOCK_TITLE = 'Arrête la lecture avant d’importer un MIDI';
 
-/** Play button: "⏸" while the player's context runs, else "▶"; importing is locked while a context is active. */
+/** Play button: "⏸" while the player plays, else "▶"; importing is locked while the player holds a context. */
 export function refreshPlayPauseUI(win) {
   const doc = win.document;
   const btn = doc.getElementById('midiPreviewBtn');
   if (!btn) return;
   const ctx = win.midiPreviewState?.ctx ?? null;
-  const running = Boolean(ctx) && ctx.state === 'running';
+  const running = transportPlaying(win);
   btn.textContent = running ? '⏸' : '▶';
   btn.dataset.icon = running ? 'pause' : 'play';
   btn.setAttribute('aria-label', running ? 'Pause' : 'Lecture');

@@ -1,7 +1,7 @@
 // The export of the debug log: into the picked folder when there is one, else through the host's save dialog,
 // else (no host) as a download.
-import { call, callAsync, has } from '../core/surface.js';
 import { downloadText } from '../core/download.js';
+import { hostSave, hostSaves } from '../core/save_text.js';
 import { valueText } from './format.js';
 
 export const EXPORT_FILE = 'carnetto_debug.log';
@@ -18,8 +18,6 @@ function download(win, text) {
   downloadText(win, EXPORT_FILE, text, { releaseMs: RELEASE_MS });
 }
 
-const hasHost = (win) => has(win, 'tvIsApp') && call(win, 'tvIsApp') === true && has(win, 'tvSaveFile');
-
 /**
  * Writes `text`; `say(level, message, data)` records the export's messages (nothing when silent). Under the host
  * a silent export (the one before unload) writes only into a picked folder: it never opens a dialog.
@@ -35,9 +33,9 @@ export async function exportText(win, text, { folder, say, silent }) {
     }
   }
   try {
-    if (hasHost(win)) {
+    if (hostSaves(win)) {
       if (silent) return undefined;
-      const saved = await callAsync(win, 'tvSaveFile', EXPORT_FILE, 'text/plain', text);
+      const saved = await hostSave(win, EXPORT_FILE, 'text/plain', text);
       return void (saved ? say('info', `Saved ${EXPORT_FILE}`) : say('warn', 'Export cancelled or failed'));
     }
     download(win, text);

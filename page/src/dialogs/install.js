@@ -1,4 +1,5 @@
 // The page's own dialogs under their window-level names; a dialog whose markup is incomplete is not installed.
+import { setConfirmDialog } from '../core/ask.js';
 import { report } from '../core/report.js';
 import { bind } from '../core/surface.js';
 import { createAlert } from './alert.js';
@@ -7,7 +8,10 @@ import { createTextInputDialog } from './text_input.js';
 
 export function installDialogs(win) {
   const confirm = createConfirmDialog(win, report);
-  if (confirm) bind(win, '__showConfirmDialog', confirm);
+  if (confirm) {
+    bind(win, '__showConfirmDialog', confirm);
+    setConfirmDialog(win, confirm);
+  }
   const textInput = createTextInputDialog(win);
   if (textInput) bind(win, '__showTextInputDialog', textInput);
   const alert = createAlert(win);

@@ -9,12 +9,12 @@ import { isHandEntryContext } from '../handentry/context.js';
 import { activeViewerTrackIdx, armPendingPlaybackNav, showSeek } from '../playback/seek.js';
 import { seekDebug } from '../core/seek_bar.js';
 import { setStatus } from '../core/status.js';
-import { refreshPlayPauseUI } from '../core/transport.js';
+import { refreshPlayPauseUI, transportPaused, transportPlaying } from '../core/transport.js';
 import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
 const num = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
-const contextRunning = (win) => win.midiPreviewState?.ctx?.state === 'running';
+const contextRunning = (win) => transportPlaying(win);
 
 /** The loop-start tile when an A-B loop is on: the first onset at or after the loop start, else the last tile. */
 export function loopStartIdx(detailed, loopStartTicks) {
@@ -57,7 +57,7 @@ function restartAt(win, s, trackIdx) {
 
 function keepForNextPlay(win, s, ticks) {
   attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, s, ticks, activeViewerTrackIdx(win)));
-  if (win.midiPreviewState?.ctx?.state === 'suspended') {
+  if (transportPaused(win)) {
     setStatus(win, 'Pause');
     refreshPlayPauseUI(win);
   }

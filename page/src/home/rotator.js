@@ -1,7 +1,8 @@
 // The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade
 // (rotator_fade.js), only while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
 // Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js), the canvas itself on its
-// layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes.
+// layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes. The
+// next copy is drawn on the canvas of the picture that has left, so that a change allocates no new pixels.
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
@@ -22,7 +23,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   const pictures = validPictures(table);
   const queue = createQueue(pictures, random);
   const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, cache: new Map(), warmToken: 0,
-    plain: new Map(), shows: [null, null], resize: null, fade: null };
+    plain: new Map(), shows: [null, null], resize: null, fade: null, spare: null };
 
   const runOk = () => !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
 
@@ -53,10 +54,19 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     const size = frameSize(win, st.frame);
     return size ? `${size.w}x${size.h}` : '';
   };
-  // a released canvas gives its pixels back at once; put() never shows one
-  const release = (copy) => copy.then((c) => {
-    if (c) c.canvas.width = 0;
-  });
+  // a released canvas gives its pixels back at once (or is kept for the next copy); put() never shows one
+  const release = (copy, reuse = false) => {
+    const token = st.warmToken; // a stop since then keeps no canvas
+    return copy.then((c) => {
+      if (!c) return;
+      if (reuse && token === st.warmToken && !st.spare && !c.canvas.parentElement) st.spare = c.canvas;
+      else c.canvas.width = 0;
+    });
+  };
+  function dropSpare() {
+    if (st.spare) st.spare.width = 0;
+    st.spare = null;
+  }
 
   /** The copy of a picture at the frame's size ({canvas, w, h}, or null when it cannot be drawn), made once. */
   function prepare(pic) {
@@ -64,22 +74,46 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     const known = st.plain.get(pic.u);
     if (known && known.key === key) return known.copy;
     if (known) release(known.copy);
-    const copy = preload(pic.u)
-      .then((img) => (img ? drawPlain(win, img, st.layers[0], st.frame) : null))
+    const entry = { key, copy: null, done: false, value: null };
+    entry.copy = preload(pic.u)
+      .then(async (img) => {
+        const spare = st.spare;
+        st.spare = null;
+        let copy = null;
+        try {
+          copy = img ? await drawPlain(win, img, st.layers[0], st.frame, spare) : null;
+        } finally {
+          if (spare && copy?.canvas !== spare) spare.width = 0; // a canvas not used gives its pixels back
+        }
+        return copy;
+      })
       .catch((error) => {
         report('Home picture', error);
         return null;
-      });
-    st.plain.set(pic.u, { key, copy });
-    return copy;
+      })
+      .then((value) => Object.assign(entry, { done: true, value }).value);
+    st.plain.set(pic.u, entry);
+    return entry.copy;
   }
 
-  /** Releases the copies of every picture but those listed. */
-  function keepPlain(urls) {
+  /** The copy of a picture, waiting at most SWAP_WAIT_MS for it (null then); one made already is taken at once. */
+  function copyFor(pic) {
+    const known = st.plain.get(pic.u);
+    if (known?.done && known.key === sizeKey()) return known.value;
+    let timer = 0;
+    const late = new Promise((resolve) => {
+      timer = win.setTimeout(() => resolve(null), SWAP_WAIT_MS);
+    });
+    return Promise.race([prepare(pic), late]).finally(() => win.clearTimeout(timer));
+  }
+
+  /** Releases the copies of every picture but those listed (one canvas kept for the next copy with `reuse`). */
+  function keepPlain(urls, reuse = false) {
+    if (!reuse) dropSpare();
     for (const [url, { copy }] of st.plain) {
       if (urls.includes(url)) continue;
       st.plain.delete(url);
-      release(copy);
+      release(copy, reuse);
     }
   }
 
@@ -118,10 +152,12 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     }
   }
 
+  /** The next picture's copy is started at once: its picture decodes off the page's thread and is drawn when
+   * decoded, during the fade, with no timer of its own. */
   function prepareNext() {
     const after = queue.peek();
-    keepPlain([...st.shows.map((p) => p?.u), after?.u]);
-    if (after) idle(() => runOk() && prepare(after), 2000, 500);
+    keepPlain([...st.shows.map((p) => p?.u), after?.u], true);
+    if (after && runOk()) prepare(after);
   }
 
   function bind(card) {
@@ -155,7 +191,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   async function swap() {
     const pic = queue.next();
     if (!pic) return;
-    const copy = await Promise.race([prepare(pic), new Promise((r) => win.setTimeout(() => r(null), SWAP_WAIT_MS))]);
+    const copy = await copyFor(pic);
     const hidden = 1 - st.visible;
     const layer = st.layers[hidden];
     const leaving = st.layers[st.visible];

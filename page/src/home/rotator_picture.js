@@ -97,8 +97,9 @@ export function frameSize(win, frame) {
 }
 
 /** Draws the picture `img` as `layer` shows it in `frame`; resolves to {canvas, w, h} of the copy, or null. The
- * canvas itself is shown: no image is encoded and decoded again. */
-export async function drawPlain(win, img, layer, frame) {
+ * canvas itself is shown: no image is encoded and decoded again. A canvas given (`onto`) is drawn over, its pixels
+ * kept when it has the size already. */
+export async function drawPlain(win, img, layer, frame, onto = null) {
   const w = img?.naturalWidth;
   const h = img?.naturalHeight;
   const size = frameSize(win, frame);
@@ -106,11 +107,12 @@ export async function drawPlain(win, img, layer, frame) {
   const { box, look } = layerGeometry(win, layer);
   if (!(box.w > 0 && box.h > 0)) return null;
   const at = placement(w, h, box, look);
-  const canvas = win.document.createElement('canvas');
-  canvas.width = size.w;
-  canvas.height = size.h;
+  const canvas = onto ?? win.document.createElement('canvas');
+  if (canvas.width !== size.w) canvas.width = size.w;
+  if (canvas.height !== size.h) canvas.height = size.h;
   const ctx = canvas.getContext('2d', { willReadFrequently: true });
   if (!ctx) return null;
+  ctx.clearRect(0, 0, size.w, size.h);
   ctx.imageSmoothingQuality = 'high';
   ctx.drawImage(img, at.x * size.dpr, at.y * size.dpr, at.w * size.dpr, at.h * size.dpr);
   const pixels = ctx.getImageData(0, 0, size.w, size.h);

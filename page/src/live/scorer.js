@@ -3,10 +3,9 @@
 // the moment the page gets to it: a busy page must not make a note played on time late.
 import { emptyScoreState, eventAgeMs, judgeNote, scoringTime } from './scorer_math.js';
 import { readLatencyProfile, readSettings } from './settings.js';
+import { transportPlaying } from '../core/transport.js';
 
-function playerRunning(win) {
-  return win.midiPreviewState?.ctx?.state === 'running';
-}
+const playerRunning = (win) => transportPlaying(win);
 
 // The follow pointer shows the item of the moment the note arrived; for a note older than this it may have moved
 // past the note's item, which is then found from the time the note was played.

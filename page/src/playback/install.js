@@ -20,6 +20,7 @@ export function installPlayback(win) {
   installPlayerState(win);
   Object.assign(win, {
     stopMidiPreview: () => stopMidiPreview(win),
+    __tvLoopRestarting: false,
     __qbResetMidiTransportToStart: (opts) => resetTransportToStart(win, opts),
     buildSeqItemsFromNotes: (list) => buildSeqItemsFromNotes(win, list),
     buildVirtualMidiFromSequence: () => buildVirtualMidiFromSequence(win),

@@ -1,16 +1,17 @@
-// The Play/Pause button: pause and resume suspend and resume the player's context (through the quiet steps of
-// sound/audio_quiet.js, which hold the hand-over of notes meanwhile); a position moved while paused
-// starts a new run; from stopped it starts a run at the pending position, loop A or the slider. A pause and a
-// resume raise `tv:player-pause` and `tv:player-resume` on the window.
+// The Play/Pause button: a Pause ends the run at once and keeps the player's context and the paused position (the
+// context is not suspended: a suspend can leave the web view's audio output stuck, so only a context idle for a few
+// seconds is suspended, by the sound area); Play goes on from the position, moved or not, with a new run. From
+// stopped it starts a run at the pending position, loop A or the slider. A pause and a resume raise
+// `tv:player-pause` and `tv:player-resume` on the window.
 import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { audioHeading, audioStuck, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
+import { audioHeading } from '../sound/audio_quiet.js';
 import { call } from '../core/surface.js';
 import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
-import { buildVirtualMidiFromSequence } from './stop.js';
+import { buildVirtualMidiFromSequence, pauseRun, restartRun } from './stop.js';
 import { setStatus } from '../core/status.js';
-import { refreshPlayPauseUI } from '../core/transport.js';
+import { refreshPlayPauseUI, transportPlaying } from '../core/transport.js';
 import { recalcStartSecDense } from '../sequence/commit.js';
 
 /** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
@@ -31,39 +32,34 @@ function holdPosition(win, st) {
   if (win.sequenceMode) followFromTime(win, cur);
 }
 
-async function pause(win, st) {
-  const ctx = st.ctx;
+/** Pauses the run: the playhead is kept where the music is, and nothing more is handed over or sounds. */
+function pause(win, st) {
   holdPosition(win, st);
   Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });
-  await suspendAudio(win, ctx);
-  // The run's notes follow the audio clock, which moved on until the suspend: the paused position is where it stopped.
-  // A position the user moved meanwhile stays.
-  if (st.ctx === ctx && st.isPaused && !st.seekChangedWhilePaused && ctx.state === 'suspended') holdPosition(win, st);
+  pauseRun(win);
   win.dispatchEvent(new win.Event('tv:player-pause'));
   setStatus(win, 'Pause');
+  refreshPlayPauseUI(win);
 }
 
+/** Pauses the player when it plays (the Pause of another area than the button). */
+export function pausePlayer(win) {
+  if (transportPlaying(win)) pause(win, win.midiPreviewState);
+}
+
+/** Play while paused: a new run from the slider's position, the paused one or one moved meanwhile. */
 async function resume(win, st) {
-  st.offsetSec = Math.max(0, Number(byId(win, 'midiSeek')?.value) || 0);
-  if (win.sequenceMode) followFromTime(win, st.offsetSec);
   if (win.loopState) win.loopState.lastJumpAt = 0;
-  // The playhead counts from the clock where the music stopped, which the music goes on from (a pause still under
-  // way set it already, and sets it again if its suspend comes to pass).
-  if (st.ctx.state === 'suspended') st.startCtxTime = st.ctx.currentTime;
-  await resumeAudio(win, st.ctx);
-  st.isPaused = false;
-  // A context stuck at this resume plays nothing: the run starts again from the position on a new context.
-  if (audioStuck(win, st.ctx)) return restart(win, st);
+  await restart(win, st);
   win.dispatchEvent(new win.Event('tv:player-resume'));
-  setStatus(win, 'Lecture');
 }
 
-/** A new run from the slider's position (a position moved while paused, or a context stuck at the resume). */
+/** A new run from the slider's position, which goes on with the paused one (the metronome link lets it pass). */
 async function restart(win, st) {
   st.isPaused = false;
   st.seekChangedWhilePaused = false;
-  win.stopMidiPreview();
-  if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) await win.previewTrack(win.lastTrackIdx);
+  if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined) await restartRun(win, win.lastTrackIdx);
+  else win.stopMidiPreview();
   setStatus(win, 'Lecture');
 }
 
@@ -113,14 +109,17 @@ function freshStart(win) {
   win.previewTrack(idx);
 }
 
+/** Whether the player's run plays or is on its way to (a Play still waking its context counts). */
+function playingOrStarting(win, st) {
+  const ctx = st.ctx;
+  return Boolean(ctx) && ctx.state !== 'closed' && st.isPaused !== true && audioHeading(win, ctx) === 'running';
+}
+
 export async function onPlayPause(win) {
   const st = win.midiPreviewState;
-  // A pause or resume still under way counts as done: a second click turns it back.
-  const state = audioHeading(win, st.ctx);
   try {
-    if (state === 'running') return await pause(win, st);
-    if (state === 'suspended' && st.seekChangedWhilePaused) return await restart(win, st);
-    if (state === 'suspended') return await resume(win, st);
+    if (playingOrStarting(win, st)) return pause(win, st);
+    if (st.ctx && st.ctx.state !== 'closed') return await resume(win, st);
     return freshStart(win);
   } finally {
     refreshPlayPauseUI(win);

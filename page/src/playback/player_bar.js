@@ -8,9 +8,8 @@ import { parseTimeLabelToSec } from '../core/seek_math.js';
 import { followFromTime, showSeek } from './seek.js';
 import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
-import { fmtTime, fmtTimeSmart, refreshPlayPauseUI } from '../core/transport.js';
+import { fmtTime, fmtTimeSmart, refreshPlayPauseUI, transportPaused, transportPlaying } from '../core/transport.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
-import { audioHeading } from '../sound/audio_quiet.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
@@ -61,12 +60,13 @@ async function onSeekChange(win, seek) {
       seek.value = String(loop.start);
       showSeek(win, loop.start, st.durSec);
     }
-    const wasPaused = audioHeading(win, st.ctx) === 'suspended';
-    win.stopMidiPreview();
-    // Paused, the new run starts suspended: resuming first would let its first notes sound.
-    st.startSuspended = wasPaused;
-    await win.previewTrack(win.lastTrackIdx);
-    if (wasPaused && st.ctx) refreshPlayPauseUI(win);
+    if (transportPaused(win)) {
+      // Paused, the position waits for the next Play, which starts a run from it: nothing sounds meanwhile.
+      Object.assign(st, { offsetSec: Number(seek.value) || 0, seekChangedWhilePaused: true });
+    } else {
+      win.stopMidiPreview();
+      await win.previewTrack(win.lastTrackIdx);
+    }
   }
   const idx = findSeqIdxForTime(win, Number(seek.value));
   if (Number.isFinite(idx) && idx >= 0) {
@@ -95,7 +95,7 @@ function bindSpeed(win) {
     call(win, 'updateViewerHeader');
     const st = win.midiPreviewState;
     if (!st.ctx || win.lastTrackIdx === null || win.lastTrackIdx === undefined) return;
-    const running = st.ctx.state === 'running';
+    const running = transportPlaying(win);
     win.stopMidiPreview();
     if (running) return void win.previewTrack(win.lastTrackIdx);
     Object.assign(st, { isPaused: true, seekChangedWhilePaused: false });

@@ -1,6 +1,7 @@
 // The player record, the play generation, the started-node registry, the app tempo and the BPM field.
 import { changePiece, changeSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
+import { transportPlaying } from '../core/transport.js';
 import { attempt } from '../core/report.js';
 import { getCurrentPlayheadSec } from './seek.js';
 import { nextPlayGen, samePlayGen } from './play_gen.js';
@@ -19,9 +20,7 @@ export function isPlaybackActive(win) {
   return Boolean(ctx) && ctx.state !== 'closed';
 }
 
-export function isPlaying(win) {
-  return win.midiPreviewState?.ctx?.state === 'running';
-}
+export const isPlaying = (win) => transportPlaying(win);
 
 function bumpPlayGen(win) {
   const st = win.midiPreviewState;

@@ -4,7 +4,7 @@
 import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
 import { attempt, attemptAsync } from '../core/report.js';
 import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
-import { audioHeading, audioStuck, resumeAudio, suspendAudio } from '../sound/audio_quiet.js';
+import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
 import { call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
@@ -150,8 +150,6 @@ export async function previewTrack(win, trackIdxIn) {
   const st = win.midiPreviewState;
   const trackIdx = Number.isFinite(Number(trackIdxIn)) && trackIdxIn !== null ? Number(trackIdxIn) : 0;
   setViewerTrack(win, trackIdx, 'play');
-  const startSuspended = Boolean(st.startSuspended);
-  st.startSuspended = false;
   if (win.sequenceMode && win.__seqTempoDirty) {
     call(win, 'seqRecalcStartSecDense');
     win.__seqTempoDirty = false;
@@ -167,8 +165,8 @@ export async function previewTrack(win, trackIdxIn) {
   const gen = win.__tvBumpMidiPlayGen();
   const alive = () => win.__tvIsMidiPlayGenAlive(gen) && Boolean(st.ctx);
   let ctx = takeContext(win, st);
-  if (startSuspended) await suspendAudio(win, ctx);
-  else if (ctx.state === 'suspended' || audioHeading(win, ctx) === 'suspended') await resumeAudio(win, ctx);
+  st.isPaused = false;
+  if (ctx.state === 'suspended' || audioHeading(win, ctx) === 'suspended') await resumeAudio(win, ctx);
   if (audioStuck(win, ctx)) ctx = await renewStuckContext(win, st, ctx);
   if (!alive()) return;
   st.startCtxTime = ctx.currentTime;

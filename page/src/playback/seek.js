@@ -7,18 +7,19 @@ import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx } from 
 import { followIdxFromTime } from '../sequence/follow.js';
 import { setSeekUI, showSeek, songDurSec } from '../core/seek_bar.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
-import { getMidiSpeed } from '../core/transport.js';
-import { audioHeading } from '../sound/audio_quiet.js';
+import { getMidiSpeed, transportPaused, transportPlaying } from '../core/transport.js';
+import { isHandEntryContext } from '../core/hand_entry.js';
 
 export { setSeekUI, showSeek };
 
-const lower = (v) => String(v ?? '').toLowerCase();
 
 export function getCurrentPlayheadSec(win) {
   try {
     const st = win.midiPreviewState;
     const ctx = st?.ctx;
-    return playheadSec({ userSeeking: win.userSeeking, sliderValue: byId(win, 'midiSeek')?.value, ctxTime: ctx ? ctx.currentTime : NaN,
+    // Paused, the context's clock may run on: the playhead is the kept position on the slider.
+    const ctxTime = ctx && !transportPaused(win) ? ctx.currentTime : NaN;
+    return playheadSec({ userSeeking: win.userSeeking, sliderValue: byId(win, 'midiSeek')?.value, ctxTime,
       offsetSec: Number(st.offsetSec) || 0, startCtxTime: Number(st.startCtxTime) || 0, speed: getMidiSpeed(win) });
   } catch (error) {
     report('playhead', error);
@@ -91,20 +92,16 @@ export function followFromTime(win, sec) {
   return attempt('seek: seqSetFollowFromTime', () => seqSetFollowFromTime(win, sec));
 }
 
-function isHandEntry(win) {
-  return lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
-}
-
 export function getPreferredSequenceFocusIdx(win) {
   try {
     const items = win.lastSeqItems;
     if (!Array.isArray(items) || !items.length) return -1;
     const st = win.midiPreviewState;
-    const playing = st?.ctx?.state === 'running' && Boolean(st.scheduler || st.timer || st.raf);
-    const paused = st?.ctx?.state === 'suspended';
+    const playing = transportPlaying(win) && Boolean(st.scheduler || st.timer || st.raf);
+    const paused = transportPaused(win);
     const byTime = win.findSeqIdxForTime?.(getCurrentPlayheadSec(win));
     return preferredFocusIdx({ count: items.length, activeIdx: win.seqFollowActiveIdx, followPtr: win.seqFollowPtr,
-      playheadIdx: byTime, handEntryIdle: isHandEntry(win) && !playing && !paused, liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx });
+      playheadIdx: byTime, handEntryIdle: isHandEntryContext(win) && !playing && !paused, liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx });
   } catch (error) {
     report('sequence focus', error);
     return -1;
@@ -140,10 +137,8 @@ export function installSeek(win) {
     __parseTimeLabelToSec: parseTimeLabelToSec,
   });
   const seek = byId(win, 'midiSeek');
-  // A pause still taking effect counts as paused.
   const markPaused = () => {
-    const ctx = win.midiPreviewState?.ctx;
-    if (ctx && audioHeading(win, ctx) === 'suspended') win.midiPreviewState.seekChangedWhilePaused = true;
+    if (transportPaused(win)) win.midiPreviewState.seekChangedWhilePaused = true;
   };
   seek?.addEventListener('input', markPaused);
   seek?.addEventListener('change', markPaused);

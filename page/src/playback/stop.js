@@ -59,9 +59,8 @@ function emptyParticles(win) {
   call(win, '__tvRecolorLaserParticles');
 }
 
-/** Ends the current run; the position, duration, pause flags and player chain are kept. */
-export function stopMidiPreview(win) {
-  const st = win.midiPreviewState;
+/** Silences the current run at once and ends its hand-over, frames and timers. */
+function endRun(win, st) {
   attempt('stop: __tvBumpMidiPlayGen', () => win.__tvBumpMidiPlayGen());
   call(win, 'hideSeqPrehitCue');
   call(win, '__qbKillEchoTails', 'stopMidiPreview');
@@ -69,9 +68,41 @@ export function stopMidiPreview(win) {
   attempt('stop: cancelRunTimers', () => cancelRunTimers(win, st));
   attempt('stop: fadeMaster', () => fadeMaster(st));
   attempt('stop: endNodes', () => endNodes(st));
+}
+
+/** Ends the current run; the position, duration, pause flags and player chain are kept. */
+export function stopMidiPreview(win) {
+  const st = win.midiPreviewState;
+  endRun(win, st);
   attempt('stop: releaseContext', () => releaseContext(win, st));
   attempt('stop: emptyParticles', () => emptyParticles(win));
   refreshPlayPauseUI(win);
+}
+
+/**
+ * A stop and a new start that continue playback (a loop's jump, a resume): the stop keeps the player's context and
+ * the metronome link lets it pass. The flag covers only the synchronous part of the start, so a user's stop during
+ * its waits is a real stop.
+ */
+export function restartRun(win, track) {
+  win.__tvLoopRestarting = true;
+  try {
+    call(win, 'stopMidiPreview');
+    return call(win, 'previewTrack', track);
+  } finally {
+    win.__tvLoopRestarting = false;
+  }
+}
+
+/**
+ * A Pause: the run ends as at a stop, but the player keeps its context (running: the sound area suspends it once it
+ * has been idle a few seconds) for the next Play to go on from the paused position.
+ */
+export function pauseRun(win) {
+  const st = win.midiPreviewState;
+  endRun(win, st);
+  touchAudio(win, st.ctx);
+  attempt('stop: emptyParticles', () => emptyParticles(win));
 }
 
 function scrollViewerTop(win, behavior) {

@@ -8,7 +8,7 @@ import { delay } from '../core/startup.js';
 import { ensurePlayerChain, masterLevel } from '../playback/chain.js';
 import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from './countdown_math.js';
 import { countdownOverlay } from './countdown_overlay.js';
-import { restartRun } from './loop.js';
+import { restartRun } from '../playback/stop.js';
 import { showSeek } from '../playback/seek.js';
 import { wakeAudio } from '../sound/audio_idle.js';
 import { setStatus } from '../core/status.js';

@@ -6,7 +6,9 @@ import { call } from '../core/surface.js';
 import { emptyLoop, jumpDue, loopBoundsSec, loopValid, MIN_LOOP_SEC, stretchedEnd } from './loop_math.js';
 import { loopText, updateLoopUI } from './loop_ui.js';
 import { followFromTime, getCurrentPlayheadSec, getSeekSecNow, showSeek } from '../playback/seek.js';
+import { restartRun } from '../playback/stop.js';
 import { setStatus } from '../core/status.js';
+import { transportPlaying } from '../core/transport.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
 import { getSeqChainMode } from '../core/zoom.js';
@@ -17,7 +19,7 @@ const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
 
 const num = (v) => typeof v === 'number' && Number.isFinite(v);
-const running = (win) => win.midiPreviewState?.ctx?.state === 'running';
+const running = (win) => transportPlaying(win);
 const now = (win) => win.performance?.now?.() ?? Date.now();
 const toSec = (win) => (t) => songTicksToSec(win, t);
 const toTicks = (win) => (s) => songSecToTicks(win, s);
@@ -30,20 +32,6 @@ function trackIdx(win) {
   if (num(win.lastTrackIdx)) return win.lastTrackIdx;
   const v = Number(byId(win, 'midiTrackSelect')?.value);
   return Number.isFinite(v) ? v : 0;
-}
-
-/**
- * A stop and a new start that continue playback: the stop keeps the player's context and the metronome link lets it
- * pass. The flag covers only the synchronous part of the start, so a user's stop during its waits is a real stop.
- */
-export function restartRun(win, track) {
-  win.__tvLoopRestarting = true;
-  try {
-    call(win, 'stopMidiPreview');
-    return call(win, 'previewTrack', track);
-  } finally {
-    win.__tvLoopRestarting = false;
-  }
 }
 
 function followToA(win, a) {
@@ -138,6 +126,13 @@ export function disableLoopAndClearSelection(win) {
   if (boxes) boxes.replaceChildren();
   call(win, 'hideSeqHighlight');
   call(win, '__redrawSeq');
+}
+
+/** As disableLoopAndClearSelection, with the loop controls redrawn; answers true. */
+export function disableLoopAndRefresh(win) {
+  disableLoopAndClearSelection(win);
+  updateLoopUI(win);
+  return true;
 }
 
 export function toggleLoop(win) {

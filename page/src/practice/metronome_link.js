@@ -3,11 +3,12 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { wrap } from '../core/surface.js';
+import { transportPlaying } from '../core/transport.js';
 
 export function installMetronomeLink(win, metro) {
   const link = { autoWanted: false, userOverride: false, acting: false };
   const on = () => Boolean(byId(win, 'metroSyncPlay')?.checked);
-  const playerRunning = () => win.midiPreviewState?.ctx?.state === 'running';
+  const playerRunning = () => transportPlaying(win);
   const clear = () => Object.assign(link, { autoWanted: false, userOverride: false });
   const byLink = (fn) => {
     link.acting = true;

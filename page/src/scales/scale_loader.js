@@ -2,6 +2,7 @@
 // its library path, shown as tiles and played after the player's count-down (or started here without it).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
+import { captureRecent } from '../core/recents_capture.js';
 import { call, has } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
 import { dropSong, setSong } from '../core/piece.js';
@@ -9,6 +10,7 @@ import { parseMidi } from '../midifile/smf_read.js';
 import { activeScaleMap, scaleLibrary } from './library.js';
 import { afterLoaded, onLoadStart } from './practice_dialog.js';
 import { setStatus } from '../core/status.js';
+import { transportPlaying } from '../core/transport.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
 import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
@@ -52,7 +54,7 @@ function pickTrack(song) {
 function startPlaybackWithoutCountdown(win) {
   for (const ms of AUTOPLAY_TRIES_MS) {
     win.setTimeout(() => step('autoplay', () => {
-      if (win.midiPreviewState?.ctx?.state === 'running') return;
+      if (transportPlaying(win)) return;
       const n = Number(byId(win, 'midiTrackSelect')?.value);
       const idx = byId(win, 'midiTrackSelect')?.value !== '' && Number.isFinite(n) ? n : pickTrack(win.midiData);
       if (has(win, 'previewTrack')) call(win, 'previewTrack', idx);
@@ -85,7 +87,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     win.__tvViewerTrackPitch = 'written';
     dropSong(win, 'scales-load');
     setSong(win, parseMidi(bytes.slice().buffer), 'scales-load');
-    call(win, '__tvRecentsCaptureAny', 'scale', fileName || '(Scale)', bytes, null, '', relPath);
+    captureRecent(win, 'scale', fileName || '(Scale)', bytes, null, '', relPath);
     const label = byId(win, 'midiLoadBtn');
     if (label) label.textContent = fileName || '(MIDI)';
     restoreShiftFor(win, context, { silent: true });

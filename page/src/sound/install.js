@@ -7,6 +7,7 @@
 // softening) and window.__qbKillEchoTails(reason) when they exist (a wrap point: another area adds its tail cut with
 // wrap()).
 import { report } from '../core/report.js';
+import { transportPaused } from '../core/transport.js';
 import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from '../core/sax_key.js';
 import { call, wrapPoint } from '../core/surface.js';
@@ -39,10 +40,10 @@ import { __sfMakeSaxOutputBodyProfile } from './sax_output_profile.js';
 /** Echo tails ring out after a stop: the hook changes no gain (the buses keep their levels). */
 function __qbKillEchoTails() {}
 
-/** Whether something still needs the shared context to run: the player holds it, a note is held or still timed, or a
- * SoundFont is loading. */
+/** Whether something still needs the shared context to run: the player holds it (not paused), a note is held or
+ * still timed, or a SoundFont is loading. */
 function audioBusy({ win, ctx, audio, engine, preload }) {
-  if (win.midiPreviewState?.ctx === ctx || audio.state._holding || audio.state.active) return true;
+  if ((win.midiPreviewState?.ctx === ctx && !transportPaused(win)) || audio.state._holding || audio.state.active) return true;
   if (preload.status.inFlight || engine.loading()) return true;
   return [engine.state, engine.preview].some((rec) => rec.ctx === ctx && rec.timeouts.length > 0);
 }

@@ -5,11 +5,8 @@ import { call } from '../core/surface.js';
 import { askConfirm } from '../core/ask.js';
 import { modeSwitchShown } from './visibility.js';
 import { cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn } from './navigation.js';
-import { setStatus } from '../core/status.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
-import { refreshPlayPauseUI } from '../core/transport.js';
-import { showSeek } from '../core/seek_bar.js';
-import { suspendAudio } from '../sound/audio_quiet.js';
+import { pausePlayer } from '../playback/play_button.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -60,19 +57,7 @@ function goScales(win) {
 
 /** The AI Backing button pauses a running piece like the Play button, then goes Home to reopen the generator. */
 async function aiBacking(win) {
-  const st = win.midiPreviewState;
-  if (st?.ctx?.state === 'running') {
-    const cur = win.getCurrentPlayheadSec();
-    const seek = byId(win, 'midiSeek');
-    if (seek) seek.value = String(cur);
-    showSeek(win, cur, st.durSec);
-    Object.assign(st, { offsetSec: cur, isPaused: true, seekChangedWhilePaused: false, startCtxTime: st.ctx.currentTime });
-    if (win.sequenceMode) call(win, 'seqSetFollowFromTime', cur);
-    await suspendAudio(win, st.ctx);
-    win.dispatchEvent(new win.Event('tv:player-pause'));
-    setStatus(win, 'Pause');
-    refreshPlayPauseUI(win);
-  }
+  pausePlayer(win);
   win.__tvAiForceNextAutoIdea = 1;
   win.__tvGoHomeOpenAiBacking = 1;
   byId(win, 'goHomeBtn')?.click();

@@ -4,26 +4,28 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { installDebugLog } from '../../src/debuglog/install.js';
+import { installHostSave } from '../../src/boot/install.js';
+import { createFakeHost } from '../support/host.mjs';
 
 const AT = new Date(2026, 11, 13, 22, 5, 7, 89);
 
 function logPage({ stored = {}, host = null, console: con } = {}) {
-  const page = createPageWindow({ body: PAGE_BODY, local: new MemoryStorage(stored) });
+  const page = createPageWindow({ body: PAGE_BODY, local: new MemoryStorage(stored), host });
   const { win } = page;
-  if (host) Object.assign(win, host);
+  installHostSave(win);
   if (con) Object.defineProperty(win, 'console', { value: con, configurable: true });
   const { api, restoring } = installDebugLog(win, { now: () => AT });
   const $ = (id) => win.document.getElementById(id);
   const rows = () => [...$('debugLog').children];
+  // Exports under a host whose save dialog answers the file name offered: { name, data } of the file written.
   const exported = async () => {
-    let text = null;
-    win.tvIsApp = () => true;
-    win.tvSaveFile = async (name, mime, data) => {
-      text = { name, mime, data };
-      return true;
-    };
-    await api.exportNow();
-    return text;
+    const saver = createFakeHost({ save: (options) => options.defaultPath });
+    Object.assign(win, saver.globals);
+    const done = api.exportNow();
+    await page.clock.advance(200);
+    await done;
+    const [name, data] = [...saver.files].at(-1) ?? [];
+    return name && { name, data };
   };
   return { ...page, api, restoring, $, rows, exported };
 }
@@ -161,9 +163,10 @@ test('export: host save dialog, download without a host, nothing for an empty bu
   assert.deepEqual(clicked.at(-1), ['revoked', 'blob:debug']);
   assert.equal(p.win.document.querySelector('a[download]'), null, 'the link is removed');
   assert.match(p.rows()[0].textContent, /Downloaded carnetto_debug\.log/);
-  p.win.tvIsApp = () => true;
-  p.win.tvSaveFile = async () => false;
-  await p.api.exportNow();
+  Object.assign(p.win, createFakeHost({ save: () => null }).globals);
+  const cancelled = p.api.exportNow();
+  await p.clock.advance(200);
+  await cancelled;
   assert.match(p.rows()[0].textContent, /Export cancelled or failed/);
   await p.api.exportNow({ silent: true });
   assert.match(p.rows()[0].textContent, /Export cancelled or failed/, 'a silent export records nothing');
@@ -179,20 +182,11 @@ test('export: host save dialog, download without a host, nothing for an empty bu
 });
 
 test('under the host the silent export before unload never opens a dialog', async () => {
-  let dialogs = 0;
-  const p = logPage({
-    stored: { quorbel_debug_enabled_v1: '1' },
-    host: {
-      tvIsApp: () => true,
-      tvSaveFile: async () => {
-        dialogs += 1;
-        return true;
-      },
-    },
-  });
+  const host = createFakeHost({ save: (options) => options.defaultPath });
+  const p = logPage({ stored: { quorbel_debug_enabled_v1: '1' }, host });
   p.win.dispatchEvent(new p.win.Event('beforeunload'));
-  await p.clock.advance(10);
-  assert.equal(dialogs, 0);
+  await p.clock.advance(200);
+  assert.deepEqual(host.dialogs, []);
   p.close();
 });
 

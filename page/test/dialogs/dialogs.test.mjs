@@ -4,6 +4,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 import { installDialogs } from '../../src/dialogs/install.js';
 import { confirmLabels } from '../../src/dialogs/confirm.js';
+import { askConfirm } from '../../src/core/ask.js';
 
 function dialogPage(body = PAGE_BODY) {
   const page = createPageWindow({ body });
@@ -263,5 +264,23 @@ test('a dialog with a missing element is not installed; the others are', () => {
   assert.equal(p.win.__showConfirmDialog, undefined);
   assert.equal(p.win.__showTextInputDialog, undefined);
   assert.equal(typeof p.win.appAlert, 'function');
+  const ran = [];
+  p.win.__HOST__ = { log: { warn: () => true } };
+  askConfirm(p.win, 'Delete?', () => ran.push('yes'), { onCancel: () => ran.push('cancelled') });
+  assert.deepEqual(ran, ['cancelled'], 'a question with no dialog to ask it deletes nothing');
+  p.close();
+});
+
+test("the page's questions before a deletion are asked in the installed confirmation dialog", () => {
+  const p = dialogPage();
+  const ran = [];
+  askConfirm(p.win, 'Delete the group?', () => ran.push('yes'), { title: 'Delete group', okText: 'Delete' });
+  assert.ok(p.shown('confirmModal'));
+  assert.deepEqual(
+    ['confirmTitle', 'confirmMessage', 'confirmOk'].map((id) => p.$(id).textContent),
+    ['Delete group', 'Delete the group?', 'Delete'],
+  );
+  p.$('confirmOk').click();
+  assert.deepEqual(ran, ['yes']);
   p.close();
 });

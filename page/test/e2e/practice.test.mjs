@@ -102,7 +102,7 @@ test('the metronome, opened from the menu and linked to Play, ticks with the mus
     }),
     'still playing when paused',
   );
-  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
+  await page.waitForFunction(() => document.getElementById('midiPreviewBtn').textContent === '▶');
   assert.equal(await page.textContent('#metroToggleBtn'), 'Start');
   const at = await page.evaluate(() => ({ ticks: window.__ticks, now: performance.now() }));
   // Two beats at 60 BPM pass on the page's clock: a running metronome would have ticked.

@@ -17,7 +17,7 @@ const openPage = () => openPlayerPage(browser, server.url);
 /** Clicks Pause in the page itself, in the same task that finds the piece playing; answers whether it was. */
 const pauseWhilePlaying = (page) =>
   page.evaluate(() => {
-    const playing = window.midiPreviewState.ctx?.state === 'running';
+    const playing = window.midiPreviewState.ctx?.state === 'running' && !window.midiPreviewState.isPaused;
     if (playing) document.getElementById('midiPreviewBtn').click();
     return playing;
   });
@@ -94,16 +94,13 @@ test('Play/Pause and seek on the player bar', async () => {
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0.5);
   assert.ok(await pauseWhilePlaying(page), 'still playing when paused');
-  // The pause takes effect when the context has suspended, which a busy machine may delay.
-  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
   const paused = await page.evaluate(() => ({
-    state: window.midiPreviewState.ctx?.state,
     btn: document.getElementById('midiPreviewBtn').textContent,
     at: window.getCurrentPlayheadSec(),
   }));
-  assert.equal(paused.state, 'suspended');
   assert.equal(paused.btn, '▶');
-  await page.waitForTimeout(400);
+  // Paused for a few seconds, the idle context is suspended; the playhead stands still all along.
+  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
   const still = await page.evaluate(() => window.getCurrentPlayheadSec());
   assert.ok(Math.abs(still - paused.at) < 0.02, `the playhead stands still while paused (${paused.at} -> ${still})`);
   await page.click('#midiPreviewBtn');

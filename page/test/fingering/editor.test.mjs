@@ -11,6 +11,8 @@ import { selected } from '../../src/fingering/key_highlight.js';
 import { presetBindingCopy } from '../../src/fingering/preset_binding.js';
 import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
+import { createFakeHost } from '../support/host.mjs';
+import { installHostSave } from '../../src/boot/install.js';
 
 // Two overlapping boxes: region 0's mask is opaque only in its left half, region 1 covers the same area fully.
 const mask = (w, h, opaqueAt) => {
@@ -260,23 +262,18 @@ test('a binding object applied by name is copied and named on the file line', as
 });
 
 test('binding export: a download without a host, the save dialog alone under the host', async (t) => {
+  // The host's save dialog answers the name offered (saved) or nothing (cancelled).
   const setup = (host) => {
     const { page, win } = editorPage();
     const downloads = [];
     win.HTMLAnchorElement.prototype.click = function click() {
       downloads.push(this.download);
     };
-    const saves = [];
-    if (host) {
-      Object.assign(win, {
-        tvIsApp: () => true,
-        tvSaveFile: async (...args) => {
-          saves.push(args);
-          return host.answer;
-        },
-      });
-    }
-    return { page, win, downloads, saves };
+    const saver =
+      host && createFakeHost({ save: (options) => (host.answer ? `/exports/${options.defaultPath}` : null) });
+    if (saver) Object.assign(win, saver.globals);
+    installHostSave(win);
+    return { page, win, downloads, saver };
   };
   await t.test('no host: a download of the raw binding, region 24 kept', async () => {
     const { page, win, downloads } = setup(null);
@@ -286,14 +283,20 @@ test('binding export: a download without a host, the save dialog alone under the
   });
   for (const answer of [true, false]) {
     await t.test(`host answers ${answer}: no download`, async () => {
-      const { page, win, downloads, saves } = setup({ answer });
-      assert.equal(await exportBinding(win), answer);
+      const { page, win, downloads, saver } = setup({ answer });
+      const saving = exportBinding(win);
+      await page.clock.advance(200);
+      assert.equal(await saving, answer);
       assert.deepEqual(downloads, []);
-      assert.equal(saves.length, 1);
-      const [name, mime, text] = saves[0];
-      assert.deepEqual([name, mime], ['note_to_regions.json', 'application/json']);
-      assert.deepEqual(JSON.parse(text).A2, [3, 4, 8, 13, 17, 19, 21, 23, 24]);
-      assert.match(text, /^\{\n {2}"A2": \[\n/);
+      assert.deepEqual(
+        saver.dialogs.map((d) => [d.options.defaultPath, d.options.filters[0].name]),
+        [['note_to_regions.json', 'JSON']],
+      );
+      const text = saver.files.get('/exports/note_to_regions.json');
+      if (answer) {
+        assert.deepEqual(JSON.parse(text).A2, [3, 4, 8, 13, 17, 19, 21, 23, 24]);
+        assert.match(text, /^\{\n {2}"A2": \[\n/);
+      } else assert.equal(text, undefined);
       page.close();
     });
   }

@@ -11,6 +11,7 @@ import { META_KEY } from '../../src/home/favourites_meta.js';
 import { wrapPoint } from '../../src/core/surface.js';
 import { statusLines } from '../support/status.mjs';
 import { SONG_B64, loadsOf, until } from './support/loads.mjs';
+import { setConfirmDialog } from '../../src/core/ask.js';
 
 const BODY =
   '<div id="leftBlankSlot"><div id="dockStack"><div id="ioModal" class="docked"></div></div></div>' +
@@ -39,7 +40,7 @@ function dockPage(t, { recents = [], favorites = [], meta = null } = {}) {
   const asked = [];
   win.__tvIsShown = (el) => Boolean(el) && el.style.display !== 'none';
   statusLines(win, statuses);
-  win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
+  setConfirmDialog(win, (message, onOk) => asked.push({ message, onOk }));
   win.__dockModalIfNeeded = (el) => {
     win.document.getElementById('dockStack').append(el);
     return true;

@@ -6,12 +6,13 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { installHome } from '../../src/home/install.js';
 import { FAVORITES_KEY } from '../../src/home/favourites.js';
 import { META_KEY } from '../../src/home/favourites_meta.js';
+import { setConfirmDialog } from '../../src/core/ask.js';
 
 function favPage(t) {
   const page = createPageWindow({ body: '' });
   t.after(() => page.close());
   const asked = [];
-  page.win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
+  setConfirmDialog(page.win, (message, onOk) => asked.push({ message, onOk }));
   installHome(page.win);
   const stored = () => JSON.parse(page.local.getItem(FAVORITES_KEY) ?? 'null');
   const meta = () => JSON.parse(page.local.getItem(META_KEY) ?? 'null');

@@ -11,6 +11,7 @@ import { META_KEY } from '../../src/home/favourites_meta.js';
 import { createPageWindow } from '../support/page_window.mjs';
 import { statusLines } from '../support/status.mjs';
 import { SONG_B64, loadsOf, until } from './support/loads.mjs';
+import { setConfirmDialog } from '../../src/core/ask.js';
 
 test('submenu placement: beside the item, flipped left near the right edge, pulled up near the bottom', () => {
   const item = { left: 100, right: 320, top: 200 };
@@ -80,7 +81,7 @@ function menuPage(t) {
   const statuses = [];
   const asked = [];
   statusLines(win, statuses);
-  win.__showConfirmDialog = (message, onOk) => asked.push({ message, onOk });
+  setConfirmDialog(win, (message, onOk) => asked.push({ message, onOk }));
   local.setItem(
     RECENTS_KEY,
     JSON.stringify([{ name: 'one.mid', hash: 'h1', idbKey: 'h1', len: 4, source: 'import', b64: SONG_B64 }]),

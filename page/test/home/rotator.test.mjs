@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 
 import { buildCycle, createQueue, PICTURES, validPictures } from '../../src/home/rotator_cycle.js';
 import { CHANGE_MS, createRotator } from '../../src/home/rotator.js';
+import { FADE_MS, crossFade } from '../../src/home/rotator_fade.js';
 import { createPageWindow } from '../support/page_window.mjs';
 import { flushMicrotasks } from '../support/clock.mjs';
 
@@ -139,6 +140,7 @@ test('a picture not decoded within 350 ms is still switched in then', async (t) 
   await step(0);
   FakeImage.loads = false;
   rot.state.cache.clear();
+  rot.state.plain.clear(); // the next picture's copy, made ahead, is gone too
   const before = shownId();
   await step(CHANGE_MS + 349);
   assert.equal(shownId(), before);
@@ -171,7 +173,8 @@ function withCanvas(win, { draws }) {
   };
   const canvases = {
     encoded: 0,
-    alive: () => drawn.filter((c) => c.width > 0),
+    alive: () => [...new Set(drawn)].filter((c) => c.width > 0),
+    made: () => new Set(drawn).size,
     resize: (w, h) => {
       Object.assign(frame, { w, h });
       for (const o of observers) o.done([]);
@@ -186,6 +189,7 @@ function withCanvas(win, { draws }) {
     if (!draws) return null;
     drawn.push(this);
     return {
+      clearRect() {},
       drawImage() {},
       getImageData: (x, y, w, h) => ({ data: new Uint8ClampedArray(w * h * 4) }),
       putImageData() {},
@@ -221,6 +225,7 @@ test('each picture is shown from its canvas at the frame size, unmasked and neve
     for (const canvas of onLayers()) assert.ok(canvas.width > 0, `swap ${swap}: a canvas shown is alive`);
     assert.ok(canvases.alive().length <= 3, `swap ${swap}: ${canvases.alive().length} copies alive`);
   }
+  assert.equal(canvases.made(), 3, 'each next copy is drawn on the canvas of the picture that left');
   assert.equal(canvases.encoded, 0, 'no picture is encoded');
   canvases.resize(1000, 600);
   assert.equal(
@@ -240,6 +245,38 @@ test('each picture is shown from its canvas at the frame size, unmasked and neve
   rot.sync();
   await step(0);
   assert.equal(canvases.alive().length, 0, 'without the card every copy is released');
+});
+
+/** Counts the window's timers as they fire. */
+function countWakes(win) {
+  const wakes = { count: 0 };
+  const set = win.setTimeout;
+  win.setTimeout = (fn, ms, ...args) =>
+    set(() => {
+      wakes.count += 1;
+      fn(...args);
+    }, ms);
+  return wakes;
+}
+
+test('a change wakes the page for its own timer and the fade’s steps only, the next copy made in the meantime', async (t) => {
+  const alone = createPageWindow({ body: '<i></i><b></b>' });
+  const fade = countWakes(alone.win);
+  crossFade(alone.win, alone.win.document.querySelector('i'), alone.win.document.querySelector('b'));
+  await alone.clock.advance(FADE_MS + 1);
+  alone.close();
+
+  FakeImage.loads = true;
+  const { rot, step, win } = rotatorPage(t);
+  withCanvas(win, { draws: true });
+  const wakes = countWakes(win);
+  rot.sync();
+  await step(CHANGE_MS); // the start-up's loading ahead is over; the first change has come
+  const before = wakes.count;
+  await step(CHANGE_MS);
+  const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
+  assert.ok(shown.classList.contains('is-plain'), 'the second change shows its copy');
+  assert.equal(wakes.count - before, fade.count + 1, `${fade.count} fade steps and the change`);
 });
 
 test('the same picture twice in a row (across two cycles) stays on the layer it leaves while it comes on the other', async (t) => {

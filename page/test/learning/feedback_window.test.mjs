@@ -7,6 +7,7 @@ import { installLearning } from '../../src/learning/install.js';
 import { POLL_MS } from '../../src/learning/feedback_window.js';
 import { STORE_KEY } from '../../src/learning/store.js';
 import { FB_TEXTS } from '../../src/learning/feedback_groups.js';
+import { setConfirmDialog } from '../../src/core/ask.js';
 
 const CFG = { family: 'FUNK', preset: 'Funk_70s', feel: 'auto' };
 
@@ -17,10 +18,10 @@ function setup() {
   const ctx = { state: 'suspended' };
   win.midiPreviewState = { ctx };
   const asked = [];
-  win.__showConfirmDialog = (message, onOk) => {
+  setConfirmDialog(win, (message, onOk) => {
     asked.push(message);
     onOk();
-  };
+  });
   installLearning(win);
   page.domContentLoaded();
   const $ = (id) => win.document.getElementById(id);

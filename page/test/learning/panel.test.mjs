@@ -9,6 +9,7 @@ import { flushMicrotasks } from '../support/clock.mjs';
 import { installLearning } from '../../src/learning/install.js';
 import { installFakeStyleBackend } from './support/style_backend.mjs';
 import { KEYS } from '../../src/learning/settings.js';
+import { setConfirmDialog } from '../../src/core/ask.js';
 
 const ROOT = '/music/Lib';
 const LIB = {
@@ -31,11 +32,11 @@ function setup({ openAnswers = [ROOT], confirm = true, lib = LIB } = {}) {
   const { win } = page;
   const asked = [];
   installFakeStyleBackend(lib, win);
-  win.__showConfirmDialog = (message, onOk, opts) => {
+  setConfirmDialog(win, (message, onOk, opts) => {
     asked.push(message);
     if (confirm) onOk();
     else opts?.onCancel?.();
-  };
+  });
   installLearning(win);
   page.domContentLoaded();
   const $ = (id) => win.document.getElementById(id);

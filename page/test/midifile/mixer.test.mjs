@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { midiPage } from './support/page.mjs';
 import { chunk, name, off, on, smf } from './support/smf.mjs';
+import { setConfirmDialog } from '../../src/core/ask.js';
 
 const melody = (ch, notes) => notes.flatMap((p) => [on(0, ch, p), off(240, ch, p)]);
 const SONG = smf([
@@ -98,10 +99,10 @@ test('rename: own name in other case clears, blanks change nothing', async () =>
 
 test('remove: the viewer track hands over to the next higher visible track; the last one leaves no viewer', async () => {
   const { row, win, $, statuses } = await mixerPage();
-  win.__showConfirmDialog = (text, ok) => {
+  setConfirmDialog(win, (text, ok) => {
     statuses.push(text);
     ok();
-  };
+  });
   const remove = (idx) => {
     row(idx)
       .querySelector('.mm-sub')

@@ -34,7 +34,7 @@ test('a tempo change while paused stops, and the next Play starts on the same ti
   await p.clock.advance(1000);
   p.$('midiPreviewBtn').click();
   await p.clock.advance(20);
-  assert.equal(p.ctx.state, 'suspended');
+  assert.equal(p.win.midiPreviewState.isPaused, true);
   const sec = p.win.getCurrentPlayheadSec();
   const ticks = p.win.midiSecondsToTicks(sec);
   p.win.setAppTempoBpm(60, 'user');
@@ -89,27 +89,27 @@ test('the seek slider moved while paused makes Play start from it instead of res
   p.close();
 });
 
-test('a seek while paused restarts the run without the context ever running', async () => {
+test('a seek while paused starts nothing and hands nothing over; the next Play starts from it', async () => {
   const p = sequencePage();
   p.show('C4 D4 E4 F4 G4 A4');
   p.$('midiPreviewBtn').click();
   await p.clock.advance(300);
   p.$('midiPreviewBtn').click();
   await p.clock.advance(20);
-  assert.equal(p.ctx.state, 'suspended');
-  const states = [];
-  p.ctx.addEventListener('statechange', () => states.push(p.ctx.state));
+  const made = p.ctx.nodes.length;
   const seek = p.$('midiSeek');
   seek.value = '1.2';
   seek.dispatchEvent(new p.win.Event('input'));
   seek.dispatchEvent(new p.win.Event('change'));
-  await p.clock.advance(200);
-  assert.equal(p.win.midiPreviewState.ctx?.state, 'suspended');
-  assert.deepEqual(
-    states.filter((s) => s === 'running'),
-    [],
-    `states while paused: ${states.join(' ')}`,
-  );
+  await p.clock.advance(2000);
+  const st = p.win.midiPreviewState;
+  assert.deepEqual([p.ctx.nodes.length, st.scheduler, st.timer, st.isPaused], [made, null, null, true]);
+  assert.equal(p.$('midiPreviewBtn').dataset.icon, 'play');
+  assert.equal(p.win.getCurrentPlayheadSec(), 1.2, 'the playhead is the moved position');
+  p.$('midiPreviewBtn').click();
+  await p.clock.advance(20);
+  assert.equal(st.offsetSec, 1.2);
+  assert.ok(p.ctx.nodes.length > made, 'Play hands notes over from there');
   p.close();
 });
 

@@ -6,7 +6,7 @@ import { installPlayback } from '../../src/playback/install.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 import { statusLines } from '../support/status.mjs';
-import { CLOCK_STILL_MS, bindAudioQuiet } from '../../src/sound/audio_quiet.js';
+import { CLOCK_STILL_MS, bindAudioQuiet, suspendAudio } from '../../src/sound/audio_quiet.js';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
   <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
@@ -241,112 +241,54 @@ function quietPlayer() {
   p.ctx.addEventListener('statechange', () => states.push([p.ctx.state, p.ctx.currentTime]));
   const click = () => p.win.document.getElementById('midiPreviewBtn').click();
   const ack = () => acks.splice(0).forEach((resolve) => resolve());
-  /** Plays a moment, then Pause with the synthesizer answering at once: the context ends suspended. */
-  const playThenPause = async () => {
-    await p.win.previewTrack(0);
-    await p.clock.advance(300);
-    click();
-    await p.clock.advance(5);
-    ack();
-    await p.clock.advance(5);
-    assert.equal(p.ctx.state, 'suspended');
-  };
-  return { ...p, quiet, states, click, ack, playThenPause };
+  const slider = () => Number(p.win.document.getElementById('midiSeek').value);
+  return { ...p, quiet, states, click, ack, slider };
 }
 
-test('a Pause under a busy run hands nothing over once it began; Play goes on once the synthesizer renders', async (t) => {
-  await t.test('Pause, then Play', async () => {
-    const p = quietPlayer();
-    await p.win.previewTrack(0);
-    await p.clock.advance(300);
-    const handed = p.starts().length;
-    p.click();
-    await p.clock.advance(400); // the worklet has not answered yet: the context still runs
-    assert.equal(p.ctx.state, 'running');
-    assert.equal(p.starts().length, handed, 'no note handed over once the Pause began');
-    assert.deepEqual(
-      p.quiet.map((q) => q.on),
-      [true],
-    );
-    p.ack();
-    await p.clock.advance(5);
-    assert.equal(p.ctx.state, 'suspended');
-    assert.equal(p.statuses.at(-1), 'Pause');
-    // The music stopped where the audio clock stopped: the paused position is there, not at the click.
-    const stoppedAt = p.ctx.currentTime - 1.1;
-    assert.ok(near(Number(p.win.document.getElementById('midiSeek').value), stoppedAt));
-    p.click();
-    await p.clock.advance(0);
-    assert.equal(p.ctx.state, 'running');
-    assert.equal(p.starts().length, handed, 'nothing handed over before the synthesizer renders again');
-    await p.clock.advance(300);
-    const loud = p.quiet.find((q) => !q.on);
-    const resumedAt = p.states.find(([s]) => s === 'running')[1];
-    assert.ok(loud && loud.state === 'running' && loud.time > resumedAt, 'renders again once the clock moved');
-    assert.equal(loud.handed, handed, 'and only then is the hand-over going on');
-    assert.ok(p.starts().length > handed);
-    assert.equal(p.statuses.at(-1), 'Lecture');
-    const music = p.ctx.currentTime - 1.1;
-    assert.ok(
-      near(p.win.getCurrentPlayheadSec(), music),
-      `playhead ${p.win.getCurrentPlayheadSec()} vs music ${music}`,
-    );
-    p.page.close();
-  });
-  await t.test('a seek while the Pause is still taking effect: Play starts from it', async () => {
-    const p = quietPlayer();
-    await p.win.previewTrack(0);
-    await p.clock.advance(300);
-    p.click();
-    await p.clock.advance(5);
-    const seek = p.win.document.getElementById('midiSeek');
-    seek.value = '1.5';
-    seek.dispatchEvent(new p.win.Event('input'));
-    p.ack();
-    await p.clock.advance(5);
-    assert.equal(p.ctx.state, 'suspended');
-    assert.equal(seek.value, '1.5', 'the moved position stays');
-    p.click();
-    await p.clock.advance(300);
-    assert.ok(near(p.st().offsetSec, 1.5), `starts from ${p.st().offsetSec}`);
-    p.page.close();
-  });
-  await t.test('Pause, a seek, then Play', async () => {
-    const p = quietPlayer();
-    await p.playThenPause();
-    const seek = p.win.document.getElementById('midiSeek');
-    seek.value = '1.5';
-    seek.dispatchEvent(new p.win.Event('input'));
-    seek.dispatchEvent(new p.win.Event('change'));
-    await p.clock.advance(200);
-    assert.deepEqual(
-      p.states.map(([s]) => s),
-      ['suspended'],
-      'the new run starts suspended, the context never ran',
-    );
-    assert.deepEqual(
-      p.quiet.map((q) => q.on),
-      [true],
-      'and quiet',
-    );
-    p.click();
-    await p.clock.advance(300);
-    assert.equal(p.ctx.state, 'running');
-    assert.deepEqual(
-      p.quiet.map((q) => q.on),
-      [true, false],
-    );
-    assert.ok(near(p.st().offsetSec, 1.5));
-    p.page.close();
-  });
+test('Pause ends the run at once and leaves the context running; Play goes on from the paused position', async () => {
+  const p = quietPlayer();
+  await p.win.previewTrack(0);
+  await p.clock.advance(300);
+  const gain = p.st().gain;
+  p.click();
+  const pausedAt = p.ctx.currentTime - 1.1;
+  assert.ok(near(p.slider(), pausedAt), `paused at ${p.slider()}, the music at ${pausedAt}`);
+  assert.equal(p.st().nodes.length, 0, 'the sounding notes end at once');
+  assert.deepEqual(gain.gain.last('linear').slice(1), [0, p.ctx.currentTime + 0.03]);
+  assert.equal(p.statuses.at(-1), 'Pause');
+  assert.equal(p.win.document.getElementById('midiPreviewBtn').dataset.icon, 'play');
+  const handed = p.starts().length;
+  await p.clock.advance(3000);
+  assert.deepEqual(p.states, [], 'the context is neither suspended nor resumed');
+  assert.deepEqual(p.quiet, []);
+  assert.equal(p.starts().length, handed, 'nothing handed over while paused');
+  assert.ok(near(p.win.getCurrentPlayheadSec(), pausedAt), 'the playhead stays while the audio clock runs on');
+  p.click();
+  await p.clock.advance(0);
+  const playAt = p.ctx.currentTime;
+  assert.ok(near(p.st().offsetSec, pausedAt), `goes on from ${p.st().offsetSec}`);
+  const next = p.starts().slice(handed);
+  assert.ok(next.length > 0 && near(next[0], playAt + 0.1), `the next note at ${next[0]}, Play at ${playAt}`);
+  assert.equal(p.statuses.at(-1), 'Lecture');
+  await p.clock.advance(500);
+  assert.ok(near(p.win.getCurrentPlayheadSec(), pausedAt + 0.4), `playhead ${p.win.getCurrentPlayheadSec()}`);
+  p.page.close();
 });
 
-test('a Play whose resume leaves the clock still closes that context and plays on from the pause on a new one', async () => {
+test('a Play on a context that the idle suspend left stuck closes it and plays on from the pause on a new one', async () => {
   const p = quietPlayer();
   const fresh = new FakeAudioContext({ clock: p.clock });
   p.win.ensureNotePreviewAudio = () => (p.ctx.state === 'closed' ? fresh : p.ctx);
-  await p.playThenPause();
-  const pausedAt = Number(p.win.document.getElementById('midiSeek').value);
+  await p.win.previewTrack(0);
+  await p.clock.advance(300);
+  p.click();
+  const pausedAt = p.slider();
+  // Paused for a while: the sound area suspends the idle context.
+  const asleep = suspendAudio(p.win, p.ctx);
+  await p.clock.advance(5);
+  p.ack();
+  await asleep;
+  assert.equal(p.ctx.state, 'suspended');
   // The web view resumes the context without starting its output: its clock stands still.
   const calls = [];
   p.ctx.suspend = async () => calls.push('suspend');

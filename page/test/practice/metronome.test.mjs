@@ -87,7 +87,7 @@ test('the start-with-play link', async (t) => {
       assert.ok(p.running());
       p.play();
       await p.clock.advance(50);
-      assert.equal(p.win.midiPreviewState.ctx.state, 'suspended');
+      assert.equal(p.win.midiPreviewState.isPaused, true);
       assert.ok(!p.running(), 'paused');
       const before = p.clicks().length;
       p.play();

@@ -95,7 +95,7 @@ test('the pulse by mode and source, and none while paused', async (t) => {
     const p = await playing('import');
     p.$('midiPreviewBtn').click();
     await p.clock.advance(20);
-    assert.equal(p.win.midiPreviewState.ctx.state, 'suspended');
+    assert.equal(p.$('midiPreviewBtn').dataset.icon, 'play');
     p.win.pulseKeysAtSeqIdx(0, 500, 'C4');
     p.win.__tvTriggerFollowLitePulse(0, 500, 'C4');
     assert.equal(p.win.document.querySelector('.tvSeqDomPulseGroup, .tvFollowLitePulseAnim'), null);

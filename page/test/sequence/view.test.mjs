@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { sequencePage } from './support/page.mjs';
 import { cinemaFraming } from '../../src/sequence/framing.js';
+import { setConfirmDialog } from '../../src/core/ask.js';
 
 const timing = (items) => items.map((i) => [i.note, i.startTicks, i.durTicks]);
 
@@ -139,7 +140,7 @@ test("without the page's own dialog, the questions before a deletion never reach
   const p = sequencePage();
   const asked = [];
   const logged = [];
-  delete p.win.__showConfirmDialog;
+  setConfirmDialog(p.win, null);
   p.win.confirm = (text) => asked.push(text) > 0;
   p.win.__HOST__ = { log: { warn: (text) => logged.push(text) } };
   const cases = [

@@ -9,7 +9,7 @@ export default {
     refreshPlayPauseUI setAppTempoBpm setSeekUI
   `,
   state: `
-    __lastSeekSec __seqTempoDirty __tempoPending __tempoPendingTicks __tvDbgSeekEnabled __tvDbgSeekInit appTempoBpm
+    __lastSeekSec __seqTempoDirty __tempoPending __tempoPendingTicks __tvDbgSeekEnabled __tvDbgSeekInit __tvLoopRestarting appTempoBpm
     seqFollowLastTime seqPrePulseLastIdx seqPrePulseLastStart
   `,
   wrap: 'previewTrack stopMidiPreview',

@@ -7,5 +7,5 @@ export default {
     __tvRecolorLaserParticles __tvRestartValidatedTrackWithCountdown __tvSetLoopFromSelection __tvUpdateSeqPrehitCue __updateZoomPolicy
     __updateZoomPolicySoon applyZoom getEffectiveZoom hideSeqPrehitCue loopJumpToStartIfNeeded updateLoopUI
   `,
-  state: '__loopJustJumpPerf __loopJustJumpSec __qb_instrumentGifUrl __tvLoopRestarting __tvMidiStopping loopState',
+  state: '__loopJustJumpPerf __loopJustJumpSec __qb_instrumentGifUrl __tvMidiStopping loopState',
 };

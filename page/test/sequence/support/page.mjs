@@ -12,6 +12,7 @@ import { installSequence } from '../../../src/sequence/install.js';
 import { installViews } from '../../../src/views/install.js';
 import { canvasUnits } from '../../../src/sequence/canvas_units.js';
 import { statusLines } from '../../support/status.mjs';
+import { setConfirmDialog } from '../../../src/core/ask.js';
 
 const CHART =
   '<canvas id="cv"></canvas><div id="bgLayer"></div><div id="seqGifOverlay"><img id="seqGifOverlayImg"></div><div id="seqHighlight"><div id="seqNoteLabel"></div></div>';
@@ -36,8 +37,8 @@ export function sequencePage({ engine = 'builtin' } = {}) {
     },
     ensureNotePreviewAudio: () => ctx,
     notePreviewState: { ctx },
-    __showConfirmDialog: (text, onOk, opts) => confirms.push({ text, onOk, opts }),
   });
+  setConfirmDialog(win, (text, onOk, opts) => confirms.push({ text, onOk, opts }));
   installPlayback(win);
   installSequence(win);
   installViews(win);

@@ -1,0 +1,233 @@
+"""CPU time of process families, read from each thread's scheduler statistics (nanoseconds), for bench/idle.
+
+  cpu.py sample OUT SECONDS PERIOD NAME=PID ...   samples every PERIOD s for SECONDS s and writes OUT (JSON)
+  cpu.py report OUT WINDOW [FADES]                prints the figures of OUT, in windows of WINDOW s
+
+A family is a process and its descendants (the program's web and network processes are its children), found again
+every few seconds. Each thread's time counts from its first sample (from zero for a thread born later); a thread
+that ends keeps the time of its last sample, so only what it ran after that is missed (the threads born and ended
+are counted, and the processes' own tick counters are printed beside for comparison).
+With FADES (JSON [[start, end], ...] in epoch ms), the figures also count only the sample intervals that no fade
+touches: the holds between the Home pictures' cross-fades.
+"""
+
+import json
+import math
+import os
+import sys
+import time
+
+HZ = os.sysconf("SC_CLK_TCK")
+
+
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def children():
+    """Parent pid -> child pids, for every process."""
+    out = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        stat = read(f"/proc/{name}/stat")
+        if stat:
+            ppid = int(stat.rsplit(")", 1)[1].split()[1])
+            out.setdefault(ppid, []).append(int(name))
+    return out
+
+
+def family(pid, kids):
+    out = [pid]
+    for child in kids.get(pid, []):
+        out += family(child, kids)
+    return out
+
+
+def ticks(pid):
+    stat = read(f"/proc/{pid}/stat")
+    if not stat:
+        return None
+    fields = stat.rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def sample(out, seconds, period, specs):
+    roots = {name: int(pid) for name, pid in (s.split("=", 1) for s in specs)}
+    fams = {}
+    base = {}  # (pid, tid) -> ns at first sight
+    last = {}  # (pid, tid) -> ns at last sight
+    names = {}  # (pid, tid) -> (process name, thread name)
+    first_ticks = {}
+    series = {name: [] for name in roots}
+    steps = {name: [] for name in roots}  # per sample: "process/thread" -> ns since the sample before
+    seen = {}
+    start = time.time()
+    first = True
+    n = 0
+    while True:
+        now = time.time()
+        if n % max(1, round(5 / period)) == 0:
+            kids = children()
+            for name, root in roots.items():
+                fams[name] = family(root, kids)
+                for pid in fams[name]:
+                    if pid not in first_ticks:
+                        first_ticks[pid] = (name, ticks(pid))
+        for name, pids in fams.items():
+            total = 0
+            for pid in pids:
+                proc = (read(f"/proc/{pid}/comm") or "?").strip()
+                try:
+                    tids = os.listdir(f"/proc/{pid}/task")
+                except OSError:
+                    tids = []
+                for tid in tids:
+                    ns = read(f"/proc/{pid}/task/{tid}/schedstat")
+                    if not ns:
+                        continue
+                    key = (pid, int(tid))
+                    if key not in base:
+                        base[key] = int(ns.split()[0]) if first else 0
+                        comm = (read(f"/proc/{pid}/task/{tid}/comm") or "?").strip()
+                        names[key] = (name, proc, f"{comm} (main)" if int(tid) == pid else comm)
+                    last[key] = int(ns.split()[0])
+            step = {}
+            for key, ns in last.items():
+                if names[key][0] == name:
+                    total += ns - base[key]
+                    moved = ns - seen.get(key, base[key])
+                    if moved:
+                        label = "/".join(names[key][1:])
+                        step[label] = step.get(label, 0) + moved
+                    seen[key] = ns
+            series[name].append([round(now * 1000), total])
+            steps[name].append(step)
+        first = False
+        n += 1
+        if now - start >= seconds:
+            break
+        time.sleep(max(0.0, start + n * period - time.time()))
+    alive = {}
+    for (pid, tid) in last:
+        alive.setdefault(pid, set(os.listdir(f"/proc/{pid}/task")) if os.path.isdir(f"/proc/{pid}/task") else set())
+    threads = {}
+    for key, (name, proc, comm) in names.items():
+        threads.setdefault(name, []).append([proc, comm, last[key] - base[key], str(key[1]) in alive[key[0]],
+                                             base[key] == 0])
+    proc_ticks = {}
+    for pid, (name, t0) in first_ticks.items():
+        t1 = ticks(pid)
+        if t0 is not None and t1 is not None:
+            proc_ticks.setdefault(name, 0)
+            proc_ticks[name] += t1 - t0
+    with open(out, "w") as f:
+        json.dump({"series": series, "steps": steps, "threads": threads, "ticks": proc_ticks}, f)
+
+
+def ratio(a, b):
+    """sum(a) / sum(b) over windows, with its standard error (the ratio estimator's)."""
+    sa, sb, n = sum(a), sum(b), len(a)
+    if sb <= 0:
+        return math.nan, math.nan
+    r = sa / sb
+    if n < 2:
+        return r, math.nan
+    return r, math.sqrt(n / (n - 1) * sum((x - r * y) ** 2 for x, y in zip(a, b))) / sb
+
+
+def windows(rows, width_ms, skip):
+    """Per window of width_ms: [ns, ms] of the sample intervals that skip() keeps."""
+    out = []
+    t_start = rows[0][0]
+    for (t0, k0), (t1, k1) in zip(rows, rows[1:]):
+        if skip(t0, t1):
+            continue
+        i = int((t0 - t_start) // width_ms)
+        while len(out) <= i:
+            out.append([0, 0])
+        out[i][0] += k1 - k0
+        out[i][1] += t1 - t0
+    return [w for w in out if w[1] > 0]
+
+
+def report(path, window_s, fades_path=None):
+    data = json.load(open(path))
+    series = data["series"]
+    fades = []
+    if fades_path:
+        fades = [(s, e if e else s + 1700) for s, e in json.load(open(fades_path))]
+    # a fade's last frames may come up to 100 ms after it
+    kinds = [("", lambda t0, t1: False)]
+    if fades_path:
+        kinds.append((", holds", lambda t0, t1: any(t0 < e + 100 and t1 > s for s, e in fades)))
+    names = list(series)
+    bare = "bare" if "bare" in series else None
+    for suffix, skip in kinds:
+        per = {name: windows(series[name], window_s * 1000, skip) for name in names}
+        for name in names:
+            w = per[name]
+            if not w:
+                print(f"{name}{suffix}: no sample interval kept")
+                continue
+            pct, se = ratio([x[0] for x in w], [x[1] * 1e6 for x in w])
+            kept = sum(x[1] for x in w) / 1000
+            line = f"{name + suffix:<16} {100 * pct:7.3f} % ± {100 * se:.3f}  over {kept:.1f} s in {len(w)} windows"
+            if bare and name != bare and len(per[bare]) == len(w):
+                r, rse = ratio([x[0] for x in w], [x[0] for x in per[bare]])
+                line += f";  ratio to bare {r:.2f} ± {rse:.2f} (goal: at most 1.5)"
+            print(line)
+            if suffix:
+                rows = series[name]
+                spent = {}
+                for i in range(1, len(rows)):
+                    if not skip(rows[i - 1][0], rows[i][0]):
+                        for label, ns in data["steps"][name][i].items():
+                            spent[label] = spent.get(label, 0) + ns
+                top = sorted(spent.items(), key=lambda x: -x[1])[:6]
+                print(f"    {name + suffix} by thread (% of one core): " + ", ".join(
+                    f"{label} {100 * ns / 1e6 / (kept * 1000):.3f}" for label, ns in top))
+    if fades:
+        # where a change's CPU goes: by the time since the last fade began, in half seconds
+        starts = sorted(s for s, _ in fades)
+        for name in names:
+            bins = {}
+            for (t0, k0), (t1, k1) in zip(series[name], series[name][1:]):
+                began = [s for s in starts if s <= t0]
+                if not began:
+                    continue
+                b = int((t0 - began[-1]) // 500)
+                ns, ms = bins.get(b, (0, 0))
+                bins[b] = (ns + k1 - k0, ms + t1 - t0)
+            print(f"  {name} by time since a fade began (s: %): " + ", ".join(
+                f"{b / 2:g} {100 * ns / 1e6 / ms:.1f}" for b, (ns, ms) in sorted(bins.items()) if b < 16))
+    for name in names:
+        threads = data["threads"][name]
+        total = sum(t[2] for t in threads) or 1
+        seconds = (series[name][-1][0] - series[name][0][0]) / 1000
+        by_proc = {}
+        for proc, _, ns, _, _ in threads:
+            by_proc[proc] = by_proc.get(proc, 0) + ns
+        procs = ", ".join(f"{p} {100 * ns / 1e9 / seconds:.3f} %" for p, ns in sorted(by_proc.items(), key=lambda x: -x[1]))
+        born = sum(1 for t in threads if t[4])
+        ended = sum(1 for t in threads if not t[3])
+        tick_pct = 100 * data["ticks"].get(name, 0) / HZ / seconds
+        print(f"  {name}: {procs}; threads born {born}, ended {ended}; tick counters say {tick_pct:.2f} %")
+        by_thread = {}
+        for proc, comm, ns, _, _ in threads:
+            n, sum_ns = by_thread.get((proc, comm), (0, 0))
+            by_thread[(proc, comm)] = (n + 1, sum_ns + ns)
+        top = sorted(by_thread.items(), key=lambda x: -x[1][1])[:8]
+        print("    busiest threads (share of the family): " + ", ".join(
+            f"{proc}/{comm}{f' x{n}' if n > 1 else ''} {100 * ns / total:.0f}%" for (proc, comm), (n, ns) in top if ns > 0))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "sample":
+        sample(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5:])
+    else:
+        report(sys.argv[2], float(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else None)
