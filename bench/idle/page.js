@@ -32,7 +32,8 @@ const seen = () => {
   };
 };
 // The Home pictures' cross-fades, [start, end] in epoch milliseconds, so that the bench can tell the holds between.
-// A fade is seen either as the layers' opacity transitions or as the opacity the page steps on the layers.
+// A fade is seen either as the layers' opacity transitions or as the opacity the page steps on the layers; it ends
+// once the page has drawn the frame after its last step (a busy machine paints late).
 const fades = [];
 let fading = 0;
 let stepping = false;
@@ -49,8 +50,12 @@ new MutationObserver(() => {
   const on = [...document.querySelectorAll('.tvQsBgRotLayer')].some((layer) => layer.style.opacity !== '');
   if (on === stepping) return;
   stepping = on;
-  if (on) fades.push([Date.now(), null]);
-  else fades[fades.length - 1][1] = Date.now();
+  if (on) {
+    fades.push([Date.now(), null]);
+    return;
+  }
+  const fade = fades[fades.length - 1];
+  requestAnimationFrame(() => requestAnimationFrame(() => (fade[1] = Date.now())));
 }).observe(document.documentElement, { attributes: true, attributeFilter: ['style'], subtree: true });
 (async () => {
   const loaded = await waitFor(() => window.__sfLoadedOnce === true, 600000);
@@ -69,7 +74,7 @@ new MutationObserver(() => {
   // Pause comes: then it starts again (at most three times). Each try is reported.
   const held = () => {
     const now = seen();
-    return now.paused && now.run && now.button === 'play';
+    return now.paused && now.ctx !== null && now.ctx !== 'closed' && now.button === 'play';
   };
   for (let attempt = 1; attempt <= 3; attempt += 1) {
     click('midiPreviewBtn');
@@ -85,12 +90,19 @@ new MutationObserver(() => {
     if (!playing) return;
     await new Promise((resolve) => setTimeout(resolve, 1500));
     click('midiPreviewBtn');
-    // paused: the run is held (not ended) and the button offers Play again
+    // paused: the player holds its context and the paused position, and the button offers Play again (a run that
+    // ended meanwhile leaves no pause)
     const paused = await waitFor(() => held() || !seen().run, 60000);
     const before = seen();
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const ok = paused && held();
     tvReport(ok || attempt === 3 ? 'paused' : 'not-paused', { ok, attempt, before, after: seen() });
-    if (ok) return;
+    if (ok) {
+      // the sound area suspends a context left idle for a few seconds
+      const started = Date.now();
+      const quiet = await waitFor(() => seen().ctx === 'suspended', 60000);
+      tvReport('quiet', { ok: quiet, afterMs: Date.now() - started, ...seen() });
+      return;
+    }
   }
 })();

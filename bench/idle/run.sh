@@ -69,6 +69,7 @@ for step in shown playing paused; do
   /usr/bin/python3 -c 'import json, sys; sys.exit(not json.loads(sys.argv[1])["ok"])' "$got" ||
     tv_fail "the page did not reach the state '$step' (it saw $got); nothing measured paused"
 done
+echo "audio at rest: $(tv_page_result quiet 120)" >&2
 sleep "$settle"
 measure paused
 paused_rss=$(rss_mb "$TV_APP_PID")

@@ -4,7 +4,8 @@
 // dialog. One Generate at a time: a press while one runs is ignored.
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
-import { bind, call } from '../core/surface.js';
+import { captureRecent } from '../core/recents_capture.js';
+import { bind } from '../core/surface.js';
 import { applyAutoMixerForCfg } from './apply_mix.js';
 import { buildConfig } from './config.js';
 import { callBuilder } from './hooks.js';
@@ -62,7 +63,7 @@ export function seedDice(win) {
 }
 
 function afterLoad(win, cfg, blob, filename, bytes) {
-  attempt('generated song: recents', () => call(win, '__tvRecentsCaptureAny', 'ai', filename, bytes, null, ''));
+  captureRecent(win, 'ai', filename, bytes, null, '');
   bind(win, 'lastGeneratedAiMidi', { filename, cfg, blob });
   attempt('generated song: mix', () => applyAutoMixerForCfg(win, cfg));
   win.setTimeout(() => attempt('generated song: mix again', () => applyAutoMixerForCfg(win, cfg)), REMIX_DELAY_MS);

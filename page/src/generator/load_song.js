@@ -2,6 +2,7 @@
 // vibrato put back, the file's tempo, the viewed track, a default sax-first mix, then the note sequence built.
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
+import { captureRecent } from '../core/recents_capture.js';
 import { setSong } from '../core/piece.js';
 import { call, has } from '../core/surface.js';
 import { pieceIdentity } from '../midifile/identity.js';
@@ -117,7 +118,7 @@ async function intoPlayer(win, blob, filename, source) {
   busySet(win, LOAD_TEXT.parsing);
   await busyYieldPaint(win);
   win.midiOriginalBuf = buf;
-  const captured = call(win, '__tvRecentsCaptureAny', source, filename, buf, null, '') === true;
+  const captured = captureRecent(win, source, filename, buf, null, '');
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source, importId: id, name: filename };

@@ -1,10 +1,12 @@
 // Hand entry ("manual" notes in the sequence view): the predicates other areas use to recognise it and its playback.
 import { playbackRunning } from '../sequence/highlight.js';
 import { transportPaused } from '../core/transport.js';
+import { isHandEntryContext } from '../core/hand_entry.js';
+
+export { isHandEntryContext };
 
 const lower = (v) => String(v ?? '').trim().toLowerCase();
 
-export const isHandEntryContext = (win) => lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
 export const handEntryPlaybackActive = (win) => isHandEntryContext(win) && playbackRunning(win);
 export const handEntryPlaybackPaused = (win) => isHandEntryContext(win) && transportPaused(win);
 

@@ -1,5 +1,6 @@
 // The recents store and the loader of stored pieces, bound to their window-level names once per page; the Home view.
 import { bindAll } from '../core/surface.js';
+import { setRecentsCapture } from '../core/recents_capture.js';
 import { onDomReady } from '../core/startup.js';
 import { captureAny, startTracking } from './recents_store.js';
 import { loadRecentUnified } from './recent_loader.js';
@@ -23,6 +24,9 @@ export function installRecents(win) {
     __tvRecentsCaptureScale: (name, bytes, trackIdx, trackName) => captureAny(win, 'scale', name, bytes, trackIdx, trackName, ''),
     __tvLoadRecentUnified: (entry) => loadRecentUnified(win, entry),
   });
+  setRecentsCapture(win, (source, name, bytes, trackIdx, trackName, relPath) =>
+    captureAny(win, source, name, bytes, trackIdx, trackName, relPath),
+  );
   onDomReady(win, () => startTracking(win), 'recents: tracking');
 }
 

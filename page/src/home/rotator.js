@@ -79,8 +79,12 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
       .then(async (img) => {
         const spare = st.spare;
         st.spare = null;
-        const copy = img ? await drawPlain(win, img, st.layers[0], st.frame, spare) : null;
-        if (spare && copy?.canvas !== spare) spare.width = 0;
+        let copy = null;
+        try {
+          copy = img ? await drawPlain(win, img, st.layers[0], st.frame, spare) : null;
+        } finally {
+          if (spare && copy?.canvas !== spare) spare.width = 0; // a canvas not used gives its pixels back
+        }
         return copy;
       })
       .catch((error) => {

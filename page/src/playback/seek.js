@@ -8,10 +8,10 @@ import { followIdxFromTime } from '../sequence/follow.js';
 import { setSeekUI, showSeek, songDurSec } from '../core/seek_bar.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { getMidiSpeed, transportPaused, transportPlaying } from '../core/transport.js';
+import { isHandEntryContext } from '../core/hand_entry.js';
 
 export { setSeekUI, showSeek };
 
-const lower = (v) => String(v ?? '').toLowerCase();
 
 export function getCurrentPlayheadSec(win) {
   try {
@@ -92,10 +92,6 @@ export function followFromTime(win, sec) {
   return attempt('seek: seqSetFollowFromTime', () => seqSetFollowFromTime(win, sec));
 }
 
-function isHandEntry(win) {
-  return lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
-}
-
 export function getPreferredSequenceFocusIdx(win) {
   try {
     const items = win.lastSeqItems;
@@ -105,7 +101,7 @@ export function getPreferredSequenceFocusIdx(win) {
     const paused = transportPaused(win);
     const byTime = win.findSeqIdxForTime?.(getCurrentPlayheadSec(win));
     return preferredFocusIdx({ count: items.length, activeIdx: win.seqFollowActiveIdx, followPtr: win.seqFollowPtr,
-      playheadIdx: byTime, handEntryIdle: isHandEntry(win) && !playing && !paused, liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx });
+      playheadIdx: byTime, handEntryIdle: isHandEntryContext(win) && !playing && !paused, liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx });
   } catch (error) {
     report('sequence focus', error);
     return -1;

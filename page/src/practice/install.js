@@ -7,8 +7,8 @@ import { setZoomPolicy } from '../core/zoom.js';
 import { attempt, report } from '../core/report.js';
 import { byId } from '../core/dom.js';
 import { onDomReady, onWindowLoad } from '../core/startup.js';
-import { disableLoopAndClearSelection, enableLoopWholeScale, getBoundsSec, loopJumpToStartIfNeeded, newLoopState,
-  setEndPoint, setLoopFromSelection, setStartPoint, toggleLoop } from './loop.js';
+import { disableLoopAndClearSelection, disableLoopAndRefresh, enableLoopWholeScale, getBoundsSec, loopJumpToStartIfNeeded,
+  newLoopState, setEndPoint, setLoopFromSelection, setStartPoint, toggleLoop } from './loop.js';
 import { updateLoopUI } from './loop_ui.js';
 import { mountBanner } from './loop_banner.js';
 import { bindLoopPopover } from './loop_popover.js';
@@ -28,18 +28,15 @@ import { countdownOverlay } from './countdown_overlay.js';
 import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './compact_player.js';
 import { updateBgLayer } from '../fingering/bg_layer.js';
 
-function installLoop(win) {
+/** The A-B loop: its record, its window-level names and its controls. */
+export function installLoop(win) {
   Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0 });
   bindAll(win, {
     loopJumpToStartIfNeeded: (cur, dur) => loopJumpToStartIfNeeded(win, cur, dur),
     __loopGetBoundsSec: (dur) => getBoundsSec(win, dur),
     updateLoopUI: () => updateLoopUI(win),
     __disableLoopAndClearSelection: () => disableLoopAndClearSelection(win),
-    __tvDisableLoopAndClearSelection: () => {
-      disableLoopAndClearSelection(win);
-      updateLoopUI(win);
-      return true;
-    },
+    __tvDisableLoopAndClearSelection: () => disableLoopAndRefresh(win),
     __tvEnableLoopWholeScale: () => enableLoopWholeScale(win),
     __tvSetLoopFromSelection: (indices) => setLoopFromSelection(win, indices),
   });

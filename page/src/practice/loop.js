@@ -128,6 +128,13 @@ export function disableLoopAndClearSelection(win) {
   call(win, '__redrawSeq');
 }
 
+/** As disableLoopAndClearSelection, with the loop controls redrawn; answers true. */
+export function disableLoopAndRefresh(win) {
+  disableLoopAndClearSelection(win);
+  updateLoopUI(win);
+  return true;
+}
+
 export function toggleLoop(win) {
   const loop = win.loopState;
   if (!loop.enabled) {

@@ -1,7 +1,8 @@
 // The Scale practice dialog (difficulty, loop, Start practice) and the practice hooks the scale loader and the
 // view changes call: the speed before practice comes back and the loop goes off when the player leaves scales.
 import { byId } from '../core/dom.js';
-import { call } from '../core/surface.js';
+import { attempt } from '../core/report.js';
+import { disableLoopAndRefresh, enableLoopWholeScale } from '../practice/loop.js';
 import { DIFF_TO_SPEED, applySpeed, labelOf, practiceState } from './practice_state.js';
 import { loadScaleByRelPath } from './scale_loader.js';
 import { updateTopScalesBtn } from '../views/navigation.js';
@@ -91,7 +92,7 @@ export function afterLoaded(win) {
   st.pendingRel = '';
   st.pendingLabel = '';
   applySpeed(win, DIFF_TO_SPEED[st.difficulty]);
-  call(win, st.loop ? '__tvEnableLoopWholeScale' : '__tvDisableLoopAndClearSelection');
+  attempt('scale practice loop', () => (st.loop ? enableLoopWholeScale(win) : disableLoopAndRefresh(win)));
   updateTopScalesBtn(win); // the scale now shows in the sequence view: the way back to Scales appears
   redraw(win);
 }
@@ -101,7 +102,7 @@ export function exitPractice(win) {
   st.loop = true;
   st.pendingRel = '';
   st.pendingLabel = '';
-  call(win, '__tvDisableLoopAndClearSelection');
+  attempt('scale practice loop', () => disableLoopAndRefresh(win));
   closeDialog(win);
   if (st.active) {
     applySpeed(win, st.prevSpeed ?? '1');

@@ -2,6 +2,7 @@
 // its library path, shown as tiles and played after the player's count-down (or started here without it).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
+import { captureRecent } from '../core/recents_capture.js';
 import { call, has } from '../core/surface.js';
 import { afterPaint, delay } from '../core/startup.js';
 import { dropSong, setSong } from '../core/piece.js';
@@ -86,7 +87,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     win.__tvViewerTrackPitch = 'written';
     dropSong(win, 'scales-load');
     setSong(win, parseMidi(bytes.slice().buffer), 'scales-load');
-    call(win, '__tvRecentsCaptureAny', 'scale', fileName || '(Scale)', bytes, null, '', relPath);
+    captureRecent(win, 'scale', fileName || '(Scale)', bytes, null, '', relPath);
     const label = byId(win, 'midiLoadBtn');
     if (label) label.textContent = fileName || '(MIDI)';
     restoreShiftFor(win, context, { silent: true });

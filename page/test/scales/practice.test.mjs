@@ -6,6 +6,7 @@ import { readFileSync } from 'node:fs';
 
 import { createPageWindow } from '../support/page_window.mjs';
 import { installScales } from '../../src/scales/install.js';
+import { installLoop } from '../../src/practice/install.js';
 
 const INDEX = readFileSync(new URL('../../index.html', import.meta.url), 'utf8');
 const DIALOG = INDEX.slice(INDEX.indexOf('<div id="scalePracticeBackdrop"'), INDEX.indexOf('<!-- Scales: end -->'));
@@ -16,6 +17,7 @@ function practicePage(t) {
   const page = createPageWindow({ body: SPEED + DIALOG });
   t.after(() => page.close());
   const { win } = page;
+  installLoop(win);
   installScales(win, { alto: { 'Major Scales/Major/C Major.mid': 'AA==' }, tenor: {} });
   page.domContentLoaded();
   const $ = (id) => win.document.getElementById(id);
@@ -65,7 +67,17 @@ test('practice mode: the difficulty sets the speed, the exit gives back the form
   win.__tvScalePracticeState.difficulty = 'HARD';
   win.__tvScalePracticeOnScaleLoadStart();
   assert.equal($('midiSpeed').value, '1');
+  // The loaded scale (two notes, one beat each at 120 BPM) in the sequence view: the loop follows the switch.
+  win.midiSeqDetailed = [{ durTicks: 480 }, { durTicks: 480 }];
+  win.lastSeqStartSecDense = [0, 0.5];
+  for (const loop of [true, false, true]) {
+    win.__tvScalePracticeState.loop = loop;
+    win.__tvScalePracticeAfterScaleLoaded();
+    assert.equal(win.loopState.enabled, loop, `loop switch ${loop}`);
+  }
+  assert.deepEqual([win.loopState.start, win.loopState.end], [0, 1], 'the whole scale');
   win.__tvScalePracticeExit();
+  assert.equal(win.loopState.enabled, false, 'leaving practice ends the loop');
   assert.equal($('midiSpeed').value, '0.75', 'the speed from before the first load');
   assert.equal(changes, 3);
   assert.deepEqual(

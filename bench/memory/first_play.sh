@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Where the memory of the first Play goes: the real program under Xvfb loads the SoundFont, shows a MIDI piece (the
+# Home import window), plays it and pauses it (first_play.js drives the page). At each step it prints the resident
+# memory of the program, its web process and its network process, the web process's memory by kind of mapping, the
+# lowest and highest total over the next SETTLE_S seconds, and the page's census: canvases and decoded pictures still
+# alive, the synthesizer's WebAssembly memory and files, the audio contexts made. The last lines compare each step's
+# lowest total (what it keeps) with the SoundFont loaded.
+# Usage: bench/memory/first_play.sh BUILD_DIR [MIDI_FILE] [SETTLE_S (12)]; JSC_logGC=1 adds the script engines' heaps.
+source "$(dirname "$0")/../../tests/window/support/lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+midi=${2:-/usr/share/games/openttd/baseset/openmsx/be_sharp_bw_redfarn.mid}
+settle_s=${3:-12}
+[ -r "$midi" ] || tv_fail "no MIDI file at $midi (install openttd-openmsx or name one)"
+command -v pulseaudio >/dev/null || tv_fail "no sound server: install the pulseaudio package (apt-get install pulseaudio)"
+
+start_sound_server() {
+  local dir=$TV_TMP/pulse
+  mkdir -p "$dir/runtime"
+  cat >"$dir/default.pa" <<PA
+load-module module-null-sink sink_name=bench_null
+set-default-sink bench_null
+load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
+PA
+  PULSE_RUNTIME_PATH=$dir/runtime HOME=$dir pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no >"$dir/server.log" 2>&1 &
+  TV_PIDS+=($!)
+  export PULSE_SERVER=unix:$dir/native
+  for _ in $(seq 100); do [ -S "$dir/native" ] && return 0; sleep 0.05; done
+  tv_fail "the sound server did not start: $(tail -n 3 "$dir/server.log")"
+}
+
+family() {
+  local pid=$1
+  echo "$pid"
+  for child in $(pgrep -P "$pid"); do family "$child"; done
+}
+rss_of() { awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$1/status" 2>/dev/null || echo 0; }
+pid_of() {
+  for pid in $(family "$TV_APP_PID"); do
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$1" ]; then echo "$pid"; fi
+  done
+}
+# The web process's resident memory by kind of mapping: the script engine's large reserved regions (1 GB or more of
+# address space each), the C heap, other anonymous memory, files.
+web_detail() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { kind = $6 == "[heap]" ? "heap" : (NF >= 6 && $6 !~ /^\[/ ? "file" : "anon") }
+       /^Size:/ { if (kind == "anon" && $2 >= 1048576) kind = "big" }
+       /^Rss:/ { mb[kind] += $2 / 1024 }
+       END { printf "big %d heap %d anon %d file %d", mb["big"], mb["heap"], mb["anon"], mb["file"] }' \
+    "/proc/$1/smaps" 2>/dev/null
+}
+line() {
+  local ui web net total
+  ui=$(rss_of "$TV_APP_PID")
+  web=$(rss_of "$(pid_of WebKitWebProces)")
+  net=$(rss_of "$(pid_of WebKitNetworkPr)")
+  total=$((ui + web + net))
+  printf '%-22s program %4d  web %4d  network %3d  total %4d MB  web: %s\n' "$1" "$ui" "$web" "$net" "$total" \
+    "$(web_detail "$(pid_of WebKitWebProces)")"
+}
+
+{
+  printf 'const MIDI_B64 = "%s";\n' "$(base64 -w0 "$midi")"
+  printf 'const MIDI_NAME = "%s";\n' "$(basename "$midi")"
+  printf 'const SETTLE_MS = %d;\n' "$((settle_s * 1000))"
+  cat "$here/first_play.js"
+} >"$TV_TMP/bench-page.js"
+tv_page_script "$TV_TMP/bench-page.js"
+echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+start_sound_server
+tv_start_display
+tv_start_program
+# Each step is read at once, then every half second until the page's census SETTLE_S seconds later: the lowest
+# reading is what the step keeps once the script engines have collected their garbage (they collect when they
+# choose, so a single reading can hold a few hundred MB of garbage), the highest what it costs on the way.
+total_now() { echo $(($(rss_of "$TV_APP_PID") + $(rss_of "$(pid_of WebKitWebProces)") + $(rss_of "$(pid_of WebKitNetworkPr)"))); }
+# With JSC_logGC=1 in the environment the script engines log each collection: the heap of each engine (the page's,
+# the synthesizer worklet's) after its last collection, and its largest size before one, in MB.
+engine_heaps() {
+  awk '/\[GC<0x[0-9a-f]+>: START M / { match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + RLENGTH - 7, 6)
+         before = $0; sub(/.*START M /, "", before); before = int(before / 1024); if (before > peak[vm]) peak[vm] = before }
+       /\[GC<0x[0-9a-f]+>: .*=> [0-9]+kb, p=/ { match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + RLENGTH - 7, 6)
+         after = $0; sub(/.*=> /, "", after); live[vm] = int(after / 1024) }
+       END { for (vm in live) printf "%s: %d MB after (before one: up to %d)  ", vm, live[vm], peak[vm] }' "$TV_TMP/app.log"
+}
+summary=()
+for name in soundfont shown playing paused; do
+  tv_wait_for_log "page-test stage=\\{\"name\":\"$name\"|page-test failed=" 900
+  grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+  line "$name"
+  low=$(total_now)
+  high=$low
+  while ! grep -aq "page-test census={\"name\":\"$name\"\|page-test failed=" "$TV_TMP/app.log"; do
+    now=$(total_now)
+    [ "$now" -lt "$low" ] && low=$now
+    [ "$now" -gt "$high" ] && high=$now
+    sleep 0.5
+  done
+  grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+  now=$(total_now)
+  [ "$now" -lt "$low" ] && low=$now
+  [ "$now" -gt "$high" ] && high=$now
+  line "$name +${settle_s}s"
+  echo "  total over the ${settle_s} s: lowest $low MB, highest $high MB"
+  heaps=$(engine_heaps)
+  [ -z "$heaps" ] || echo "  script heaps: $heaps"
+  echo "  page: $(tv_page_result census | cut -c1-600)"
+  summary+=("$name $low")
+done
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f %%", (b - a) * 100 / a }'; }
+read -r _ loaded <<<"${summary[0]}"
+for entry in "${summary[@]}"; do
+  step=${entry% *}
+  printf 'lowest total %-10s %5d MB (%s from the SoundFont loaded)\n' "$step" "${entry##* }" "$(percent "$loaded" "${entry##* }")"
+done
+echo "machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ -z "${FIRST_PLAY_LOG:-}" ] || cp "$TV_TMP/app.log" "$FIRST_PLAY_LOG"
+tv_stop_program

@@ -1,0 +1,7 @@
+// Hand entry: notes typed or played by hand ("manual") shown in the sequence view. The player and the hand-entry
+// tools both ask it.
+const lower = (v) => String(v ?? '').trim().toLowerCase();
+
+/** Whether the page is in hand entry: manual notes in the sequence view. */
+export const isHandEntryContext = (win) =>
+  lower(win.__tvCurrentMidiSource) === 'manual' && lower(win.__viewerMode) === 'sequence';
