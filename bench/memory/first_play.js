@@ -135,9 +135,6 @@ async function stage(name) {
   await until('the SoundFont', () => window.__sfLoadedOnce === true);
   await sleep(3000);
   await stage('soundfont');
-  // The audio context running alone (as a count-down or a preview wakes it), before the piece exists.
-  await window.__sfState?.ctx?.resume();
-  await stage('audio on');
   $('busyOverlay')?.remove();
   const bytes = Uint8Array.from(atob(MIDI_B64), (c) => c.charCodeAt(0));
   window.openHomeMidiImportModal();
@@ -155,7 +152,7 @@ async function stage(name) {
   await sleep(3000);
   await stage('playing');
   $('midiPreviewBtn').click();
-  await until('paused', () => ctxState() === 'suspended', 120000);
+  await until('paused', () => window.midiPreviewState.isPaused === true, 120000);
   await sleep(1500);
   await stage('paused');
   tvDone();

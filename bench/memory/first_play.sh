@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Where the memory of the first Play goes: the real program under Xvfb loads the SoundFont, wakes the audio context,
-# shows a MIDI piece (the Home import window), plays it and pauses it (first_play.js drives the page). At each step it
-# prints the resident memory of the program, its web process and its network process, the web process's memory by
-# kind of mapping, the lowest and highest total over the next SETTLE_S seconds, and the page's census: canvases and
-# decoded pictures still alive, the synthesizer's WebAssembly memory and files, the audio contexts made. The last
-# lines compare each step's lowest total (what it keeps) with the SoundFont loaded.
+# Where the memory of the first Play goes: the real program under Xvfb loads the SoundFont, shows a MIDI piece (the
+# Home import window), plays it and pauses it (first_play.js drives the page). At each step it prints the resident
+# memory of the program, its web process and its network process, the web process's memory by kind of mapping, the
+# lowest and highest total over the next SETTLE_S seconds, and the page's census: canvases and decoded pictures still
+# alive, the synthesizer's WebAssembly memory and files, the audio contexts made. The last lines compare each step's
+# lowest total (what it keeps) with the SoundFont loaded.
 # Usage: bench/memory/first_play.sh BUILD_DIR [MIDI_FILE] [SETTLE_S (12)]; JSC_logGC=1 adds the script engines' heaps.
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,7 +84,7 @@ engine_heaps() {
        END { for (vm in live) printf "%s: %d MB after (before one: up to %d)  ", vm, live[vm], peak[vm] }' "$TV_TMP/app.log"
 }
 summary=()
-for name in soundfont 'audio on' shown playing paused; do
+for name in soundfont shown playing paused; do
   tv_wait_for_log "page-test stage=\\{\"name\":\"$name\"|page-test failed=" 900
   grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
   line "$name"
