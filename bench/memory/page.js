@@ -47,6 +47,9 @@ const timeQuiet = () => {
     return answer;
   };
 };
+// The page's last status lines (what a run said when it started, paused or ended).
+const statuses = [];
+window.addEventListener('tv:status', (e) => statuses.push(String(e.detail?.message ?? '').slice(0, 60)));
 const kept = () => {
   const sf = window.__sfState ?? {};
   return {
@@ -62,6 +65,7 @@ const kept = () => {
     contexts: made.length,
     open: made.filter((r) => r.deref() && r.deref().state !== 'closed').length,
     collected: made.filter((r) => !r.deref()).length,
+    status: statuses.slice(-4),
   };
 };
 // Every audio context the page makes (a stuck one is closed and replaced), held weakly: the count of those collected

@@ -74,9 +74,15 @@ export function hideOutOfStack(win, el) {
   el.classList.remove('docked');
 }
 
+const setupNeighbours = new WeakMap();
+
+/** Hands over what follows each open or close of Instrument Setup (the hand-entry panels and their titles). */
+export function setSetupNeighbours(win, sync) {
+  setupNeighbours.set(win, sync);
+}
+
 function syncSetupNeighbours(win) {
-  call(win, '__tvSyncVezezoDoriCarnettoPanels');
-  call(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
+  setupNeighbours.get(win)?.();
 }
 
 /** Shows (docked at the end of the stack) or hides the Instrument Setup window; needs the window and its backdrop. */

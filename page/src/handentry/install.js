@@ -10,6 +10,7 @@ import { recButton, updateRecButtonUi } from './rec_button.js';
 import { onRecClick } from './rec_click.js';
 import { bindTransportGuards } from './transport_guards.js';
 import { bindPanels } from './panels.js';
+import { setSetupNeighbours } from '../frame/dock.js';
 import { setStatus } from '../core/status.js';
 
 export const WATCH_MS = 250;
@@ -81,6 +82,10 @@ export function installHandEntry(win) {
       __tvQueueSyncVezezoDoriCarnettoSectionTitles: p.queueTitles,
       __tvSyncVezezoDoriDockNudge: p.nudge,
       __tvQueueSyncVezezoDoriDockNudge: p.queueNudge,
+    });
+    setSetupNeighbours(win, () => {
+      attempt('__tvSyncVezezoDoriCarnettoPanels', p.panels);
+      attempt('__tvQueueSyncVezezoDoriCarnettoSectionTitles', p.queueTitles);
     });
     watchTick(win);
     win.__tvVezezoDoriRecWatchTimer = pollWhileAwake(win, () => attempt('REC watch', () => watchTick(win)), WATCH_MS);

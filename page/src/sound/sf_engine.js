@@ -44,6 +44,13 @@ export function createSoundFontEngine(deps) {
       // a node of a closed context is already disconnected
     }
     synthCall(rec.synth, 'close');
+    // The worklet node's port stays bound to the worklet's own while it is open: it would keep the node, the
+    // synthesizer listening on it, and with them the closed context, its worklet and its SoundFont.
+    try {
+      rec.node?.port?.close();
+    } catch {
+      // a port already closed
+    }
   }
 
   function startWorklet(rec, ctx) {

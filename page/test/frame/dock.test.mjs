@@ -4,6 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { framePage } from './support.mjs';
 import { writesDuring } from '../support/mutations.mjs';
+import { installHandEntry } from '../../src/handentry/install.js';
+import { closeCarnettoPopup, openCarnettoPopup } from '../../src/frame/dock.js';
 
 const rect = (el, r) => {
   el.getBoundingClientRect = () => ({ ...r, right: r.left + r.width, bottom: r.top + r.height, x: r.left, y: r.top });
@@ -158,4 +160,21 @@ test('with nothing changing, the watchers of the frame leave the page alone', as
   p.win.__viewerMode = 'home';
   await p.clock.advance(1000);
   assert.deepEqual(await writesDuring(p.win, p.clock, () => p.clock.advance(1000)), []);
+});
+
+test('Instrument Setup opened in hand entry hides the preset and binding cards; outside hand entry shows them', () => {
+  const p = framePage();
+  installHandEntry(p.win);
+  p.domContentLoaded();
+  const shown = () => ['fingeringPresetPanel', 'fingeringBindingPanel'].map((id) => p.$(id).style.display);
+  for (const [source, want] of [
+    ['manual', ['none', 'none']],
+    ['import', ['', '']],
+  ]) {
+    Object.assign(p.win, { __tvCurrentMidiSource: source, __viewerMode: 'sequence' });
+    openCarnettoPopup(p.win);
+    assert.deepEqual(shown(), want, source);
+    closeCarnettoPopup(p.win);
+  }
+  p.close();
 });

@@ -107,6 +107,7 @@ test('ensure', async (t) => {
     await s.engine.ensure(ctx2, ctx2.createGain());
     assert.equal(s.synths.length, 2);
     assert.ok(s.synths[0].closed);
+    assert.ok(s.synths[0].node.port.closed, 'its worklet port is closed: nothing keeps the old context alive');
     assert.equal(s.synths[1].loaded.length, 1);
     assert.equal(s.engine.state.playGen, 1, 'the change stops playback');
   });

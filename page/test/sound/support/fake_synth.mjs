@@ -19,6 +19,8 @@ export class FakeSynth {
     this.closed = false;
     this.loaded = [];
     this.node = ctx.createGain();
+    // The synthesizer's node is an audio worklet node: it has a port to the worklet.
+    this.node.port = { closed: false, close: () => (this.node.port.closed = true) };
     for (const op of SYNTH_OPS) this[op] = (...args) => this.calls.push([op, ...args]);
   }
   async loadSFont(bytes) {
