@@ -1,0 +1,37 @@
+# Shared by the memory benches: a private sound server and the memory of the program's processes.
+
+# A private sound server: its own runtime folder and socket, a null sink, no authentication for the local socket.
+start_sound_server() {
+  local dir=$TV_TMP/pulse
+  mkdir -p "$dir/runtime"
+  cat >"$dir/default.pa" <<PA
+load-module module-null-sink sink_name=bench_null
+set-default-sink bench_null
+load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
+PA
+  PULSE_RUNTIME_PATH=$dir/runtime HOME=$dir pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no >"$dir/server.log" 2>&1 &
+  TV_PIDS+=($!)
+  export PULSE_SERVER=unix:$dir/native
+  for _ in $(seq 100); do [ -S "$dir/native" ] && return 0; sleep 0.05; done
+  tv_fail "the sound server did not start: $(tail -n 3 "$dir/server.log")"
+}
+
+# The process and its descendants (the web and network processes are children of the program).
+family() {
+  local pid=$1
+  echo "$pid"
+  for child in $(pgrep -P "$pid"); do family "$child"; done
+}
+rss_of() {
+  awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$1/status" 2>/dev/null || echo 0
+}
+# The web process's resident memory by kind of mapping: the script engine's large reserved regions (its cage and
+# WebAssembly memories, 1 GB or more of address space each), the C heap, other anonymous memory, files.
+web_detail() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { kind = $6 == "[heap]" ? "heap" : (NF >= 6 && $6 !~ /^\[/ ? "file" : "anon") }
+       /^Size:/ { if (kind == "anon" && $2 >= 1048576) kind = "big" }
+       /^Rss:/ { mb[kind] += $2 / 1024 }
+       END { printf "big %d heap %d anon %d file %d", mb["big"], mb["heap"], mb["anon"], mb["file"] }' \
+    "/proc/$1/smaps" 2>/dev/null
+}
