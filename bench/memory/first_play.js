@@ -1,5 +1,5 @@
-/* global MIDI_B64, MIDI_NAME, SETTLE_MS */
-// Run in the program's page by bench/memory/first_play.sh (which sets MIDI_B64, MIDI_NAME and SETTLE_MS first).
+/* global SETTLE_MS */
+// Run in the program's page by bench/memory/first_play.sh after import_piece.js (it sets SETTLE_MS first).
 // Reports "stage" at each step (the SoundFont loaded, the piece shown, the first Play sounding, paused), then waits
 // SETTLE_MS and reports "census": what the page holds in canvases and decoded pictures at that point. The shell reads
 // the processes' memory at both reports.
@@ -135,16 +135,7 @@ async function stage(name) {
   await until('the SoundFont', () => window.__sfLoadedOnce === true);
   await sleep(3000);
   await stage('soundfont');
-  $('busyOverlay')?.remove();
-  const bytes = Uint8Array.from(atob(MIDI_B64), (c) => c.charCodeAt(0));
-  window.openHomeMidiImportModal();
-  const files = new DataTransfer();
-  files.items.add(new File([bytes], MIDI_NAME, { type: 'audio/midi' }));
-  $('midiFile').files = files.files;
-  $('midiFile').dispatchEvent(new Event('change', { bubbles: true }));
-  await until('the track list', () => $('homeMidiTrackSelect')?.options.length > 0 && window.midiData);
-  $('homeMidiOk').click();
-  await until('the tiles', () => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+  await window.tvImportPiece(until);
   await sleep(2000);
   await stage('shown');
   $('midiPreviewBtn').click();

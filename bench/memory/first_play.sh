@@ -33,7 +33,7 @@ line() {
   printf 'const MIDI_B64 = "%s";\n' "$(base64 -w0 "$midi")"
   printf 'const MIDI_NAME = "%s";\n' "$(basename "$midi")"
   printf 'const SETTLE_MS = %d;\n' "$((settle_s * 1000))"
-  cat "$here/first_play.js"
+  cat "$here/import_piece.js" "$here/first_play.js"
 } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"
 echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,5 +1,5 @@
-/* global MIDI_B64, MIDI_NAME, CYCLES, PLAY_MS, STUCK_CYCLES */
-// Run in the program's page by bench/memory/run.sh (which sets MIDI_B64, MIDI_NAME, CYCLES, PLAY_MS and STUCK_CYCLES):
+/* global CYCLES, PLAY_MS, STUCK_CYCLES */
+// Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, STUCK_CYCLES):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
 // After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
 // timers, timers waiting for the context), how long the worklet took to answer each quiet request, and stays paused for a few seconds, while the shell reads the processes'
@@ -96,16 +96,7 @@ for (const name of ['resume', 'suspend']) {
     // The shell reads the memory once the SoundFont is loaded, before the piece exists.
     tvReport('soundfont', kept());
     await sleep(3000);
-    $('busyOverlay')?.remove();
-    const bytes = Uint8Array.from(atob(MIDI_B64), (c) => c.charCodeAt(0));
-    window.openHomeMidiImportModal();
-    const files = new DataTransfer();
-    files.items.add(new File([bytes], MIDI_NAME, { type: 'audio/midi' }));
-    $('midiFile').files = files.files;
-    $('midiFile').dispatchEvent(new Event('change', { bubbles: true }));
-    await until('the track list', () => $('homeMidiTrackSelect')?.options.length > 0 && window.midiData);
-    $('homeMidiOk').click();
-    await until('the tiles', () => window.sequenceMode === true && window.lastSeqItems?.length > 0);
+    await window.tvImportPiece(until);
     return { tracks: window.midiData.tracks.length, tiles: window.lastSeqItems.length, engine: window.getMidiEngine() };
   });
   setInterval(countPosts, 20);

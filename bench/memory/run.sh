@@ -55,7 +55,7 @@ stalled() {
   printf 'const MIDI_NAME = "%s";\n' "$(basename "$midi")"
   printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
   printf 'const STUCK_CYCLES = [%s];\n' "$(echo ${STUCK_CYCLES:-} | tr ' ' ',')"
-  cat "$here/page.js"
+  cat "$here/import_piece.js" "$here/page.js"
 } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"
 echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
