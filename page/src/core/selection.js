@@ -2,26 +2,18 @@
 // a window, and the layer of its boxes over the canvas. The editing area draws the boxes and hands its drawing over
 // when it is installed (until then a request to draw does nothing); the practice loop and the sequence view clear them.
 import { byId } from './dom.js';
-import { attempt } from './report.js';
+import { handover } from './handover.js';
 
-const views = new WeakMap();
+const view = handover();
 
 /** Hands over the window's selection drawing: `{ showBoxes(), redraw() }` (redraw: the tiles with their boxes). */
-export function setSelectionView(win, view) {
-  views.set(win, view);
-}
+export const setSelectionView = view.give;
 
 /** Draws the boxes of the selection again (the tiles were laid out anew). */
-export function showSelectionBoxes(win) {
-  const view = views.get(win);
-  if (view) attempt('selection boxes', () => view.showBoxes());
-}
+export const showSelectionBoxes = (win) => view.run(win, 'selection boxes', 'showBoxes');
 
 /** Redraws the shown tiles and the selection's boxes. */
-export function redrawWithSelection(win) {
-  const view = views.get(win);
-  if (view) attempt('selection redraw', () => view.redraw());
-}
+export const redrawWithSelection = (win) => view.run(win, 'selection redraw', 'redraw');
 
 /** The selection record, made once. */
 export function selState(win) {
