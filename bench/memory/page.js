@@ -2,8 +2,9 @@
 // Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, STUCK_CYCLES):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
 // After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
-// timers, timers waiting for the context), how long the worklet took to answer each quiet request, and stays paused for a few seconds, while the shell reads the processes'
-// memory.
+// timers, timers waiting for the context), how long the worklet took to answer each quiet request, whether the
+// cycle's Play went back to the start of the piece and whether it played on a new audio context, and stays paused for
+// a few seconds, while the shell reads the processes' memory.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const until = async (what, test, limitMs = 120000) => {
   const end = Date.now() + limitMs;
@@ -14,6 +15,8 @@ const until = async (what, test, limitMs = 120000) => {
   }
 };
 const $ = (id) => document.getElementById(id);
+// Whether the cycle's Play went back to the start of the piece and whether it played on a new audio context.
+let cycle = {};
 const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
 // Messages to the synthesizer's worklet, counted by the player's context state when they were posted.
 const posts = {};
@@ -103,10 +106,22 @@ for (const name of ['resume', 'suspend']) {
   setInterval(timeQuiet, 20);
   // The shell reads the memory with the piece shown, before the first Play.
   await sleep(2000);
+  let before = null;
   for (let i = 1; i <= CYCLES; i += 1) {
+    // Near the end of the piece, the slider goes back to its start as a player drags it, so that every cycle plays.
+    const seek = $('midiSeek');
+    const rewound = i > 1 && Number(seek.max) - Number(seek.value) < PLAY_MS / 1000 + 10;
+    if (rewound) {
+      seek.value = '0';
+      for (const type of ['input', 'change']) seek.dispatchEvent(new Event(type, { bubbles: true }));
+    }
     $('midiPreviewBtn').click();
     // A run has started once its end of piece is armed (the first Play loads the SoundFont into the synthesizer).
     await until('playing', () => ctxState() === 'running' && window.midiPreviewState.timer, i === 1 ? 600000 : 120000);
+    // A context found stuck at this Play was closed and the run plays on a new one.
+    const playing = window.midiPreviewState.ctx;
+    cycle = { rewound, replaced: before !== null && playing !== before };
+    before = playing;
     await sleep(PLAY_MS);
     tvReport('played', { n: i, ...kept() });
     // The shell reads the memory while the first Play sounds.
@@ -115,7 +130,7 @@ for (const name of ['resume', 'suspend']) {
     // Paused for a while: the page suspends the idle context (a page that pauses by suspending does so at once).
     await until('paused', () => window.midiPreviewState.isPaused === true && ctxState() === 'suspended');
     await sleep(1500);
-    tvReport('cycle', { n: i, ...kept() });
+    tvReport('cycle', { n: i, ...cycle, ...kept() });
     await sleep(3000);
     // A context to be found stuck at the next Play: its clock stands still once resumed, as after the web view's
     // suspend race, so that the page replaces it.

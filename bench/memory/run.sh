@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Memory of the program over play/pause cycles: the real program under Xvfb imports a MIDI piece (a multi-track
 # file played on the SoundFont), then plays it for a few seconds and pauses it, ten times (page.js drives the page).
-# After each pause it prints the resident memory of the program and its web process, and what the page keeps per run.
+# After each pause it prints the resident memory of the program and its web process, whether that cycle's Play found
+# its audio context stuck and played on a new one ("new ctx"), and what the page keeps per run. Near the end of the
+# piece a cycle's Play starts again from its beginning ("rew"), so that every cycle plays.
 # Goal: the tenth cycle ends within 20 MB of the first. It also prints the memory once the SoundFont is loaded and
 # while the first Play sounds (goal: within 5 % of each other: one synthesizer serves preview and playback).
 # The web view plays through a private PulseAudio server with a null sink, as it plays through a sound server on a
@@ -78,7 +80,9 @@ echo "memory once the SoundFont is loaded: $after_load MB; with the piece shown:
   "shown; goal: within 5 %)"
 first=""
 total=0
-printf '%-6s %8s %8s %8s  %-44s %s\n' cycle "UI MB" "web MB" "total MB" "web process MB" "kept by the page"
+replaced=0
+printf '%-6s %-9s %8s %8s %8s  %-44s %s\n' cycle "new ctx" "UI MB" "web MB" "total MB" "web process MB" \
+  "kept by the page"
 for n in $(seq "$cycles"); do
   end=$((SECONDS + cycle_limit_s))
   while [ $SECONDS -lt $end ]; do
@@ -97,9 +101,14 @@ for n in $(seq "$cycles"); do
   done
   total=$((ui + web))
   [ -n "$first" ] || first=$total
-  printf '%-6s %8d %8d %8d  %-44s %s\n' "$n" "$ui" "$web" "$total" "$detail" "$line"
+  # Whether this cycle's Play found its context stuck and played on a new one (and whether it went back to the start).
+  fresh=no
+  grep -q '"replaced":true' <<<"$line" && fresh=yes && replaced=$((replaced + 1))
+  grep -q '"rewound":true' <<<"$line" && fresh="$fresh,rew"
+  printf '%-6s %-9s %8d %8d %8d  %-44s %s\n' "$n" "$fresh" "$ui" "$web" "$total" "$detail" "$line"
 done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
+echo "contexts replaced (found stuck at a Play): $replaced of $cycles cycles"
 echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 tv_stop_program
