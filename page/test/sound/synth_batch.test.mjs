@@ -279,6 +279,29 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
   });
 });
 
+test("the worklet posts the synthesizer's status only when it changed; answers all go", () => {
+  class Port {
+    constructor() {
+      this.sent = [];
+    }
+    postMessage(message) {
+      this.sent.push(message);
+    }
+  }
+  new Function('globalThis', 'AudioWorkletGlobalScope', batchModuleSource())({ MessagePort: Port }, {});
+  const status = (playing) => ({ id: -1, method: 'updateStatus', val: { playing, playerPlaying: false } });
+  const [a, b] = [new Port(), new Port()];
+  for (const m of [status(true), status(true), { id: 4, method: 'callFunction' }, status(true), status(false)]) {
+    a.postMessage(m);
+  }
+  b.postMessage(status(true));
+  assert.deepEqual(
+    a.sent.map((m) => (m.id === -1 ? m.val.playing : m.method)),
+    [true, 'callFunction', false],
+  );
+  assert.equal(b.sent.length, 1, 'each port has its own last status');
+});
+
 test('a stop clears what the worklet holds before it silences the synthesizer', () =>
   withWorkletNode(async () => {
     const s = await realEngine();
