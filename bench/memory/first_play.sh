@@ -2,14 +2,15 @@
 # Where the memory of the first Play goes: the real program under Xvfb loads the SoundFont, shows a MIDI piece (the
 # Home import window), plays it and pauses it (first_play.js drives the page). At each step it prints the resident
 # memory of the program, its web process and its network process, the web process's memory by kind of mapping, the
-# lowest and highest total over the next SETTLE_S seconds, and the page's census: canvases and decoded pictures still
-# alive, the synthesizer's WebAssembly memory and files, the audio contexts made. The last lines compare each step's
-# lowest total (what it keeps) with the SoundFont loaded.
-# Usage: bench/memory/first_play.sh BUILD_DIR [MIDI_FILE] [SETTLE_S (12)]; JSC_logGC=1 adds the script engines' heaps.
+# lowest, median and highest total over the next SETTLE_S seconds (and the lowest of their last half), and the page's
+# census: canvases and decoded pictures still alive, the synthesizer's WebAssembly memory and files, the audio
+# contexts made. The last lines compare each step's lowest total (what it keeps) with the SoundFont loaded, and give
+# the first Play's figure with the readings' uncertainty and the peak while playing.
+# Usage: bench/memory/first_play.sh BUILD_DIR [MIDI_FILE] [SETTLE_S (20)]; JSC_logGC=1 adds the script engines' heaps.
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 midi=${2:-/usr/share/games/openttd/baseset/openmsx/be_sharp_bw_redfarn.mid}
-settle_s=${3:-12}
+settle_s=${3:-20}
 [ -r "$midi" ] || tv_fail "no MIDI file at $midi (install openttd-openmsx or name one)"
 command -v pulseaudio >/dev/null || tv_fail "no sound server: install the pulseaudio package (apt-get install pulseaudio)"
 
@@ -53,36 +54,53 @@ engine_heaps() {
          after = $0; sub(/.*=> /, "", after); live[vm] = int(after / 1024) }
        END { for (vm in live) printf "%s: %d MB after (before one: up to %d)  ", vm, live[vm], peak[vm] }' "$TV_TMP/app.log"
 }
+# The totals read over a step's window: lowest, median, highest, and the lowest of the window's last half. A lowest
+# that the last half also reaches (within a few MB) is what the step keeps once the engines have collected; a last
+# half well above it means the reading had not settled (a collection freed memory only once, or memory still grew).
+window_stats() {
+  printf '%s\n' "$@" | awk '{ v[NR] = $1 }
+    END { n = NR; half = int(n / 2) + 1; lo = v[1]; hi = v[1]; late = v[half]
+          for (i = 1; i <= n; i++) { if (v[i] < lo) lo = v[i]; if (v[i] > hi) hi = v[i]; if (i >= half && v[i] < late) late = v[i] }
+          print lo, hi, late, n }'
+}
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+census_of() { grep -a "page-test census={\"name\":\"$1\"" "$TV_TMP/app.log" | tail -n1 | sed 's/.*page-test census=//'; }
 summary=()
 for name in soundfont shown playing paused; do
   tv_wait_for_log "page-test stage=\\{\"name\":\"$name\"|page-test failed=" 900
   grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
   line "$name"
-  low=$(total_now)
-  high=$low
-  while ! grep -aq "page-test census={\"name\":\"$name\"\|page-test failed=" "$TV_TMP/app.log"; do
-    now=$(total_now)
-    [ "$now" -lt "$low" ] && low=$now
-    [ "$now" -gt "$high" ] && high=$now
+  readings=("$(total_now)")
+  while ! grep -aq "page-test census={\"name\":\"$name\"\\|page-test failed=" "$TV_TMP/app.log"; do
+    readings+=("$(total_now)")
     sleep 0.5
   done
   grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
-  now=$(total_now)
-  [ "$now" -lt "$low" ] && low=$now
-  [ "$now" -gt "$high" ] && high=$now
+  readings+=("$(total_now)")
   line "$name +${settle_s}s"
-  echo "  total over the ${settle_s} s: lowest $low MB, highest $high MB"
+  read -r low high late count <<<"$(window_stats "${readings[@]}")"
+  mid=$(median "${readings[@]}")
+  echo "  total over the ${settle_s} s ($count readings): lowest $low MB, median $mid MB, highest $high MB;" \
+    "lowest of the last half $late MB"
   heaps=$(engine_heaps)
   [ -z "$heaps" ] || echo "  script heaps: $heaps"
-  echo "  page: $(tv_page_result census | cut -c1-600)"
-  summary+=("$name $low")
+  echo "  page: $(census_of "$name" | cut -c1-600)"
+  summary+=("$name $low $late $mid $high")
 done
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f %%", (b - a) * 100 / a }'; }
-read -r _ loaded <<<"${summary[0]}"
+read -r _ loaded loaded_late _ _ <<<"${summary[0]}"
 for entry in "${summary[@]}"; do
-  step=${entry% *}
-  printf 'lowest total %-10s %5d MB (%s from the SoundFont loaded)\n' "$step" "${entry##* }" "$(percent "$loaded" "${entry##* }")"
+  read -r step low late mid high <<<"$entry"
+  printf 'lowest total %-10s %5d MB (%s from the SoundFont loaded); last half %5d, median %5d, highest %5d MB\n' \
+    "$step" "$low" "$(percent "$loaded" "$low")" "$late" "$mid" "$high"
 done
+read -r _ played played_late _ peak <<<"${summary[2]}"
+# The goal compares what the first Play keeps with what the SoundFont loaded keeps. The lowest of each window is that
+# figure when the window's last half reaches it again: the gap between the two is the reading's own uncertainty.
+unsettled=$(((loaded_late - loaded) > (played_late - played) ? loaded_late - loaded : played_late - played))
+echo "first Play vs SoundFont loaded: $played vs $loaded MB, $(percent "$loaded" "$played") (goal: within 5 %);" \
+  "uncertainty of the readings $unsettled MB ($(percent "$loaded" $((loaded + unsettled))));" \
+  "peak while playing $peak MB ($(percent "$loaded" "$peak"))"
 echo "machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ -z "${FIRST_PLAY_LOG:-}" ] || cp "$TV_TMP/app.log" "$FIRST_PLAY_LOG"
 tv_stop_program

@@ -1,9 +1,11 @@
 // The chart's elements inside its container `canvasWrap`: picture layer, overlays, canvas and highlight boxes.
 import { DATA } from './chart.js';
+import { DARK_CANVAS_FILTER, OWN_DARK_CLASS } from '../core/dark_look.js';
 
 const STYLE_ID = 'tvFingeringChartStyle';
 
-// The dark theme inverts every canvas; the key colours are computed to compensate.
+// The dark theme inverts every canvas but those that draw the dark look themselves; the key colours are computed to
+// compensate.
 const CHART_CSS = `
 #canvasWrap { position: relative; }
 #bgLayer { position: absolute; left: 0; top: 0; z-index: 0; width: 0; height: 0; border-radius: 10px;
@@ -11,7 +13,8 @@ const CHART_CSS = `
 #cv { background: transparent; position: relative; z-index: 1; transform-origin: top left; display: block; }
 #seqGifOverlay, #seqMultiHighlights, #seqHighlight { position: absolute; left: 0; top: 0; pointer-events: none; }
 #fingeringNotesDockHost { display: none !important; pointer-events: none; }
-body.dark canvas { filter: invert(1) hue-rotate(180deg) contrast(.78) brightness(1.18); }
+body.dark canvas { filter: ${DARK_CANVAS_FILTER}; }
+body.dark canvas.${OWN_DARK_CLASS} { filter: none; }
 `;
 
 const LAYERS = [

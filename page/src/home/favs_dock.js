@@ -229,10 +229,13 @@ function focusEdit(win, list) {
 function addGroup(win, ui) {
   ui.parts.search.value = '';
   startEdit(win, ui, 'newgroup', '');
+  // The render focuses the field; this only takes the focus back if something moved it. Selecting again would let
+  // the next key replace letters typed in the meantime.
   win.setTimeout(() => {
     const input = ui.parts.list.querySelector('.tvFavGroupCreateInput');
-    input?.focus();
-    input?.select();
+    if (!input || win.document.activeElement === input) return;
+    input.focus();
+    input.select();
   }, 0);
 }
 

@@ -24,8 +24,8 @@ export function installRecents(win) {
     __tvRecentsCaptureScale: (name, bytes, trackIdx, trackName) => captureAny(win, 'scale', name, bytes, trackIdx, trackName, ''),
     __tvLoadRecentUnified: (entry) => loadRecentUnified(win, entry),
   });
-  setRecentsCapture(win, (source, name, bytes, trackIdx, trackName, relPath) =>
-    captureAny(win, source, name, bytes, trackIdx, trackName, relPath),
+  setRecentsCapture(win, (source, name, bytes, trackIdx, trackName, relPath, opts) =>
+    captureAny(win, source, name, bytes, trackIdx, trackName, relPath, opts),
   );
   onDomReady(win, () => startTracking(win), 'recents: tracking');
 }

@@ -245,7 +245,9 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     st.layers[0].classList.add('is-visible');
     st.layers[1]?.classList.remove('is-visible');
     st.visible = 0;
-    prepareNext();
+    // The picture after the first waits for the page's load: a picture loading before it holds the load back.
+    if (win.document.readyState === 'complete') prepareNext();
+    else win.addEventListener('load', () => prepareNext(), { once: true });
     return true;
   }
 

@@ -3,6 +3,7 @@
 import { fileBytes, trackEvents, writeTrackChunk } from './smf_write.js';
 import { isTrackRemoved, trackDisplayName, trackNotesOf } from './track_api.js';
 import { setStatus } from '../core/status.js';
+import { hostSave } from '../core/save_text.js';
 
 const EDITED_VELOCITY = 96;
 const alertText = (win, text) => (typeof win.appAlert === 'function' ? win.appAlert(text) : win.alert?.(text));
@@ -88,8 +89,7 @@ export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButto
     const out = buildExport(win, song, chosen);
     if (!out.bytes) return void alertText(win, 'Aucune piste exportable.');
     const name = exportFileName(win.currentMidiFileName, chosen, song.tracks.length);
-    const saved = await win.tvSaveFile?.(name, 'audio/midi', out.bytes);
-    if (saved === true) {
+    if (await hostSave(win, name, 'audio/midi', out.bytes)) {
       setStatus(win, `Export MIDI: enregistré.${out.skipped ? ` (${out.skipped} piste(s) ignorée(s))` : ''}`);
     } else alertText(win, 'Export MIDI: the file was not saved (save dialog cancelled or write failed).');
   } catch { /* the alert tells the user; the cause is in the error the save step reported */

@@ -15,6 +15,7 @@ import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { busyHide, busySet, busyShow } from '../core/busy.js';
+import { captureRecent } from '../core/recents_capture.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
@@ -96,7 +97,7 @@ export async function loadMidiFromInput(win) {
 
 function finishImport(win, name, buf) {
   // The piece's identity now; its recents entry and stored bytes once the tiles are on screen.
-  const captured = call(win, '__tvRecentsCaptureImport', name, buf, null, '', { later: true });
+  const captured = captureRecent(win, 'import', name, buf, null, '', '', { later: true });
   const id = captured && win.__tvLastCapturedMidiHash ? win.__tvLastCapturedMidiHash : pieceIdentity(buf);
   win.__tvCurrentImportedStableHash = id;
   const context = { source: 'import', importId: id, name };

@@ -4,7 +4,7 @@
 import { DATA, bgImg, idxToRegion, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { PAGE, getSelectedTrackName, getSongName, pdfFileName, pdfLayout, tileOrigin } from './pdf_layout.js';
 import { rafYield } from './export_midi.js';
-import { hasHostSaveStack } from '../boot/host.js';
+import { hostSave, hostSaves } from '../core/save_text.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 import { displayNoteName } from '../grid/render.js';
 
@@ -139,7 +139,7 @@ export async function exportPartitionPDF(win) {
     const bytes = new Uint8Array(out.pdf.output('arraybuffer'));
     win.__tvLastPdfExport = { name: out.name, pages: out.pages, bytes };
     // With a host the native dialog decides: a cancelled dialog saves nothing. Only a page without a host downloads.
-    if (hasHostSaveStack(win) && typeof win.tvSaveFile === 'function') return void (await win.tvSaveFile(out.name, 'application/pdf', bytes));
+    if (hostSaves(win)) return void (await hostSave(win, out.name, 'application/pdf', bytes));
     out.pdf.save(out.name);
   } catch (err) { /* the alert tells the user */
     win.console?.error?.(err);

@@ -5,7 +5,7 @@ import { bindAll } from '../core/surface.js';
 import { attempt } from '../core/report.js';
 import { installSequenceModel } from './commit.js';
 import { installHighlight } from './highlight.js';
-import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, repaintAtZoom, setCanvasSize } from './tiles.js';
+import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, repaintAtZoom, setCanvasSize, watchTheme } from './tiles.js';
 import { drawOneAtTo, drawTile } from './tile_draw.js';
 import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
@@ -52,6 +52,7 @@ export function installSequence(win) {
   bindRelayout(win);
   win.document.getElementById('zoom')?.addEventListener('input', () => attempt('tiles: repaintAtZoom', () => repaintAtZoom(win)));
   bindHandEntrySettings(win);
+  watchTheme(win);
 }
 
 function installSequenceView(win) {

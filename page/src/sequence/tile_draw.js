@@ -7,6 +7,7 @@ import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 import { canvasUnits } from './canvas_units.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
+import { darkenCanvas, drawsOwnDark } from '../core/dark_look.js';
 
 /** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours. */
 export const UNDO_DARK_FILTER = 'brightness(0.8474576) contrast(1.2820513) hue-rotate(180deg) invert(1)';
@@ -24,9 +25,10 @@ function keyFill(win, note) {
   return (typeof fn === 'function' && attempt('tile_draw: fn', () => fn(note))) || PLAIN_KEY_FILL;
 }
 
-/** A key region filled with `fill` and cut to its mask, kept for reuse (the oldest leaves first). */
-function keySprite(win, region, mask, fill) {
-  const id = `${region.idx}|${fill}|${mask.src?.length ?? 0}`;
+/** A key region filled with `fill` and cut to its mask (in the dark look when `dark`), kept for reuse (the oldest
+ * leaves first). */
+function keySprite(win, region, mask, fill, dark = false) {
+  const id = `${region.idx}|${fill}|${mask.src?.length ?? 0}|${dark}`;
   const hit = keyCache.get(id);
   if (hit) return hit;
   const [x0, y0, x1, y1] = region.bbox;
@@ -38,6 +40,7 @@ function keySprite(win, region, mask, fill) {
   k.fillRect(0, 0, c.width, c.height);
   k.globalCompositeOperation = 'destination-in';
   k.drawImage(mask, 0, 0, c.width, c.height);
+  if (dark) darkenCanvas(c);
   keyCache.set(id, c);
   if (keyCache.size > KEY_CACHE_MAX) keyCache.delete(keyCache.keys().next().value);
   return c;
@@ -103,15 +106,19 @@ export function drawLabel(win, ctx, x, y, note) {
   ctx.fillText(String(name), x + DATA.W / 2, y + DATA.H + LABEL_H / 2);
 }
 
-/** One tile's picture and keys at (x, y); the label is drawn by the caller. */
-export function drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx = null) {
+function drawBody(win, ctx, x, y, regionIdxs, note, idx, scale) {
   ctx.clearRect(x, y, DATA.W, DATA.H);
   if (win.sequenceMode) {
     attempt('tile_draw: drawPicture', () => drawPicture(win, ctx, x, y, idx));
     attempt('tile_draw: drawTint', () => drawTint(win, ctx, x, y, note));
   }
-  const scale = idx === null ? 1 : attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
   drawKeys(win, ctx, x, y, regionIdxs ?? [], note, scale);
+}
+
+/** One tile's picture and keys at (x, y); the label is drawn by the caller. */
+export function drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx = null) {
+  const scale = idx === null ? 1 : attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
+  drawBody(win, ctx, x, y, regionIdxs, note, idx, scale);
 }
 
 export function noteOf(item) {
@@ -128,26 +135,34 @@ function tileComplete(win, regionIdxs) {
   return Boolean(img && imageDrawable(img)) && regionIdxs.every((r) => imageDrawable(maskImgs.get(r)));
 }
 
+/** The tile (picture, tint, keys at rest and label) on a canvas of its own at `k` pixels per canvas unit, in the dark
+ * look when `dark`; `idx` is the tile's place, which shows no picture under the animated picture. */
+function paintTileSprite(win, note, regionIdxs, k, dark, idx = null) {
+  const tileH = DATA.H + LABEL_H;
+  const c = win.document.createElement('canvas');
+  c.width = Math.max(1, Math.round(DATA.W * k));
+  c.height = Math.max(1, Math.round(tileH * k));
+  const ctx = c.getContext('2d');
+  if (c.width !== DATA.W || c.height !== tileH) ctx.setTransform(c.width / DATA.W, 0, 0, c.height / tileH, 0, 0);
+  drawBody(win, ctx, 0, 0, regionIdxs, note, idx, 1);
+  drawLabel(win, ctx, 0, 0, note);
+  return dark ? darkenCanvas(c) : c;
+}
+
 /**
  * The finished tile (picture, tint, keys and label) drawn once at `k` pixels per canvas unit, the scale it is shown
  * at: copying it onto the canvas then moves its pixels one to one instead of shrinking a full-size picture per tile.
  */
-function tileSprite(win, note, regionIdxs, k) {
+function tileSprite(win, note, regionIdxs, k, dark) {
   const colour = typeof win.noteTileBaseColor === 'function' ? attempt('tile_draw: noteTileBaseColor', () => win.noteTileBaseColor(note)) : null;
   const tileH = DATA.H + LABEL_H;
   const pw = Math.max(1, Math.round(DATA.W * k));
   const ph = Math.max(1, Math.round(tileH * k));
-  const id = [note, keyFill(win, note), colour, darkMode(win), win.__tvFingering?.bgIsColorful, win.__getBgDrawImage?.()?.src?.length,
-    DATA.W, DATA.H, pw, ph].join('|');
+  const id = [note, keyFill(win, note), colour, darkMode(win), dark, win.__tvFingering?.bgIsColorful,
+    win.__getBgDrawImage?.()?.src?.length, DATA.W, DATA.H, pw, ph].join('|');
   const hit = tileCache.get(id);
   if (hit) return hit;
-  const c = win.document.createElement('canvas');
-  c.width = pw;
-  c.height = ph;
-  const ctx = c.getContext('2d');
-  if (pw !== DATA.W || ph !== tileH) ctx.setTransform(pw / DATA.W, 0, 0, ph / tileH, 0, 0);
-  drawOneAtTo(win, ctx, 0, 0, regionIdxs, note, null);
-  drawLabel(win, ctx, 0, 0, note);
+  const c = paintTileSprite(win, note, regionIdxs, k, dark);
   tileCache.set(id, c);
   if (tileCache.size > TILE_CACHE_MAX) tileCache.delete(tileCache.keys().next().value);
   return c;
@@ -160,27 +175,35 @@ function shownScale(ctx) {
   return Number.isFinite(k) && k > 0 ? k : 1;
 }
 
-function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale) {
+function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark) {
   const fill = keyFill(win, note);
   for (const r of regionIdxs) {
     const region = idxToRegion.get(r);
     const mask = maskImgs.get(r);
-    if (region && imageDrawable(mask)) attempt('tile_draw: drawEnlarged', () => drawEnlarged(ctx, keySprite(win, region, mask, fill), region, x, y, scale));
+    if (region && imageDrawable(mask)) attempt('tile_draw: drawEnlarged', () => drawEnlarged(ctx, keySprite(win, region, mask, fill, dark), region, x, y, scale));
   }
 }
 
-/** A tile with its label, for the note of an item; finished tiles are drawn from a cache of rendered tiles. */
+/**
+ * A tile with its label, for the note of an item; finished tiles are drawn from a cache of rendered tiles. On a
+ * canvas that draws the dark look itself, every tile goes through a picture of its own put into that look (kept only
+ * once finished).
+ */
 export function drawTile(win, ctx, x, y, item, idx) {
   const note = normalizeNoteKey(noteOf(item));
   const regionIdxs = regionsOfNote(note) ?? [];
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
-  if (win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs)) {
-    const sprite = attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs, shownScale(ctx)));
+  const dark = drawsOwnDark(win, ctx.canvas);
+  const finished = win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs);
+  if (finished || dark) {
+    const sprite = finished
+      ? attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs, shownScale(ctx), dark))
+      : attempt('tile_draw: paintTileSprite', () => paintTileSprite(win, note, regionIdxs, shownScale(ctx), dark, idx));
     if (sprite) {
       ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
       ctx.drawImage(sprite, x, y, DATA.W, DATA.H + LABEL_H);
       const scale = attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
-      if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale);
+      if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark);
       return;
     }
   }

@@ -15,6 +15,7 @@ import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBo
 import { canvasChanged, drawingOver, dropPaint, inRelayout, requestPaint, sameKey } from './paint.js';
 import { applyLayerZoom, getSeqChainMode } from '../core/zoom.js';
 import { clearAllMultiSelection } from '../core/selection.js';
+import { OWN_DARK_CLASS, darkLookRgb, drawsOwnDark } from '../core/dark_look.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
 const strips = new WeakMap();
@@ -75,6 +76,8 @@ function publish(win, items, placed) {
     lastSeqRowStep: tileH + TILE_GAP, lastSeqPlacedByIdx: byIdx });
 }
 
+/** Paints the tiles of `placed` on a cleared canvas. The tiles are repainted while a piece plays: the canvas draws
+ * the dark look itself rather than carry the theme's filter. */
 function drawPlaced(win, items, placed, y0 = 0) {
   const cv = win.document.getElementById('cv');
   const ctx = cv?.getContext('2d');
@@ -82,6 +85,7 @@ function drawPlaced(win, items, placed, y0 = 0) {
   const { w, h } = canvasUnits(cv);
   strips.delete(cv);
   ctx.clearRect(0, 0, w, h);
+  cv.classList.add(OWN_DARK_CLASS);
   for (const p of placed) attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y - y0, items[p.idx], p.idx));
   return ctx;
 }
@@ -91,7 +95,8 @@ function drawSelectionOutlines(win, ctx, placed, y0) {
   if (!ctx || !(sel instanceof Set) || sel.size <= 1 || getSeqChainMode(win) === 'snap') return;
   ctx.save();
   ctx.lineWidth = 4;
-  ctx.strokeStyle = 'rgba(255,255,255,0.95)';
+  const [r, g, b] = drawsOwnDark(win, ctx.canvas) ? darkLookRgb(255, 255, 255) : [255, 255, 255];
+  ctx.strokeStyle = `rgba(${r},${g},${b},0.95)`;
   for (const p of placed) if (sel.has(p.idx)) ctx.strokeRect(p.x + 2, p.y - y0 + 2, DATA.W - 4, DATA.H - 4);
   ctx.restore();
 }
@@ -317,9 +322,34 @@ export function repaintAtZoom(win) {
   if (win.__tvSnapWindowActive) return void drawSequenceSnapWindow(win, items, win.seqFollowPtr);
   sizeCanvas(cv, w, h, shownScale(win), shownBox(win));
   if (shownBox(win) !== box) applyLayerZoom(win, cv);
+  repaintLayout(win, items);
+}
+
+/** The tiles as laid out now, painted again in full. */
+function repaintLayout(win, items) {
   if (win.__seqVirtual) return void drawBand(win, win.__seqVirtualY0 || 0);
   const ctx = drawPlaced(win, items, win.lastSeqPlaced ?? []);
   attempt('tiles: drawSelectionOutlines', () => drawSelectionOutlines(win, ctx, win.lastSeqPlaced ?? [], 0));
+}
+
+/** The tiles carry the theme's look in their pixels: a change of theme paints them again. */
+export function watchTheme(win) {
+  const body = win.document.body;
+  if (!body || typeof win.MutationObserver !== 'function') return;
+  let dark = body.classList.contains('dark');
+  const repaint = () => {
+    const cv = win.document.getElementById('cv');
+    const items = win.lastSeqItems;
+    if (!cv?.classList.contains(OWN_DARK_CLASS) || !win.sequenceMode || !Array.isArray(items)) return;
+    drawingOver(win);
+    if (win.__tvSnapWindowActive) drawSequenceSnapWindow(win, items, win.seqFollowPtr);
+    else repaintLayout(win, items);
+  };
+  new win.MutationObserver(() => {
+    if (body.classList.contains('dark') === dark) return;
+    dark = body.classList.contains('dark');
+    attempt('tiles: repaint for the theme', repaint);
+  }).observe(body, { attributes: true, attributeFilter: ['class'] });
 }
 
 /** Back to the single-note view of the chart. */
@@ -335,6 +365,7 @@ export function exitSequenceMode(win) {
   call(win, 'hideSeqHighlight');
   dropPaint(win);
   canvasChanged(win);
+  win.document.getElementById('cv')?.classList.remove(OWN_DARK_CLASS);
   setCanvasSize(win, DATA.W, DATA.H);
   draw(win);
 }

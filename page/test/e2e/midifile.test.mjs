@@ -5,6 +5,7 @@ import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { outputDir, screenshotPath, useBrowser } from './support/browser.mjs';
 import { typeSequence } from './support/hand_entry.mjs';
+import { fakeBrowserHost } from '../support/browser_host.mjs';
 
 const REAL_MIDI = '/usr/share/games/openttd/baseset/openmsx';
 let server;
@@ -14,10 +15,11 @@ useBrowser((s, b) => {
   browser = b;
 });
 
-async function openPage() {
+async function openPage(host = null) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
+  if (host) await page.addInitScript(fakeBrowserHost, host);
   await page.goto(server.url);
   await page.waitForFunction(
     () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
@@ -118,6 +120,24 @@ test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', a
   ]);
   assert.ok(existsSync(join(outputDir, 'midifile-sequence-page1.png')));
   assert.equal(out.pages, 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('under the desktop host the fingering PDF is written through the save dialog, not downloaded', async () => {
+  const { page, errors } = await openPage({ saveAnswer: '/exports/tune.pdf' });
+  await typeSequence(page, 'C4 D4 E4');
+  await page.evaluate(() => document.getElementById('exportPdfBtn').click());
+  // Whichever comes first: the file written through the host, or a download of the web view.
+  const saved = await Promise.race([
+    page.waitForFunction(() => window.__fakeHostFiles()['/exports/tune.pdf']?.length > 0).then(() => 'host'),
+    page.waitForEvent('download').then((d) => `download ${d.suggestedFilename()}`),
+  ]);
+  assert.equal(saved, 'host');
+  const head = await page.evaluate(() =>
+    String.fromCharCode(...window.__fakeHostFiles()['/exports/tune.pdf'].slice(0, 5)),
+  );
+  assert.equal(head, '%PDF-');
   assert.deepEqual(errors, []);
   await page.close();
 });

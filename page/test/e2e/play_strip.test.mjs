@@ -1,10 +1,11 @@
 // Play mode while a piece plays, in headless Chromium: what the active-tile box shows after the strip, the zoom or
-// the viewer's scroll changed under it.
+// the viewer's scroll changed under it, and the dark look of its tiles.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.mjs';
 import { typeSequenceWithoutSource } from './support/hand_entry.mjs';
 import { openPlayerPage } from './support/player_page.mjs';
+import { darkLookRgb } from '../../src/core/dark_look.js';
 
 let server;
 let browser;
@@ -95,6 +96,66 @@ test('a viewer scrolled away while playing comes back to the strip at the next n
   assert.ok(scrolled.top > 0, 'at 100 % the strip is taller than the viewer');
   await nextNote(page, scrolled.idx);
   await page.waitForFunction(() => document.querySelector('.viewerbox').scrollTop === 0, null, { timeout: 20000 });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+/** The label band of Play mode's current tile as the canvas holds it: RGBA rows inside the band's edges. */
+const labelBand = (page) =>
+  page.evaluate(() => {
+    const cv = document.getElementById('cv');
+    const p = window.lastSeqPlacedByIdx[window.seqFollowPtr];
+    const k = cv.height / window.lastSeqTileH;
+    const [x0, x1] = [Math.ceil((p.x + 6) * k), Math.floor((p.x + 337) * k)];
+    const [y0, y1] = [Math.ceil((p.y + 1044) * k), Math.floor((p.y + window.lastSeqTileH - 4) * k)];
+    return [...cv.getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0).data];
+  });
+
+test('in the dark theme the tiles hold the dark look in their pixels, and no canvas of the strip is filtered', async () => {
+  const { page, errors } = await openPlayerPage(browser, server.url);
+  const theme = (dark) =>
+    page.evaluate(async (want) => {
+      if (document.body.classList.contains('dark') !== want) document.getElementById('themeToggle').click();
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }, dark);
+  await typeSequenceWithoutSource(page, 'C4 D4 E4 F4 G4 A4 B4 C5 '.repeat(4).trim());
+  await page.click('#seqChainModeSwitch');
+  await page.waitForFunction(() => window.__tvSnapWindowActive === true && window.__tvSeqModeSwitchingUntil === 0);
+
+  // The same strip in both themes (the theme switch paints it again): each pixel of the label band, text included,
+  // shows in the dark theme as the theme's filter would show the light one.
+  await theme(false);
+  const light = await labelBand(page);
+  await theme(true);
+  const dark = await labelBand(page);
+  assert.equal(dark.length, light.length);
+  assert.ok(light.length > 400, 'a band of pixels');
+  let off = 0;
+  for (let i = 0; i < light.length; i += 4) {
+    if (dark[i + 3] !== light[i + 3]) off += 1;
+    else if (light[i + 3] > 200) {
+      const want = darkLookRgb(light[i], light[i + 1], light[i + 2]);
+      if (want.some((c, j) => Math.abs(c - dark[i + j]) > 3)) off += 1;
+    }
+  }
+  assert.equal(off, 0, `pixels not in the dark look: ${off} of ${light.length / 4}`);
+  assert.ok(
+    dark[0] < 60 && light[0] > 240,
+    `the band is dark (${dark[0]}) in the dark theme, white (${light[0]}) in the light`,
+  );
+
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'running' && window.seqFollowActiveIdx >= 0);
+  await nextNote(page, await page.evaluate(() => window.seqFollowActiveIdx));
+  const filtered = await page.evaluate(() =>
+    [...document.querySelectorAll('.viewerbox canvas')].map((c) => [c.id || c.className, getComputedStyle(c).filter]),
+  );
+  assert.ok(filtered.length > 0, 'the viewer shows a canvas');
+  assert.deepEqual(
+    filtered.filter(([, f]) => f !== 'none'),
+    [],
+    'no canvas of the viewer carries a filter',
+  );
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -146,6 +146,21 @@ test('Favourites window: no favourites hides groups; sections, search, locked to
   type(q('.tvFavGroupCreateInput')[0], '   ', 'Enter');
   assert.equal(meta().groups.length, 1, 'only spaces: no group');
   assert.equal(q('.tvFavNewGroupBar').length, 0, 'and the bar closes');
+  $('favoriteTracksDockAddGroupBtn').click();
+  const nameField = q('.tvFavGroupCreateInput')[0];
+  assert.equal(win.document.activeElement, nameField, 'the name field takes the keys at once');
+  type(nameField, 'Boss');
+  await clock.advance(0);
+  assert.deepEqual(
+    [nameField.selectionStart, nameField.selectionEnd],
+    [4, 4],
+    'letters typed at once stay unselected, so the next key adds to them',
+  );
+  type(nameField, 'Bossa', 'Enter');
+  assert.deepEqual(
+    meta().groups.map((g) => g.name),
+    ['Jazz', 'Bossa'],
+  );
 
   const row = q('.tvFavRow[data-fav-hash="h1"]')[0];
   row.querySelector('.tvFavItemMenu').click();

@@ -133,6 +133,26 @@ test('timing: a change every 7 s on Home; the Scales view and a hidden document 
   assert.notEqual(shownId(), third, 'the loop resumes');
 });
 
+test('before the page has loaded only the first picture is fetched; the next one waits for the load', async (t) => {
+  FakeImage.loads = true;
+  const page = rotatorPage(t);
+  const fetched = [];
+  page.win.Image = class extends FakeImage {
+    set src(v) {
+      fetched.push(v);
+      super.src = v;
+    }
+  };
+  page.domContentLoaded();
+  page.rot.sync();
+  await page.step(0);
+  assert.equal(fetched.length, 1, 'the shown picture only: a picture in flight holds the load back');
+  page.load();
+  await page.step(0);
+  assert.equal(fetched.length, 2, 'the next picture once the page has loaded');
+  assert.notEqual(fetched[1], fetched[0]);
+});
+
 test('a picture not decoded within 350 ms is still switched in then', async (t) => {
   FakeImage.loads = true;
   const { rot, shownId, step } = rotatorPage(t);

@@ -3,26 +3,36 @@ import assert from 'node:assert/strict';
 import { midiPage } from './support/page.mjs';
 import { parseMidi } from '../../src/midifile/smf_read.js';
 import { chunk, name, off, on, prog, smf } from './support/smf.mjs';
+import { installHostSave } from '../../src/boot/install.js';
+import { createFakeHost } from '../support/host.mjs';
 
 const SONG = smf([
   chunk([name('Chords'), prog(0, 1, 24), on(0, 1, 48), on(0, 1, 52), off(480, 1, 48), off(0, 1, 52)]),
   chunk([name('Lead Sax'), prog(0, 0, 65), on(0, 0, 60, 70), off(240, 0, 60), on(0, 0, 62, 70), off(240, 0, 62)]),
 ]);
 
+// The page's save goes through the real boot save over a fake host whose dialog answers the name offered (saved)
+// or nothing (cancelled): `saved` lists what the dialog offered and what reached the disk.
+function saveThroughHost(page, saveAnswer = true) {
+  const saver = createFakeHost({ save: (options) => (saveAnswer ? `/exports/${options.defaultPath}` : null) });
+  Object.assign(page.win, saver.globals);
+  installHostSave(page.win);
+  return () =>
+    saver.dialogs.map((d) => ({
+      fileName: d.options.defaultPath,
+      filter: d.options.filters?.[0]?.name,
+      bytes: saver.files.get(`/exports/${d.options.defaultPath}`),
+    }));
+}
+
 async function exportWith(page, opts, saveAnswer = true) {
-  const saved = [];
   const alerts = [];
-  Object.assign(page.win, {
-    tvSaveFile: async (fileName, mime, bytes) => {
-      saved.push({ fileName, mime, bytes });
-      return saveAnswer;
-    },
-    appAlert: (t) => alerts.push(t),
-  });
+  const files = saveThroughHost(page, saveAnswer);
+  page.win.appAlert = (t) => alerts.push(t);
   const run = page.win.exportCurrentTrackToMidi(opts);
   for (let i = 0; i < 20; i += 1) await page.settle(20);
   await run;
-  return { saved, alerts };
+  return { saved: files(), alerts };
 }
 
 test('export: the chosen tracks from their notes, an edited track from its edits', async () => {
@@ -51,7 +61,7 @@ test('export: the chosen tracks from their notes, an edited track from its edits
   const { saved, alerts } = await exportWith(page, {});
   assert.deepEqual(alerts, []);
   assert.equal(saved[0].fileName, 'blue_bossa_2_all_tracks.mid');
-  assert.equal(saved[0].mime, 'audio/midi');
+  assert.equal(saved[0].filter, 'MIDI');
   const back = parseMidi(saved[0].bytes);
   assert.deepEqual(
     back.tracks.map((t) => t.notes.map((n) => [n.t, n.dur, n.note, n.vel, n.ch, n.prog])),
@@ -80,6 +90,7 @@ test('export refusals and a cancelled save', async () => {
   page.win.__midiMixerState = { viewerTrack: null, tracks: { 0: { removed: true } } };
   const cancelled = await exportWith(page, { trackIndexes: [0, 1] }, false);
   assert.equal(cancelled.saved[0].fileName, 'x_track_2.mid');
+  assert.equal(cancelled.saved[0].bytes, undefined);
   assert.equal(cancelled.alerts.length, 1);
   assert.match(cancelled.alerts[0], /not saved/);
 });
@@ -101,13 +112,12 @@ test('the export page of the Import/Export window lists tracks and exports the t
   rows[0].querySelector('input').checked = true;
   page.$('ioMidiExportList').dispatchEvent(new page.win.Event('change'));
   assert.equal(page.$('ioMidiExportSummary').textContent, '1 / 2 selected');
-  const saved = [];
-  page.win.tvSaveFile = async (n) => {
-    saved.push(n);
-    return true;
-  };
+  const saved = saveThroughHost(page);
   page.$('ioMidiExportConfirmBtn').click();
   assert.equal(page.$('ioModal').getAttribute('aria-hidden'), 'true');
   for (let i = 0; i < 20; i += 1) await page.settle(20);
-  assert.deepEqual(saved, ['tune_track_1.mid']);
+  assert.deepEqual(
+    saved().map((f) => [f.fileName, parseMidi(f.bytes).tracks.length]),
+    [['tune_track_1.mid', 1]],
+  );
 });

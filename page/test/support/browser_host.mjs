@@ -74,6 +74,10 @@ export function fakeBrowserHost({
     tv_user_data_write_default: ({ content }) => write(userData, content),
     tv_read_text_file: ({ filePath }) => read(filePath),
     tv_write_text_file: ({ filePath, content }) => write(filePath, content),
+    tv_write_bytes_file: ({ filePath, bytes }) => {
+      store.set(filePath, Array.from(bytes));
+      return filePath;
+    },
     tv_midi_cache_read_b64: ({ key }) => read(`cache:${key}`),
     tv_midi_cache_put_b64: ({ key, b64 }) => write(`cache:${key}`, b64),
     // The instrument packs beside the program list their programs; their files are not served here.
