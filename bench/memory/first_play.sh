@@ -44,7 +44,9 @@ tv_start_program
 # Each step is read at once, then every half second until the page's census SETTLE_S seconds later: the lowest
 # reading is what the step keeps once the script engines have collected their garbage (they collect when they
 # choose, so a single reading can hold a few hundred MB of garbage), the highest what it costs on the way.
-total_now() { echo $(($(rss_of "$TV_APP_PID") + $(rss_of "$(pid_of WebKitWebProces)") + $(rss_of "$(pid_of WebKitNetworkPr)"))); }
+# The web and network processes are looked up once per step (a walk of the process tree takes seconds on a loaded
+# machine).
+total_now() { echo $(($(rss_of "$TV_APP_PID") + $(rss_of "$web_pid") + $(rss_of "$net_pid"))); }
 # With JSC_logGC=1 in the environment the script engines log each collection: the heap of each engine (the page's,
 # the synthesizer worklet's) after its last collection, and its largest size before one, in MB.
 engine_heaps() {
@@ -69,13 +71,18 @@ summary=()
 for name in soundfont shown playing paused; do
   tv_wait_for_log "page-test stage=\\{\"name\":\"$name\"|page-test failed=" 900
   grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+  web_pid=$(pid_of WebKitWebProces)
+  net_pid=$(pid_of WebKitNetworkPr)
+  # Read in the background from now to the census: the step's own line (the web process's mappings) takes seconds.
+  (while :; do total_now; sleep 0.5; done) >"$TV_TMP/readings" &
+  sampler=$!
+  TV_PIDS+=($sampler)
   line "$name"
-  readings=("$(total_now)")
-  while ! grep -aq "page-test census={\"name\":\"$name\"\\|page-test failed=" "$TV_TMP/app.log"; do
-    readings+=("$(total_now)")
-    sleep 0.5
-  done
+  while ! grep -aq "page-test census={\"name\":\"$name\"\\|page-test failed=" "$TV_TMP/app.log"; do sleep 0.5; done
+  kill "$sampler" 2>/dev/null || true
+  wait "$sampler" 2>/dev/null || true
   grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+  mapfile -t readings <"$TV_TMP/readings"
   readings+=("$(total_now)")
   line "$name +${settle_s}s"
   read -r low high late count <<<"$(window_stats "${readings[@]}")"

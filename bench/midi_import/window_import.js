@@ -2,7 +2,9 @@
 // settled (SoundFont loaded, chart pictures in, a second more; with window.tvBenchDuringLoad, as soon as the import
 // is bound, the SoundFont still loading), imports the file as import_page.mjs does in headless Chromium (choose it,
 // keep the first track, Validate) and reports what the user sees: when the tiles were painted, when the first frame
-// after them was drawn, and the holds of the page between frames (a frame probe) until two seconds later.
+// after them was drawn, and the holds of the page between frames (a frame probe) until two seconds later; with the
+// moments of the click on Validate and of the frame after it, and the timers and frame callbacks of 3 ms or more that
+// ran until the first frame after the tiles (start and length in ms from the choice, kind, the callback's source).
 const until = async (what, test, limitMs = 600000) => {
   const end = Date.now() + limitMs;
   while (!test()) {
@@ -44,6 +46,8 @@ const HOLD_MS = 100;
     if (probing) requestAnimationFrame(probe);
   };
   let start = 0;
+  let clickedAt = 0;
+  let frameAt = 0;
   let audio = '';
   const done = new Promise((resolve) => {
     window.addEventListener(
@@ -54,11 +58,32 @@ const HOLD_MS = 100;
         sel.dispatchEvent(new Event('change', { bubbles: true }));
         $('midiValidateBtn').click();
         // The tiles are on screen once the next frame has been drawn.
-        requestAnimationFrame(() => setTimeout(() => resolve(performance.now())));
+        clickedAt = performance.now();
+        requestAnimationFrame(() => {
+          frameAt = performance.now();
+          setTimeout(() => resolve(performance.now()));
+        });
       },
       { once: true },
     );
   });
+  // Task timeline: timers and frame callbacks with their durations, from the choice on.
+  const tasks = [];
+  const label = (fn) => fn.name || String(fn).replace(/\s+/g, ' ').slice(0, 90);
+  const wrapCb = (kind, fn) =>
+    function wrapped(...a) {
+      const t0 = performance.now();
+      try {
+        return fn.apply(this, a);
+      } finally {
+        const d = performance.now() - t0;
+        if (start && d >= 3) tasks.push([Math.round(t0 - start), Math.round(d), kind, label(fn)]);
+      }
+    };
+  const st0 = window.setTimeout.bind(window);
+  window.setTimeout = (fn, ms, ...a) => st0(typeof fn === 'function' ? wrapCb('timer' + (ms | 0), fn) : fn, ms, ...a);
+  const raf0 = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (fn) => raf0(wrapCb('raf', fn));
   const input = $('midiFile');
   input.addEventListener(
     'change',
@@ -86,11 +111,14 @@ const HOLD_MS = 100;
   const tilesMs = Math.round(firstPaint - start);
   tvReport('import', {
     ms: Math.round(end - start),
+    clickMs: Math.round(clickedAt - start),
+    frameMs: Math.round(frameAt - start),
     tilesMs,
     lastPaintMs: Math.round(lastPaint - start),
     paints,
     holds,
     audio,
     tiles: window.lastSeqItems.length,
+    tasks: tasks.filter((t) => t[0] < end - start + 50),
   });
 })().catch((error) => tvReport('import', { error: String(error?.message ?? error) }));

@@ -11,7 +11,7 @@ Dispatcher::Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t
       app_(app),
       blocking_(1, "tv-blocking"),
       files_(1, "tv-files"),
-      spawned_(workers, "tv-worker") {
+      spawned_(workers, "tv-worker", PoolPriority::Background) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (!by_name_.emplace(rows_[i].name, i).second) {
       log::warn(log::kShellTarget, "command {} is registered twice; the first row is kept", rows_[i].name);

@@ -1,12 +1,18 @@
 #include "bridge/worker_pool.hpp"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "common/log.hpp"
 
 namespace tv {
 
-WorkerPool::WorkerPool(std::size_t threads, std::string name) : name_(std::move(name)) {
+WorkerPool::WorkerPool(std::size_t threads, std::string name, PoolPriority priority)
+    : name_(std::move(name)), priority_(priority) {
   if (threads == 0) threads = 1;
   threads_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
@@ -31,6 +37,15 @@ void WorkerPool::post(std::function<void()> task) {
 
 void WorkerPool::run() {
   pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
+  if (priority_ == PoolPriority::Background) {
+    // On Linux the niceness is the calling thread's own when the id given is the thread's.
+    const auto self = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, self);
+    if (errno != 0 || ::setpriority(PRIO_PROCESS, self, now + kBackgroundNiceness) != 0) {
+      log::warn(log::kShellTarget, "{} keeps the program's priority: {}", name_, std::strerror(errno));
+    }
+  }
   for (;;) {
     std::function<void()> task;
     {

@@ -1,6 +1,8 @@
 #pragma once
 // A fixed set of named worker threads that run posted tasks in the order posted. With one thread it is a serial
-// queue. The destructor lets the queued tasks finish, then joins.
+// queue. The destructor lets the queued tasks finish, then joins. A background pool's threads run at a lower CPU
+// priority than the rest of the program: long work there (a folder analysis) gives way to the window's threads when
+// the machine is busy rather than sharing a core with them evenly.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -12,9 +14,14 @@
 
 namespace tv {
 
+// The niceness a background pool's threads add to the program's own.
+inline constexpr int kBackgroundNiceness = 10;
+
+enum class PoolPriority { Normal, Background };
+
 class WorkerPool {
  public:
-  WorkerPool(std::size_t threads, std::string name);
+  WorkerPool(std::size_t threads, std::string name, PoolPriority priority = PoolPriority::Normal);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -29,6 +36,7 @@ class WorkerPool {
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
   std::string name_;
+  PoolPriority priority_;
   std::vector<std::thread> threads_;
 };
 

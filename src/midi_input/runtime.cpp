@@ -8,6 +8,9 @@ namespace {
 using log::kMidiTarget;
 
 constexpr std::uint32_t kPollIntervalMs = 3000;
+// A card brings several nodes, and their owners are set just after: a pass waits until the nodes are still this long.
+constexpr std::uint32_t kNodesSettleMs = 1000;
+using NodesWait = Platform::NodesWait;
 
 struct WatchSource {
   WatchEvent event;
@@ -42,7 +45,10 @@ Status MidiInput::init(AppHandle& app) {
 
 void MidiInput::start_watch(AppHandle& app) {
   auto watch = platform_->start_watch([this, &app](WatchEvent event) {
-    if (event == WatchEvent::Stopped) (void)runtime_.with([](RuntimeState& s) { s.watching = false; });
+    if (event == WatchEvent::Stopped) {
+      (void)runtime_.with([](RuntimeState& s) { s.watching = false; });
+      platform_->wake_nodes_wait();  // the passes enumerate every time again
+    }
     (void)refresh(app, watch_source(event));
   });
   if (!watch) {
@@ -62,12 +68,36 @@ void MidiInput::start_watch(AppHandle& app) {
 
 // Without a polling thread the list still follows the devices through the watcher and the commands' own refreshes.
 void MidiInput::start_polling(AppHandle& app) {
-  auto started = platform_->spawn([this, &app] {
-    while (platform_->sleep_ms(kPollIntervalMs)) poll_once(app);
-  });
+  auto started = platform_->spawn([this, &app] { poll_loop(app); });
   if (started) return;
   log::warn(kMidiTarget, "MIDI poll thread start failed: {}", started.error());
   (void)runtime_.with([](RuntimeState& s) { s.poll_started = false; });
+}
+
+// A pass comes every 3 s; once a pass would enumerate only when the device nodes change (see poll_once), the thread
+// waits for them to change instead, where the platform can follow them, and sleeps otherwise.
+void MidiInput::poll_loop(AppHandle& app) {
+  auto followed = platform_->watch_device_nodes();
+  if (!followed)
+    log::info(kMidiTarget, "MIDI device nodes not followed, polling every {} ms: {}", kPollIntervalMs,
+              followed.error());
+  bool nodes = followed.ok();
+  for (;;) {
+    auto at_rest = runtime_.with(
+        [](RuntimeState& s) { return s.polled_nodes.has_value() && (s.watching || s.native_failure.has_value()); });
+    if (nodes && at_rest && *at_rest) {
+      auto woke = platform_->wait_device_nodes(std::nullopt);
+      while (woke == NodesWait::Changed) woke = platform_->wait_device_nodes(kNodesSettleMs);
+      if (woke == NodesWait::Stop) return;
+      if (woke == NodesWait::Unwatched) {
+        log::info(kMidiTarget, "MIDI device nodes no longer followed, polling every {} ms", kPollIntervalMs);
+        nodes = false;
+      }
+    } else if (!platform_->sleep_ms(kPollIntervalMs)) {
+      return;
+    }
+    poll_once(app);
+  }
 }
 
 // A poll enumerates only when a port may have come or gone since the last one that did: the device nodes changed (or

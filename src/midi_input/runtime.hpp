@@ -73,6 +73,7 @@ class MidiInput {
 
   Status init(AppHandle& app);
   void poll_once(AppHandle& app);
+  void poll_loop(AppHandle& app);
 
   Result<std::vector<MidiDevice>> refresh(AppHandle& app, std::string_view source);
   // `changed` (when given) tells whether the list differed from the one it replaced.

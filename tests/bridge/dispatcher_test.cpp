@@ -1,6 +1,8 @@
 #include "bridge/dispatcher.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,11 +16,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+int own_niceness() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); }
+
 // Rows shaped like the real ones; each counts the bodies that got past their argument extraction.
 struct Rows {
   std::atomic<int> ran{0};
   std::atomic<int> threads_other_than_caller{0};
   std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> blocking_niceness{-100};
+  std::atomic<int> spawned_niceness{-100};
 
   std::vector<CommandRow> make() {
     return {
@@ -50,6 +56,7 @@ struct Rows {
         {"connect_midi_input", RunMode::Blocking,
          [this](AppHandle&, const Args&) -> Reply {
            if (std::this_thread::get_id() != caller) ++threads_other_than_caller;
+           blocking_niceness = own_niceness();
            std::this_thread::sleep_for(20ms);
            ++ran;
            return JsonText{"{\"ok\":true}"};
@@ -59,6 +66,7 @@ struct Rows {
            auto ms = a.i32("sleepMs");
            if (!ms) return fail(ms.error());
            std::this_thread::sleep_for(std::chrono::milliseconds(*ms));
+           spawned_niceness = own_niceness();
            ++ran;
            return to_json_text(nlohmann::json(*ms));
          }},
@@ -201,6 +209,17 @@ TEST_F(DispatcherTest, SpawnedCallsRunTogetherAndAnswerAsTheyFinish) {
   std::this_thread::sleep_for(5ms);
   std::lock_guard lock(m);
   EXPECT_EQ(finished, (std::vector<int>{10, 150, 300}));
+}
+
+// A folder analysis on a busy machine must not take the CPU from the threads that answer the page; a device call
+// the window waits for keeps the program's priority.
+TEST_F(DispatcherTest, SpawnedBodiesRunBelowTheProgramsPriority) {
+  const int caller = own_niceness();
+  ASSERT_TRUE(call("connect_midi_input", nlohmann::json::object()).ok);
+  ASSERT_TRUE(call("tv_analyze_midi_folder", {{"sleepMs", 1}}).ok);
+  EXPECT_EQ(rows.blocking_niceness, caller);
+  EXPECT_EQ(rows.spawned_niceness, std::min(caller + kBackgroundNiceness, 19));
+  EXPECT_EQ(own_niceness(), caller) << "the calling thread's priority changed";
 }
 
 TEST_F(DispatcherTest, EveryCallIsAnsweredExactlyOnce) {

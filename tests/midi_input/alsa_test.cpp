@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "midi_input/platform/alsa_support.hpp"
 #include "support.hpp"
@@ -75,6 +76,42 @@ TEST(AlsaPlatform, SoundNodesMarkChangesOnlyWhenANodeComesOrGoes) {
     step();
     EXPECT_NE(mark(), before);
   }
+  fs::remove_all(dev);
+}
+
+// The poll thread at rest sleeps until a sound card's node comes or goes: the watch answers for those and for the
+// "snd" folder itself, not for the other nodes of the device folder. The kernel queues each event before the call
+// that made it returns, so a wait of no time sees it.
+TEST(AlsaPlatform, DeviceNodesWatchAnswersForTheSoundNodesOnly) {
+  namespace fs = std::filesystem;
+  using Wait = Platform::NodesWait;
+  fs::path dev = fs::path(testing::TempDir()) / ("tv-watch-" + std::to_string(::getpid()));
+  fs::remove_all(dev);
+  EXPECT_FALSE(alsa::DeviceNodesWatch::start(dev.string()).ok()) << "no device folder: nothing to follow";
+  fs::create_directories(dev);
+  auto started = alsa::DeviceNodesWatch::start(dev.string());
+  ASSERT_TRUE(started.ok()) << started.error();
+  auto& watch = **started;
+  auto node = [](const fs::path& p) { std::ofstream(p).put('\n'); };
+  const std::tuple<const char*, std::function<void()>, Wait> steps[] = {
+      {"nothing happens", [] {}, Wait::Quiet},
+      {"another node of the device folder", [&] { node(dev / "ttyS9"); }, Wait::Quiet},
+      {"the first card makes the snd folder", [&] { fs::create_directory(dev / "snd"); }, Wait::Changed},
+      {"a port's node appears", [&] { node(dev / "snd" / "midiC1D0"); }, Wait::Changed},
+      {"a node goes", [&] { fs::remove(dev / "snd" / "midiC1D0"); }, Wait::Changed},
+      {"the last card takes the folder", [&] { fs::remove_all(dev / "snd"); }, Wait::Changed},
+      {"a card again", [&] { fs::create_directory(dev / "snd"); }, Wait::Changed},
+      {"its nodes are followed again", [&] { node(dev / "snd" / "controlC0"); }, Wait::Changed},
+      {"woken", [&] { watch.wake(); }, Wait::Quiet},
+  };
+  for (const auto& [what, step, want] : steps) {
+    SCOPED_TRACE(what);
+    step();
+    EXPECT_EQ(watch.wait(0), want);
+    EXPECT_EQ(watch.wait(0), Wait::Quiet) << "each change is answered once";
+  }
+  watch.wake();
+  EXPECT_EQ(watch.wait(std::nullopt), Wait::Quiet) << "a wake ends a wait with no time limit";
   fs::remove_all(dev);
 }
 

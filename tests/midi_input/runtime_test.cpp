@@ -118,6 +118,68 @@ TEST_F(Runtime, APollEnumeratesOnlyWhenAPortMayHaveComeOrGone) {
   }
 }
 
+// A pass at rest only compares the nodes' mark, so where the platform follows the nodes the thread waits for them to
+// change instead of waking every 3 s: the first pass comes after 3 s, the later ones when the nodes changed and have
+// been still for 1 s. Where it cannot follow them, or stops following them, or a pass would enumerate anyway, the
+// thread sleeps 3 s between passes as before.
+TEST_F(Runtime, AtRestThePollWaitsForTheDeviceNodesWhereThePlatformFollowsThem) {
+  using Wait = Platform::NodesWait;
+  using Waits = std::vector<std::optional<std::uint32_t>>;
+  constexpr auto forever = std::nullopt;
+  struct Case {
+    const char* name;
+    bool watcher;  // a sequencer the watcher follows (else none: every pass finds it missing)
+    std::optional<std::vector<Wait>> waits;
+    std::size_t sleeps_left;
+    int sleeps;  // of 3 s
+    Waits asked;
+    int passes;  // enumerations after the start
+  };
+  const Case cases[] = {
+      {"nodes followed, no sequencer", false, std::vector{Wait::Changed, Wait::Changed, Wait::Quiet, Wait::Quiet}, 9, 1,
+       Waits{forever, 1000, 1000, forever, forever}, 1},
+      {"nodes followed, a watched sequencer", true, std::vector{Wait::Quiet}, 9, 1, Waits{forever, forever}, 1},
+      {"nodes no longer followed", false, std::vector{Wait::Unwatched}, 2, 3, Waits{forever}, 1},
+      {"the platform cannot follow them", false, std::nullopt, 2, 3, Waits{}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto platform = std::make_shared<FakePlatform>();
+    MidiInput fresh(platform);
+    if (c.watcher) {
+      platform->script_native({std::vector<NativePort>{native("seq:1", "Sax")}});
+    } else {
+      platform->set_watch_error("no sequencer (ALSA error -2)");
+      platform->script_native({fail("no sequencer (ALSA error -2)")});
+    }
+    platform->script_legacy({{"Sax Port"}});
+    platform->set_device_nodes_mark("snd 1");
+    if (c.waits) platform->script_nodes_waits(*c.waits);
+    ASSERT_TRUE(fresh.init(app).ok());
+    auto held = platform->take_held();
+    ASSERT_EQ(held.size(), 1u);
+    int before = platform->native_calls();
+    platform->stop_sleeping_after(c.sleeps_left);
+    held[0]();
+    auto sleeps = platform->sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 3000u), c.sleeps);
+    EXPECT_EQ(platform->nodes_waits(), c.asked);
+    EXPECT_EQ(platform->native_calls() - before, c.passes);
+  }
+  EXPECT_EQ(logs.starting("MIDI device nodes not followed, polling every 3000 ms: ").size(), 1u);
+  EXPECT_EQ(logs.starting("MIDI device nodes no longer followed, polling every 3000 ms").size(), 1u);
+}
+
+// A watcher that stops leaves ports that only the 3 s passes find: it ends the thread's wait for the nodes.
+TEST_F(Runtime, AStoppedWatcherEndsTheWaitForTheNodes) {
+  ASSERT_TRUE(input.init(app).ok());
+  EXPECT_EQ(fake->nodes_wakes(), 0);
+  ASSERT_TRUE(fake->fire(WatchEvent::Added));
+  EXPECT_EQ(fake->nodes_wakes(), 0);
+  ASSERT_TRUE(fake->fire(WatchEvent::Stopped));
+  EXPECT_EQ(fake->nodes_wakes(), 1);
+}
+
 // With no sequencer, a card plugged in later shows only as new device nodes: the next pass lists its port.
 TEST_F(Runtime, APollListsAPortOnceTheDeviceNodesChange) {
   fake->set_watch_error("no sequencer (ALSA error -2)");

@@ -1,7 +1,19 @@
 // The tile selection of the shown sequence (`__seqSel`: a set of item indexes and the anchor of a range), made once
-// a window, and the layer of its boxes over the canvas. The editing area draws the boxes; the practice loop and the
-// sequence view clear them.
+// a window, and the layer of its boxes over the canvas. The editing area draws the boxes and hands its drawing over
+// when it is installed (until then a request to draw does nothing); the practice loop and the sequence view clear them.
 import { byId } from './dom.js';
+import { handover } from './handover.js';
+
+const view = handover();
+
+/** Hands over the window's selection drawing: `{ showBoxes(), redraw() }` (redraw: the tiles with their boxes). */
+export const setSelectionView = view.give;
+
+/** Draws the boxes of the selection again (the tiles were laid out anew). */
+export const showSelectionBoxes = (win) => view.run(win, 'selection boxes', 'showBoxes');
+
+/** Redraws the shown tiles and the selection's boxes. */
+export const redrawWithSelection = (win) => view.run(win, 'selection redraw', 'redraw');
 
 /** The selection record, made once. */
 export function selState(win) {

@@ -65,7 +65,7 @@ export function applyLayerZoom(win, el) {
   scaleLayer(el, effectiveZoom(win));
 }
 
-/** Hands over the policy of the window: `{ update(), updateSoon() }`. */
+/** Hands over the policy of the window: `{ update(), fitBeforeLayout(), updateSoon() }`. */
 export function setZoomPolicy(win, policy) {
   policies.set(win, policy);
 }
@@ -75,6 +75,17 @@ export function updateZoomPolicy(win) {
   const policy = policies.get(win);
   if (!policy) return false;
   attempt('zoom policy', () => policy.update());
+  return true;
+}
+
+/**
+ * Sets the slider for the tiles about to be laid out (before they are, so that they are laid out once); answers false
+ * when the window has no policy.
+ */
+export function fitZoomBeforeLayout(win) {
+  const policy = policies.get(win);
+  if (!policy) return false;
+  attempt('zoom policy', () => policy.fitBeforeLayout());
   return true;
 }
 

@@ -4,6 +4,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { bindAll } from '../core/surface.js';
 import { onDomReady } from '../core/startup.js';
+import { setSelectionView } from '../core/selection.js';
 import { clearAllMultiSelection, clearMultiSelection, clearSeqMultiBoxes, isOverlayFollowMode, redrawSeq, selState,
   setSelectionRange, setSelectionSingle, showSeqMultiSelection, sortedSelection } from './selection.js';
 import { onCanvasClick } from './click_seek.js';
@@ -30,6 +31,7 @@ export function installEditing(win) {
   selState(win);
   dragState(win);
   const undo = createUndo(win);
+  setSelectionView(win, { showBoxes: () => showSeqMultiSelection(win), redraw: () => redrawSeq(win) });
   bindAll(win, {
     __qbUndo: undo,
     __clearAllMultiSelection: () => clearAllMultiSelection(win),

@@ -1,5 +1,5 @@
 // The binding as a file: export of the raw binding as note_to_regions.json and import of such a file.
-import { call } from '../core/surface.js';
+import { markGridNote, renderNotesGrid } from '../core/notes_grid.js';
 import { byId } from '../core/dom.js';
 import { attemptAsync } from '../core/report.js';
 import { saveText } from '../core/save_text.js';
@@ -16,12 +16,12 @@ const FAILED = 'Binding JSON import failed: ';
 export function applyBindingValue(win, value) {
   if (typeof value !== 'object' || value === null) throw new Error('Invalid JSON');
   rebuildNormalizedMap(value);
-  call(win, 'renderNotesList');
+  renderNotesGrid(win);
   setStatus(win, 'Binding JSON imported. Enter a note to load its selection.');
   const key = currentNoteKey(win);
   if (!key) return;
   loadSelectionFromNote(win, key);
-  call(win, 'highlightActiveNote', key);
+  markGridNote(win, key);
   setStatus(win, loadedStatus(key));
 }
 

@@ -1,5 +1,6 @@
 // The binding editor of the Instrument Setup window: the note field, key clicks on the chart, Save and Clear.
 import { call } from '../core/surface.js';
+import { markGridNote, renderNotesGrid } from '../core/notes_grid.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { regionsOfNote, setNoteRegions } from './binding.js';
@@ -34,7 +35,7 @@ export function noteFieldSettled(win) {
     selected.clear();
     draw(win);
     setStatus(win, 'Note is empty.');
-    call(win, 'highlightActiveNote', '');
+    markGridNote(win, '');
     return;
   }
   if (regionsOfNote(key) !== null) {
@@ -68,7 +69,7 @@ export function saveNote(win) {
   const ids = sortedSelection();
   setNoteRegions(key, ids);
   setStatus(win, `Saved: ${key} -> ${indexList(ids)}`);
-  if (isNew) call(win, 'renderNotesList');
+  if (isNew) renderNotesGrid(win);
 }
 
 /** Empties the selection, puts the applied chart back, stops playing and goes to the Home view. */

@@ -2,7 +2,8 @@
 import { attempt, attemptAsync } from '../core/report.js';
 import { onDomReady } from '../core/startup.js';
 import { byId } from '../core/dom.js';
-import { bindAll, bindState, call } from '../core/surface.js';
+import { bindAll, bindState } from '../core/surface.js';
+import { refreshGridNoteLabel, renderNotesGrid } from '../core/notes_grid.js';
 import { displayBaseline, setDisplayBaselineFromCurrent } from './baseline.js';
 import { noteMap, noteMapRaw, rebuildNormalizedMap } from './binding.js';
 import { updateBgLayer, watchLayerShown } from './bg_layer.js';
@@ -98,8 +99,8 @@ export function installFingering(win) {
   attempt('install: updateBgLayer', () => updateBgLayer(win));
   attempt('install: watchLayerShown', () => watchLayerShown(win));
   attempt('install: rebuildNormalizedMap', () => rebuildNormalizedMap(presetBindingCopy()));
-  call(win, 'renderNotesList');
-  call(win, 'refreshSeqNoteLabel');
+  renderNotesGrid(win);
+  refreshGridNoteLabel(win);
   attempt('install: waitImages', () => waitImages(win, () => {
     draw(win);
     setStatus(win, READY_STATUS);

@@ -1,6 +1,7 @@
 // The saxophone key and the SoundFont instrument kept in step both ways. A guard lets one change run its whole
 // course without the other side answering back: one change, one key set, one notes-grid rebuild.
 import { call } from '../core/surface.js';
+import { renderNotesGrid } from '../core/notes_grid.js';
 import { byId } from '../core/dom.js';
 import { getSaxKey, setSaxKey } from '../core/sax_key.js';
 
@@ -42,7 +43,7 @@ export function bindSaxLink(win) {
         sfHidden.dispatchEvent(new win.Event('change', { bubbles: true }));
       }
     }
-    call(win, 'renderNotesList');
+    renderNotesGrid(win);
   }));
   for (const select of [sfSettings, sfHidden]) {
     select?.addEventListener('change', once(() => {
@@ -50,7 +51,7 @@ export function bindSaxLink(win) {
       if (wanted === getSaxKey(win)) return;
       setSaxKey(win, wanted);
       if (keySelect) keySelect.value = wanted;
-      call(win, 'renderNotesList');
+      renderNotesGrid(win);
     }));
   }
 }

@@ -9,6 +9,7 @@ import { OCTAVE_KEY, displayNoteName, getOctaveDisplayOffset, highlightActiveNot
   renderNotesList } from './render.js';
 import { bindGridPress } from './press.js';
 import { syncTempoUI } from '../playback/player_state.js';
+import { setNotesGrid } from '../core/notes_grid.js';
 
 const remark = (win) => highlightActiveNote(win, byId(win, 'note')?.value ?? byId(win, 'notesBox')?.__qbActiveNoteKey ?? '');
 
@@ -40,6 +41,11 @@ export function installGrid(win) {
     pressedKeyFillStyle: (note, pulse) => pressedKeyFillStyle(win, note, pulse),
     _invertBrightnessContrastHue180: invertBrightnessContrastHue180,
     noteSortKey, compareNotes, sortedNotes, compareNotesByColor, sortedNotesByColor, noteLetter,
+  });
+  setNotesGrid(win, {
+    render: () => renderNotesList(win),
+    highlight: (note) => highlightActiveNote(win, note),
+    refreshLabel: () => refreshSeqNoteLabel(win),
   });
   Object.assign(win, { __tvVezezoDoriGridDragActive: false, __tvVezezoDoriGridDragStableIdx: -1 });
   getOctaveDisplayOffset(win);

@@ -1,8 +1,9 @@
 // The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade
-// (rotator_fade.js), only while Home and the document are visible; pictures are loaded ahead at idle moments, at most six kept decoded.
+// (rotator_fade.js), only while Home and the document are visible.
 // Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js), the canvas itself on its
 // layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes. The
-// next copy is drawn on the canvas of the picture that has left, so that a change allocates no new pixels.
+// next copy is drawn on the canvas of the picture that has left, so that a change allocates no new pixels. A picture
+// is decoded only to draw its copy, the one shown next, and let go once drawn.
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
@@ -11,7 +12,6 @@ import { drawPlain, frameMask, frameSize, twinCanvas } from './rotator_picture.j
 
 export const CHANGE_MS = 7000;
 const SWAP_WAIT_MS = 350;
-const CACHE_MAX = 6;
 
 function shown(win, el) {
   if (!el) return false;
@@ -22,32 +22,34 @@ function shown(win, el) {
 export function createRotator(win, table = PICTURES, random = Math.random) {
   const pictures = validPictures(table);
   const queue = createQueue(pictures, random);
-  const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, cache: new Map(), warmToken: 0,
+  const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, token: 0,
     plain: new Map(), shows: [null, null], resize: null, fade: null, spare: null };
 
   const runOk = () => !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
 
-  function preload(url) {
-    if (st.cache.has(url)) return st.cache.get(url);
+  /** The picture loaded and decoded off the page's thread (null when it cannot be loaded). */
+  function load(url) {
     const img = new win.Image();
     img.decoding = 'async';
     const done = new Promise((resolve) => {
-      // a picture that cannot be decoded ahead of time is decoded when it is first drawn
+      // a picture that cannot be decoded ahead of time is decoded when it is drawn
       img.onload = () => Promise.resolve(img.decode?.()).catch(() => undefined).then(() => resolve(img));
       img.onerror = () => resolve(null);
     });
     img.src = url;
-    st.cache.set(url, done);
-    if (st.cache.size > CACHE_MAX) {
-      const oldest = st.cache.keys().next().value;
-      if (oldest !== url) st.cache.delete(oldest);
-    }
     return done;
   }
 
-  function clearCache() {
-    st.cache.clear();
-    st.warmToken += 1;
+  /** Lets a picture go once its copy is drawn: the element no longer holds its decoded pixels. */
+  function letGo(img) {
+    if (!img) return;
+    img.onload = null;
+    img.onerror = null;
+    img.removeAttribute('src');
+  }
+
+  function forgetSpares() {
+    st.token += 1;
   }
 
   const sizeKey = () => {
@@ -56,10 +58,10 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   };
   // a released canvas gives its pixels back at once (or is kept for the next copy); put() never shows one
   const release = (copy, reuse = false) => {
-    const token = st.warmToken; // a stop since then keeps no canvas
+    const token = st.token; // a stop since then keeps no canvas
     return copy.then((c) => {
       if (!c) return;
-      if (reuse && token === st.warmToken && !st.spare && !c.canvas.parentElement) st.spare = c.canvas;
+      if (reuse && token === st.token && !st.spare && !c.canvas.parentElement) st.spare = c.canvas;
       else c.canvas.width = 0;
     });
   };
@@ -75,7 +77,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     if (known && known.key === key) return known.copy;
     if (known) release(known.copy);
     const entry = { key, copy: null, done: false, value: null };
-    entry.copy = preload(pic.u)
+    entry.copy = load(pic.u)
       .then(async (img) => {
         const spare = st.spare;
         st.spare = null;
@@ -84,6 +86,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
           copy = img ? await drawPlain(win, img, st.layers[0], st.frame, spare) : null;
         } finally {
           if (spare && copy?.canvas !== spare) spare.width = 0; // a canvas not used gives its pixels back
+          letGo(img);
         }
         return copy;
       })
@@ -220,24 +223,6 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     }, CHANGE_MS);
   }
 
-  function idle(fn, timeout, fallback) {
-    if (typeof win.requestIdleCallback === 'function') win.requestIdleCallback(fn, { timeout });
-    else win.setTimeout(fn, fallback);
-  }
-
-  function warmUp() {
-    const token = ++st.warmToken;
-    let i = 0;
-    const step = () => {
-      if (token !== st.warmToken || !runOk() || i >= pictures.length) return;
-      preload(pictures[i].u).then(() => {
-        i += 1;
-        if (token === st.warmToken) idle(step, 600, 120);
-      });
-    };
-    idle(step, 800, 200);
-  }
-
   async function showFirst() {
     const pic = queue.next();
     if (!pic) return false;
@@ -269,7 +254,6 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
       st.started = false;
       return;
     }
-    warmUp();
     loop();
   }
 
@@ -278,13 +262,13 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
       st.resize?.disconnect();
       Object.assign(st, { started: false, card: null, frame: null, layers: [], shows: [null, null], resize: null });
       stopLoop();
-      clearCache();
+      forgetSpares();
       keepPlain([]);
       return;
     }
     if (!runOk()) {
       stopLoop();
-      clearCache();
+      forgetSpares();
       keepPlain(st.shows.map((p) => p?.u));
       return;
     }

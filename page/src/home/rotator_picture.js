@@ -17,30 +17,26 @@ export const MASK_STOPS = Object.freeze([
 export const frameMask = () =>
   `linear-gradient(90deg, ${MASK_STOPS.map(([at, a]) => `rgba(0,0,0,${a}) ${Math.round(at * 100)}%`).join(', ')})`;
 
-/** The mask's opacity at `x`, a fraction of the frame's width. */
-export function maskAt(x) {
-  for (let i = 1; i < MASK_STOPS.length; i += 1) {
-    const [x1, a1] = MASK_STOPS[i];
-    if (x > x1) continue;
-    const [x0, a0] = MASK_STOPS[i - 1];
-    return x <= x0 ? a0 : a0 + ((a1 - a0) * (x - x0)) / (x1 - x0);
-  }
-  return MASK_STOPS[MASK_STOPS.length - 1][1];
-}
+/**
+ * The grey of the copy, the layers' filter grayscale(1) brightness(0.92) contrast(1.02) within a level or two, drawn
+ * by the canvas over the picture without reading its pixels back: each step fills the canvas with a colour under a
+ * blend mode. With the channels multiplied by the weights of the filters' luminance over those of the `saturation`
+ * blend (0.3, 0.59, 0.11), that blend's grey is 0.825 times the filters' luminance; `color-dodge` by a constant c
+ * multiplies by 1 / (1 - c), up to the brightness and contrast's 0.9384, and the `difference` from 3 takes their
+ * offset of -0.01 (the few greys darker than 3 come out as 3 - v instead of 0).
+ */
+const GREY_STEPS = Object.freeze([
+  ['multiply', 'rgb(149, 255, 138)'],
+  ['saturation', 'rgb(0, 0, 0)'],
+  ['color-dodge', 'rgb(31, 31, 31)'],
+  ['difference', 'rgb(3, 3, 3)'],
+]);
 
-/** grayscale(1) brightness(0.92) contrast(1.02) on RGBA pixels, as the filter functions compute them; the
- * alpha of each column is the mask's. */
-export function greyPixels(rgba, width) {
-  const alpha = Array.from({ length: width }, (_, x) => Math.round(255 * maskAt((x + 0.5) / width)));
-  for (let i = 0; i < rgba.length; i += 4) {
-    const lum = 0.2126 * rgba[i] + 0.7152 * rgba[i + 1] + 0.0722 * rgba[i + 2];
-    const v = Math.min(255, Math.max(0, 1.02 * 0.92 * lum - 0.01 * 255));
-    rgba[i] = v;
-    rgba[i + 1] = v;
-    rgba[i + 2] = v;
-    rgba[i + 3] = alpha[(i / 4) % width];
-  }
-  return rgba;
+/** The mask as a gradient across the canvas `width` wide, applied by `destination-in`. */
+function maskGradient(ctx, width) {
+  const gradient = ctx.createLinearGradient(0, 0, width, 0);
+  for (const [at, a] of MASK_STOPS) gradient.addColorStop(at, `rgba(0, 0, 0, ${a})`);
+  return gradient;
 }
 
 /** The horizontal scale of a computed transform ("none" or "matrix(a, b, c, d, e, f)"). */
@@ -110,14 +106,21 @@ export async function drawPlain(win, img, layer, frame, onto = null) {
   const canvas = onto ?? win.document.createElement('canvas');
   if (canvas.width !== size.w) canvas.width = size.w;
   if (canvas.height !== size.h) canvas.height = size.h;
-  const ctx = canvas.getContext('2d', { willReadFrequently: true });
+  const ctx = canvas.getContext('2d');
   if (!ctx) return null;
+  ctx.globalCompositeOperation = 'source-over';
   ctx.clearRect(0, 0, size.w, size.h);
   ctx.imageSmoothingQuality = 'high';
   ctx.drawImage(img, at.x * size.dpr, at.y * size.dpr, at.w * size.dpr, at.h * size.dpr);
-  const pixels = ctx.getImageData(0, 0, size.w, size.h);
-  greyPixels(pixels.data, size.w);
-  ctx.putImageData(pixels, 0, 0);
+  for (const [mode, colour] of GREY_STEPS) {
+    ctx.globalCompositeOperation = mode;
+    ctx.fillStyle = colour;
+    ctx.fillRect(0, 0, size.w, size.h);
+  }
+  ctx.globalCompositeOperation = 'destination-in';
+  ctx.fillStyle = maskGradient(ctx, size.w);
+  ctx.fillRect(0, 0, size.w, size.h);
+  ctx.globalCompositeOperation = 'source-over';
   return { canvas, w: size.w, h: size.h };
 }
 

@@ -13,7 +13,7 @@ import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
-import { clearAllMultiSelection, clearSeqMultiBoxes, sortedSelection } from '../core/selection.js';
+import { clearAllMultiSelection, clearSeqMultiBoxes, redrawWithSelection, sortedSelection } from '../core/selection.js';
 
 const STOP_FIRST = 'Stoppe la lecture avant de modifier la boucle.';
 const jumping = new WeakSet();
@@ -125,7 +125,7 @@ export function disableLoopAndClearSelection(win) {
   const boxes = byId(win, 'seqMultiHighlights');
   if (boxes) boxes.replaceChildren();
   call(win, 'hideSeqHighlight');
-  call(win, '__redrawSeq');
+  redrawWithSelection(win);
 }
 
 /** As disableLoopAndClearSelection, with the loop controls redrawn; answers true. */

@@ -62,13 +62,14 @@ export function createZoomPolicy(win) {
     call(win, 'showSeqHighlightForIdx', idx);
   }
 
-  function update() {
+  /** Sets the slider for the view shown; with `layoutNext`, for the tiles about to be laid out, which are not redrawn. */
+  function update(layoutNext = false) {
     if (state.busy) return;
     const s = slider();
     if (!s) return;
     state.busy = true;
     try {
-      const bucket = zoomBucket({ viewerMode: win.__viewerMode, sequenceShown: Boolean(win.sequenceMode),
+      const bucket = zoomBucket({ viewerMode: win.__viewerMode, sequenceShown: layoutNext || Boolean(win.sequenceMode),
         playSwitchOn: Boolean($('seqChainModeSwitch')?.checked) });
       state.bucket = bucket;
       const min = bucket === 'learn' ? 10 : 30;
@@ -79,7 +80,7 @@ export function createZoomPolicy(win) {
       if (Number.isFinite(target) && Math.abs((Number(s.value) || 0) - target) >= 1) {
         s.value = String(Math.round(target));
         applyZoom();
-        redrawAtFocus();
+        if (!layoutNext) redrawAtFocus();
       }
     } finally {
       state.busy = false;
@@ -101,5 +102,5 @@ export function createZoomPolicy(win) {
     }, 60);
   }
 
-  return { getEffectiveZoom, applyZoom, update, updateSoon, state, initial };
+  return { getEffectiveZoom, applyZoom, update: () => update(), fitBeforeLayout: () => update(true), updateSoon, state, initial };
 }

@@ -14,7 +14,7 @@ import { boxScale, canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 import { canvasChanged, drawingOver, dropPaint, inRelayout, requestPaint, sameKey } from './paint.js';
 import { applyLayerZoom, getSeqChainMode } from '../core/zoom.js';
-import { clearAllMultiSelection } from '../core/selection.js';
+import { clearAllMultiSelection, showSelectionBoxes } from '../core/selection.js';
 import { OWN_DARK_CLASS, darkLookRgb, drawsOwnDark } from '../core/dark_look.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
@@ -140,7 +140,7 @@ function learnRows(win, list, availW, tileH) {
     && win.lastSeqItems === list && Array.isArray(win.lastSeqStartSecDense)) return last;
   const rows = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
   publish(win, list, rows.placed);
-  call(win, 'showSeqMultiSelection');
+  showSelectionBoxes(win);
   rebuildOnsetTables(win, list);
   layouts.set(win, { basis, ...rows });
   return rows;

@@ -6,7 +6,7 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyVirtualSong } from './typed_timing.js';
 import { updatePlayModeFraming } from './mode.js';
-import { applyZoom, getSeqChainMode, updateZoomPolicy, updateZoomPolicySoon } from '../core/zoom.js';
+import { applyZoom, fitZoomBeforeLayout, getSeqChainMode, updateZoomPolicy, updateZoomPolicySoon } from '../core/zoom.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
@@ -123,10 +123,11 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   }
   if (!notes.length && !o.allowEmpty) return void setStatus(win, NO_NOTES_STATUS);
   if (!notes.length) return openEmptyCreation(win, o);
-  autoZoomForSequence(win);
+  // In Learn mode the zoom is fitted before the tiles are laid out, so that they are laid out once.
+  if (getSeqChainMode(win) === 'snap' || !fitZoomBeforeLayout(win)) autoZoomForSequence(win);
   const items = itemsToShow(win, notes);
   attempt('view: drawCurrentMode', () => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
-  // The zoom's fit runs just before the new tiles are painted, so that they are painted once, at the size they keep.
+  // The fit again just before the tiles are painted, should the layout have changed the viewer (a scroll bar).
   if (getSeqChainMode(win) !== 'snap') beforePaint(win, () => updateZoomPolicy(win));
   framing(win);
   setStatus(win, `Sequence shown (${notes.length}): ${notes.join(' ')}`);

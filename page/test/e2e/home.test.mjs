@@ -19,6 +19,18 @@ useBrowser(
   { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': '/usr/share/sounds/sf2/TimGM6mb.sf2' } },
 );
 
+/** The boxes of `selectors` once two frames apart give the same ones: a drag aimed at a box still moving misses. */
+async function settledBoxes(page, selectors) {
+  const read = () => Promise.all(selectors.map((sel) => page.locator(sel).boundingBox()));
+  let boxes = await read();
+  for (;;) {
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const again = await read();
+    if (JSON.stringify(again) === JSON.stringify(boxes)) return again;
+    boxes = again;
+  }
+}
+
 async function openPage({ width = 1600, height = 1000 } = {}) {
   const page = await browser.newPage({ viewport: { width, height } });
   const errors = [];
@@ -185,8 +197,7 @@ test('by clicks only: import, star, group, drag in, search, and reopen from the 
   await page.keyboard.type('Bossa');
   await page.keyboard.press('Enter');
   await page.waitForSelector('.tvFavGroupHeader[data-group-id]');
-  const row = await page.locator('#favoriteTracksDock .tvFavRow').boundingBox();
-  const head = await page.locator('.tvFavGroupHeader').boundingBox();
+  const [row, head] = await settledBoxes(page, ['#favoriteTracksDock .tvFavRow', '.tvFavGroupHeader']);
   await page.mouse.move(row.x + 60, row.y + row.height / 2);
   await page.mouse.down();
   await page.mouse.move(row.x + 70, row.y + row.height / 2 + 10, { steps: 3 });

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { editingPage } from './support/page.mjs';
 import { DATA } from '../../src/fingering/chart.js';
+import { drawSequence } from '../../src/sequence/tiles.js';
 
 const LINE = Array.from({ length: 10 }, (_, i) => [['C4', 'D4', 'E4', 'F4', 'G4'][i % 5], i * 480, 480]);
 
@@ -101,5 +102,15 @@ test('in hand entry a click while stopped makes the tile the place where recordi
   p.showTimed(LINE);
   p.click(2);
   assert.equal(p.win.__tvVezezoDoriLiveFocusIdx, 2);
+  p.close();
+});
+
+test('the tiles drawn again draw the boxes of the selection again', () => {
+  const p = editingPage();
+  p.showTimed(LINE);
+  drag(p, 5, 8);
+  p.$('seqMultiHighlights').replaceChildren();
+  drawSequence(p.win, p.win.lastSeqItems);
+  assert.equal(p.$('seqMultiHighlights').children.length, 4);
   p.close();
 });

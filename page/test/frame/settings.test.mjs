@@ -7,14 +7,14 @@ import { framePage } from './support.mjs';
 const KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 const INSTRUMENTS = ['alto', 'tenor'];
 
-test('choosing a key: alto and tenor take the SoundFont instrument along, soprano and baritone leave it; one render each', async (t) => {
+test('choosing a key: alto and tenor take the SoundFont instrument along, soprano and baritone leave it; the grid rebuilt after the key is set', async (t) => {
   for (const start of INSTRUMENTS) {
     for (const key of KEYS) {
       await t.test(`${start} instrument, key ${key}`, () => {
         const p = framePage();
         p.change(p.$('sfInstrumentSettings'), start);
         p.calls.setSaxKey.length = 0;
-        p.calls.renderNotesList = 0;
+        const builds = p.gridBuilds();
         let hiddenChanges = 0;
         p.$('sfInstrument').addEventListener('change', () => {
           hiddenChanges += 1;
@@ -27,7 +27,7 @@ test('choosing a key: alto and tenor take the SoundFont instrument along, sopran
             hidden: p.$('sfInstrument').value,
             stored: p.local.getItem('tvSaxKey'),
             keys: p.calls.setSaxKey,
-            renders: p.calls.renderNotesList,
+            renders: builds(),
             hiddenChanges,
           },
           {
@@ -35,7 +35,8 @@ test('choosing a key: alto and tenor take the SoundFont instrument along, sopran
             hidden: expected,
             stored: key,
             keys: [key],
-            renders: 1,
+            // The grid's own listener on the select, then the frame's once the key is set.
+            renders: 2,
             hiddenChanges: expected === start ? 0 : 1,
           },
         );
@@ -52,7 +53,7 @@ test('choosing a SoundFont instrument: the key follows unless it already matches
         const p = framePage();
         p.change(p.$('saxKeySettings'), key);
         p.calls.setSaxKey.length = 0;
-        p.calls.renderNotesList = 0;
+        const builds = p.gridBuilds();
         p.change(p.$('sfInstrumentSettings'), instrument);
         const moves = key !== instrument;
         assert.deepEqual(
@@ -60,7 +61,7 @@ test('choosing a SoundFont instrument: the key follows unless it already matches
             key: p.$('saxKeySettings').value,
             hidden: p.$('sfInstrument').value,
             keys: p.calls.setSaxKey,
-            renders: p.calls.renderNotesList,
+            renders: builds(),
           },
           {
             key: moves ? instrument : key,

@@ -5,6 +5,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { createSaxKey } from '../../src/core/sax_key.js';
 import { createSoundFontUi } from '../../src/sound/sf_ui.js';
 import { installFrame } from '../../src/frame/install.js';
+import { installGrid } from '../../src/grid/install.js';
 
 const INDEX = readFileSync(new URL('../../index.html', import.meta.url), 'utf8');
 export const BODY = INDEX.slice(INDEX.indexOf('<body'), INDEX.indexOf('</body>'))
@@ -17,7 +18,7 @@ export function framePage({ host = null, stored = {}, ready = true } = {}) {
   for (const [k, v] of Object.entries(stored)) page.local.setItem(k, v);
   const saxKey = createSaxKey(win);
   const ui = createSoundFontUi(win);
-  const calls = { setSaxKey: [], renderNotesList: 0 };
+  const calls = { setSaxKey: [] };
   // Each key the frame sets shows as the key written to storage.
   const setItem = page.local.setItem.bind(page.local);
   page.local.setItem = (name, value) => {
@@ -27,11 +28,19 @@ export function framePage({ host = null, stored = {}, ready = true } = {}) {
   Object.assign(win, {
     __tvGetSaxKey: saxKey.get,
     getSoundFontInstrument: ui.getSoundFontInstrument,
-    renderNotesList: () => {
-      calls.renderNotesList += 1;
-    },
   });
+  installGrid(win);
   installFrame(win);
+  // Counts the builds of the notes grid from now on: a build empties the grid first, so each emptying is one.
+  const gridBuilds = () => {
+    const seen = [];
+    const observer = new win.MutationObserver((records) => seen.push(...records));
+    observer.observe(win.document.getElementById('notesBox'), { childList: true });
+    return () => {
+      seen.push(...observer.takeRecords());
+      return seen.filter((r) => r.removedNodes.length > 0).length;
+    };
+  };
   if (ready) page.domContentLoaded();
   const $ = (id) => win.document.getElementById(id);
   const change = (el, value) => {
@@ -40,5 +49,5 @@ export function framePage({ host = null, stored = {}, ready = true } = {}) {
   };
   const key = (opts) =>
     win.document.dispatchEvent(new win.KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...opts }));
-  return { ...page, $, calls, change, key };
+  return { ...page, $, calls, change, key, gridBuilds };
 }

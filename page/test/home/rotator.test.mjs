@@ -49,12 +49,24 @@ test('cycles: sixteen different pictures, families alternating, and the next cyc
 
 class FakeImage {
   static loads = true;
+  static decoded = []; // the pictures decoded, in order
+  static held = new Set(); // the images that still have their picture
   decoding = '';
   set src(v) {
     this._src = v;
+    FakeImage.held.add(this);
     if (FakeImage.loads) queueMicrotask(() => this.onload?.());
   }
+  get src() {
+    return this._src ?? '';
+  }
+  removeAttribute(name) {
+    if (name !== 'src') return;
+    this._src = undefined;
+    FakeImage.held.delete(this);
+  }
   decode() {
+    FakeImage.decoded.push(this._src);
     return Promise.resolve();
   }
 }
@@ -113,7 +125,6 @@ test('timing: a change every 7 s on Home; the Scales view and a hidden document 
   rot.sync();
   await step(CHANGE_MS * 3);
   assert.equal(shownId(), second, 'no change while Scales shows');
-  assert.equal(rot.state.cache.size, 0, 'leaving Home empties the cache');
   $('viewerScales').style.display = 'none';
   rot.sync();
   await step(CHANGE_MS - 1);
@@ -159,8 +170,7 @@ test('a picture not decoded within 350 ms is still switched in then', async (t) 
   rot.sync();
   await step(0);
   FakeImage.loads = false;
-  rot.state.cache.clear();
-  rot.state.plain.clear(); // the next picture's copy, made ahead, is gone too
+  rot.state.plain.clear(); // the next picture's copy, made ahead, is gone
   const before = shownId();
   await step(CHANGE_MS + 349);
   assert.equal(shownId(), before);
@@ -170,7 +180,8 @@ test('a picture not decoded within 350 ms is still switched in then', async (t) 
 
 // Pictures of the real size, a frame of 1332 x 600 and a canvas that draws them: the page makes each picture's copy.
 // The canvases drawn are listed; a released one has given its pixels back (width 0). An image encoded from a canvas
-// (toBlob, toDataURL) is counted: showing the canvas itself needs none.
+// (toBlob, toDataURL) is counted: showing the canvas itself needs none; so are the pixels read back, which the canvas
+// greys itself.
 function withCanvas(win, { draws }) {
   const drawn = [];
   const frame = { w: 1332, h: 600 };
@@ -193,6 +204,7 @@ function withCanvas(win, { draws }) {
   };
   const canvases = {
     encoded: 0,
+    readBack: 0,
     alive: () => [...new Set(drawn)].filter((c) => c.width > 0),
     made: () => new Set(drawn).size,
     resize: (w, h) => {
@@ -211,7 +223,12 @@ function withCanvas(win, { draws }) {
     return {
       clearRect() {},
       drawImage() {},
-      getImageData: (x, y, w, h) => ({ data: new Uint8ClampedArray(w * h * 4) }),
+      fillRect() {},
+      createLinearGradient: () => ({ addColorStop() {} }),
+      getImageData: (x, y, w, h) => {
+        canvases.readBack += 1;
+        return { data: new Uint8ClampedArray(w * h * 4) };
+      },
       putImageData() {},
     };
   };
@@ -247,6 +264,7 @@ test('each picture is shown from its canvas at the frame size, unmasked and neve
   }
   assert.equal(canvases.made(), 3, 'each next copy is drawn on the canvas of the picture that left');
   assert.equal(canvases.encoded, 0, 'no picture is encoded');
+  assert.equal(canvases.readBack, 0, 'no pixel is read back');
   canvases.resize(1000, 600);
   assert.equal(
     layers().filter((l) => l.classList.contains('is-plain') || l.querySelector('canvas')).length,
@@ -265,6 +283,29 @@ test('each picture is shown from its canvas at the frame size, unmasked and neve
   rot.sync();
   await step(0);
   assert.equal(canvases.alive().length, 0, 'without the card every copy is released');
+});
+
+test('a picture is decoded only to draw the copy of one shown or shown next, and let go once drawn', async (t) => {
+  FakeImage.loads = true;
+  FakeImage.decoded = [];
+  FakeImage.held.clear();
+  const { rot, step, win, load } = rotatorPage(t);
+  withCanvas(win, { draws: true });
+  load();
+  const shown = [];
+  const note = () => shown.push(win.document.querySelector('.tvQsBgRotLayer.is-visible').dataset.bgId);
+  rot.sync();
+  await step(0);
+  note();
+  for (let i = 0; i < 4; i += 1) {
+    await step(CHANGE_MS);
+    note();
+  }
+  const ids = new Map(PICTURES.map((p) => [p.u, p.id]));
+  const decodedIds = FakeImage.decoded.map((u) => ids.get(u));
+  assert.deepEqual(decodedIds.slice(0, shown.length), shown, 'each picture decoded once, in the order shown');
+  assert.equal(decodedIds.length, shown.length + 1, 'and the next one ahead, nothing else');
+  assert.equal(FakeImage.held.size, 0, 'no image keeps its picture once the copy is drawn');
 });
 
 /** Counts the window's timers as they fire. */
@@ -338,8 +379,8 @@ test('a picture whose copy cannot be drawn is shown as it is, greyed by the styl
   assert.equal(canvases.alive().length, 0);
 });
 
-test('the copy: the picture where the layer shows it, grey, fading in from the left as the frame mask does', async () => {
-  const { greyPixels, maskAt, placement, transformScale } = await import('../../src/home/rotator_picture.js');
+test('the copy: the picture where the layer shows it', async () => {
+  const { placement, transformScale } = await import('../../src/home/rotator_picture.js');
   const box = { x: 0, y: 0, w: 100, h: 100 };
   for (const [look, want] of [
     [{}, { x: -50, y: 0, w: 200, h: 100 }],
@@ -367,15 +408,6 @@ test('the copy: the picture where the layer shows it, grey, fading in from the l
       layerInFrame.x + layerInFrame.w >= 1332 &&
       layerInFrame.y + layerInFrame.h >= 600,
     'the Home layer covers its frame',
-  );
-  assert.deepEqual(
-    [-0.1, 0, 0.03, 0.06, 0.1, 0.22, 0.6, 1].map((x) => Number(maskAt(x).toFixed(4))),
-    [0, 0, 0.125, 0.25, 0.45, 1, 1, 1],
-  );
-  const px = greyPixels(Uint8ClampedArray.from([255, 255, 255, 255, 0, 0, 0, 255, 255, 0, 0, 255, 90, 90, 90, 255]), 4);
-  assert.deepEqual(
-    [...px],
-    [237, 237, 237, Math.round(255 * maskAt(0.125)), 0, 0, 0, 255, 48, 48, 48, 255, 82, 82, 82, 255],
   );
   assert.deepEqual(
     ['none', 'matrix(0.69, 0, 0, 0.69, 0, 0)', 'matrix(0, 0.5, -0.5, 0, 3, 4)', ''].map(transformScale),

@@ -105,6 +105,35 @@ test('Validate of an imported piece: Ready, then 3-2-1 at 650 ms and Play! for 7
   p.close();
 });
 
+test('the Ready card holds still through the frame that shows it with the new tiles; blur and breathing from the next', async () => {
+  const p = autoPage();
+  const o = p.$('tvLaunchCountdown');
+  const look = () => {
+    const ring = o.querySelector('.tv-cd-ring');
+    ring.setAttribute('class', ring.getAttribute('class')); // the test DOM keeps an element's computed style until it changes
+    return [
+      o.querySelector('.tv-cd-text').textContent,
+      p.win.getComputedStyle(o).getPropertyValue('backdrop-filter'),
+      p.win.getComputedStyle(ring).getPropertyValue('animation').includes('infinite'),
+    ];
+  };
+  for (const begin of [
+    () => p.$('midiValidateBtn').click(),
+    () => p.win.__tvRestartValidatedTrackWithCountdown({ force: true, trackIdx: 0 }),
+  ]) {
+    begin();
+    await p.clock.advance(0);
+    assert.deepEqual(look(), ['Ready', '', false], 'as it comes up');
+    await p.clock.advance(FRAME_MS);
+    assert.deepEqual(look(), ['Ready', '', false], 'through the frame that shows it');
+    await p.clock.advance(FRAME_MS);
+    assert.deepEqual(look(), ['Ready', 'blur(3px)', true], 'from the next frame on');
+    await p.clock.advance(4000);
+    assert.equal(o.classList.contains('tv-show'), false, 'the count-down is over');
+  }
+  p.close();
+});
+
 test('Play during the count-down only says so; a forced restart ends the running count-down without a start', async () => {
   const p = autoPage();
   p.$('midiValidateBtn').click();

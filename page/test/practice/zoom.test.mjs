@@ -71,6 +71,7 @@ test('the zoom policy per view and mode for a 600 x 1000 viewer (tiles 343 x 106
 test('a run asked for from inside a run does nothing', () => {
   const p = zoomPage(600);
   p.show('C4 D4 E4 F4');
+  p.$('zoom').value = '30'; // away from the fit, so that the run redraws
   let inner = 0;
   const draw = p.win.drawSequence;
   p.win.drawSequence = (items) => {

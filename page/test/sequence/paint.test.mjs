@@ -18,16 +18,19 @@ function openingPage() {
   return { p, drawn, size };
 }
 
-test('showing a sequence from Home paints its tiles once, at the zoom they keep', async () => {
+test('showing a sequence from Home lays its tiles out once and paints them once, at the zoom they keep', async () => {
   const { p, drawn } = openingPage();
   p.show(NOTES);
   assert.equal(drawn.full().length, 0, 'the tiles wait for the next frame');
-  assert.equal(p.win.lastSeqPlaced.length, 60, 'the layout is published at once');
+  assert.equal(p.$('zoom').value, '18', 'the three-row fit of the viewer, before the layout');
+  const placed = p.win.lastSeqPlaced;
+  assert.equal(placed.length, 60, 'the layout is published at once');
+  assert.equal(placed[1].x, 343 + 26, 'laid out at the fitted zoom');
   // The mode switch's redraw, the zoom policy's two runs and the dock's relayouts all come within this time.
   await p.clock.advance(500);
   assert.equal(drawn.full().length, 1, 'one full paint');
-  assert.equal(p.$('zoom').value, '18', 'the three-row fit of the viewer');
-  assert.equal(p.win.lastSeqPlaced[1].x, 343 + 26);
+  assert.equal(p.$('zoom').value, '18');
+  assert.equal(p.win.lastSeqPlaced, placed, 'no second layout');
   p.close();
 });
 

@@ -2,6 +2,7 @@
 // BlueZ.
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "midi_input/platform/alsa_rawmidi.hpp"
@@ -24,6 +25,26 @@ class AlsaPlatform final : public Platform {
     return alsa::watch_sequencer(std::move(on_event));
   }
   std::optional<std::string> device_nodes_mark() override { return alsa::sound_nodes_mark(); }
+  Status watch_device_nodes() override {
+    std::lock_guard lock(nodes_mutex_);
+    if (nodes_) return ok_status();
+    auto watch = alsa::DeviceNodesWatch::start();
+    if (!watch) return fail(watch.error());
+    nodes_ = std::move(*watch);
+    return ok_status();
+  }
+  NodesWait wait_device_nodes(std::optional<std::uint32_t> ms) override {
+    alsa::DeviceNodesWatch* nodes = nullptr;
+    {
+      std::lock_guard lock(nodes_mutex_);
+      nodes = nodes_.get();  // kept as long as the platform once made
+    }
+    return nodes ? nodes->wait(ms) : NodesWait::Unwatched;
+  }
+  void wake_nodes_wait() override {
+    std::lock_guard lock(nodes_mutex_);
+    if (nodes_) nodes_->wake();
+  }
   std::vector<std::optional<std::string>> legacy_port_names() override { return alsa::rawmidi_port_names(); }
   LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override {
     return alsa::open_rawmidi_port(index, name, std::move(handler));
@@ -41,6 +62,10 @@ class AlsaPlatform final : public Platform {
     return true;
   }
   Status spawn(std::function<void()> body) override { return alsa::spawn_detached(std::move(body)); }
+
+ private:
+  std::mutex nodes_mutex_;
+  std::unique_ptr<alsa::DeviceNodesWatch> nodes_;
 };
 
 struct PlatformMaker {

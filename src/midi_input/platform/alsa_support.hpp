@@ -45,6 +45,28 @@ Status spawn_detached(std::function<void()> body);
 // time and size of its "snd" folder, or of `dev` itself while that folder is missing (it appears with the first card).
 std::optional<std::string> sound_nodes_mark(const std::string& dev = "/dev");
 
+// Follows the sound cards' device nodes below `dev` (inotify): its "snd" folder coming or going, and the nodes in it.
+// wait() and wake() answer as Platform::wait_device_nodes and wake_nodes_wait do; wake() may be called from any thread.
+class DeviceNodesWatch {
+ public:
+  static Result<std::unique_ptr<DeviceNodesWatch>> start(const std::string& dev = "/dev");
+  ~DeviceNodesWatch();
+  DeviceNodesWatch(const DeviceNodesWatch&) = delete;
+  DeviceNodesWatch& operator=(const DeviceNodesWatch&) = delete;
+  Platform::NodesWait wait(std::optional<std::uint32_t> ms);
+  void wake();
+
+ private:
+  DeviceNodesWatch() = default;
+  bool take_events();
+  void follow_snd();
+  std::string dev_;
+  int inotify_ = -1;
+  int wake_fd_ = -1;
+  int dev_wd_ = -1;
+  int snd_wd_ = -1;
+};
+
 // Card properties that tell the transport: the udev bus and the device's sysfs path.
 std::vector<DeviceProperty> card_properties(int card);
 

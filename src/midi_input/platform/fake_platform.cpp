@@ -222,6 +222,42 @@ std::optional<std::string> FakePlatform::device_nodes_mark() {
   return nodes_mark_;
 }
 
+void FakePlatform::script_nodes_waits(std::vector<NodesWait> answers) {
+  std::lock_guard lock(mutex_);
+  nodes_waits_left_.emplace(answers.begin(), answers.end());
+}
+
+Status FakePlatform::watch_device_nodes() {
+  std::lock_guard lock(mutex_);
+  if (!nodes_waits_left_) return Platform::watch_device_nodes();
+  return ok_status();
+}
+
+Platform::NodesWait FakePlatform::wait_device_nodes(std::optional<std::uint32_t> ms) {
+  std::lock_guard lock(mutex_);
+  if (!nodes_waits_left_) return NodesWait::Unwatched;
+  nodes_waits_.push_back(ms);
+  if (nodes_waits_left_->empty()) return NodesWait::Stop;
+  auto answer = nodes_waits_left_->front();
+  nodes_waits_left_->pop_front();
+  return answer;
+}
+
+void FakePlatform::wake_nodes_wait() {
+  std::lock_guard lock(mutex_);
+  ++nodes_wakes_;
+}
+
+std::vector<std::optional<std::uint32_t>> FakePlatform::nodes_waits() const {
+  std::lock_guard lock(mutex_);
+  return nodes_waits_;
+}
+
+int FakePlatform::nodes_wakes() const {
+  std::lock_guard lock(mutex_);
+  return nodes_wakes_;
+}
+
 std::vector<std::optional<std::string>> FakePlatform::legacy_port_names() {
   std::lock_guard lock(mutex_);
   ++legacy_calls_;

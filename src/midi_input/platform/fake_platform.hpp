@@ -41,6 +41,9 @@ class FakePlatform final : public Platform {
   void set_watch_error(std::optional<std::string> error);
   // What device_nodes_mark answers (none, as at the start: the fake cannot tell).
   void set_device_nodes_mark(std::optional<std::string> mark);
+  // The device nodes followed: watch_device_nodes succeeds and each wait_device_nodes takes the next answer, Stop
+  // after the last. Before this the fake cannot follow them.
+  void script_nodes_waits(std::vector<NodesWait> answers);
   void set_close_throws(bool throws);
   void set_wall_ms(std::uint64_t ms);
   void set_spawn(SpawnMode mode, std::string error = {});
@@ -63,6 +66,8 @@ class FakePlatform final : public Platform {
   std::vector<std::string> ble_opens() const;  // "id:<raw id>" or "address:<number>", in order
 
   std::vector<std::uint32_t> sleeps() const;
+  std::vector<std::optional<std::uint32_t>> nodes_waits() const;  // the time limit of each wait, in order
+  int nodes_wakes() const;
   std::vector<std::function<void()>> take_held();
   std::vector<Opened> opened() const;
   int open_ports() const;
@@ -73,6 +78,9 @@ class FakePlatform final : public Platform {
   Result<std::unique_ptr<InputPort>> open_native(const std::string& id, MessageHandler handler) override;
   Result<std::unique_ptr<DeviceWatch>> start_watch(std::function<void(WatchEvent)> on_event) override;
   std::optional<std::string> device_nodes_mark() override;
+  Status watch_device_nodes() override;
+  NodesWait wait_device_nodes(std::optional<std::uint32_t> ms) override;
+  void wake_nodes_wait() override;
   std::vector<std::optional<std::string>> legacy_port_names() override;
   LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override;
   Result<BleScanAnswer> ble_scan() override;
@@ -97,6 +105,9 @@ class FakePlatform final : public Platform {
   std::optional<LegacyOpenFailure> legacy_open_failure_;
   std::optional<std::string> watch_error_;
   std::optional<std::string> nodes_mark_;
+  std::optional<std::deque<NodesWait>> nodes_waits_left_;
+  std::vector<std::optional<std::uint32_t>> nodes_waits_;
+  int nodes_wakes_ = 0;
   std::shared_ptr<WatchState> watch_;
   bool close_throws_ = false;
   std::uint64_t wall_ms_ = 1'700'000'000'000;

@@ -119,6 +119,14 @@ class Platform {
   // A mark of the device nodes that an instrument's port comes with, cheap to take: two equal marks mean that no such
   // node came or went between them. None when the platform cannot tell.
   virtual std::optional<std::string> device_nodes_mark() { return std::nullopt; }
+  // Starts following those nodes as they come and go (an error when the platform cannot); then wait_device_nodes
+  // waits until one may have come or gone (Changed), until `ms` pass or wake_nodes_wait() is called (Quiet); without
+  // `ms`, for as long as it takes. Unwatched when the nodes are not followed (any more); Stop when the caller should
+  // stop.
+  enum class NodesWait { Changed, Quiet, Unwatched, Stop };
+  virtual Status watch_device_nodes() { return fail("this system's device nodes cannot be followed"); }
+  virtual NodesWait wait_device_nodes(std::optional<std::uint32_t> /*ms*/) { return NodesWait::Unwatched; }
+  virtual void wake_nodes_wait() {}
 
   // Legacy road: port names in the system's order (absent = unreadable name); opening by position, checked against
   // the name read just before.

@@ -1,0 +1,18 @@
+// The notes grid is drawn by the grid area, which itself reads the fingering binding: the fingering tools and the
+// frame ask for a rebuild, a mark or the sequence note label's naming through here. The grid hands its steps over
+// when it is installed; until then each does nothing.
+import { handover } from './handover.js';
+
+const grid = handover();
+
+/** Hands over the window's grid: `{ render(), highlight(note), refreshLabel() }`. */
+export const setNotesGrid = grid.give;
+
+/** Rebuilds the grid's buttons (the binding, the naming, the sort or the saxophone key changed). */
+export const renderNotesGrid = (win) => grid.run(win, 'notes grid render', 'render');
+
+/** Marks the button of `note` as the active one ('' marks none). */
+export const markGridNote = (win, note) => grid.run(win, 'notes grid mark', 'highlight', note);
+
+/** Writes the shown sequence note's label again in the grid's naming. */
+export const refreshGridNoteLabel = (win) => grid.run(win, 'notes grid label', 'refreshLabel');
