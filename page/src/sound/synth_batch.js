@@ -64,25 +64,19 @@ export function installBatchRunner(scope, name, ops, host = scope) {
 }
 
 /**
- * Runs inside the worklet: the synthesizer's processor posts its status (whether voices sound) to the page after every
- * block, 375 messages a second that the page never reads, each one work for the worklet's thread and the page's (the
- * web view routes them between processes). On a busy machine they pile up ahead of the synthesizer's answers (a quiet
- * answered after tens of seconds) and in memory, and the worklet's thread is less often free to render the block in
- * flight when a suspend stops the audio output. A status is posted only when it changed on its port.
+ * Runs inside the worklet: the synthesizer's processor posts its status (whether voices sound, whether its own file
+ * player plays) to the page after every block, 375 messages a second. The page reads neither (it never asks the
+ * synthesizer's isPlaying or isPlayerPlaying: its player and its notes keep their own state), and each message is
+ * work for the worklet's thread inside its render and for the page's (the web view routes it between processes).
+ * Every such status is dropped here; the synthesizer's answers to calls go as before.
  */
-export function postStatusOnChange(Port) {
+export function dropStatusPosts(Port) {
   const proto = Port?.prototype;
-  if (!proto || proto.tvStatusOnChange) return;
-  proto.tvStatusOnChange = true;
+  if (!proto || proto.tvStatusDropped) return;
+  proto.tvStatusDropped = true;
   const post = proto.postMessage;
-  const last = new WeakMap();
   proto.postMessage = function postMessage(message, ...rest) {
-    if (message?.id === -1 && message.method === 'updateStatus') {
-      const now = message.val ?? {};
-      const before = last.get(this);
-      if (before && before.playing === now.playing && before.playerPlaying === now.playerPlaying) return undefined;
-      last.set(this, { playing: now.playing, playerPlaying: now.playerPlaying });
-    }
+    if (message?.id === -1 && message.method === 'updateStatus') return undefined;
     return post.call(this, message, ...rest);
   };
 }
@@ -90,7 +84,7 @@ export function postStatusOnChange(Port) {
 /** The worklet module that installs the runner; added beside the synthesizer's own scripts. */
 export function batchModuleSource() {
   const args = `globalThis, ${JSON.stringify(BATCH_FUNCTION)}, ${JSON.stringify(BATCH_OPS)}, AudioWorkletGlobalScope`;
-  return `(${installBatchRunner.toString()})(${args});\n(${postStatusOnChange.toString()})(globalThis.MessagePort);`;
+  return `(${installBatchRunner.toString()})(${args});\n(${dropStatusPosts.toString()})(globalThis.MessagePort);`;
 }
 
 /** Adds the runner to the context's worklet; answers false (reported once) when the context refuses it. */

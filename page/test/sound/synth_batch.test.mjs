@@ -279,7 +279,7 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
   });
 });
 
-test("the worklet posts the synthesizer's status only when it changed; answers all go", () => {
+test("the worklet drops the synthesizer's status posts; its answers all go", () => {
   class Port {
     constructor() {
       this.sent = [];
@@ -290,16 +290,19 @@ test("the worklet posts the synthesizer's status only when it changed; answers a
   }
   new Function('globalThis', 'AudioWorkletGlobalScope', batchModuleSource())({ MessagePort: Port }, {});
   const status = (playing) => ({ id: -1, method: 'updateStatus', val: { playing, playerPlaying: false } });
-  const [a, b] = [new Port(), new Port()];
-  for (const m of [status(true), status(true), { id: 4, method: 'callFunction' }, status(true), status(false)]) {
-    a.postMessage(m);
+  const port = new Port();
+  for (const m of [
+    status(true),
+    { id: 4, method: 'callFunction' },
+    status(false),
+    { id: 5, method: 'getGain', val: 1 },
+  ]) {
+    port.postMessage(m);
   }
-  b.postMessage(status(true));
   assert.deepEqual(
-    a.sent.map((m) => (m.id === -1 ? m.val.playing : m.method)),
-    [true, 'callFunction', false],
+    port.sent.map((m) => m.id),
+    [4, 5],
   );
-  assert.equal(b.sent.length, 1, 'each port has its own last status');
 });
 
 test('a stop clears what the worklet holds before it silences the synthesizer', () =>
