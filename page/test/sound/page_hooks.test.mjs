@@ -153,6 +153,25 @@ test('preload', async (t) => {
     await s.preload.preloadWithUI();
     assert.equal(s.status(), 'Ready');
   });
+  await t.test('a load that fails after the wait turns the pill to the error and is logged', async () => {
+    const s = preloadSetup({ ctxOptions: { state: 'suspended' } });
+    let failNow;
+    s.ctx.resume = () =>
+      new Promise((resolve, reject) => {
+        failNow = () => reject(new Error('device lost'));
+      });
+    const done = s.preload.preloadWithUI();
+    await s.clock.advance(PRELOAD_TIMEOUT_MS);
+    await done;
+    assert.equal(s.status(), 'Idle');
+    failNow();
+    await s.clock.advance(10);
+    assert.equal(s.status(), 'Error (see console)');
+    assert.deepEqual(
+      s.logged.map((e) => e.message),
+      ['SF2 preload timeout (need user gesture?)', 'device lost'],
+    );
+  });
   await t.test('a warm-up still running when playback sets the synthesizer up plays no more notes', async () => {
     const s = preloadSetup();
     const done = s.preload.preloadWithUI();
