@@ -205,6 +205,30 @@ def report(path, window_s, fades_path=None):
                 bins[b] = (ns + k1 - k0, ms + t1 - t0)
             print(f"  {name} by time since a fade began (s: %): " + ", ".join(
                 f"{b / 2:g} {100 * ns / 1e6 / ms:.1f}" for b, (ns, ms) in sorted(bins.items()) if b < 16))
+        # the holds alone, by the time since the last fade ended, in seconds: where the wake-ups after a change lie,
+        # and the threads that run in each second
+        in_fade = kinds[-1][1]
+        ends = sorted(e for _, e in fades)
+        for name in names:
+            rows = series[name]
+            bins = {}
+            for i in range(1, len(rows)):
+                t0, t1 = rows[i - 1][0], rows[i][0]
+                ended = [e for e in ends if e <= t0]
+                if in_fade(t0, t1) or not ended:
+                    continue
+                b = int((t0 - ended[-1]) // 1000)
+                ns, ms, by = bins.get(b, (0, 0, {}))
+                for label, moved in data["steps"][name][i].items():
+                    by[label] = by.get(label, 0) + moved
+                bins[b] = (ns + rows[i][1] - rows[i - 1][1], ms + t1 - t0, by)
+            print(f"  {name}, holds by seconds since a fade ended (s: % over s kept; busiest threads %):")
+            for b, (ns, ms, by) in sorted(bins.items()):
+                if b >= 8:
+                    continue
+                top = sorted(by.items(), key=lambda x: -x[1])[:3]
+                print(f"    {b}: {100 * ns / 1e6 / ms:.3f} over {ms / 1000:.1f} s; " + ", ".join(
+                    f"{label} {100 * v / 1e6 / ms:.3f}" for label, v in top))
     for name in names:
         threads = data["threads"][name]
         total = sum(t[2] for t in threads) or 1

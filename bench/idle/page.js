@@ -62,7 +62,9 @@ new MutationObserver(() => {
   tvReport('settled', { loaded });
   if (!loaded) return;
   await new Promise((resolve) => setTimeout(resolve, HOME_PHASE_MS));
-  tvReport('home-end', { ...seen(), fades });
+  // whether the Home pictures are shown from their grey copies (a layer without one shows the picture as it is)
+  const plain = [...document.querySelectorAll('.tvQsBgRotLayer.is-visible')].map((l) => l.classList.contains('is-plain'));
+  tvReport('home-end', { ...seen(), fades, plain });
   // 80 notes: the run is still under way when it is paused a moment after it starts
   const phrase = 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 B5 C6 B5 A5 G5 F5 E5';
   document.getElementById('noteSequence').value = [phrase, phrase, phrase, phrase].join(' ');

@@ -8,6 +8,10 @@
 # to the bare page with its own. Home is also counted during the holds between the pictures' cross-fades only.
 # Also each process's share, the busiest threads, the resident memory and the output lines written at Home.
 # Usage: bench/idle/run.sh BUILD_DIR [SETTLE_SECONDS] [MEASURE_SECONDS] [WINDOW_SECONDS]
+# Environment: IDLE_KEEP=DIR keeps the samples there (Home.json, fades.json, paused.json: cpu.py report reads them
+# again); IDLE_HOME_ONLY=1 ends after the Home phase; IDLE_GC_LOG=1 has JavaScriptCore log its collections
+# (JSC_logGC) and counts those that began during the Home measure, in every heap of the web process: a steadier
+# sign of what a change allocates than the CPU time its collections and memory give-back take.
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 settle=${2:-20}
 measure=${3:-60}
@@ -43,6 +47,7 @@ grep -q 'page loaded' "$TV_TMP/bare.log" || tv_fail "the bare page did not load"
 # The Home phase lasts the settle and measure times and a margin.
 { echo "const HOME_PHASE_MS = $(((settle + measure + 5) * 1000));"; cat "$here/page.js"; } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"
+[ "${IDLE_GC_LOG:-0}" != 1 ] || export JSC_logGC=1
 tv_start_program
 tv_wait_for_log 'page loaded uri=' 60
 settled=$(tv_page_result settled 600)
@@ -60,8 +65,16 @@ home_end=$(tv_page_result home-end 120)
 echo "idle CPU (% of one core), settled ${settle} s, measured over ${measure} s, windows of ${window} s:"
 /usr/bin/python3 "$here/cpu.py" report "$TV_TMP/Home.json" "$window" "$TV_TMP/fades.json"
 echo "resident memory of the three processes at Home: $home_rss MB"
-echo "output lines written during the ${measure} s at Home: $((lines_after - lines_before))"
+home_lines() { sed -n "$((lines_before + 1)),${lines_after}p" "$TV_TMP/app.log"; }
+# the collection log's own lines are not the program's output
+gc_line='^\[GC<|^GC END|^Requesting GC'
+echo "output lines written during the ${measure} s at Home: $(home_lines | grep -Eavc "$gc_line" || true)"
+[ "${IDLE_GC_LOG:-0}" != 1 ] ||
+  echo "JavaScript collections begun during the ${measure} s at Home: $(home_lines | grep -ac ': START ' || true)"
+echo "picture shown from its grey copy at the end: $(/usr/bin/python3 -c 'import json, sys; print(json.loads(sys.argv[1])["plain"])' "$home_end")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ -z "${IDLE_KEEP:-}" ] || { mkdir -p "$IDLE_KEEP" && cp "$TV_TMP/Home.json" "$TV_TMP/fades.json" "$IDLE_KEEP/"; }
+[ "${IDLE_HOME_ONLY:-0}" != 1 ] || exit 0
 
 for step in shown playing paused; do
   got=$(tv_page_result "$step" 600)
@@ -76,5 +89,6 @@ paused_rss=$(rss_mb "$TV_APP_PID")
 tv_stop_program
 
 /usr/bin/python3 "$here/cpu.py" report "$TV_TMP/paused.json" "$window"
+[ -z "${IDLE_KEEP:-}" ] || cp "$TV_TMP/paused.json" "$IDLE_KEEP/"
 echo "resident memory of the three processes paused: $paused_rss MB"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,18 +1,52 @@
 /* global SETTLE_MS */
 // Run in the program's page by bench/memory/first_play.sh after import_piece.js (it sets SETTLE_MS first).
-// Reports "stage" at each step (the SoundFont loaded, the piece shown, the first Play sounding, paused), then waits
-// SETTLE_MS and reports "census": what the page holds in canvases and decoded pictures at that point. The shell reads
-// the processes' memory at both reports.
+// Reports "stage" at each step (the SoundFont loaded, the first Play sounding, paused), then waits SETTLE_MS and
+// reports "census": what the page holds in canvases and decoded pictures at that point. The shell reads the
+// processes' memory at both reports. The first Play is the one a player meets: an imported piece starts by itself
+// after the count-down once its tiles are shown.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const until = async (what, test, limitMs = 600000) => {
+const $ = (id) => document.getElementById(id);
+const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
+
+// The page's last status lines, kept to say where a step that never came stood.
+const statusLines = [];
+window.addEventListener('tv:status', (event) => {
+  statusLines.push(String(event.detail?.line ?? event.detail?.message).slice(0, 120));
+  if (statusLines.length > 4) statusLines.shift();
+});
+const round = (v, digits = 2) => (Number.isFinite(v) ? Number(v.toFixed(digits)) : null);
+/** Where the page stands on the way to the first Play: the SoundFont, the audio context, the player. */
+function standing() {
+  const sf = window.__sfState ?? {};
+  const st = window.midiPreviewState ?? {};
+  const ctx = st.ctx ?? sf.ctx ?? null;
+  return {
+    soundFontPill: $('sfLoadStatus')?.textContent?.trim() ?? null,
+    soundFontLoaded: window.__sfLoadedOnce === true,
+    soundFontLoading: Boolean(window.__sfPreloadInFlight),
+    synthesizer: Boolean(sf.synth),
+    context: ctx?.state ?? null,
+    audioClock: round(ctx?.currentTime ?? NaN),
+    playerContext: Boolean(st.ctx),
+    paused: st.isPaused ?? null,
+    runArmed: Boolean(st.timer),
+    playhead: round(Number(window.getCurrentPlayheadSec?.())),
+    status: statusLines.slice(),
+  };
+}
+// A step that does not come within its limit ends the run with where the page stood: the shell then prints no
+// figure (a loaded machine can leave the SoundFont unloaded, or the first Play silent, for minutes).
+const until = async (what, test, limitMs) => {
   const end = Date.now() + limitMs;
   while (!test()) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > end) {
+      throw new Error(`${what}: not within ${Math.round(limitMs / 1000)} s; the page: ${JSON.stringify(standing())}`);
+    }
     await sleep(50);
   }
 };
-const $ = (id) => document.getElementById(id);
-const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
+const SOUNDFONT_LIMIT_MS = 300000;
+const PLAY_LIMIT_MS = 120000;
 
 // Every canvas given a context and every picture given a source from now on, held weakly: the census counts those
 // still alive (in the document or kept by a module), with the page's canvases already in the document.
@@ -123,27 +157,57 @@ function census() {
   };
 }
 
-async function stage(name) {
+/** Reports the step, and its census SETTLE_MS later, once `check` (which throws when the step went wrong) passed. */
+async function stage(name, check = () => {}) {
   tvReport('stage', { name, at: Math.round(performance.now()) });
   await sleep(SETTLE_MS);
+  check();
   const synthHeap = await synthHeapMB().catch((error) => String(error?.message ?? error));
   tvReport('census', { name, synth: synthHeap, ...census() });
   await sleep(1500);
 }
 
+/** The playhead and the audio clock now, to tell a Play that sounds from one armed on a clock standing still. */
+const playPoint = () => ({
+  playhead: Number(window.getCurrentPlayheadSec?.()),
+  clock: window.midiPreviewState?.ctx?.currentTime,
+  at: performance.now(),
+});
+/** Fails unless the playhead and the audio clock went on since `from`, at least a quarter of the time that passed. */
+function stillPlaying(from, when) {
+  const now = playPoint();
+  const wallSec = (now.at - from.at) / 1000;
+  const moved = Math.min(now.playhead - from.playhead, now.clock - from.clock);
+  if (!(moved >= wallSec / 4)) {
+    throw new Error(
+      `the first Play did not play (${when}): playhead ${round(from.playhead)} -> ${round(now.playhead)} s, ` +
+        `audio clock ${round(from.clock)} -> ${round(now.clock)} s in ${round(wallSec, 1)} s; the page: ${JSON.stringify(standing())}`,
+    );
+  }
+}
+
 (async () => {
-  await until('the SoundFont', () => window.__sfLoadedOnce === true);
+  await until('the SoundFont loaded', () => window.__sfLoadedOnce === true, SOUNDFONT_LIMIT_MS);
   await sleep(3000);
   await stage('soundfont');
-  await window.tvImportPiece(until);
+  await window.tvImportPiece((what, test) => until(what, test, PLAY_LIMIT_MS));
+  const st = window.midiPreviewState;
+  await until(
+    "the first Play (the count-down's after the import) armed",
+    () => ctxState() === 'running' && st.timer && st.isPaused !== true,
+    PLAY_LIMIT_MS,
+  );
+  const armed = playPoint();
+  await until(
+    'the first Play sounding (its playhead past 1 s)',
+    () => playPoint().playhead - armed.playhead >= 1,
+    PLAY_LIMIT_MS,
+  );
+  const sounding = playPoint();
   await sleep(2000);
-  await stage('shown');
+  await stage('playing', () => stillPlaying(sounding, 'at the end of its window'));
   $('midiPreviewBtn').click();
-  await until('playing', () => ctxState() === 'running' && window.midiPreviewState.timer);
-  await sleep(3000);
-  await stage('playing');
-  $('midiPreviewBtn').click();
-  await until('paused', () => window.midiPreviewState.isPaused === true, 120000);
+  await until('paused', () => window.midiPreviewState.isPaused === true, PLAY_LIMIT_MS);
   await sleep(1500);
   await stage('paused');
   tvDone();

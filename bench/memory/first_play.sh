@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Where the memory of the first Play goes: the real program under Xvfb loads the SoundFont, shows a MIDI piece (the
-# Home import window), plays it and pauses it (first_play.js drives the page). At each step it prints the resident
-# memory of the program, its web process and its network process, the web process's memory by kind of mapping, the
-# lowest, median and highest total over the next SETTLE_S seconds (and the lowest of their last half), and the page's
-# census: canvases and decoded pictures still alive, the synthesizer's WebAssembly memory and files, the audio
-# contexts made. The last lines compare each step's lowest total (what it keeps) with the SoundFont loaded, and give
-# the first Play's figure with the readings' uncertainty and the peak while playing.
+# Where the memory of the first Play goes: the real program under Xvfb loads the SoundFont, imports a MIDI piece (the
+# Home import window), which plays by itself after the count-down, and pauses it (first_play.js drives the page). At
+# each step it prints the resident memory of the program, its web process and its network process, the web process's
+# memory by kind of mapping, the lowest, median and highest total over the next SETTLE_S seconds (and the lowest of
+# their last half), and the page's census: canvases and decoded pictures still alive, the synthesizer's WebAssembly
+# memory and files, the audio contexts made. The last lines compare each step's lowest total (what it keeps) with the
+# SoundFont loaded, and give the first Play's figure with the readings' uncertainty and the peak while playing. A step
+# that never comes (the SoundFont not loaded, a Play that does not sound) fails the run with where the page stood,
+# and no figure.
 # Usage: bench/memory/first_play.sh BUILD_DIR [MIDI_FILE] [SETTLE_S (20)]; JSC_logGC=1 adds the script engines' heaps.
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,10 +69,12 @@ window_stats() {
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 census_of() { grep -a "page-test census={\"name\":\"$1\"" "$TV_TMP/app.log" | tail -n1 | sed 's/.*page-test census=//'; }
+# A step that never came (the SoundFont not loaded, a first Play that does not sound) ends the run without a figure.
+no_figure() { tv_fail "no figure: $(tv_page_result failed | sed 's/^{"error":"//; s/"}$//')"; }
 summary=()
-for name in soundfont shown playing paused; do
+for name in soundfont playing paused; do
   tv_wait_for_log "page-test stage=\\{\"name\":\"$name\"|page-test failed=" 900
-  grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+  grep -aq 'page-test failed=' "$TV_TMP/app.log" && no_figure
   web_pid=$(pid_of WebKitWebProces)
   net_pid=$(pid_of WebKitNetworkPr)
   # Read in the background from now to the census: the step's own line (the web process's mappings) takes seconds.
@@ -81,10 +85,13 @@ for name in soundfont shown playing paused; do
   while ! grep -aq "page-test census={\"name\":\"$name\"\\|page-test failed=" "$TV_TMP/app.log"; do sleep 0.5; done
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
-  grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
+  grep -aq 'page-test failed=' "$TV_TMP/app.log" && no_figure
   mapfile -t readings <"$TV_TMP/readings"
   readings+=("$(total_now)")
   line "$name +${settle_s}s"
+  # The script engine's large regions (its cage of array buffers): the SoundFont's pieces stay there as garbage until
+  # the page's engine collects, which an idle page may not do for minutes.
+  big=$(web_detail "$web_pid" | awk '{ print $2 }')
   read -r low high late count <<<"$(window_stats "${readings[@]}")"
   mid=$(median "${readings[@]}")
   echo "  total over the ${settle_s} s ($count readings): lowest $low MB, median $mid MB, highest $high MB;" \
@@ -92,22 +99,28 @@ for name in soundfont shown playing paused; do
   heaps=$(engine_heaps)
   [ -z "$heaps" ] || echo "  script heaps: $heaps"
   echo "  page: $(census_of "$name" | cut -c1-600)"
-  summary+=("$name $low $late $mid $high")
+  summary+=("$name $low $late $mid $high ${big:-0}")
 done
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f %%", (b - a) * 100 / a }'; }
-read -r _ loaded loaded_late _ _ <<<"${summary[0]}"
+read -r _ loaded loaded_late _ _ loaded_big <<<"${summary[0]}"
 for entry in "${summary[@]}"; do
-  read -r step low late mid high <<<"$entry"
+  read -r step low late mid high _ <<<"$entry"
   printf 'lowest total %-10s %5d MB (%s from the SoundFont loaded); last half %5d, median %5d, highest %5d MB\n' \
     "$step" "$low" "$(percent "$loaded" "$low")" "$late" "$mid" "$high"
 done
-read -r _ played played_late _ peak <<<"${summary[2]}"
+read -r _ played played_late _ peak played_big <<<"${summary[1]}"
 # The goal compares what the first Play keeps with what the SoundFont loaded keeps. The lowest of each window is that
 # figure when the window's last half reaches it again: the gap between the two is the reading's own uncertainty.
 unsettled=$(((loaded_late - loaded) > (played_late - played) ? loaded_late - loaded : played_late - played))
 echo "first Play vs SoundFont loaded: $played vs $loaded MB, $(percent "$loaded" "$played") (goal: within 5 %);" \
   "uncertainty of the readings $unsettled MB ($(percent "$loaded" $((loaded + unsettled))));" \
   "peak while playing $peak MB ($(percent "$loaded" "$peak"))"
+# Both readings must hold the same garbage: a SoundFont step read before its pieces were collected and a Play step
+# read after (or the reverse) differ by the file's size or twice that, whatever the first Play keeps.
+if [ $((loaded_big - played_big)) -gt 50 ] || [ $((played_big - loaded_big)) -gt 50 ]; then
+  echo "NOT COMPARABLE: the script engine's large regions hold $loaded_big MB at the SoundFont step and $played_big MB" \
+    "at the first Play (uncollected SoundFont pieces in one of them): run again"
+fi
 echo "machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ -z "${FIRST_PLAY_LOG:-}" ] || cp "$TV_TMP/app.log" "$FIRST_PLAY_LOG"
 tv_stop_program

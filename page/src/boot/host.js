@@ -49,14 +49,30 @@ function firstPath(answer) {
   return typeof path === 'string' && path !== '' ? path : null;
 }
 
-// Each dialog waits for the one before it; the gate is released however the dialog ends.
-async function oneAtATime(win, queueName, openDialog) {
-  const previous = win[queueName] ?? Promise.resolve();
+// The promise chain of each kind of dialog, on the window (absent until its first dialog).
+const QUEUES = {
+  save: {
+    get: (win) => win.__tvSavePickerQueue,
+    set: (win, chain) => {
+      win.__tvSavePickerQueue = chain;
+    },
+  },
+  open: {
+    get: (win) => win.__tvOpenPickerQueue,
+    set: (win, chain) => {
+      win.__tvOpenPickerQueue = chain;
+    },
+  },
+};
+
+// Each dialog waits for the one before it of its kind; the gate is released however the dialog ends.
+async function oneAtATime(win, queue, openDialog) {
+  const previous = queue.get(win) ?? Promise.resolve();
   let release;
   const gate = new Promise((resolve) => {
     release = resolve;
   });
-  win[queueName] = previous.then(() => gate, () => gate);
+  queue.set(win, previous.then(() => gate, () => gate));
   try {
     await previous.catch(() => undefined); // the dialog before this one answers its own caller
     win.document?.activeElement?.blur?.();
@@ -76,7 +92,7 @@ export function pickSavePath(win, filename, mime) {
   const options = { title: 'Export', defaultPath: filename ? String(filename) : 'export.bin' };
   const filter = saveFilterFor(filename, mime);
   if (filter) options.filters = [filter];
-  return oneAtATime(win, '__tvSavePickerQueue', () => save(options));
+  return oneAtATime(win, QUEUES.save, () => save(options));
 }
 
 /** Native open dialog (single selection) → chosen path or null. */
@@ -85,7 +101,7 @@ export function pickOpenPath(win, filters, title) {
   if (typeof open !== 'function') return Promise.resolve(null);
   const options = { title: title || 'Open', multiple: false };
   if (Array.isArray(filters) && filters.length > 0) options.filters = filters;
-  return oneAtATime(win, '__tvOpenPickerQueue', () => open(options));
+  return oneAtATime(win, QUEUES.open, () => open(options));
 }
 
 export async function hostWriteText(win, filePath, text) {

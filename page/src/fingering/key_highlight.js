@@ -2,6 +2,7 @@
 import { idxToRegion, imageDrawable, maskImgs } from './chart.js';
 import { regionsOfNote } from './binding.js';
 import { normalizeNoteKey } from './note_key.js';
+import { call } from '../core/surface.js';
 
 /** Region indices shown as pressed, in insertion order. */
 export const selected = new Set();
@@ -18,10 +19,8 @@ function sequenceShown(win) {
   return win.__qb_sequenceMode === true;
 }
 
-function keyFill(win) {
-  const fill = win.pressedKeyFillStyle;
-  return typeof fill === 'function' ? fill(currentNoteKey(win)) : PLAIN_KEY_FILL;
-}
+// The note colours belong to the notes grid, which imports this area: by name.
+const keyFill = (win) => call(win, 'pressedKeyFillStyle', currentNoteKey(win)) ?? PLAIN_KEY_FILL;
 
 function paintKey(win, ctx, region, mask, fill) {
   const [x0, y0, x1, y1] = region.bbox;

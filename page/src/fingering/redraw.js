@@ -1,11 +1,12 @@
 // Redraws what the viewer shows: the tiles of a shown sequence, else the single-note view.
 import { call } from '../core/surface.js';
 import { draw } from './key_highlight.js';
+import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
 import { applyZoom, getSeqChainMode } from '../core/zoom.js';
 
 
 function focusIndex(win) {
-  const idx = Number(call(win, '__tvGetPreferredSequenceFocusIdx'));
+  const idx = getPreferredSequenceFocusIdx(win);
   return Number.isInteger(idx) && idx >= 0 ? idx : 0;
 }
 

@@ -1,7 +1,7 @@
 // The automatic mix applied to the player's mixer: every track of the loaded song gets its volume from the
 // song's configuration, the mute switches stay as they were.
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
+import { applyLiveMix } from '../playback/scheduler.js';
 import { autoMixerState } from './mix.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 
@@ -13,5 +13,5 @@ export function applyAutoMixerForCfg(win, cfg) {
   if (!state) return;
   win.__midiMixerState = state;
   refreshMixer(win);
-  call(win, '__midiMixerApplyLive');
+  applyLiveMix(win);
 }

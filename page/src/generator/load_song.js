@@ -10,6 +10,7 @@ import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
 import { lastAiLeadNotes } from './last_lead.js';
 import { showSeek } from '../playback/seek.js';
+import { applyLiveMix } from '../playback/scheduler.js';
 import { setStatus } from '../core/status.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks, preferredTrackOf } from '../midifile/track_api.js';
@@ -86,7 +87,7 @@ function applyDefaultMix(win, song) {
     entry.vol = Math.min(1, Math.max(0, __mmApplySaxFirstMixRules(role, DEFAULT_VOLUME[role])));
     entry.mute = false;
   });
-  call(win, '__midiMixerApplyLive');
+  applyLiveMix(win);
   refreshMixer(win);
 }
 

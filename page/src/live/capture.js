@@ -1,12 +1,15 @@
 // Live capture on the page: played notes become tiles of the hand-entered sequence while its recording runs,
 // and each played note shows its fingering while the chart is shown.
-import { report } from '../core/report.js';
-import { bindAll } from '../core/surface.js';
+import { attempt } from '../core/report.js';
+import { bindAll, call, has } from '../core/surface.js';
 import { showItems } from '../core/piece.js';
+import { byId } from '../core/dom.js';
+import { markGridNote, refreshGridNoteLabel } from '../core/notes_grid.js';
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
 import { keepFocusInView } from './capture_focus.js';
-import { normalizeShownStarts } from '../sequence/commit.js';
+import { normalizeShownStarts, rerenderAfterEdit } from '../sequence/commit.js';
+import { draw, loadSelectionFromNote } from '../fingering/key_highlight.js';
 
 const now = (win) => win.performance?.now?.() ?? Date.now();
 
@@ -20,16 +23,10 @@ function captureState(win) {
 const inContext = (win) => String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'manual'
   && String(win.__viewerMode ?? '').toLowerCase() === 'sequence';
 
-function gateOpen(win) {
-  const gate = win.__tvVezezoDoriShouldCaptureLiveInput;
-  if (typeof gate !== 'function') return true;
-  try {
-    return Boolean(gate());
-  } catch (error) {
-    report('live capture gate', error);
-    return false;
-  }
-}
+// Hand entry (which itself starts the capture) says whether its recording takes played notes; without hand entry
+// every note is taken. A gate that throws is reported under its name and takes nothing.
+const gateOpen = (win) =>
+  !has(win, '__tvVezezoDoriShouldCaptureLiveInput') || Boolean(call(win, '__tvVezezoDoriShouldCaptureLiveInput'));
 
 function keyOf(win, note) {
   const map = win.__tvFingering?.noteMap ?? {};
@@ -42,24 +39,16 @@ function commit(win, items, focusIdx) {
   const field = win.document.getElementById('noteSequence');
   if (field) field.value = items.map((it) => String(it?.note ?? '').trim()).filter(Boolean).join(' ');
   win.__tvVezezoDoriLiveFocusIdx = Math.max(0, focusIdx);
-  try {
-    if (typeof win.rerenderAfterEdit === 'function') win.rerenderAfterEdit(Math.max(0, focusIdx));
-    else win.applySequenceRenderFromTextarea?.({ allowEmpty: true });
-  } catch {
-    /* the items stay committed to the sequence */
-  }
+  // The items stay committed to the sequence should the redraw fail.
+  attempt('live capture redraw', () => rerenderAfterEdit(win, Math.max(0, focusIdx)));
   keepFocusInView(win, Math.max(0, focusIdx), inContext);
 }
 
 function timedItems(win) {
   const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
   if (!items.length || typeof items[0] === 'object') return items;
-  try {
-    return win.buildSeqItemsFromNotes?.(items) ?? [];
-  } catch (error) {
-    report('live capture items', error);
-    return [];
-  }
+  // Typed notes take the player's default timing first (the player imports this area: by name).
+  return call(win, 'buildSeqItemsFromNotes', items) ?? [];
 }
 
 export function appendLiveNote(win, note, velocity) {
@@ -96,11 +85,12 @@ export function applyNoteToFingering(win, note) {
   if (win.__viewerMode !== 'fingering') return;
   const key = keyOf(win, note);
   if (!key) return;
-  const field = win.document.getElementById('noteEl') ?? win.noteEl;
+  const field = byId(win, 'note');
   if (field) field.value = key;
-  for (const name of ['loadSelectionFromNote', 'highlightActiveNote']) win[name]?.(key);
-  win.refreshSeqNoteLabel?.();
-  win.draw?.();
+  loadSelectionFromNote(win, key);
+  markGridNote(win, key);
+  refreshGridNoteLabel(win);
+  draw(win);
 }
 
 export function installCapture(win) {

@@ -2,6 +2,7 @@
 // that the pop-up's style rules read. Without any colour the pop-up keeps its class colours.
 import { attempt } from '../core/report.js';
 import { roundHalfUp } from '../sound/note_names.js';
+import { noteTileBaseColor } from '../grid/colours.js';
 
 const WHITE = [255, 255, 255];
 const DEEP = [14, 18, 28];
@@ -76,7 +77,7 @@ function colourAtAnchor(win, rect) {
 function baseColour(win, note, rect) {
   const label = win.document.getElementById('seqNoteLabel');
   const steps = [
-    () => (note && typeof win.noteTileBaseColor === 'function' ? rgbOfRecord(win.noteTileBaseColor(note)) : null),
+    () => (note ? rgbOfRecord(noteTileBaseColor(win, note)) : null),
     () => probeRgb(win, currentFillText(win)),
     () => (label ? probeRgb(win, win.getComputedStyle(label).color) : null),
     () => probeRgb(win, colourAtAnchor(win, rect)),

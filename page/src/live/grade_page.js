@@ -8,7 +8,7 @@ import { TICK_MS, clearContext, consumeHud, createGrade, isFinal, maybePersistBe
 import { pieceFacts } from './piece_identity.js';
 import { pollWhileAwake } from '../core/awake.js';
 import { attempt } from '../core/report.js';
-import { bindAll, wrap } from '../core/surface.js';
+import { bindAll, call, wrap } from '../core/surface.js';
 import { setStatus } from '../core/status.js';
 
 const INTENT_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', ' ', 'Home', 'End', 'PageUp', 'PageDown', 'Backspace', 'Delete']);
@@ -44,7 +44,8 @@ function bindGuard(win, g, id, reason) {
   const el = win.document.getElementById(id);
   if (!el || el.dataset.tvRankGuard) return;
   el.dataset.tvRankGuard = '1';
-  const valueOf = () => (reason === 'bpm' && typeof win.__clampBpm === 'function' ? String(win.__clampBpm(el.value) ?? el.value).trim() : String(el.value).trim());
+  // The player (which imports this area) clamps a typed tempo: by name.
+  const valueOf = () => String((reason === 'bpm' ? call(win, '__clampBpm', el.value) : undefined) ?? el.value).trim();
   let intent = null;
   const note = () => {
     intent = { value: valueOf(), at: Date.now() };
@@ -80,7 +81,7 @@ export function gradeTick(win, g) {
   syncContext(g, facts);
   const hud = readHudState(win.document);
   const onsets = Array.isArray(win.lastSeqStartSecDense) ? win.lastSeqStartSecDense : [];
-  const playhead = Number(win.getCurrentPlayheadSec?.()) || 0;
+  const playhead = Number(call(win, 'getCurrentPlayheadSec')) || 0;
   const progress = progressIndex(onsets, playhead);
   const burstBefore = g.run.burstUntil;
   const tickMs = monotonicMs(win);

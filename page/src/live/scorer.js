@@ -3,7 +3,8 @@
 // the moment the page gets to it: a busy page must not make a note played on time late.
 import { emptyScoreState, eventAgeMs, judgeNote, scoringTime } from './scorer_math.js';
 import { readLatencyProfile, readSettings } from './settings.js';
-import { transportPlaying } from '../core/transport.js';
+import { getMidiSpeed, transportPlaying } from '../core/transport.js';
+import { call, has } from '../core/surface.js';
 
 const playerRunning = (win) => transportPlaying(win);
 
@@ -15,9 +16,9 @@ const FRESH_NOTE_MS = 100;
  * speed) and the follow pointer, if it still stands for that moment. */
 function whenPlayed(win, event) {
   const age = eventAgeMs(event?.timestamp_ms, win.Date.now());
-  const speed = Number(win.getMidiSpeed?.()) || 1;
+  const speed = getMidiSpeed(win);
   return {
-    playhead: Number(win.getCurrentPlayheadSec()) - (age / 1000) * speed,
+    playhead: Number(call(win, 'getCurrentPlayheadSec')) - (age / 1000) * speed,
     activeIdx: age > FRESH_NOTE_MS ? -1 : win.seqFollowActiveIdx,
   };
 }
@@ -27,7 +28,7 @@ export function classifyAndScore(win, live, note, event) {
   if (!settings.enabled || !playerRunning(win)) return null;
   const items = win.lastSeqItems;
   const onsets = win.lastSeqStartSecDense;
-  if (!Array.isArray(items) || !Array.isArray(onsets) || typeof win.getCurrentPlayheadSec !== 'function') return null;
+  if (!Array.isArray(items) || !Array.isArray(onsets) || !has(win, 'getCurrentPlayheadSec')) return null;
   const offset = settings.selected ? readLatencyProfile(win.localStorage, settings.selected).user_offset_ms : 0;
   const { playhead, activeIdx } = whenPlayed(win, event);
   const t = scoringTime(playhead, offset);

@@ -5,7 +5,7 @@ import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
 import { attempt, attemptAsync } from '../core/report.js';
 import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
 import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
-import { call } from '../core/surface.js';
+import { bind, call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
 import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, firstNoteIdx, notesEnd, scheduleUntil, songDurationTicks } from './scheduler_math.js';
@@ -19,6 +19,19 @@ import { finalizeForPlayback } from '../live/capture.js';
 
 const status = (win, text) => setStatus(win, text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
+
+// The mixer window's live apply belongs to the latest run (its channels and gains); the window name appears with
+// the first run and then serves every later one.
+const latestMix = new WeakMap();
+
+/** Pushes the mixer record's levels to the latest run; does nothing before the first run. */
+export const applyLiveMix = (win) => attempt('scheduler: mixerApplyLive', () => latestMix.get(win)?.());
+
+function handMixToRun(win, run, plans) {
+  const first = !latestMix.has(win);
+  latestMix.set(win, () => mixerApplyLive(win, run, plans));
+  if (first) bind(win, '__midiMixerApplyLive', () => applyLiveMix(win));
+}
 
 function converted(win, detailed) {
   const notes = Array.isArray(detailed) ? attempt('scheduler: detailedToTrackNotes', () => win.detailedToTrackNotes?.(detailed)) : null;
@@ -195,7 +208,7 @@ export async function previewTrack(win, trackIdxIn) {
     startCtxTime: now, baseOffsetTicks: offsetTicks, speed, toSec: (t) => win.midiTicksToSeconds(t) };
   if (engine === 'soundfont') sfAllocChannels(win, run, plans);
   else attempt('scheduler: setupBuiltin', () => setupBuiltin(win, run, plans));
-  win.__midiMixerApplyLive = () => attempt('scheduler: mixerApplyLive', () => mixerApplyLive(win, run, plans));
+  handMixToRun(win, run, plans);
 
   if (!alive()) return;
   // The set-up above (and a first SoundFont load) took time on the audio clock: the run starts from now.

@@ -27,7 +27,10 @@ export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPE
     entry.timer = null;
     if (ctx.state !== 'running') return undefined;
     if (busy(ctx)) return arm(ctx);
-    return states.suspend(ctx);
+    // A context left running (its synthesizer did not confirm its quiet in time) gets another quiet time.
+    return Promise.resolve(states.suspend(ctx)).then((retry) => {
+      if (retry === true && ctx.state === 'running' && watched.has(ctx)) arm(ctx);
+    });
   }
 
   /** Starts watching `ctx` (once); a context that starts running begins a new quiet time. */

@@ -3,8 +3,9 @@
 // synthesizer still computing at that moment can hold the page for good (a worklet computing 2 ms a block stopped a
 // bare web view within 7 to 26 suspend/resume pairs; the same worklet idle around each change went 200 pairs). So:
 //   suspend: the hand-over of notes stops at once (holdAudio), the synthesizer is told to render silence without
-//            computing it (its quiet), and the context is suspended once the worklet confirms, or after
-//            QUIET_ACK_MS (reported once);
+//            computing it (its quiet), and the context is suspended once the worklet confirms. A worklet that has not
+//            answered within QUIET_ACK_MS is behind (its thread busy or starved): the context is then left running,
+//            loud again (reported once), and the idle keeper tries again after its quiet time;
 //   resume:  the context is resumed still quiet; the synthesizer renders again once the context runs and its clock
 //            has moved, and only then does the hand-over go on.
 // A context without a quiet synthesizer is suspended and resumed with the same order and hold. The steps of one
@@ -83,9 +84,10 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     });
   }
 
+  /** Quiets the synthesizer in `ctx`; resolves true once the worklet took it (or nothing there can be quiet). */
   async function enterQuiet(ctx, e) {
     const ack = quiet(ctx, true);
-    if (!ack) return;
+    if (!ack) return true;
     e.quiet = true;
     const taken = Promise.resolve(ack)
       .catch((error) => report('synthesizer quiet', error))
@@ -93,13 +95,17 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
         if (e.ack === taken) e.ack = null;
       });
     e.ack = taken;
-    await quietTaken(e, 'the context is suspended anyway');
+    return quietTaken(e, 'the context is left running');
   }
 
-  /** Waits for the worklet's answer to the quiet still awaited, at most QUIET_ACK_MS (then reported once). */
+  /**
+   * Waits for the worklet's answer to the quiet still awaited, at most QUIET_ACK_MS; resolves whether it came (a
+   * missing answer is reported once).
+   */
   async function quietTaken(e, then) {
-    if (!e.ack || (await within(e.ack, QUIET_ACK_MS))) return;
+    if (!e.ack || (await within(e.ack, QUIET_ACK_MS))) return true;
     report('synthesizer quiet', new Error(`no answer within ${QUIET_ACK_MS} ms; ${then}`));
+    return false;
   }
 
   /** The clock of a resumed context moves, else the context is stuck (reported once). */
@@ -122,22 +128,28 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     e.release = null;
   }
 
-  /** Holds the hand-over at once, quiets the synthesizer, then suspends `ctx`; resolves once that is done. */
+  /**
+   * Holds the hand-over at once, quiets the synthesizer, then suspends `ctx`; resolves once that is done: true when
+   * `ctx` was left running because its synthesizer did not confirm its quiet (worth another try later).
+   */
   function suspend(ctx) {
-    if (!ctx || ctx.state === 'closed') return Promise.resolve();
+    if (!ctx || ctx.state === 'closed') return Promise.resolve(false);
     const e = entryOf(ctx);
     e.heading = 'suspended';
     e.release ??= holdAudio(ctx);
     return step(e, async () => {
-      if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return;
-      await enterQuiet(ctx, e);
-      if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return;
-      await attemptAsync('audio suspend', () => ctx.suspend());
-      if (ctx.state !== 'running') return;
-      // The context refused to suspend: it plays on as it was.
+      if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return false;
+      const taken = await enterQuiet(ctx, e);
+      if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return false;
+      // Suspended only with the synthesizer quiet: a render still computing when the audio output stops makes the
+      // race that leaves the web view's output stuck far likelier (see above).
+      if (taken) await attemptAsync('audio suspend', () => ctx.suspend());
+      if (ctx.state !== 'running') return false;
+      // The context refused to suspend, or its synthesizer never confirmed its quiet: it plays on as it was.
       e.heading = 'running';
       leaveQuiet(ctx, e);
       releaseHold(e);
+      return !taken;
     });
   }
 

@@ -16,7 +16,7 @@ import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
 import { createNotePreview } from './note_preview.js';
 import { createWorkletLibrary, createSoundFontSource, getSoundFontPath } from './sf_library.js';
 import { createSoundFontEngine } from './sf_engine.js';
-import { createSoundFontPreload, loadingText } from './sf_preload.js';
+import { createSoundFontPreload, loadingText, logSoundFailure } from './sf_preload.js';
 import { createSoundFontUi, installEngineHook } from './sf_ui.js';
 import { installAudioCare } from './audio_care.js';
 import { bindAudioIdle, createAudioIdle } from './audio_idle.js';
@@ -68,7 +68,7 @@ export function installSound(win) {
     pianoTracks: () => win.midiPreviewState?.mix?.sfIsPianoByTrack ?? null,
     killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
-  const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => console.error(tag, err),
+  const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => logSoundFailure(tag, err, win),
     resume: (ctx) => resumeAudio(win, ctx) });
   bindAudioQuiet(win, (ctx, on) => engine.quiet(ctx, on));
   idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }),

@@ -4,6 +4,7 @@ import { __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig, __sfScheduleSaxBodyB
 import { __sfApplySaxOutputBody, __sfScheduleSaxGrowlFx, __sfTriggerSaxOutputBloom } from './sax_output_moves.js';
 import { synthCall } from './synth_calls.js';
 import { PREVIEW_CHANNEL } from './sf_records.js';
+import { logSoundFailure } from './sf_preload.js';
 
 export const HOLD_SAFETY_MS = 12000;
 
@@ -36,6 +37,6 @@ export function startSoundFontHold(parts, ctx, key, vel) {
     st.active = { type: 'sf_preview', midi: key, vel, ch: PREVIEW_CHANNEL, startedAt: now };
   }).catch((err) => {
     parts.setStatus('Error');
-    console.error('[SF2 preview]', err);
+    logSoundFailure('[SF2 preview]', err);
   });
 }

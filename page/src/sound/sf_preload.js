@@ -2,6 +2,7 @@
 import { resumeIfSuspended } from './preview_audio.js';
 import { synthCall } from './synth_calls.js';
 import { SF_BASE_GAIN } from './sf_records.js';
+import { describeError, reportToLog } from '../core/page_log.js';
 
 export const PRELOAD_TIMEOUT_MS = 3500;
 
@@ -9,13 +10,20 @@ export const PRELOAD_TIMEOUT_MS = 3500;
 export function loadingText(done, total) {
   return total > 0 ? `Loading… ${Math.min(100, Math.floor((100 * done) / total))}%` : 'Loading…';
 }
+/** A SoundFont step that failed: the console gets it under its tag, and so does the program's log file (where a user
+ * without a console looks for why there is no sound). */
+export function logSoundFailure(tag, err, win = globalThis) {
+  console.error(tag, err);
+  reportToLog('error', `${tag} ${describeError(err)}`, win);
+}
+
 export const WARM_KEYS = [48, 52, 55, 57, 60, 62, 64, 67, 69, 72, 76, 79, 84];
 export const WARM_VELOCITIES = [18, 88];
 
-/** parts: engine, audio (preview audio), ui {setStatus, setPlayEnabled}, clock, log(tag, err), resume(ctx) (the
- * window's, from audio_quiet.js). */
+/** parts: engine, audio (preview audio), ui {setStatus, setPlayEnabled}, clock, log(tag, err) (logSoundFailure when
+ * not given), resume(ctx) (the window's, from audio_quiet.js). */
 export function createSoundFontPreload(parts) {
-  const { engine, audio, ui, clock, resume = resumeIfSuspended } = parts;
+  const { engine, audio, ui, clock, resume = resumeIfSuspended, log = logSoundFailure } = parts;
   const sleep = (ms) => new Promise((resolve) => clock.setTimeout(resolve, ms));
   const status = { loadedOnce: false, inFlight: null };
 
@@ -76,7 +84,7 @@ export function createSoundFontPreload(parts) {
     } catch (err) { /* the status line tells the user */
       const text = String(err?.message ?? err);
       ui.setStatus(text.includes('timeout') ? 'Idle' : 'Error (see console)');
-      parts.log?.('[SF2 preload]', err);
+      log('[SF2 preload]', err);
     } finally {
       ui.setPlayEnabled(true);
       status.inFlight = null;

@@ -63,10 +63,28 @@ export function installBatchRunner(scope, name, ops, host = scope) {
   };
 }
 
+/**
+ * Runs inside the worklet: the synthesizer's processor posts its status (whether voices sound, whether its own file
+ * player plays) to the page after every block, 375 messages a second. The page reads neither (it never asks the
+ * synthesizer's isPlaying or isPlayerPlaying: its player and its notes keep their own state), and each message is
+ * work for the worklet's thread inside its render and for the page's (the web view routes it between processes).
+ * Every such status is dropped here; the synthesizer's answers to calls go as before.
+ */
+export function dropStatusPosts(Port) {
+  const proto = Port?.prototype;
+  if (!proto || proto.tvStatusDropped) return;
+  proto.tvStatusDropped = true;
+  const post = proto.postMessage;
+  proto.postMessage = function postMessage(message, ...rest) {
+    if (message?.id === -1 && message.method === 'updateStatus') return undefined;
+    return post.call(this, message, ...rest);
+  };
+}
+
 /** The worklet module that installs the runner; added beside the synthesizer's own scripts. */
 export function batchModuleSource() {
   const args = `globalThis, ${JSON.stringify(BATCH_FUNCTION)}, ${JSON.stringify(BATCH_OPS)}, AudioWorkletGlobalScope`;
-  return `(${installBatchRunner.toString()})(${args});`;
+  return `(${installBatchRunner.toString()})(${args});\n(${dropStatusPosts.toString()})(globalThis.MessagePort);`;
 }
 
 /** Adds the runner to the context's worklet; answers false (reported once) when the context refuses it. */

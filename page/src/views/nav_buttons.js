@@ -7,6 +7,7 @@ import { modeSwitchShown } from './visibility.js';
 import { cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn } from './navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { pausePlayer } from '../playback/play_button.js';
+import { openAiBacking } from '../generator/dialog/wiring.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -27,8 +28,7 @@ function goHome(win) {
     if (!reopenAi) return;
     win.requestAnimationFrame(() => {
       win.__tvGoHomeOpenAiBacking = 0;
-      if (typeof win.tvOpenAiBacking === 'function') win.tvOpenAiBacking();
-      else byId(win, 'homeAiBackingBtn')?.click();
+      attempt('reopen the generator', () => openAiBacking(win));
     });
   };
   if (!notesInMemory(win)) return land();

@@ -121,6 +121,39 @@ test('a note played through the FluidSynth worklet sounds at its pitch and stop 
   assert.deepEqual(errors, []);
 });
 
+test('the worklet sends the page its answers, not a status message per rendered block', async () => {
+  const { blocks, received, answered } = await page.evaluate(async () => {
+    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+    const until = async (done, limitMs = 20000) => {
+      const end = performance.now() + limitMs;
+      while (!done() && performance.now() < end) await wait(20);
+    };
+    const ctx = window.ensureNotePreviewAudio();
+    // As above: resumed once the page's own idle suspend has finished.
+    const settleEnd = performance.now() + 60000;
+    while (ctx.state === 'running' && performance.now() < settleEnd) await wait(20);
+    await ctx.resume();
+    await window.__sfEnsure(ctx, ctx.destination);
+    const synth = window.__sfState.synth;
+    const seen = {};
+    synth.node.port.addEventListener('message', (e) => {
+      seen[e.data?.method] = (seen[e.data?.method] ?? 0) + 1;
+    });
+    // A note rings while the clock runs 200 blocks.
+    const t = ctx.currentTime;
+    window.__sfScheduleNoteCh(ctx, ctx.destination, t + 0.01, t + 1, 60, 90, 0, null, null);
+    const span = (200 * 128) / ctx.sampleRate;
+    await until(() => ctx.currentTime > t + span);
+    // A call's answer still comes back on the same port.
+    const gain = await synth.callFunction('tvSynthBatch', { events: [] }).then(() => 'answered');
+    window.__sfStopAll();
+    return { blocks: Math.round(((ctx.currentTime - t) * ctx.sampleRate) / 128), received: seen, answered: gain };
+  });
+  assert.ok(blocks >= 200, `the clock ran ${blocks} blocks`);
+  assert.equal(answered, 'answered');
+  assert.equal(received.updateStatus ?? 0, 0, `messages from the worklet: ${JSON.stringify(received)}`);
+});
+
 test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer until release', async () => {
   const { held, released } = await page.evaluate(async (measureSrc) => {
     const measure = eval(measureSrc);

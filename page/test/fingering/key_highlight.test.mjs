@@ -154,7 +154,8 @@ test('redrawing the current view', async (t) => {
       Object.assign(win, { __qb_sequenceMode: state.__qb_sequenceMode, lastSeqItems: state.lastSeqItems });
       if (!state.bare) {
         Object.assign(win, {
-          __tvGetPreferredSequenceFocusIdx: () => state.focus,
+          // The tile the player follows is the focus.
+          seqFollowActiveIdx: state.focus,
           drawSequence: (list) => calls.push(['drawSequence', list.length]),
           drawSequenceSnapWindow: (list, idx) => calls.push(['drawSequenceSnapWindow', list.length, idx]),
           showSeqHighlightForIdx: (idx) => calls.push(['showSeqHighlightForIdx', idx]),

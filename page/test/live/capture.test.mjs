@@ -1,6 +1,21 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from '../../src/live/capture_math.js';
+import { installCapture } from '../../src/live/capture.js';
+import { selected } from '../../src/fingering/key_highlight.js';
+import * as binding from '../../src/fingering/binding.js';
+import { PRESET_NOTE_TO_REGIONS } from '../../src/fingering/preset_binding.js';
+import { parseMidi } from '../../src/midifile/smf_read.js';
+import { createPageWindow } from '../support/page_window.mjs';
+import { editingPage } from '../editing/support/page.mjs';
+import { chunk, smf, tempo } from '../midifile/support/smf.mjs';
+
+/** The page of tiles, notes grid and editing, with the live capture installed. */
+function capturePage() {
+  const p = editingPage();
+  installCapture(p.win);
+  return p;
+}
 
 test('a played note takes the first octave the fingering map knows', () => {
   const known = new Set(['C4', 'D5', 'A#3']);
@@ -48,47 +63,50 @@ test('notes are appended held, finished by their own release, and the last 50 ar
 });
 
 test('on the page, two note-ons capture two tiles, the first ending at the second; outside the context nothing', async () => {
-  const { createPageWindow } = await import('../support/page_window.mjs');
-  const { installCapture } = await import('../../src/live/capture.js');
-  const { win, clock } = createPageWindow({ body: '<textarea id="noteSequence"></textarea>' });
-  let redraws = 0;
-  Object.assign(win, {
-    __tvCurrentMidiSource: 'manual',
-    __viewerMode: 'sequence',
-    lastSeqItems: [],
-    __tvFingering: { noteMap: { C4: {}, D4: {} } },
-    rerenderAfterEdit: () => {
-      redraws += 1;
-    },
+  const p = capturePage();
+  const { win, clock } = p;
+  // Each capture goes through the sequence's own commit, which stores the timed list as an edit.
+  const commits = [];
+  win.addEventListener('tv:piece-change', ({ detail }) => {
+    if (detail.reason === 'edit' && detail.fields.includes('midiSeqDetailed')) commits.push(detail);
   });
+  Object.assign(win, { __tvCurrentMidiSource: 'manual', __viewerMode: 'sequence' });
   win.performance.now = () => clock.now;
-  installCapture(win);
   win.appendLiveMidiNoteToVezezoDori(60, 90);
   await clock.advance(500);
   win.appendLiveMidiNoteToVezezoDori(62, 90);
   await clock.advance(250);
   win.__tvFinishVezezoDoriLiveNote(62);
-  assert.deepEqual(
-    win.lastSeqItems.map((it) => [it.note, it.startTicks, it.durTicks]),
-    [
-      ['C4', 0, 480],
-      ['D4', 480, 240],
-    ],
-  );
-  assert.equal(win.document.getElementById('noteSequence').value, 'C4 D4');
-  assert.equal(redraws, 3);
+  assert.deepEqual(p.notes(), [
+    ['C4', 0, 480],
+    ['D4', 480, 240],
+  ]);
+  assert.equal(p.$('noteSequence').value, 'C4 D4');
+  assert.equal(commits.length, 3);
+  assert.equal(win.lastSeqPlacedByIdx.length, 2, 'both tiles are laid out');
   win.__viewerMode = 'fingering';
   win.appendLiveMidiNoteToVezezoDori(60, 90);
   assert.equal(win.lastSeqItems.length, 2);
+  p.close();
+});
+
+test('on the fingering view a played note fills the note field, lights its keys and marks its button', () => {
+  const p = capturePage();
+  const { win } = p;
+  const active = () => [...p.$('notesBox').querySelectorAll('.note-item.active')].map((b) => b.dataset.note);
+  win.__viewerMode = 'sequence';
+  win.applyMidiNoteToFingering(62);
+  assert.deepEqual([p.$('note').value, active()], ['', []], 'only the fingering view follows');
+  win.__viewerMode = 'fingering';
+  win.applyMidiNoteToFingering(62);
+  assert.equal(p.$('note').value, 'D4');
+  assert.deepEqual([...selected], [...binding.regionsOfNote('D4')]);
+  assert.ok(selected.size > 0);
+  assert.deepEqual(active(), ['D4']);
+  p.close();
 });
 
 test("a capture into a 90 BPM song is timed at 90 BPM and a note out of range folds into the chart's octave", async () => {
-  const { createPageWindow } = await import('../support/page_window.mjs');
-  const { installCapture } = await import('../../src/live/capture.js');
-  const { parseMidi } = await import('../../src/midifile/smf_read.js');
-  const { PRESET_NOTE_TO_REGIONS } = await import('../../src/fingering/preset_binding.js');
-  const { chunk, smf, tempo } = await import('../midifile/support/smf.mjs');
-  const binding = await import('../../src/fingering/binding.js');
   binding.rebuildNormalizedMap(PRESET_NOTE_TO_REGIONS);
   const song = parseMidi(
     smf([chunk([tempo(666667), [0, 0x90, 60, 90], [480, 0x80, 60, 0]])], { division: 480 }).buffer,

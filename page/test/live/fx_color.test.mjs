@@ -59,27 +59,31 @@ function spawnWith(setup) {
 test('the pop-up takes the note colour, else the current fill, else the label text; none keeps the class colours', () => {
   const cases = [
     [
-      'note tile colour',
+      'note tile colour: the letter colour of the page',
       (win) => {
-        win.noteTileBaseColor = (note) => (note === 'C4' ? { r: 34, g: 197, b: 94, a: 1 } : null);
+        win.document.body.style.setProperty('--noteC-bg', 'rgb(34, 197, 94)');
         win.document.querySelector('.noteFillWrap').style.setProperty('--noteColor', 'rgb(1, 2, 3)');
       },
       '34,197,94',
     ],
     [
-      'tile colour without numbers falls to the fill',
+      "note tile colour: the player's colour of the key wins over its letter",
       (win) => {
-        win.noteTileBaseColor = () => ({ r: NaN, g: 0, b: 0 });
+        win.document.body.style.setProperty('--noteC-bg', 'rgb(34, 197, 94)');
+        win.__qb_noteTouchOverrides = { C4: '#102030' };
+      },
+      '16,32,48',
+    ],
+    [
+      'a note without a tile colour falls to the fill',
+      (win) => {
         win.document.querySelector('.noteFillWrap').style.setProperty('--noteColor', 'rgb(1, 2, 3)');
       },
       '1,2,3',
     ],
     [
-      'a failing tile colour falls to the label text',
+      'no tile colour and no fill: the label text',
       (win) => {
-        win.noteTileBaseColor = () => {
-          throw new Error('no palette');
-        };
         win.document.getElementById('seqNoteLabel').style.color = 'rgb(200, 100, 50)';
       },
       '200,100,50',

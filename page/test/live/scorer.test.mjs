@@ -16,7 +16,8 @@ function playingPage(clock, speed) {
     midiPreviewState: { ctx: { state: 'running' } },
     lastSeqItems: ['C4', 'D4', 'E4', 'F4', 'G4', 'A4'],
     lastSeqStartSecDense: [0, 1, 2, 3, 4, 5],
-    getMidiSpeed: () => speed,
+    // The speed select of the player bar.
+    document: { getElementById: (id) => (id === 'midiSpeed' ? { value: String(speed) } : null) },
     getCurrentPlayheadSec: () => (clock.now / 1000) * speed,
     get seqFollowActiveIdx() {
       return Math.min(5, Math.floor(this.getCurrentPlayheadSec()));

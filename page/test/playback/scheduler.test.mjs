@@ -228,6 +228,28 @@ test('a stop fades the master gain, ends started nodes and keeps the position', 
   p.page.close();
 });
 
+test("the mixer's live apply appears with the first run and reaches the latest run's track gain", async () => {
+  const { applyLiveMix } = await import('../../src/playback/scheduler.js');
+  const p = player();
+  assert.equal(p.win.__midiMixerApplyLive, undefined, 'absent before the first run');
+  applyLiveMix(p.win);
+  await p.win.previewTrack(0);
+  const first = p.st().mix.trackGains[0];
+  p.win.__midiMixerState = { tracks: { 0: { mute: false, vol: 0.5 } } };
+  p.win.__midiMixerApplyLive();
+  assert.deepEqual(first.gain.last('linear'), ['linear', 0.5, p.ctx.currentTime + 0.015]);
+  p.win.stopMidiPreview();
+  await p.win.previewTrack(0);
+  const second = p.st().mix.trackGains[0];
+  assert.notEqual(second, first);
+  const before = first.gain.events.length;
+  p.win.__midiMixerState.tracks[0].mute = true;
+  p.win.__midiMixerApplyLive();
+  assert.deepEqual(second.gain.last('linear'), ['linear', 0, p.ctx.currentTime + 0.015]);
+  assert.equal(first.gain.events.length, before, "the ended run's gain is left alone");
+  p.page.close();
+});
+
 /** The player with a synthesizer whose quiet the test confirms (a busy worklet answers late). */
 function quietPlayer() {
   const p = player({ notes: 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 B5' });

@@ -3,7 +3,9 @@ import assert from 'node:assert/strict';
 
 import { FakeClock } from '../support/clock.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
+import { forgetReports } from '../../src/core/report.js';
 import { IDLE_SUSPEND_MS, bindAudioIdle, createAudioIdle, touchAudio, wakeAudio } from '../../src/sound/audio_idle.js';
+import { QUIET_ACK_MS, createAudioQuiet } from '../../src/sound/audio_quiet.js';
 
 function keeper({ busy = () => false } = {}) {
   const clock = new FakeClock();
@@ -72,4 +74,26 @@ test('a context of an area woken for the first time is watched from then on; a c
   await clock.advance(IDLE_SUSPEND_MS * 2);
   assert.equal(own.state, 'closed');
   assert.equal(clock.pending, 0, 'no timer is left for a closed context');
+});
+
+test('a context whose synthesizer did not confirm its quiet in time stays running and is tried again later', async () => {
+  const clock = new FakeClock();
+  const ctx = new FakeAudioContext({ clock });
+  // The worklet answers only the quiet requests the test lets through, as a worklet thread far behind would.
+  let answering = false;
+  const asked = [];
+  const quiet = (c, on) => {
+    asked.push(on);
+    return answering || !on ? Promise.resolve() : new Promise(() => {});
+  };
+  const idle = createAudioIdle({ clock, states: createAudioQuiet({ clock, quiet }) });
+  idle.watch(ctx);
+  forgetReports();
+  await clock.advance(IDLE_SUSPEND_MS + QUIET_ACK_MS);
+  assert.equal(ctx.state, 'running', 'not suspended without the answer');
+  assert.deepEqual(asked, [true, false], 'left quiet again');
+  answering = true;
+  await clock.advance(IDLE_SUSPEND_MS);
+  assert.equal(ctx.state, 'suspended', 'suspended at the next try');
+  assert.deepEqual(asked, [true, false, true]);
 });

@@ -61,19 +61,31 @@ test('a suspend holds the hand-over at once and suspends only once the synthesiz
   f.drop();
 });
 
-test('a worklet that never answers: the context is suspended after the bound, reported once', async () => {
+test('a worklet that does not answer in time: the context is never suspended unquiet and plays on', async () => {
   const f = fixture();
-  f.q.suspend(f.ctx);
+  await f.clock.advance(50);
+  let retry = null;
+  f.q.suspend(f.ctx).then((r) => (retry = r));
   await f.clock.advance(QUIET_ACK_MS - 1);
   assert.equal(f.ctx.state, 'running');
+  const handed = f.handed.length;
   await f.clock.advance(1);
-  assert.equal(f.ctx.state, 'suspended');
-  f.q.resume(f.ctx);
+  assert.equal(retry, true, 'worth another try');
+  assert.equal(f.ctx.state, 'running', 'left running');
+  assert.equal(f.q.heading(f.ctx), 'running');
+  await f.clock.advance(100);
+  assert.ok(f.handed.length > handed, 'the hand-over goes on');
+  // The late answer changes nothing; the next suspend waits for its own answer and then suspends.
+  f.ack();
   await f.clock.advance(50);
-  f.q.suspend(f.ctx);
-  await f.clock.advance(QUIET_ACK_MS);
+  assert.equal(f.ctx.state, 'running');
+  const next = f.q.suspend(f.ctx);
+  await f.clock.advance(QUIET_ACK_MS - 1);
+  f.ack();
+  assert.equal(await next, false);
   assert.equal(f.ctx.state, 'suspended');
-  assert.deepEqual(f.reports, ['synthesizer quiet']);
+  assert.deepEqual(f.ops(), ['quiet', 'loud', 'quiet', 'suspend:quiet'], 'never suspended before the answer');
+  assert.deepEqual(f.reports, ['synthesizer quiet'], 'reported once');
   f.drop();
 });
 
@@ -176,13 +188,14 @@ test('a context whose clock stands still after a resume is reported once and nev
   f.drop();
 });
 
-test('a quiet the worklet answers late is waited for before the resume', async () => {
+test('a quiet the worklet answers late is waited for before a resume of a context suspended meanwhile', async () => {
+  // Another area suspended the context directly while the synthesizer's quiet was on its way.
   const f = fixture();
   f.q.suspend(f.ctx);
-  await f.clock.advance(QUIET_ACK_MS);
-  assert.equal(f.ctx.state, 'suspended', 'suspended once the bound passed');
+  await f.clock.advance(10);
+  await f.ctx.suspend();
   f.q.resume(f.ctx);
-  await f.clock.advance(100);
+  await f.clock.advance(QUIET_ACK_MS - 100);
   assert.equal(f.ctx.state, 'suspended', 'the resume waits for the answer');
   f.ack();
   await f.clock.advance(100);

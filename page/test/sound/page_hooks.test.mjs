@@ -6,7 +6,13 @@ import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, downloadOf, makeEngine } from './support/fake_synth.mjs';
 import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
-import { createSoundFontPreload, loadingText, PRELOAD_TIMEOUT_MS, WARM_KEYS } from '../../src/sound/sf_preload.js';
+import {
+  createSoundFontPreload,
+  loadingText,
+  logSoundFailure,
+  PRELOAD_TIMEOUT_MS,
+  WARM_KEYS,
+} from '../../src/sound/sf_preload.js';
 import { createSoundFontUi, installEngineHook } from '../../src/sound/sf_ui.js';
 import {
   createSoundFontSource,
@@ -194,6 +200,30 @@ test('preload', async (t) => {
     const s = preloadSetup({ engine: { library: { available: () => false } } });
     await s.preload.preloadWithUI();
     assert.equal(s.status(), 'Error (see console)');
+  });
+  await t.test('a failed load reaches the console under its tag and the program log file', async () => {
+    const s = preloadSetup({ engine: { library: { available: () => false } } });
+    const fileLines = [];
+    const host = { __HOST__: { log: { error: async (line) => fileLines.push(line) } }, performance: { now: () => 0 } };
+    const consoleLines = [];
+    const consoleError = console.error;
+    console.error = (...args) => consoleLines.push(args);
+    try {
+      const preload = createSoundFontPreload({
+        engine: s.engine,
+        audio: createPreviewAudio(s.win, () => s.ctx),
+        ui: s.ui,
+        clock: s.clock,
+        log: (tag, err) => logSoundFailure(tag, err, host),
+      });
+      await preload.preloadWithUI();
+    } finally {
+      console.error = consoleError;
+    }
+    assert.equal(consoleLines.length, 1);
+    assert.equal(consoleLines[0][0], '[SF2 preload]');
+    assert.equal(fileLines.length, 1);
+    assert.match(fileLines[0], /^\[page\] \[SF2 preload\] Error: /);
   });
   await t.test('engine hook: Built-in sets Idle, SoundFont reloads', async () => {
     const s = preloadSetup();

@@ -279,6 +279,32 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
   });
 });
 
+test("the worklet drops the synthesizer's status posts; its answers all go", () => {
+  class Port {
+    constructor() {
+      this.sent = [];
+    }
+    postMessage(message) {
+      this.sent.push(message);
+    }
+  }
+  new Function('globalThis', 'AudioWorkletGlobalScope', batchModuleSource())({ MessagePort: Port }, {});
+  const status = (playing) => ({ id: -1, method: 'updateStatus', val: { playing, playerPlaying: false } });
+  const port = new Port();
+  for (const m of [
+    status(true),
+    { id: 4, method: 'callFunction' },
+    status(false),
+    { id: 5, method: 'getGain', val: 1 },
+  ]) {
+    port.postMessage(m);
+  }
+  assert.deepEqual(
+    port.sent.map((m) => m.id),
+    [4, 5],
+  );
+});
+
 test('a stop clears what the worklet holds before it silences the synthesizer', () =>
   withWorkletNode(async () => {
     const s = await realEngine();

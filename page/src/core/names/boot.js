@@ -8,7 +8,8 @@ export default {
     tvPersistUserDataNow tvSaveFile tvUserDataApplyPayload tvUserDataBuildPayload
   `,
   state: `
-    __leadIsBlues0 __tvInitialRestorePromise __tvUserDataBootstrapPersistScheduled __tvUserDataNeedsBootstrapPersist
+    __leadIsBlues0 __tvInitialRestorePromise __tvOpenPickerQueue __tvSavePickerQueue
+    __tvUserDataBootstrapPersistScheduled __tvUserDataNeedsBootstrapPersist
     _leadIsBlues0 family
   `,
   pending: {
