@@ -229,6 +229,25 @@ def report(path, window_s, fades_path=None):
                 top = sorted(by.items(), key=lambda x: -x[1])[:3]
                 print(f"    {b}: {100 * ns / 1e6 / ms:.3f} over {ms / 1000:.1f} s; " + ", ".join(
                     f"{label} {100 * v / 1e6 / ms:.3f}" for label, v in top))
+            # the last two seconds before each change, in quarter seconds: CPU time per change
+            starts = sorted(s for s, _ in fades)
+            before = {}
+            for i in range(1, len(rows)):
+                t0, t1 = rows[i - 1][0], rows[i][0]
+                coming = [s for s in starts if s >= t1]
+                if in_fade(t0, t1) or not coming or coming[0] - t1 >= 2000:
+                    continue
+                b = int((coming[0] - t1) // 250)
+                ns, by = before.get(b, (0, {}))
+                for label, moved in data["steps"][name][i].items():
+                    by[label] = by.get(label, 0) + moved
+                before[b] = (ns + rows[i][1] - rows[i - 1][1], by)
+            changes = max(1, sum(1 for s in starts if rows[0][0] + 2000 <= s <= rows[-1][0]))
+            print(f"  {name}, holds before a change (ms before it: ms of CPU per change; busiest thread):")
+            print("    " + ", ".join(
+                f"{b * 250}: {ns / 1e6 / changes:.1f}"
+                + (f" ({max(by.items(), key=lambda x: x[1])[0]})" if ns / 1e6 / changes >= 1 else "")
+                for b, (ns, by) in sorted(before.items())))
     for name in names:
         threads = data["threads"][name]
         total = sum(t[2] for t in threads) or 1

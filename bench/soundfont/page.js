@@ -1,10 +1,22 @@
 // Run in the program's page by bench/soundfont/run.sh (after tests/window/support/page_test.js and a line that sets
 // window.__benchFloorUrl). Reports, in milliseconds:
 //   program: the page's own start-up load, until its synthesizer holds the SoundFont: since the page started and
-//            since its first request for the file (from the resource timing, when the web view keeps one)
+//            since its first request for the file (from the resource timing, when the web view keeps one; a request
+//            from a worker is not in the page's timing: then from the start of the page's first worker, which asks
+//            for the file as soon as it runs)
 //   floor: after that, in the same page, the fetch of the file as one body from the floor server + js-synthesizer's
 //          own load of those bytes in a synthesizer of its own
 //   assetScheme: the delivery alone through the asset scheme in 512 KB ranges, as the page fetched it before
+const workerStarts = [];
+const PageWorker = window.Worker;
+if (typeof PageWorker === 'function') {
+  window.Worker = function Worker(...args) {
+    workerStarts.push(performance.now());
+    return new PageWorker(...args);
+  };
+  window.Worker.prototype = PageWorker.prototype;
+}
+
 (async () => {
   for (let i = 0; i < 3600 && !window.__sfState?.loadedPath; i += 1) await new Promise((r) => setTimeout(r, 50));
   const readyAt = performance.now();
@@ -14,6 +26,7 @@
     .getEntriesByType('resource')
     .filter((e) => e.name === url)
     .map((e) => e.startTime);
+  if (!starts.length) starts.push(...workerStarts.slice(0, 1));
   const program = {
     sincePageStart: readyAt,
     sinceFetch: starts.length ? readyAt - Math.min(...starts) : null,

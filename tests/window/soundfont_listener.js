@@ -2,7 +2,8 @@
 // page's own cross-origin fetch of it succeeds (the web view sends the Origin the listener accepts, and accepts the
 // listener's answer for its own origin), the synthesizer loads the SoundFont from there and a note sounds. The bytes
 // cross to the synthesizer's worklet in pieces: no message from the page carries the whole file, so the page's thread
-// never builds or copies it.
+// never builds or copies it. The listener's body is read in a worker, which moves the pieces to the worklet itself:
+// the page neither reads the body nor hands the worklet any piece of it.
 const wait = async (test, tries = 1200) => {
   for (let i = 0; i < tries && !(await test()); i += 1) await new Promise((resolve) => setTimeout(resolve, 50));
   return test();
@@ -23,6 +24,14 @@ MessagePort.prototype.postMessage = function (message, transfer) {
   return postMessage.call(this, message, transfer);
 };
 
+// The page's own fetches of whole bodies (no Range, not HEAD).
+const bodies = [];
+const fetchOnPage = window.fetch;
+window.fetch = function (url, init) {
+  if (!init?.method && !init?.headers) bodies.push(String(url));
+  return fetchOnPage.call(this, url, init);
+};
+
 (async () => {
   await tvStep('source', async () => {
     const url = await window.getSoundFontFetchUrl();
@@ -36,8 +45,8 @@ MessagePort.prototype.postMessage = function (message, transfer) {
   await tvStep('loaded', async () => {
     await wait(() => window.__sfState?.loadedPath, 3600);
     const size = Number((await fetch(window.__sfState.loadedPath, { method: 'HEAD' })).headers.get('content-length'));
-    const inPieces = handed.total >= size && handed.pieces > 1 && handed.largest < size;
-    return { loadedPath: window.__sfState.loadedPath, sfontId: window.__sfState.sfontId > 0, inPieces, handed, size };
+    const onPage = { handed: handed.total, bodies: bodies.filter((url) => url === window.__sfState.loadedPath) };
+    return { loadedPath: window.__sfState.loadedPath, sfontId: window.__sfState.sfontId > 0, onPage, size };
   });
   await tvStep('played', async () => {
     const offline = new OfflineAudioContext(2, 44100 * 2, 44100);

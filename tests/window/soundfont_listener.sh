@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The SoundFont comes into the real page through the backend's loopback listener: the page's fetch from its own
 # origin is answered, the synthesizer loads the file from there and plays a note, nothing falls back to the asset
-# scheme, and its bytes reach the synthesizer in pieces, none of them the whole file; the same URL asked with another
-# Origin, or none, is refused.
+# scheme, and its bytes reach the synthesizer from a worker, the page's thread neither reading them nor handing
+# them on; the same URL asked with another Origin, or none, is refused.
 source "$(dirname "$0")/support/lib.sh"
 
 tv_start_display
@@ -28,7 +28,7 @@ got=$(tv_page_result loaded 200)
 /usr/bin/python3 - "$got" "$url" <<'PY' || tv_fail "loaded: $got"
 import json, sys
 r = json.loads(sys.argv[1])
-assert (r["loadedPath"], r["sfontId"], r["inPieces"]) == (sys.argv[2], True, True), r
+assert (r["loadedPath"], r["sfontId"], r["onPage"]) == (sys.argv[2], True, {"handed": 0, "bodies": []}), r
 PY
 got=$(tv_page_result played 200)
 /usr/bin/python3 - "$got" "$url" <<'PY' || tv_fail "played: $got"
@@ -37,6 +37,7 @@ r = json.loads(sys.argv[1])
 assert r == {"loadedPath": sys.argv[2], "sfontId": True, "sounded": True}, r
 PY
 tv_wait_for_log 'page-test done' 30
-! grep -aq 'loopback listener failed\|listener URL failed' "$TV_TMP/app.log" || tv_fail "the SoundFont fell back"
+! grep -aq 'loopback listener failed\|listener URL failed\|in a worker failed\|to the worker failed' "$TV_TMP/app.log" ||
+  tv_fail "the SoundFont fell back"
 tv_stop_program
 echo "soundfont listener: ok"

@@ -9,7 +9,8 @@ export function b64ToU8(b64) {
     const out = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i += 1) out[i] = binary.charCodeAt(i);
     return out;
-  } catch { /* text that is not base64 decodes to no bytes */
+  } catch {
+    /* text that is not base64 decodes to no bytes */
     return new Uint8Array(0);
   }
 }
@@ -36,10 +37,12 @@ export function b64ToArrayBufferSafe(b64) {
       at += n;
     }
     return out.buffer;
-  } catch { /* the chunked decoder failed: the plain decoder gets its chance */
+  } catch {
+    /* the chunked decoder failed: the plain decoder gets its chance */
     try {
       return b64ToArrayBuffer(b64);
-    } catch { /* text that is not base64 decodes to no bytes */
+    } catch {
+      /* text that is not base64 decodes to no bytes */
       return new ArrayBuffer(0);
     }
   }

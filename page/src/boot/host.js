@@ -72,7 +72,13 @@ async function oneAtATime(win, queue, openDialog) {
   const gate = new Promise((resolve) => {
     release = resolve;
   });
-  queue.set(win, previous.then(() => gate, () => gate));
+  queue.set(
+    win,
+    previous.then(
+      () => gate,
+      () => gate,
+    ),
+  );
   try {
     await previous.catch(() => undefined); // the dialog before this one answers its own caller
     win.document?.activeElement?.blur?.();

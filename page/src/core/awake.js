@@ -6,8 +6,22 @@
 import { attempt } from './report.js';
 
 export const QUIET_MS = 3000;
-const WINDOW_EVENTS = ['pointerdown', 'pointermove', 'keydown', 'keyup', 'wheel', 'input', 'change', 'focusin', 'scroll',
-  'resize', 'focus', 'blur', 'dragenter', 'drop'];
+const WINDOW_EVENTS = [
+  'pointerdown',
+  'pointermove',
+  'keydown',
+  'keyup',
+  'wheel',
+  'input',
+  'change',
+  'focusin',
+  'scroll',
+  'resize',
+  'focus',
+  'blur',
+  'dragenter',
+  'drop',
+];
 const DOCUMENT_EVENTS = ['visibilitychange', 'fullscreenchange'];
 const MUTATIONS = { childList: true, attributes: true, characterData: true, subtree: true };
 
@@ -21,8 +35,16 @@ function quietTarget(node) {
 }
 
 function createGate(win) {
-  const g = { awake: true, last: now(win), held: false, polls: new Set(), holds: new Set(), wakers: new Set(), check: 0,
-    observer: null };
+  const g = {
+    awake: true,
+    last: now(win),
+    held: false,
+    polls: new Set(),
+    holds: new Set(),
+    wakers: new Set(),
+    check: 0,
+    observer: null,
+  };
 
   const start = (p) => {
     if (!p.timer) p.timer = win.setInterval(p.run, p.ms);

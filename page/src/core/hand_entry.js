@@ -1,6 +1,9 @@
 // Hand entry: notes typed or played by hand ("manual") shown in the sequence view. The player and the hand-entry
 // tools both ask it.
-const lower = (v) => String(v ?? '').trim().toLowerCase();
+const lower = (v) =>
+  String(v ?? '')
+    .trim()
+    .toLowerCase();
 
 /** Whether the page is in hand entry: manual notes in the sequence view. */
 export const isHandEntryContext = (win) =>

@@ -45,17 +45,22 @@ const logs = new WeakMap();
 export function reportToLog(level, text, win = globalThis) {
   try {
     let log = logs.get(win);
-    if (!log) logs.set(win, (log = createPageLog({ sink: hostSink(win), now: () => win.performance?.now?.() ?? Date.now() })));
+    if (!log) {
+      logs.set(win, (log = createPageLog({ sink: hostSink(win), now: () => win.performance?.now?.() ?? Date.now() })));
+    }
     return log(level, text);
   } catch {
-    return false;  // a log that cannot write has nowhere to report it
+    return false; // a log that cannot write has nowhere to report it
   }
 }
 
 /** The text of a thrown value or a rejection reason, with the first place of its stack when it has one. */
 export function describeError(error) {
   if (!(error instanceof Error)) return String(error);
-  const place = String(error.stack ?? '').split('\n').map((l) => l.trim()).find((l) => /:\d+:\d+\)?$/.test(l));
+  const place = String(error.stack ?? '')
+    .split('\n')
+    .map((l) => l.trim())
+    .find((l) => /:\d+:\d+\)?$/.test(l));
   return place ? `${error.name}: ${error.message} (${place.replace(/^at /, '')})` : `${error.name}: ${error.message}`;
 }
 
@@ -67,7 +72,11 @@ export function logReportedFailures(win) {
 /** Uncaught errors and unhandled promise rejections of the page go to the log. */
 export function installPageErrorLog(win) {
   win.addEventListener('error', (e) => {
-    reportToLog('error', `page error: ${e.error ? describeError(e.error) : `${e.message} (${e.filename}:${e.lineno})`}`, win);
+    reportToLog(
+      'error',
+      `page error: ${e.error ? describeError(e.error) : `${e.message} (${e.filename}:${e.lineno})`}`,
+      win,
+    );
   });
   win.addEventListener('unhandledrejection', (e) => {
     reportToLog('error', `unhandled rejection: ${describeError(e.reason)}`, win);

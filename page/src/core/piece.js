@@ -5,8 +5,14 @@
 // `tv:piece-change` on the window with { fields, reason }.
 import { bindState } from './surface.js';
 
-export const PIECE_FIELDS = ['midiData', 'midiSeqDetailed', 'lastSeqItems', 'lastTrackIdx', 'midiEditsByTrack',
-  'midiPreviewState'];
+export const PIECE_FIELDS = [
+  'midiData',
+  'midiSeqDetailed',
+  'lastSeqItems',
+  'lastTrackIdx',
+  'midiEditsByTrack',
+  'midiPreviewState',
+];
 const pieces = new WeakMap();
 
 /** The piece record of `win` (read it, change it only through this module); made and bound on first use. */

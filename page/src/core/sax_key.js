@@ -67,4 +67,3 @@ export function currentTranspose(win) {
   const t = Number(win.__instrumentTransposeSemis);
   return Number.isFinite(t) ? t : SAX_BASE_TRANSPOSE;
 }
-

@@ -7,8 +7,15 @@ import { setStatus } from './status.js';
 import { fmtTime, fmtTimeSmart } from './transport.js';
 import { songTicksToSec } from './song_time.js';
 
-const FIELDS = [['sec', ' sec=', 3], ['durEff', ' durEff=', 3], ['durIn', ' durIn='], ['curMax', ' curMax='], ['trackSel', ' trackSel='],
-  ['lastTrackIdx', ' lastTrackIdx='], ['clickedIdx', ' idx=']];
+const FIELDS = [
+  ['sec', ' sec=', 3],
+  ['durEff', ' durEff=', 3],
+  ['durIn', ' durIn='],
+  ['curMax', ' curMax='],
+  ['trackSel', ' trackSel='],
+  ['lastTrackIdx', ' lastTrackIdx='],
+  ['clickedIdx', ' idx='],
+];
 
 /** The status line of one seek diagnostic; fields are written only when present. */
 export function seekDebugLine(ev) {

@@ -25,7 +25,11 @@ export function seekBar({ sec, dur, fallbacks = [], curMax }) {
 
 /** Seconds of a label "M:SS", "H:MM:SS" or a plain number (the last part may carry a fraction); NaN otherwise. */
 export function parseTimeLabelToSec(text) {
-  const parts = String(text ?? '').trim().split(':').map((p) => p.trim()).filter((p) => p !== '');
+  const parts = String(text ?? '')
+    .trim()
+    .split(':')
+    .map((p) => p.trim())
+    .filter((p) => p !== '');
   if (!parts.length) return NaN;
   if (parts.length === 1) return Number.isFinite(Number(parts[0])) ? Number(parts[0]) : NaN;
   let total = 0;

@@ -110,7 +110,12 @@ export function wrap(win, name, wrapper, key) {
 
 /** The keys of the wrappers of `name`, innermost first. */
 export function hooks(win, name) {
-  return points.get(win)?.get(name)?.wrappers.map((w) => w.key) ?? [];
+  return (
+    points
+      .get(win)
+      ?.get(name)
+      ?.wrappers.map((w) => w.key) ?? []
+  );
 }
 
 /** As `call`, for a function that answers a promise: a rejection is reported once under the name. */

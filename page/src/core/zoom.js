@@ -12,7 +12,8 @@ const policies = new WeakMap();
 export function getSeqChainMode(win) {
   try {
     return byId(win, 'seqChainMode')?.value === 'snap' ? 'snap' : 'follow';
-  } catch { /* no mode select yet: Learn mode */
+  } catch {
+    /* no mode select yet: Learn mode */
     return 'follow';
   }
 }

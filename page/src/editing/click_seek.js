@@ -24,32 +24,60 @@ export function loopStartIdx(detailed, loopStartTicks) {
 
 function loopOn(win) {
   const l = win.loopState;
-  return Boolean(l?.enabled && l.hasStart && l.hasEnd) && Array.isArray(win.midiSeqDetailed) && win.midiSeqDetailed.length > 0;
+  return (
+    Boolean(l?.enabled && l.hasStart && l.hasEnd) &&
+    Array.isArray(win.midiSeqDetailed) &&
+    win.midiSeqDetailed.length > 0
+  );
 }
 
 /** The onset of tile t in ticks, from the first source that knows it. */
 function tileTicks(win, t, clicked) {
   const p = t === clicked.idx ? clicked : win.lastSeqPlacedByIdx?.[t];
   const timed = Array.isArray(win.lastSeqItems) && typeof win.lastSeqItems[t] === 'object';
-  return [timed ? p?.startTicks : null, win.lastSeqItems?.[t]?.startTicks, win.lastSeqStartTicksDense?.[t],
-    win.midiSeqDetailed?.[t]?.startTicks].map(num).find((v) => v !== null) ?? null;
+  return (
+    [
+      timed ? p?.startTicks : null,
+      win.lastSeqItems?.[t]?.startTicks,
+      win.lastSeqStartTicksDense?.[t],
+      win.midiSeqDetailed?.[t]?.startTicks,
+    ]
+      .map(num)
+      .find((v) => v !== null) ?? null
+  );
 }
 
 function barDuration(win) {
   const song = win.midiData;
   const sel = byId(win, 'midiTrackSelect');
   const sec = (track) => (track && num(track.durationTicks) !== null ? songTicksToSec(win, track.durationTicks) : 0);
-  return [sel && sel.value !== '' ? sec(song?.tracks?.[Number(sel.value)]) : 0, sec(song?.tracks?.[win.lastTrackIdx]),
-    song && num(song.durationTicks) !== null ? songTicksToSec(win, song.durationTicks) : 0, win.midiPreviewState?.durSec]
-    .map(Number).find((v) => Number.isFinite(v) && v > 0) ?? 0;
+  return (
+    [
+      sel && sel.value !== '' ? sec(song?.tracks?.[Number(sel.value)]) : 0,
+      sec(song?.tracks?.[win.lastTrackIdx]),
+      song && num(song.durationTicks) !== null ? songTicksToSec(win, song.durationTicks) : 0,
+      win.midiPreviewState?.durSec,
+    ]
+      .map(Number)
+      .find((v) => Number.isFinite(v) && v > 0) ?? 0
+  );
 }
 
 function restartAt(win, s, trackIdx) {
   win.__tvPendingPlaybackNav = null;
-  Object.assign(win.midiPreviewState, { offsetSec: s, isPaused: false, seekChangedWhilePaused: false, _skipBgCarryOnRestart: true });
+  Object.assign(win.midiPreviewState, {
+    offsetSec: s,
+    isPaused: false,
+    seekChangedWhilePaused: false,
+    _skipBgCarryOnRestart: true,
+  });
   call(win, 'stopMidiPreview');
   if (trackIdx !== null) {
-    attempt('click seek: restart', () => Promise.resolve(call(win, 'previewTrack', trackIdx)).catch(() => { /* a failed restart leaves the player stopped */ }));
+    attempt('click seek: restart', () =>
+      Promise.resolve(call(win, 'previewTrack', trackIdx)).catch(() => {
+        /* a failed restart leaves the player stopped */
+      }),
+    );
   }
   setStatus(win, 'Lecture');
   refreshPlayPauseUI(win);
@@ -72,14 +100,28 @@ function seekToTile(win, t, clicked) {
   if (s !== null) {
     if (ticks !== null) win.midiPreviewState.forceOffsetTicks = ticks;
     const dur = barDuration(win);
-    seekDebug(win, { tag: 'seqClick', sec: s, durIn: dur, durEff: dur, curMax: slider.max,
-      trackSel: byId(win, 'midiTrackSelect')?.value, lastTrackIdx: win.lastTrackIdx, clickedIdx: t });
+    seekDebug(win, {
+      tag: 'seqClick',
+      sec: s,
+      durIn: dur,
+      durEff: dur,
+      curMax: slider.max,
+      trackSel: byId(win, 'midiTrackSelect')?.value,
+      lastTrackIdx: win.lastTrackIdx,
+      clickedIdx: t,
+    });
     showSeek(win, s, dur);
     if (contextRunning(win)) return restartAt(win, s, num(win.lastTrackIdx));
     return keepForNextPlay(win, s, ticks);
   }
   // A tile with no onset anywhere in a timed sequence does not move the bar.
-  if (win.midiData && Array.isArray(win.midiSeqDetailed) && num(win.midiSeqDetailed[clicked.idx]?.startTicks) !== null) return;
+  if (
+    win.midiData &&
+    Array.isArray(win.midiSeqDetailed) &&
+    num(win.midiSeqDetailed[clicked.idx]?.startTicks) !== null
+  ) {
+    return;
+  }
   const fallback = secAt(clicked.idx) ?? num(slider.value) ?? 0;
   const maxDur = num(slider.max) > 0 ? Number(slider.max) : Number(win.midiPreviewState?.durSec) || 0;
   showSeek(win, fallback, maxDur);
@@ -92,7 +134,8 @@ function navigate(win, c, clicked) {
   if (loopOn(win)) {
     const L = loopStartIdx(win.midiSeqDetailed, songSecToTicks(win, win.loopState.start));
     const own = num(win.midiSeqDetailed[c]?.startTicks);
-    const outside = own !== null && (own < songSecToTicks(win, win.loopState.start) || own > songSecToTicks(win, win.loopState.end));
+    const outside =
+      own !== null && (own < songSecToTicks(win, win.loopState.start) || own > songSecToTicks(win, win.loopState.end));
     if (contextRunning(win) && outside) {
       Object.assign(win, { seqSelectedIndex: L, seqFollowPtr: L, seqFollowActiveIdx: -1 });
       call(win, 'showSeqHighlightForIdx', L);

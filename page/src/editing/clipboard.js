@@ -6,7 +6,7 @@ import { selState, showSeqMultiSelection, sortedSelection } from './selection.js
 import { normalizeNoteKey } from '../fingering/note_key.js';
 import { normalizeShownStarts, rerenderAfterEdit } from '../sequence/commit.js';
 
-const noteKeyOf = (win, it) => normalizeNoteKey(String(isRecord(it) ? it.note ?? '' : it ?? ''));
+const noteKeyOf = (win, it) => normalizeNoteKey(String(isRecord(it) ? (it.note ?? '') : (it ?? '')));
 export const clipHasNotes = (win) => Array.isArray(win.__seqSelClip?.items) && win.__seqSelClip.items.length > 0;
 
 /** Copies tile `idx` alone (relStart 0); `withVib` keeps its vibrato. False for an index outside the list. */
@@ -26,14 +26,23 @@ export function copySelection(win, { withVib }) {
   const idxs = sortedSelection(win).filter((i) => i >= 0 && i < list.length);
   if (!idxs.length) return false;
   const base = isRecord(list[idxs[0]]) ? Number(list[idxs[0]].startTicks) || 0 : 0;
-  const items = idxs.filter((i) => isRecord(list[i])).map((i) => {
-    const it = list[i];
-    const item = { note: String(it.note ?? ''), durTicks: ticksOf(it.durTicks), relStart: (Number(it.startTicks) || 0) - base };
-    if (withVib) item.vib = copyVib(it.vib);
-    return item;
-  });
+  const items = idxs
+    .filter((i) => isRecord(list[i]))
+    .map((i) => {
+      const it = list[i];
+      const item = {
+        note: String(it.note ?? ''),
+        durTicks: ticksOf(it.durTicks),
+        relStart: (Number(it.startTicks) || 0) - base,
+      };
+      if (withVib) item.vib = copyVib(it.vib);
+      return item;
+    });
   if (!items.length) return false;
-  win.__seqSelClip = { items, totalDur: Math.max(1, Math.round(Math.max(...items.map((i) => i.relStart + i.durTicks)))) };
+  win.__seqSelClip = {
+    items,
+    totalDur: Math.max(1, Math.round(Math.max(...items.map((i) => i.relStart + i.durTicks)))),
+  };
   return true;
 }
 
@@ -44,8 +53,12 @@ function insertClip(win, a, { withVib }) {
   const onset = (Number(list[a].startTicks) || 0) + ticksOf(list[a].durTicks);
   shiftFromIndex(list, p, ticksOf(clip.totalDur));
   const sorted = [...clip.items].sort((x, y) => (Number(x.relStart) || 0) - (Number(y.relStart) || 0));
-  const added = sorted.map((it) => ({ note: it.note, startTicks: onset + Math.max(0, Math.round(Number(it.relStart) || 0)),
-    durTicks: ticksOf(it.durTicks), ...(withVib ? { vib: copyVib(it.vib) } : {}) }));
+  const added = sorted.map((it) => ({
+    note: it.note,
+    startTicks: onset + Math.max(0, Math.round(Number(it.relStart) || 0)),
+    durTicks: ticksOf(it.durTicks),
+    ...(withVib ? { vib: copyVib(it.vib) } : {}),
+  }));
   list.splice(p, 0, ...added);
   normalizeShownStarts(win, list);
   rerenderAfterEdit(win, p);

@@ -3,7 +3,8 @@
 import { findNextStartAfterIdx, shiftAfterTick } from '../sequence/model.js';
 import { isRecord, ticksOf } from './hit.js';
 
-const onsetOf = (it) => (Number.isFinite(Number(it?.startTicks)) && it?.startTicks !== null ? Number(it.startTicks) : 0);
+const onsetOf = (it) =>
+  Number.isFinite(Number(it?.startTicks)) && it?.startTicks !== null ? Number(it.startTicks) : 0;
 
 /** Removes item `idx` (a record or a plain name) and closes its gap. */
 export function deleteOne(list, idx) {

@@ -22,8 +22,16 @@ function rectEl(win) {
 }
 
 function onDown(win, ev) {
-  if (ev.button !== 0 || !win.sequenceMode || !isOverlayFollowMode(win) || ev.altKey || ev.metaKey || ev.ctrlKey) return;
-  Object.assign(dragState(win), { active: true, dragging: false, x0: ev.clientX, y0: ev.clientY, suppressClick: false });
+  if (ev.button !== 0 || !win.sequenceMode || !isOverlayFollowMode(win) || ev.altKey || ev.metaKey || ev.ctrlKey) {
+    return;
+  }
+  Object.assign(dragState(win), {
+    active: true,
+    dragging: false,
+    x0: ev.clientX,
+    y0: ev.clientY,
+    suppressClick: false,
+  });
   rectEl(win);
   ev.preventDefault();
 }
@@ -35,8 +43,11 @@ function onMove(win, ev) {
   st.dragging = true;
   const wrap = byId(win, 'canvasWrap')?.getBoundingClientRect() ?? { left: 0, top: 0 };
   Object.assign(rectEl(win).style, {
-    left: `${Math.min(st.x0, ev.clientX) - wrap.left}px`, top: `${Math.min(st.y0, ev.clientY) - wrap.top}px`,
-    width: `${Math.abs(ev.clientX - st.x0)}px`, height: `${Math.abs(ev.clientY - st.y0)}px`, display: 'block',
+    left: `${Math.min(st.x0, ev.clientX) - wrap.left}px`,
+    top: `${Math.min(st.y0, ev.clientY) - wrap.top}px`,
+    width: `${Math.abs(ev.clientX - st.x0)}px`,
+    height: `${Math.abs(ev.clientY - st.y0)}px`,
+    display: 'block',
   });
   ev.preventDefault();
 }

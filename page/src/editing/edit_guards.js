@@ -27,19 +27,23 @@ const question = (win) => (win.__carnettoLang === 'fr' || !win.__carnettoLang ? 
 function guardShowOnEmpty(win) {
   const btn = byId(win, 'applySequence');
   let passing = false;
-  btn?.addEventListener('click', (ev) => {
-    if (passing || String(byId(win, 'noteSequence')?.value ?? '').trim() !== '' || !hasUserEdits(win)) return;
-    ev.stopImmediatePropagation();
-    ev.preventDefault();
-    askConfirm(win, question(win), () => {
-      passing = true;
-      try {
-        btn.click();
-      } finally {
-        passing = false;
-      }
-    });
-  }, true);
+  btn?.addEventListener(
+    'click',
+    (ev) => {
+      if (passing || String(byId(win, 'noteSequence')?.value ?? '').trim() !== '' || !hasUserEdits(win)) return;
+      ev.stopImmediatePropagation();
+      ev.preventDefault();
+      askConfirm(win, question(win), () => {
+        passing = true;
+        try {
+          btn.click();
+        } finally {
+          passing = false;
+        }
+      });
+    },
+    true,
+  );
 }
 
 function guardTransposition(win) {
@@ -47,24 +51,30 @@ function guardTransposition(win) {
   if (!sel) return;
   let before = sel.value;
   let passing = false;
-  const note = () => { before = sel.value; };
+  const note = () => {
+    before = sel.value;
+  };
   for (const type of ['focus', 'mousedown', 'keydown', 'pointerdown']) sel.addEventListener(type, note, true);
-  sel.addEventListener('change', (ev) => {
-    if (passing || !hasUserEdits(win)) return void note();
-    ev.stopImmediatePropagation();
-    const wanted = sel.value;
-    sel.value = before;
-    askConfirm(win, question(win), () => {
-      sel.value = wanted;
-      passing = true;
-      try {
-        sel.dispatchEvent(new win.Event('change', { bubbles: true }));
-      } finally {
-        passing = false;
-      }
-      note();
-    });
-  }, true);
+  sel.addEventListener(
+    'change',
+    (ev) => {
+      if (passing || !hasUserEdits(win)) return void note();
+      ev.stopImmediatePropagation();
+      const wanted = sel.value;
+      sel.value = before;
+      askConfirm(win, question(win), () => {
+        sel.value = wanted;
+        passing = true;
+        try {
+          sel.dispatchEvent(new win.Event('change', { bubbles: true }));
+        } finally {
+          passing = false;
+        }
+        note();
+      });
+    },
+    true,
+  );
 }
 
 export function bindEditGuards(win) {

@@ -40,14 +40,19 @@ export function tileAtClient(win, clientX, clientY, { onCanvasOnly = false } = {
 /** The item indexes of every tile meeting the canvas rectangle [x0, x1] x [y0, y1], edges included. */
 export function placementsIn(win, x0, y0, x1, y1) {
   const tileH = Number(win.lastSeqTileH) || DATA.H;
-  return (win.lastSeqPlaced ?? []).filter((p) => p.x <= x1 && p.x + DATA.W >= x0 && p.y <= y1 && p.y + tileH >= y0)
+  return (win.lastSeqPlaced ?? [])
+    .filter((p) => p.x <= x1 && p.x + DATA.W >= x0 && p.y <= y1 && p.y + tileH >= y0)
     .map((p) => p.idx);
 }
 
 /** The sequence is drawn with placed tiles and a non-empty list. */
 export function sequenceActive(win) {
-  return Boolean(win.sequenceMode) && (win.lastSeqPlaced?.length ?? 0) > 0
-    && Array.isArray(win.lastSeqItems) && win.lastSeqItems.length > 0;
+  return (
+    Boolean(win.sequenceMode) &&
+    (win.lastSeqPlaced?.length ?? 0) > 0 &&
+    Array.isArray(win.lastSeqItems) &&
+    win.lastSeqItems.length > 0
+  );
 }
 
 export const isRecord = (v) => Boolean(v) && typeof v === 'object';

@@ -5,8 +5,18 @@ import { attempt } from '../core/report.js';
 import { bindAll } from '../core/surface.js';
 import { onDomReady } from '../core/startup.js';
 import { setSelectionView } from '../core/selection.js';
-import { clearAllMultiSelection, clearMultiSelection, clearSeqMultiBoxes, isOverlayFollowMode, redrawSeq, selState,
-  setSelectionRange, setSelectionSingle, showSeqMultiSelection, sortedSelection } from './selection.js';
+import {
+  clearAllMultiSelection,
+  clearMultiSelection,
+  clearSeqMultiBoxes,
+  isOverlayFollowMode,
+  redrawSeq,
+  selState,
+  setSelectionRange,
+  setSelectionSingle,
+  showSeqMultiSelection,
+  sortedSelection,
+} from './selection.js';
 import { onCanvasClick } from './click_seek.js';
 import { bindDragRect, dragState } from './drag_rect.js';
 import { bindMenu } from './menu.js';

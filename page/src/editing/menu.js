@@ -35,12 +35,14 @@ export function rebuildReplaceList(win) {
   const select = byId(win, 'seqReplaceSel');
   if (!select) return;
   const keys = replaceKeys(Object.keys(win.__tvFingering?.PRESET_NOTE_TO_REGIONS ?? {}));
-  select.replaceChildren(...keys.map((k) => {
-    const o = win.document.createElement('option');
-    o.value = k;
-    o.textContent = k;
-    return o;
-  }));
+  select.replaceChildren(
+    ...keys.map((k) => {
+      const o = win.document.createElement('option');
+      o.value = k;
+      o.textContent = k;
+      return o;
+    }),
+  );
 }
 
 export function closeMenu(win) {
@@ -50,7 +52,11 @@ export function closeMenu(win) {
   win.ctxIdx = -1;
 }
 
-const show = (win, ids, on) => ids.forEach((id) => { const el = byId(win, id); if (el) el.style.display = on ? '' : 'none'; });
+const show = (win, ids, on) =>
+  ids.forEach((id) => {
+    const el = byId(win, id);
+    if (el) el.style.display = on ? '' : 'none';
+  });
 
 function setForm(win, selection, idx) {
   show(win, SELECTION_ONLY, selection);
@@ -61,11 +67,13 @@ function setForm(win, selection, idx) {
     title.textContent = `Selection (${selState(win).set.size})`;
     byId(win, 'seqMultiPaste').disabled = !clipHasNotes(win);
   } else {
-    title.textContent = String(isRecord(it) ? it.note ?? '' : it ?? '');
+    title.textContent = String(isRecord(it) ? (it.note ?? '') : (it ?? ''));
     fillVibrato(win, it);
   }
   const ms = isRecord(it) ? ticksToMs(win, it.durTicks) : null;
-  for (const id of ['seqDurMs', 'seqBlankMs']) byId(win, id).value = String(Number.isFinite(ms) && ms > 0 ? ms : FALLBACK_MS);
+  for (const id of ['seqDurMs', 'seqBlankMs']) {
+    byId(win, id).value = String(Number.isFinite(ms) && ms > 0 ? ms : FALLBACK_MS);
+  }
 }
 
 function place(win, menu, x, y) {
@@ -90,7 +98,7 @@ export function openMenuAt(win, x, y) {
   byId(win, 'seqCopyPasteRow').classList.toggle('onlyCopy', !clipHasNotes(win));
   const select = byId(win, 'seqReplaceSel');
   const it = win.lastSeqItems[idx];
-  const note = String(isRecord(it) ? it.note ?? '' : it ?? '');
+  const note = String(isRecord(it) ? (it.note ?? '') : (it ?? ''));
   if ([...select.options].some((o) => o.value === note)) select.value = note;
   else select.selectedIndex = 0;
   menu.setAttribute('aria-hidden', 'false');
@@ -117,19 +125,23 @@ function bindHeaderDrag(win, menu) {
     win.document.addEventListener('mousemove', onMove);
     win.document.addEventListener('mouseup', onUp);
   });
-  header.addEventListener('touchstart', (ev) => {
-    const t0 = ev.touches[0];
-    const move = t0 && start(t0.clientX, t0.clientY, ev.target);
-    if (!move) return;
-    const onMove = (e) => e.touches[0] && move(e.touches[0].clientX, e.touches[0].clientY);
-    const onEnd = () => {
-      menu.classList.remove('dragging');
-      header.removeEventListener('touchmove', onMove);
-      header.removeEventListener('touchend', onEnd);
-    };
-    header.addEventListener('touchmove', onMove, { passive: true });
-    header.addEventListener('touchend', onEnd);
-  }, { passive: true });
+  header.addEventListener(
+    'touchstart',
+    (ev) => {
+      const t0 = ev.touches[0];
+      const move = t0 && start(t0.clientX, t0.clientY, ev.target);
+      if (!move) return;
+      const onMove = (e) => e.touches[0] && move(e.touches[0].clientX, e.touches[0].clientY);
+      const onEnd = () => {
+        menu.classList.remove('dragging');
+        header.removeEventListener('touchmove', onMove);
+        header.removeEventListener('touchend', onEnd);
+      };
+      header.addEventListener('touchmove', onMove, { passive: true });
+      header.addEventListener('touchend', onEnd);
+    },
+    { passive: true },
+  );
 }
 
 export function bindMenu(win) {
@@ -141,10 +153,16 @@ export function bindMenu(win) {
     ev.preventDefault();
     attempt('tile menu: open', () => openMenuAt(win, ev.clientX, ev.clientY));
   });
-  win.document.addEventListener('mousedown', (ev) => {
-    if (menuOpen(win) && !menu.contains(ev.target)) closeMenu(win);
-  }, true);
-  win.document.addEventListener('keydown', (ev) => { if (ev.key === 'Escape' && menuOpen(win)) closeMenu(win); });
+  win.document.addEventListener(
+    'mousedown',
+    (ev) => {
+      if (menuOpen(win) && !menu.contains(ev.target)) closeMenu(win);
+    },
+    true,
+  );
+  win.document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape' && menuOpen(win)) closeMenu(win);
+  });
   byId(win, 'seqCancel').addEventListener('click', () => closeMenu(win));
   bindHeaderDrag(win, menu);
 }

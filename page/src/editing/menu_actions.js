@@ -83,8 +83,14 @@ export function deleteNote(win) {
   }
   commit(win, Math.min(idx, list.length - 1));
   const seek = byId(win, 'midiSeek');
-  seekDebug(win, { tag: 'afterDelete', sec: seek?.value, curMax: seek?.max, trackSel: byId(win, 'midiTrackSelect')?.value,
-    lastTrackIdx: win.lastTrackIdx, clickedIdx: idx });
+  seekDebug(win, {
+    tag: 'afterDelete',
+    sec: seek?.value,
+    curMax: seek?.max,
+    trackSel: byId(win, 'midiTrackSelect')?.value,
+    lastTrackIdx: win.lastTrackIdx,
+    clickedIdx: idx,
+  });
   closeMenu(win);
 }
 
@@ -124,10 +130,14 @@ function bindCopyPaste(win) {
     if (!copyTile(win, menuIdx(win), { withVib: true })) return;
     copy.textContent = 'Copied';
     win.clearTimeout(copiedTimer);
-    copiedTimer = win.setTimeout(() => { copy.textContent = 'Copy'; }, COPIED_MS);
+    copiedTimer = win.setTimeout(() => {
+      copy.textContent = 'Copy';
+    }, COPIED_MS);
     byId(win, 'seqCopyPasteRow').classList.remove('onlyCopy');
   });
-  byId(win, 'seqPasteSelectionAfter').addEventListener('click', () => pasteGuarded(win, () => pasteAfterIdx(win, menuIdx(win))));
+  byId(win, 'seqPasteSelectionAfter').addEventListener('click', () =>
+    pasteGuarded(win, () => pasteAfterIdx(win, menuIdx(win))),
+  );
   byId(win, 'seqMultiCopy').addEventListener('click', () => {
     if (!sequenceActive(win)) return;
     const idxs = sortedSelection(win);
@@ -152,7 +162,9 @@ function speedGlyph(value) {
 function bindPlayNote(win) {
   const btn = byId(win, 'seqCtxPlayNote');
   const speed = byId(win, 'midiSpeed');
-  const sync = () => { btn.textContent = speedGlyph(speed?.value); };
+  const sync = () => {
+    btn.textContent = speedGlyph(speed?.value);
+  };
   sync();
   speed?.addEventListener('change', sync);
   btn.addEventListener('click', () => {
@@ -163,7 +175,12 @@ function bindPlayNote(win) {
 
 export function bindMenuActions(win) {
   const on = (id, type, fn) => byId(win, id).addEventListener(type, (ev) => attempt(`tile menu: ${id}`, () => fn(ev)));
-  on('seqDurMs', 'keydown', (ev) => { if (ev.key === 'Enter') { ev.preventDefault(); applyDuration(win); } });
+  on('seqDurMs', 'keydown', (ev) => {
+    if (ev.key === 'Enter') {
+      ev.preventDefault();
+      applyDuration(win);
+    }
+  });
   on('seqDurMs', 'blur', () => applyDuration(win));
   on('seqBlankBefore', 'click', () => applySilence(win, true));
   on('seqBlankAfter', 'click', () => applySilence(win, false));
@@ -172,7 +189,12 @@ export function bindMenuActions(win) {
     byId(win, 'seqCtxTitle').textContent = byId(win, 'seqReplaceSel').value;
     applyReplace(win);
   });
-  on('seqReplaceSel', 'keydown', (ev) => { if (ev.key === 'Enter') { ev.preventDefault(); applyReplace(win); } });
+  on('seqReplaceSel', 'keydown', (ev) => {
+    if (ev.key === 'Enter') {
+      ev.preventDefault();
+      applyReplace(win);
+    }
+  });
   on('seqReplaceSel', 'blur', () => applyReplace(win));
   on('seqDelete', 'click', () => deleteNote(win));
   on('seqMultiDelete', 'click', () => deleteSelection(win));

@@ -16,8 +16,12 @@ export function vibRecord(v) {
 /** Vibrato on with field values: an empty or zero field takes its default, then the lower bounds. */
 export function vibFromFields({ tailMs, rateHz, depthCents }) {
   const pick = (v, d) => (given(v) && Number(v) !== 0 ? Number(v) : d);
-  return { on: true, tailMs: Math.max(20, Math.round(pick(tailMs, DEFAULTS.tailMs))), rateHz: Math.max(0.1, pick(rateHz, DEFAULTS.rateHz)),
-    depthCents: Math.max(1, Math.round(pick(depthCents, DEFAULTS.depthCents))) };
+  return {
+    on: true,
+    tailMs: Math.max(20, Math.round(pick(tailMs, DEFAULTS.tailMs))),
+    rateHz: Math.max(0.1, pick(rateHz, DEFAULTS.rateHz)),
+    depthCents: Math.max(1, Math.round(pick(depthCents, DEFAULTS.depthCents))),
+  };
 }
 
 function showParams(win, on) {

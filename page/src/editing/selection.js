@@ -23,7 +23,9 @@ export function showSeqMultiSelection(win) {
   const layer = byId(win, 'seqMultiHighlights');
   const sel = selState(win);
   if (!win.sequenceMode || sel.set.size <= 1) return void layer?.replaceChildren();
-  attempt('selection: debug entry', () => win.DebugLog?.add?.('select', `Multi-select active: ${sel.set.size} item(s)`));
+  attempt('selection: debug entry', () =>
+    win.DebugLog?.add?.('select', `Multi-select active: ${sel.set.size} item(s)`),
+  );
   const cv = byId(win, 'cv');
   if (!layer || !cv || !Array.isArray(win.lastSeqPlacedByIdx)) return;
   layer.replaceChildren();
@@ -35,7 +37,12 @@ export function showSeqMultiSelection(win) {
     if (!p) continue;
     const box = win.document.createElement('div');
     box.className = 'seqMultiBox';
-    Object.assign(box.style, { left: `${p.x / sx}px`, top: `${(p.y - y0) / sy}px`, width: `${DATA.W / sx}px`, height: `${tileH / sy}px` });
+    Object.assign(box.style, {
+      left: `${p.x / sx}px`,
+      top: `${(p.y - y0) / sy}px`,
+      width: `${DATA.W / sx}px`,
+      height: `${tileH / sy}px`,
+    });
     layer.append(box);
   }
 }

@@ -9,7 +9,7 @@ import { selState, showSeqMultiSelection, sortedSelection } from './selection.js
 import { deleteNote, deleteSelection } from './menu_actions.js';
 
 const isMac = (win) => /Mac|iPhone|iPad/.test(String(win.navigator?.platform ?? ''));
-const inField = (el) => Boolean(el) && (['INPUT', 'TEXTAREA'].includes(el.tagName));
+const inField = (el) => Boolean(el) && ['INPUT', 'TEXTAREA'].includes(el.tagName);
 const editable = (el) => inField(el) || Boolean(el?.isContentEditable);
 const lastClicked = (win) => (Number.isInteger(win.__qbKbLastIdx) ? win.__qbKbLastIdx : -1);
 
@@ -64,10 +64,10 @@ export function onKeyDown(win, ev) {
     return true;
   }
   if (!sequenceActive(win) || editable(focus)) return false;
-  if (mod && key === 'c') return onCopy(win, ev), true;
-  if (mod && key === 'v') return onPaste(win, ev), true;
-  if (mod && key === 'a') return onSelectAll(win, ev), true;
-  if (['delete', 'backspace', 'del'].includes(key)) return onDelete(win, ev), true;
+  if (mod && key === 'c') return (onCopy(win, ev), true);
+  if (mod && key === 'v') return (onPaste(win, ev), true);
+  if (mod && key === 'a') return (onSelectAll(win, ev), true);
+  if (['delete', 'backspace', 'del'].includes(key)) return (onDelete(win, ev), true);
   return false;
 }
 

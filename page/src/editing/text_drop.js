@@ -36,7 +36,9 @@ function onDrop(win, ev) {
   win.__tvVezezoDoriGridDragActive = false;
   win.__tvVezezoDoriGridDragStableIdx = at;
   win.__tvVezezoDoriLiveFocusIdx = at;
-  const focus = () => { if (!win.__tvVezezoDoriGridDragActive) call(win, 'showSeqHighlightForIdx', at); };
+  const focus = () => {
+    if (!win.__tvVezezoDoriGridDragActive) call(win, 'showSeqHighlightForIdx', at);
+  };
   focus();
   win.requestAnimationFrame(focus);
 }

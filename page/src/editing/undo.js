@@ -15,8 +15,12 @@ const num = (v, fallback) => (v !== null && v !== '' && Number.isFinite(Number(v
 /** A snapshot record of one item of the shown list. */
 export function snapshotItem(it) {
   if (!it || typeof it !== 'object') return { note: String(it ?? ''), startTicks: 0, durTicks: 1, vib: null };
-  return { note: String(it.note ?? ''), startTicks: num(it.startTicks, 0), durTicks: Math.max(1, Math.round(num(it.durTicks, 1))),
-    vib: copyVib(it.vib) };
+  return {
+    note: String(it.note ?? ''),
+    startTicks: num(it.startTicks, 0),
+    durTicks: Math.max(1, Math.round(num(it.durTicks, 1))),
+    vib: copyVib(it.vib),
+  };
 }
 
 export function createUndo(win) {

@@ -11,22 +11,26 @@ function cssUrl(url) {
 function computedBackground(win, el) {
   try {
     return el ? win.getComputedStyle(el).backgroundColor || '' : '';
-  } catch { /* a detached element has no computed style: no colour */
+  } catch {
+    /* a detached element has no computed style: no colour */
     return '';
   }
 }
 
 function viewerBackground(win, dark) {
   const doc = win.document;
-  return computedBackground(win, doc.querySelector('.viewerbox'))
-    || computedBackground(win, doc.body)
-    || (dark ? '#151515' : '#ffffff');
+  return (
+    computedBackground(win, doc.querySelector('.viewerbox')) ||
+    computedBackground(win, doc.body) ||
+    (dark ? '#151515' : '#ffffff')
+  );
 }
 
 function bodyVariable(win, name) {
   try {
     return win.getComputedStyle(win.document.body).getPropertyValue(name).trim();
-  } catch { /* no body style yet: no value */
+  } catch {
+    /* no body style yet: no value */
     return '';
   }
 }

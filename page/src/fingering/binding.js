@@ -44,7 +44,8 @@ export function setNoteRegions(key, indices) {
 export function rawBindingCopy() {
   try {
     return JSON.parse(JSON.stringify(noteMapRaw ?? {})) ?? {};
-  } catch { /* a binding that is not plain data copies as empty */
+  } catch {
+    /* a binding that is not plain data copies as empty */
     return {};
   }
 }

@@ -50,13 +50,18 @@ export function buildTwoColumns(win) {
   const [noteCard, presetCard, bindingCard, notesCard] = CARD_IDS.map((id) => byId(win, id));
   const naming = byId(win, 'noteNaming');
   const box = byId(win, 'notesBox');
-  if (!body || !noteCard || !presetCard || !bindingCard || !notesCard || !naming || !box || built.has(body)) return false;
+  if (!body || !noteCard || !presetCard || !bindingCard || !notesCard || !naming || !box || built.has(body)) {
+    return false;
+  }
   built.add(body);
   const grid = doc.createElement('div');
   grid.id = 'carnettoFsMenuGrid';
   body.prepend(grid);
   const sortRow = naming.nextElementSibling;
-  notesCard.append(instrumentRow(doc), ...[labelBefore(naming), naming, sortRow !== box ? sortRow : null, box].filter(Boolean));
+  notesCard.append(
+    instrumentRow(doc),
+    ...[labelBefore(naming), naming, sortRow !== box ? sortRow : null, box].filter(Boolean),
+  );
   const foot = card(doc, 'carnettoFootBlock', '5. Sequence & MIDI');
   const sequence = byId(win, 'noteSequence');
   if (sequence && body.contains(sequence)) {

@@ -51,8 +51,15 @@ function enterFloat(win, popup, s) {
   popup.classList.add('tvFsReducedFloat');
   const panel = win.document.querySelector('.panel.viewer');
   const at = floatPlace(panel ? panel.getBoundingClientRect() : null);
-  Object.assign(popup.style, { position: 'fixed', left: `${at.left}px`, top: `${at.top}px`, right: '', bottom: '', transform: 'none',
-    display: 'block' });
+  Object.assign(popup.style, {
+    position: 'fixed',
+    left: `${at.left}px`,
+    top: `${at.top}px`,
+    right: '',
+    bottom: '',
+    transform: 'none',
+    display: 'block',
+  });
   popup.setAttribute('aria-hidden', 'false');
   raiseModal(win, popup);
 }
@@ -104,5 +111,8 @@ export function watchMode(win) {
   win.requestAnimationFrame(forced);
   popup.addEventListener('transitionend', later);
   popup.addEventListener('animationend', later);
-  new win.MutationObserver(later).observe(popup, { attributes: true, attributeFilter: ['style', 'class', 'aria-hidden'] });
+  new win.MutationObserver(later).observe(popup, {
+    attributes: true,
+    attributeFilter: ['style', 'class', 'aria-hidden'],
+  });
 }

@@ -27,7 +27,6 @@ import { redrawCurrentView } from './redraw.js';
 import { READY_STATUS, chartImagesSettled, waitImages } from './startup.js';
 import { setStatus } from '../core/status.js';
 
-
 function bindWindowNames(win) {
   const repaint = () => updateBgLayer(win);
   Object.assign(win, {
@@ -51,14 +50,21 @@ function bindWindowNames(win) {
     maskImgs,
     selected,
     PRESET_NOTE_TO_REGIONS,
-    get bgImg() { return bgImg; },
-    get noteMap() { return noteMap; },
-    get noteMapRaw() { return noteMapRaw; },
-    get bgIsColorful() { return bgIsColorful; },
+    get bgImg() {
+      return bgImg;
+    },
+    get noteMap() {
+      return noteMap;
+    },
+    get noteMapRaw() {
+      return noteMapRaw;
+    },
+    get bgIsColorful() {
+      return bgIsColorful;
+    },
     imagesSettled: chartImagesSettled,
   });
 }
-
 
 function bindEditorNames(win) {
   bindAll(win, {
@@ -66,8 +72,10 @@ function bindEditorNames(win) {
     __tvApplyCarnettoJsonObject: (obj, label) => applyCarnettoJsonObject(win, obj, label),
     __tvHandleInstrumentImportFiles: (files) => handleInstrumentImportFiles(win, files),
     __tvGetCurrentInstrumentPresetPayload: () => currentInstrumentPayload(win),
-    __tvApplyInstrumentPresetPayload: (inst, label) => applyInstrumentPayload(win, inst, label,
-      (name) => showFileName(win, byId(win, 'importInstrumentName'), name, 'noFileChosen')),
+    __tvApplyInstrumentPresetPayload: (inst, label) =>
+      applyInstrumentPayload(win, inst, label, (name) =>
+        showFileName(win, byId(win, 'importInstrumentName'), name, 'noFileChosen'),
+      ),
   });
   bindState(win, '__importedBgObjectURL', { get: () => importedBgObjectUrl });
   bindState(win, '__qb_noteTouchOverrides', { get: () => noteTouchOverrides });
@@ -101,9 +109,11 @@ export function installFingering(win) {
   attempt('install: rebuildNormalizedMap', () => rebuildNormalizedMap(presetBindingCopy()));
   renderNotesGrid(win);
   refreshGridNoteLabel(win);
-  attempt('install: waitImages', () => waitImages(win, () => {
-    draw(win);
-    setStatus(win, READY_STATUS);
-  }));
+  attempt('install: waitImages', () =>
+    waitImages(win, () => {
+      draw(win);
+      setStatus(win, READY_STATUS);
+    }),
+  );
   onDomReady(win, () => startEditor(win), 'instrument setup start-up');
 }

@@ -56,7 +56,8 @@ async function pngUrl(win, canvas) {
     const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     if (blob && typeof win.URL.createObjectURL === 'function') return win.URL.createObjectURL(blob);
     return canvas.toDataURL('image/png');
-  } catch { /* a canvas that cannot be encoded leaves the picture to the caller */
+  } catch {
+    /* a canvas that cannot be encoded leaves the picture to the caller */
     return null;
   }
 }
@@ -87,7 +88,11 @@ export async function detectKeys(win, img) {
   clearMarkers(shown.data);
   ctx.putImageData(shown, 0, 0);
   const regions = findKeyRegions(untouched, W, H).map((r) => ({
-    idx: r.idx, bbox: r.bbox, centroid: r.centroid, area: r.area, maskDataUrl: maskDataUrl(win, keyMaskRgba(r, W)),
+    idx: r.idx,
+    bbox: r.bbox,
+    centroid: r.centroid,
+    area: r.area,
+    maskDataUrl: maskDataUrl(win, keyMaskRgba(r, W)),
   }));
   return { W, H, regions, background: regions.length ? await pngUrl(win, canvas) : null };
 }
@@ -105,9 +110,14 @@ async function runImport(win, picked) {
   const displayUrl = picked.animated ? win.URL.createObjectURL(picked.display) : await readDataUrl(win, picked.display);
   const displayImg = await decodeImage(win, displayUrl);
   const markerImg = picked.marker ? await decodeImage(win, await readDataUrl(win, picked.marker)) : displayImg;
-  const dropGif = () => { if (picked.animated) win.URL.revokeObjectURL(displayUrl); };
+  const dropGif = () => {
+    if (picked.animated) win.URL.revokeObjectURL(displayUrl);
+  };
   if (picked.animated && !picked.marker) {
-    importLog(win, 'Import instrument: for a GIF, also provide a marker file (transparent PNG). Select both files at the same time.');
+    importLog(
+      win,
+      'Import instrument: for a GIF, also provide a marker file (transparent PNG). Select both files at the same time.',
+    );
     call(win, '__qb_setInstrumentGifSource', null);
     return dropGif();
   }

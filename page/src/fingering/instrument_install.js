@@ -77,7 +77,8 @@ async function asDataUrl(win, url) {
       reader.onerror = () => reject(reader.error);
       reader.readAsDataURL(blob);
     });
-  } catch { /* a picture that cannot be read back is stored by its address */
+  } catch {
+    /* a picture that cannot be read back is stored by its address */
     return url;
   }
 }
@@ -88,9 +89,13 @@ export async function currentInstrumentPayload(win) {
     const gif = win.__qb_instrumentGifUrl;
     const regions = [];
     for (const r of DATA.regions) {
-      regions.push({ idx: Number(r.idx), bbox: Array.isArray(r.bbox) ? [...r.bbox] : [],
-        centroid: Array.isArray(r.centroid) ? [...r.centroid] : [], area: Number(r.area) || 0,
-        maskDataUrl: await asDataUrl(win, r.maskDataUrl) });
+      regions.push({
+        idx: Number(r.idx),
+        bbox: Array.isArray(r.bbox) ? [...r.bbox] : [],
+        centroid: Array.isArray(r.centroid) ? [...r.centroid] : [],
+        area: Number(r.area) || 0,
+        maskDataUrl: await asDataUrl(win, r.maskDataUrl),
+      });
     }
     return {
       version: 1,
@@ -123,10 +128,15 @@ export function snapshotResult(inst) {
   const W = typeof inst.W === 'number' && inst.W ? inst.W : null;
   const H = typeof inst.H === 'number' && inst.H ? inst.H : null;
   const background = inst.backgroundDataUrl || inst.background;
-  const regions = Array.isArray(inst.regions) ? inst.regions.map((r) => ({
-    idx: Number(r?.idx), bbox: Array.isArray(r?.bbox) ? [...r.bbox] : [], centroid: Array.isArray(r?.centroid) ? [...r.centroid] : [],
-    area: Number(r?.area), maskDataUrl: String(r?.maskDataUrl ?? ''),
-  })) : [];
+  const regions = Array.isArray(inst.regions)
+    ? inst.regions.map((r) => ({
+        idx: Number(r?.idx),
+        bbox: Array.isArray(r?.bbox) ? [...r.bbox] : [],
+        centroid: Array.isArray(r?.centroid) ? [...r.centroid] : [],
+        area: Number(r?.area),
+        maskDataUrl: String(r?.maskDataUrl ?? ''),
+      }))
+    : [];
   if (!background || !regions.length) return null;
   if (W && H && W * H > MAX_CHART_PIXELS) return null;
   if (!isDataUrl(background) || !regions.every((r) => isDataUrl(r.maskDataUrl) && boxFits(r.bbox))) return null;

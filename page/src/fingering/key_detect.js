@@ -55,7 +55,12 @@ function growComponent(red, seen, w, h, start) {
       }
     }
   }
-  return { pixels, bbox: [minX, minY, maxX, maxY], centroid: [sumX / pixels.length, sumY / pixels.length], area: pixels.length };
+  return {
+    pixels,
+    bbox: [minX, minY, maxX, maxY],
+    centroid: [sumX / pixels.length, sumY / pixels.length],
+    area: pixels.length,
+  };
 }
 
 /**

@@ -3,7 +3,13 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import {
-  applyPlan, cssColourToHex, isMenuNoteKey, menuPosition, noteButtonKey, noteChoices, rgbaOf,
+  applyPlan,
+  cssColourToHex,
+  isMenuNoteKey,
+  menuPosition,
+  noteButtonKey,
+  noteChoices,
+  rgbaOf,
 } from './note_colors.js';
 
 /** Per-note key fill colours: note key in upper case -> "#rrggbb". */
@@ -22,7 +28,9 @@ function colourButton(el, c) {
 
 function colourLetter(win, letter, c, touch) {
   noteChoices.letterColours.set(letter, c);
-  for (const root of gridRoots(win)) for (const el of root.querySelectorAll(`.note-item.note-${letter}`)) colourButton(el, c);
+  for (const root of gridRoots(win)) {
+    for (const el of root.querySelectorAll(`.note-item.note-${letter}`)) colourButton(el, c);
+  }
   if (!touch) return;
   for (const target of [win.document.documentElement, win.document.body]) {
     target.style.setProperty(`--note${letter}-bg`, rgbaOf(c, 0.55), 'important');
@@ -52,23 +60,34 @@ function element(doc, tag, props = {}, children = []) {
 }
 
 function check(doc, id, text) {
-  return element(doc, 'label', { className: 'ctxCheck' }, [element(doc, 'input', { id, type: 'checkbox' }), doc.createTextNode(text)]);
+  return element(doc, 'label', { className: 'ctxCheck' }, [
+    element(doc, 'input', { id, type: 'checkbox' }),
+    doc.createTextNode(text),
+  ]);
 }
 
 function buildMenu(win, button, key) {
   const doc = win.document;
   const el = element(doc, 'div', { className: 'note-ctx-menu' }, [
-    element(doc, 'div', { className: 'ctxTitle' }, [element(doc, 'span', { textContent: key }),
-      element(doc, 'button', { id: 'ctxX', type: 'button', textContent: '×' })]),
-    element(doc, 'label', { className: 'ctxRow' }, [doc.createTextNode('Rename'),
-      element(doc, 'input', { id: 'ctxName', type: 'text', value: button.textContent.trim() || key })]),
-    element(doc, 'label', { className: 'ctxRow' }, [doc.createTextNode('Color'),
-      element(doc, 'input', { id: 'ctxColor', type: 'color', value: startColour(win, key) })]),
+    element(doc, 'div', { className: 'ctxTitle' }, [
+      element(doc, 'span', { textContent: key }),
+      element(doc, 'button', { id: 'ctxX', type: 'button', textContent: '×' }),
+    ]),
+    element(doc, 'label', { className: 'ctxRow' }, [
+      doc.createTextNode('Rename'),
+      element(doc, 'input', { id: 'ctxName', type: 'text', value: button.textContent.trim() || key }),
+    ]),
+    element(doc, 'label', { className: 'ctxRow' }, [
+      doc.createTextNode('Color'),
+      element(doc, 'input', { id: 'ctxColor', type: 'color', value: startColour(win, key) }),
+    ]),
     check(doc, 'ctxSame', `Apply to all ${key[0]}`),
     check(doc, 'ctxAll', 'Apply to ALL notes'),
     check(doc, 'ctxTouch', 'Apply to Zurizazo (sax keys)'),
-    element(doc, 'div', { className: 'ctxButtons' }, [element(doc, 'button', { id: 'ctxApply', type: 'button', textContent: 'Apply' }),
-      element(doc, 'button', { id: 'ctxCancel', type: 'button', textContent: 'Cancel' })]),
+    element(doc, 'div', { className: 'ctxButtons' }, [
+      element(doc, 'button', { id: 'ctxApply', type: 'button', textContent: 'Apply' }),
+      element(doc, 'button', { id: 'ctxCancel', type: 'button', textContent: 'Cancel' }),
+    ]),
   ]);
   for (const type of ['pointerdown', 'mousedown']) el.addEventListener(type, (ev) => ev.stopPropagation(), true);
   el.addEventListener('contextmenu', (ev) => ev.preventDefault());
@@ -103,8 +122,15 @@ export function openMenu(win, button, key, x, y) {
   $('ctxX').addEventListener('click', closeMenu);
   $('ctxCancel').addEventListener('click', closeMenu);
   $('ctxApply').addEventListener('click', () => {
-    attempt('note colour', () => applyChoice(win, button, key, { colour: $('ctxColor').value, name: $('ctxName').value.trim(),
-      all: $('ctxAll').checked, sameLetter: $('ctxSame').checked, touch: $('ctxTouch').checked }));
+    attempt('note colour', () =>
+      applyChoice(win, button, key, {
+        colour: $('ctxColor').value,
+        name: $('ctxName').value.trim(),
+        all: $('ctxAll').checked,
+        sameLetter: $('ctxSame').checked,
+        touch: $('ctxTouch').checked,
+      }),
+    );
     closeMenu();
   });
 }
@@ -131,16 +157,26 @@ function menuAllowed(win) {
 
 export function bindNoteColorMenu(win) {
   const doc = win.document;
-  doc.addEventListener('contextmenu', (ev) => {
-    const button = ev.target?.closest?.('.note-item');
-    if (!button || !menuAllowed(win)) return;
-    const key = noteButtonKey(button);
-    if (!isMenuNoteKey(key)) return;
-    ev.preventDefault();
-    ev.stopPropagation();
-    openMenu(win, button, key, ev.pageX, ev.pageY);
-  }, true);
-  doc.addEventListener('click', (ev) => { if (menu && !menu.contains(ev.target)) closeMenu(); }, true);
+  doc.addEventListener(
+    'contextmenu',
+    (ev) => {
+      const button = ev.target?.closest?.('.note-item');
+      if (!button || !menuAllowed(win)) return;
+      const key = noteButtonKey(button);
+      if (!isMenuNoteKey(key)) return;
+      ev.preventDefault();
+      ev.stopPropagation();
+      openMenu(win, button, key, ev.pageX, ev.pageY);
+    },
+    true,
+  );
+  doc.addEventListener(
+    'click',
+    (ev) => {
+      if (menu && !menu.contains(ev.target)) closeMenu();
+    },
+    true,
+  );
   let queued = false;
   const pass = () => {
     if (queued) return;

@@ -17,14 +17,24 @@ export function isMenuNoteKey(key) {
 
 /** The menu's top left corner at the pointer, kept inside the window. */
 export function menuPosition(x, y, winW, winH) {
-  return { left: Math.max(EDGE, Math.min(x, winW - MENU_RESERVE.w)), top: Math.max(EDGE, Math.min(y, winH - MENU_RESERVE.h)) };
+  return {
+    left: Math.max(EDGE, Math.min(x, winW - MENU_RESERVE.w)),
+    top: Math.max(EDGE, Math.min(y, winH - MENU_RESERVE.h)),
+  };
 }
 
 /** "#rrggbb" of a CSS colour text's first three numbers (each clamped to 0..255); "#ff0000" when unreadable. */
 export function cssColourToHex(text) {
   const nums = String(text ?? '').match(/-?\d+(\.\d+)?/g);
   if (!nums || nums.length < 3) return '#ff0000';
-  return `#${nums.slice(0, 3).map((n) => Math.round(Math.min(255, Math.max(0, Number(n)))).toString(16).padStart(2, '0')).join('')}`;
+  return `#${nums
+    .slice(0, 3)
+    .map((n) =>
+      Math.round(Math.min(255, Math.max(0, Number(n))))
+        .toString(16)
+        .padStart(2, '0'),
+    )
+    .join('')}`;
 }
 
 /** An rgba() text of a "#rrggbb" colour at `alpha`. */

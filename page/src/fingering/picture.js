@@ -43,8 +43,14 @@ export function clearBorderWhite(rgba, w, h) {
       queue.push(i);
     }
   };
-  for (let x = 0; x < w; x++) { seed(x, 0); seed(x, h - 1); }
-  for (let y = 0; y < h; y++) { seed(0, y); seed(w - 1, y); }
+  for (let x = 0; x < w; x++) {
+    seed(x, 0);
+    seed(x, h - 1);
+  }
+  for (let y = 0; y < h; y++) {
+    seed(0, y);
+    seed(w - 1, y);
+  }
   for (let q = 0; q < queue.length; q++) {
     const x = queue[q] % w;
     const y = (queue[q] - x) / w;
@@ -69,7 +75,8 @@ function pictureIsColorful(doc, img) {
     const { ctx } = scratch(doc, SAMPLE, SAMPLE);
     ctx.drawImage(img, 0, 0, SAMPLE, SAMPLE);
     return isColorfulPixels(ctx.getImageData(0, 0, SAMPLE, SAMPLE).data);
-  } catch { /* a picture the canvas may not read (another origin) counts as plain */
+  } catch {
+    /* a picture the canvas may not read (another origin) counts as plain */
     return false;
   }
 }
@@ -82,7 +89,8 @@ function whiteRemovedCopy(doc, img, w, h) {
     clearBorderWhite(data.data, w, h);
     ctx.putImageData(data, 0, 0);
     return canvas.toDataURL('image/png');
-  } catch { /* a picture the canvas may not read (another origin) keeps its white surroundings */
+  } catch {
+    /* a picture the canvas may not read (another origin) keeps its white surroundings */
     return null;
   }
 }

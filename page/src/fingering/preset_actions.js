@@ -8,7 +8,14 @@ import { applyCarnettoJsonObject } from './binding_file.js';
 import { showFileName } from './file_name_line.js';
 import { applyInstrumentPayload, currentInstrumentPayload, importLog, snapshotResult } from './instrument_install.js';
 import {
-  BUILTIN_ID, BUILTIN_NAME, builtinMeta, importedPreset, newPresetId, presetDocument, presetFileName, presetName,
+  BUILTIN_ID,
+  BUILTIN_NAME,
+  builtinMeta,
+  importedPreset,
+  newPresetId,
+  presetDocument,
+  presetFileName,
+  presetName,
 } from './preset_format.js';
 import { listPresets, refreshCard, selectedId, selectedName, setInfo, setStartupId, startupId } from './preset_list.js';
 import { deletePresetRecord, getPresetRecord, putPresetRecord } from './preset_store.js';
@@ -24,7 +31,15 @@ async function currentSetup(win, name) {
 
 export async function captureBuiltin(win) {
   const instrument = await currentInstrumentPayload(win);
-  if (instrument) builtin = { kind: 'tovalune-fingering-preset', version: 1, meta: builtinMeta(), instrument, bindings: rawBindingCopy() };
+  if (instrument) {
+    builtin = {
+      kind: 'tovalune-fingering-preset',
+      version: 1,
+      meta: builtinMeta(),
+      instrument,
+      bindings: rawBindingCopy(),
+    };
+  }
 }
 
 async function install(win, payload, name) {
@@ -48,7 +63,13 @@ async function applySelected(win) {
 
 function askName(win, title, value) {
   if (!has(win, '__showTextInputDialog')) return Promise.resolve(null);
-  return callAsync(win, '__showTextInputDialog', { title, label: 'Preset name', value, okText: 'OK', cancelText: 'Cancel' });
+  return callAsync(win, '__showTextInputDialog', {
+    title,
+    label: 'Preset name',
+    value,
+    okText: 'OK',
+    cancelText: 'Cancel',
+  });
 }
 
 async function saveOrUpdate(win) {
@@ -88,12 +109,17 @@ function remove(win) {
   const id = selectedId(win);
   if (id === BUILTIN_ID) return setInfo(win, 'Built-in preset cannot be deleted');
   const name = selectedName(win);
-  const onYes = () => guarded(win, 'Preset delete failed', async () => {
-    await deletePresetRecord(win, id);
-    if (startupId(win) === id) setStartupId(win, BUILTIN_ID);
-    await listPresets(win, BUILTIN_ID, `Preset deleted: ${name}`);
+  const onYes = () =>
+    guarded(win, 'Preset delete failed', async () => {
+      await deletePresetRecord(win, id);
+      if (startupId(win) === id) setStartupId(win, BUILTIN_ID);
+      await listPresets(win, BUILTIN_ID, `Preset deleted: ${name}`);
+    });
+  return askConfirm(win, `Delete preset "${name}"?`, onYes, {
+    okText: 'Delete',
+    cancelText: 'Cancel',
+    forceLang: 'en',
   });
-  return askConfirm(win, `Delete preset "${name}"?`, onYes, { okText: 'Delete', cancelText: 'Cancel', forceLang: 'en' });
 }
 
 async function exportPreset(win) {

@@ -8,8 +8,12 @@ import { listPresets, refreshCard, selectedName, setStartupId, startupId } from 
 import { getPresetRecord } from './preset_store.js';
 
 const BUTTONS = [
-  ['fingeringPresetLoadBtn', 'apply'], ['fingeringPresetSaveBtn', 'save'], ['fingeringPresetRenameBtn', 'rename'],
-  ['fingeringPresetDeleteBtn', 'remove'], ['fingeringPresetExportBtn', 'exportFile'], ['fingeringPresetSetDefaultBtn', 'useAtStartup'],
+  ['fingeringPresetLoadBtn', 'apply'],
+  ['fingeringPresetSaveBtn', 'save'],
+  ['fingeringPresetRenameBtn', 'rename'],
+  ['fingeringPresetDeleteBtn', 'remove'],
+  ['fingeringPresetExportBtn', 'exportFile'],
+  ['fingeringPresetSetDefaultBtn', 'useAtStartup'],
 ];
 
 function bindControls(win) {

@@ -8,23 +8,37 @@ const IMPORTED_NAME = 'Imported preset';
 
 /** Trimmed, each run of white space one space; "Preset" when nothing is left. */
 export function presetName(text) {
-  return String(text ?? '').trim().replace(/\s+/g, ' ') || 'Preset';
+  return (
+    String(text ?? '')
+      .trim()
+      .replace(/\s+/g, ' ') || 'Preset'
+  );
 }
 
 /** The file a preset is written to: characters that paths refuse and white space become underscores. */
 export function presetFileName(name) {
-  const base = String(name ?? '').trim().replace(/[\\/:*?"<>|]+/g, '_').replace(/\s+/g, '_').replace(/^_+|_+$/g, '');
+  const base = String(name ?? '')
+    .trim()
+    .replace(/[\\/:*?"<>|]+/g, '_')
+    .replace(/\s+/g, '_')
+    .replace(/^_+|_+$/g, '');
   return `${base || 'preset'}${FILE_SUFFIX}`;
 }
 
 /** The name a file name gives: without its preset or JSON extension, trimmed. */
 export function nameFromFileName(fileName) {
-  return String(fileName ?? '').replace(/(\.tovalune-fingering-preset\.json|\.json)$/i, '').trim();
+  return String(fileName ?? '')
+    .replace(/(\.tovalune-fingering-preset\.json|\.json)$/i, '')
+    .trim();
 }
 
 /** An option's text without its start-up mark. */
 export function displayName(optionText) {
-  return String(optionText ?? '').replace(/\s*•\s*(startup|default)\s*$/i, '').trim() || BUILTIN_NAME;
+  return (
+    String(optionText ?? '')
+      .replace(/\s*•\s*(startup|default)\s*$/i, '')
+      .trim() || BUILTIN_NAME
+  );
 }
 
 export function newPresetId(now = Date.now(), random = Math.random) {
@@ -33,7 +47,13 @@ export function newPresetId(now = Date.now(), random = Math.random) {
 
 /** The preset document of a setup, stamped now. */
 export function presetDocument(name, instrument, bindings, now = Date.now()) {
-  return { kind: PRESET_KIND, version: 1, meta: { name, exportedAtUtc: new Date(now).toISOString() }, instrument, bindings };
+  return {
+    kind: PRESET_KIND,
+    version: 1,
+    meta: { name, exportedAtUtc: new Date(now).toISOString() },
+    instrument,
+    bindings,
+  };
 }
 
 export function builtinMeta(now = Date.now()) {
@@ -54,7 +74,13 @@ export function importedPreset(value, fileName) {
     doc = copy(value);
     if (typeof doc.meta !== 'object' || doc.meta === null || Array.isArray(doc.meta)) doc.meta = {};
   } else {
-    doc = { kind: PRESET_KIND, version: 1, meta: {}, instrument: copy(value.instrument), bindings: copy(value.bindings) };
+    doc = {
+      kind: PRESET_KIND,
+      version: 1,
+      meta: {},
+      instrument: copy(value.instrument),
+      bindings: copy(value.bindings),
+    };
   }
   const given = String(doc.meta.name ?? '').trim();
   doc.meta.name = given ? presetName(given) : fromFile;

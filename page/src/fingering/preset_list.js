@@ -12,7 +12,8 @@ export const presetCache = { records: [] };
 export function startupId(win) {
   try {
     return win.localStorage.getItem(STARTUP_KEY) || BUILTIN_ID;
-  } catch { /* unreadable storage: the built-in preset starts */
+  } catch {
+    /* unreadable storage: the built-in preset starts */
     return BUILTIN_ID;
   }
 }
@@ -52,7 +53,10 @@ export function refreshCard(win, message) {
   const defaultName = byId(win, 'fingeringPresetDefaultName');
   if (defaultName) defaultName.textContent = recordName(start);
   const mark = id === start ? STARTUP_MARK : '';
-  setInfo(win, message ?? (builtin ? `Built-in preset selected${mark}` : `Selected preset: ${selectedName(win)}${mark}`));
+  setInfo(
+    win,
+    message ?? (builtin ? `Built-in preset selected${mark}` : `Selected preset: ${selectedName(win)}${mark}`),
+  );
 }
 
 const collator = new Intl.Collator(undefined, { sensitivity: 'base' });

@@ -21,7 +21,9 @@ async function run(win, mode, op) {
       const tx = db.transaction(STORE, mode);
       const request = op(tx.objectStore(STORE));
       let result;
-      request.onsuccess = () => { result = request.result; };
+      request.onsuccess = () => {
+        result = request.result;
+      };
       tx.oncomplete = () => resolve(result);
       tx.onerror = () => reject(tx.error ?? request.error);
       tx.onabort = () => reject(tx.error ?? new Error('transaction aborted'));

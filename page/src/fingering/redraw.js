@@ -4,7 +4,6 @@ import { draw } from './key_highlight.js';
 import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
 import { applyZoom, getSeqChainMode } from '../core/zoom.js';
 
-
 function focusIndex(win) {
   const idx = getPreferredSequenceFocusIdx(win);
   return Number.isInteger(idx) && idx >= 0 ? idx : 0;

@@ -38,7 +38,8 @@ export function toggledOverride({ auto, isCollapsed }) {
 }
 
 const panel = (win) => win.document.querySelector('.panel.controls');
-const storedNumber = (win, key) => Number.parseInt(attempt('read a stored setting', () => win.localStorage.getItem(key)) ?? '', 10) || 0;
+const storedNumber = (win, key) =>
+  Number.parseInt(attempt('read a stored setting', () => win.localStorage.getItem(key)) ?? '', 10) || 0;
 const override = (win) => {
   const v = attempt('read a stored setting', () => win.localStorage.getItem(OVERRIDE_KEY));
   return v === 'collapse' || v === 'expand' ? v : null;
@@ -46,20 +47,25 @@ const override = (win) => {
 
 function displayedPage(win, id) {
   const el = byId(win, id);
-  return Boolean(el) && el.style.display !== 'none' && attempt('read a computed style', () => win.getComputedStyle(el).display) !== 'none';
+  return (
+    Boolean(el) &&
+    el.style.display !== 'none' &&
+    attempt('read a computed style', () => win.getComputedStyle(el).display) !== 'none'
+  );
 }
 
 export function createCollapse(win) {
   const st = { remembered: storedNumber(win, WIDTH_KEY) >= MIN_MEASURE ? storedNumber(win, WIDTH_KEY) : 0 };
   const body = win.document.body;
-  const measure = () => attempt('left panel collapse', () => {
-    const p = panel(win);
-    if (!p || body.classList.contains('tvDockCollapsed')) return;
-    const w = Math.round(p.getBoundingClientRect().width);
-    if (w < MIN_MEASURE) return;
-    st.remembered = w;
-    attempt('store a setting', () => win.localStorage.setItem(WIDTH_KEY, String(w)));
-  });
+  const measure = () =>
+    attempt('left panel collapse', () => {
+      const p = panel(win);
+      if (!p || body.classList.contains('tvDockCollapsed')) return;
+      const w = Math.round(p.getBoundingClientRect().width);
+      if (w < MIN_MEASURE) return;
+      st.remembered = w;
+      attempt('store a setting', () => win.localStorage.setItem(WIDTH_KEY, String(w)));
+    });
   const estimate = () => {
     measure();
     const stored = storedNumber(win, WIDTH_KEY);
@@ -128,7 +134,9 @@ export function startCollapse(win) {
   }
   for (const id of ['viewerScales', 'viewerHelpTips']) {
     const el = byId(win, id);
-    if (el) new win.MutationObserver(() => c.apply()).observe(el, { attributes: true, attributeFilter: ['style', 'class'] });
+    if (el) {
+      new win.MutationObserver(() => c.apply()).observe(el, { attributes: true, attributeFilter: ['style', 'class'] });
+    }
   }
   for (const ev of ['resize', 'orientationchange']) win.addEventListener(ev, () => c.apply());
   win.document.addEventListener('fullscreenchange', () => c.apply());

@@ -35,7 +35,12 @@ export function setDockedStyle(el) {
 
 /** Backdrops quieted when a window docks: the three of the main tool windows, then those of Import/Export and the mixer. */
 export function quietDockBackdrops(win, withTools) {
-  const ids = ['carnettoBackdrop', 'metroBackdrop', 'settingsBackdrop', ...(withTools ? ['ioBackdrop', 'midiMixerBackdrop'] : [])];
+  const ids = [
+    'carnettoBackdrop',
+    'metroBackdrop',
+    'settingsBackdrop',
+    ...(withTools ? ['ioBackdrop', 'midiMixerBackdrop'] : []),
+  ];
   for (const id of ids) quietBackdrop(byId(win, id));
 }
 

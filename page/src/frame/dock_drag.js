@@ -2,7 +2,16 @@
 // (a placeholder keeps its place), a floating one follows the pointer inside the window, and a drop over the dock
 // zone docks it where the placeholder stands.
 import { byId, clamp } from '../core/dom.js';
-import { dockHover, pointInZone, quietDockBackdrops, raiseModal, setDockedStyle, stack, undockModal, zone } from './dock.js';
+import {
+  dockHover,
+  pointInZone,
+  quietDockBackdrops,
+  raiseModal,
+  setDockedStyle,
+  stack,
+  undockModal,
+  zone,
+} from './dock.js';
 
 const THRESHOLD = 4;
 const EDGE = 8;
@@ -10,10 +19,12 @@ const EDGE_SCROLL = 24;
 const SCROLL_STEP = 14;
 const NO_DRAG = 'button, input, select, textarea, a, label';
 
-
 /** A floating window's position, kept 8 px inside the browser window (a window too big for it sits at 8, 8). */
 export function clampToWindow(left, top, { width, height, winWidth, winHeight }) {
-  return { left: clamp(left, EDGE, Math.max(EDGE, winWidth - width - EDGE)), top: clamp(top, EDGE, Math.max(EDGE, winHeight - height - EDGE)) };
+  return {
+    left: clamp(left, EDGE, Math.max(EDGE, winWidth - width - EDGE)),
+    top: clamp(top, EDGE, Math.max(EDGE, winHeight - height - EDGE)),
+  };
 }
 
 export const dragStarts = (target, button) => button === 0 && !target?.closest?.(NO_DRAG);
@@ -29,10 +40,16 @@ function makePlaceholder(win, height) {
 /** Places the placeholder before the first stack child whose middle lies below the pointer, else at the end. */
 function placePlaceholder(win, el, ph, y) {
   const st = stack(win);
-  const before = [...st.children].find((c) => c !== el && c !== ph && (() => {
-    const r = c.getBoundingClientRect();
-    return r.top + r.height / 2 > y;
-  })()) ?? null;
+  const before =
+    [...st.children].find(
+      (c) =>
+        c !== el &&
+        c !== ph &&
+        (() => {
+          const r = c.getBoundingClientRect();
+          return r.top + r.height / 2 > y;
+        })(),
+    ) ?? null;
   if (ph.parentElement === st && ph.nextElementSibling === before) return;
   st.insertBefore(ph, before);
 }
@@ -48,7 +65,20 @@ export function initModalDrag(win, modalId, headerId) {
   const el = byId(win, modalId);
   const header = byId(win, headerId) ?? el?.querySelector('.settings-header');
   if (!el || !header) return false;
-  const d = { dragging: false, pointer: null, sx: 0, sy: 0, left: 0, top: 0, w: 0, h: 0, pending: false, lx: 0, ly: 0, ph: null };
+  const d = {
+    dragging: false,
+    pointer: null,
+    sx: 0,
+    sy: 0,
+    left: 0,
+    top: 0,
+    w: 0,
+    h: 0,
+    pending: false,
+    lx: 0,
+    ly: 0,
+    ph: null,
+  };
   const measure = () => {
     const r = el.getBoundingClientRect();
     Object.assign(d, { left: r.left, top: r.top, w: r.width, h: r.height });
@@ -59,7 +89,14 @@ export function initModalDrag(win, modalId, headerId) {
   };
   header.addEventListener('pointerdown', (ev) => {
     if (!dragStarts(ev.target, ev.button)) return;
-    Object.assign(d, { dragging: true, pointer: ev.pointerId, sx: ev.clientX, sy: ev.clientY, lx: ev.clientX, ly: ev.clientY });
+    Object.assign(d, {
+      dragging: true,
+      pointer: ev.pointerId,
+      sx: ev.clientX,
+      sy: ev.clientY,
+      lx: ev.clientX,
+      ly: ev.clientY,
+    });
     raiseModal(win, el);
     measure();
     el.style.transform = 'none';
@@ -89,7 +126,12 @@ export function initModalDrag(win, modalId, headerId) {
       return;
     }
     if (el.classList.contains('docked')) return;
-    const at = clampToWindow(d.left + dx, d.top + dy, { width: d.w, height: d.h, winWidth: win.innerWidth, winHeight: win.innerHeight });
+    const at = clampToWindow(d.left + dx, d.top + dy, {
+      width: d.w,
+      height: d.h,
+      winWidth: win.innerWidth,
+      winHeight: win.innerHeight,
+    });
     Object.assign(el.style, { left: `${at.left}px`, top: `${at.top}px` });
     if (stack(win) && pointInZone(win, ev.clientX, ev.clientY)) {
       dockHover(win, true);
@@ -141,17 +183,28 @@ export function bindSettingsDrag(win) {
   win.addEventListener('pointermove', (ev) => {
     if (!d.on || ev.pointerId !== d.pointer) return;
     const r = el.getBoundingClientRect();
-    const at = clampToWindow(d.left + ev.clientX - d.x, d.top + ev.clientY - d.y,
-      { width: r.width, height: r.height, winWidth: win.innerWidth, winHeight: win.innerHeight });
+    const at = clampToWindow(d.left + ev.clientX - d.x, d.top + ev.clientY - d.y, {
+      width: r.width,
+      height: r.height,
+      winWidth: win.innerWidth,
+      winHeight: win.innerHeight,
+    });
     Object.assign(el.style, { left: `${at.left}px`, top: `${at.top}px` });
   });
-  const end = (ev) => { if (ev.pointerId === d.pointer) d.on = false; };
+  const end = (ev) => {
+    if (ev.pointerId === d.pointer) d.on = false;
+  };
   win.addEventListener('pointerup', end);
   win.addEventListener('pointercancel', end);
   win.addEventListener('resize', () => {
     if (/translate/.test(el.style.transform)) return;
     const r = el.getBoundingClientRect();
-    const at = clampToWindow(r.left, r.top, { width: r.width, height: r.height, winWidth: win.innerWidth, winHeight: win.innerHeight });
+    const at = clampToWindow(r.left, r.top, {
+      width: r.width,
+      height: r.height,
+      winWidth: win.innerWidth,
+      winHeight: win.innerHeight,
+    });
     Object.assign(el.style, { left: `${at.left}px`, top: `${at.top}px` });
   });
 }

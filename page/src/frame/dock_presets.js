@@ -19,23 +19,58 @@ export const TOOL_WINDOWS = Object.freeze({
 });
 
 const ALIASES = {
-  home: 'home', scales: 'scales', scalesmenu: 'scales', scale: 'scales', scaleoverlay: 'scales', work: 'work', manual: 'work',
-  fingering: 'work', newgrid: 'work', grid: 'work', midi: 'midi', importmidi: 'midi', 'sequence-midi': 'midi', sequence: 'midi',
-  ai_midi: 'ai_midi', aimidi: 'ai_midi', midi_ai: 'ai_midi', 'ai-midi': 'ai_midi',
+  home: 'home',
+  scales: 'scales',
+  scalesmenu: 'scales',
+  scale: 'scales',
+  scaleoverlay: 'scales',
+  work: 'work',
+  manual: 'work',
+  fingering: 'work',
+  newgrid: 'work',
+  grid: 'work',
+  midi: 'midi',
+  importmidi: 'midi',
+  'sequence-midi': 'midi',
+  sequence: 'midi',
+  ai_midi: 'ai_midi',
+  aimidi: 'ai_midi',
+  midi_ai: 'ai_midi',
+  'ai-midi': 'ai_midi',
 };
 
 /** The preset's own windows, docked in this order: [window, minimised]. */
 const PRESET_DOCK = {
-  home: [['metro', true], ['setup', false]],
-  scales: [['metro', false], ['setup', false]],
-  midi: [['metro', true], ['mixer', false]],
+  home: [
+    ['metro', true],
+    ['setup', false],
+  ],
+  scales: [
+    ['metro', false],
+    ['setup', false],
+  ],
+  midi: [
+    ['metro', true],
+    ['mixer', false],
+  ],
   work: [['setup', false]],
-  ai_midi: [['mixer', false], ['feedback', false]],
-  default: [['metro', false], ['setup', true]],
+  ai_midi: [
+    ['mixer', false],
+    ['feedback', false],
+  ],
+  default: [
+    ['metro', false],
+    ['setup', true],
+  ],
 };
 
 export function presetName(name, source) {
-  const p = ALIASES[String(name ?? '').trim().toLowerCase()] ?? 'default';
+  const p =
+    ALIASES[
+      String(name ?? '')
+        .trim()
+        .toLowerCase()
+    ] ?? 'default';
   return p === 'midi' && source === 'ai' ? 'ai_midi' : p;
 }
 
@@ -70,8 +105,11 @@ const el = (win, key) => byId(win, TOOL_WINDOWS[key].id);
 export function applyDockPreset(win, name) {
   const st = stack(win);
   if (!st) return;
-  const plan = presetPlan(name, { viewerMode: win.__viewerMode, source: win.__tvCurrentMidiSource,
-    debugOn: Boolean(byId(win, 'debugEnableChk')?.checked) });
+  const plan = presetPlan(name, {
+    viewerMode: win.__viewerMode,
+    source: win.__tvCurrentMidiSource,
+    debugOn: Boolean(byId(win, 'debugEnableChk')?.checked),
+  });
   if (plan.openSetup) openCarnettoPopup(win);
   for (const [key, shown] of Object.entries(plan.shown)) {
     const w = el(win, key);
@@ -83,7 +121,9 @@ export function applyDockPreset(win, name) {
     showWindow(w);
     if (key === 'mixer') call(win, '__midiMixerRefresh');
   }
-  for (const key of ['metro', 'setup', 'io', 'settings', 'mixer', 'feedback']) quietBackdrop(byId(win, TOOL_WINDOWS[key].backdrop));
+  for (const key of ['metro', 'setup', 'io', 'settings', 'mixer', 'feedback']) {
+    quietBackdrop(byId(win, TOOL_WINDOWS[key].backdrop));
+  }
   const own = new Set(Object.values(TOOL_WINDOWS).map((w) => w.id));
   const others = [...st.children].filter((c) => !own.has(c.id));
   // Looked up before the stack is emptied: a window taken out of the document is no longer found by its id.
@@ -99,5 +139,11 @@ export function applyDockPreset(win, name) {
   st.append(...others);
   // The stack is shown from its top from the next frame on, when it is laid out anyway: scrolled now, it would lay
   // the page out in the middle of the change.
-  attempt('dock preset', () => win.requestAnimationFrame(() => attempt('dock preset', () => { zone(win).scrollTop = 0; })));
+  attempt('dock preset', () =>
+    win.requestAnimationFrame(() =>
+      attempt('dock preset', () => {
+        zone(win).scrollTop = 0;
+      }),
+    ),
+  );
 }

@@ -27,8 +27,13 @@ function chosenFileName(win) {
 }
 
 function currentName(win) {
-  return headerName({ fileName: chosenFileName(win), currentName: win.currentMidiFileName, loadedName: win.loadedMidiName,
-    labelText: byId(win, 'midiLoadBtn')?.textContent ?? '', noneText: translate(win, 'none') });
+  return headerName({
+    fileName: chosenFileName(win),
+    currentName: win.currentMidiFileName,
+    loadedName: win.loadedMidiName,
+    labelText: byId(win, 'midiLoadBtn')?.textContent ?? '',
+    noneText: translate(win, 'none'),
+  });
 }
 
 function trackLabel(win) {
@@ -47,7 +52,9 @@ export function updateViewerHeader(win) {
   const typed = win.__viewerMode === 'sequence' && source === '';
   const handEntry = win.__viewerMode === 'sequence' && source === 'manual';
   byId(win, 'viewerHeader')?.classList.toggle('headerAutoHidden', !(loaded || typed));
-  for (const id of ['bottomMenu', 'bottomLine3']) byId(win, id)?.classList.toggle('playerAutoHidden', !(loaded || typed || handEntry));
+  for (const id of ['bottomMenu', 'bottomLine3']) {
+    byId(win, id)?.classList.toggle('playerAutoHidden', !(loaded || typed || handEntry));
+  }
   const file = chosenFileName(win);
   if (file) win.currentMidiFileName = file;
   else if (win.currentMidiFileName === undefined) win.currentMidiFileName = '';
@@ -57,29 +64,47 @@ export function updateViewerHeader(win) {
   call(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
   const meta = byId(win, 'midiMeta');
   if (meta) {
-    meta.textContent = metaLine((k) => translate(win, k), { track: trackLabel(win), transpose: byId(win, 'midiOctShift')?.value,
-      key: getSaxKey(win), speed: getMidiSpeed(win) });
+    meta.textContent = metaLine((k) => translate(win, k), {
+      track: trackLabel(win),
+      transpose: byId(win, 'midiOctShift')?.value,
+      key: getSaxKey(win),
+      speed: getMidiSpeed(win),
+    });
   }
 }
 
 function signature(win) {
   const v = (id) => byId(win, id)?.value ?? '';
   const select = byId(win, 'midiTrackSelect');
-  const name = chosenFileName(win) || [win.currentMidiFileName, win.loadedMidiName, byId(win, 'midiLoadBtn')?.textContent]
-    .map((x) => String(x ?? '')).find((x) => x !== '') || '';
-  return [name.trim(), v('midiTrackSelect'), select?.options[select.selectedIndex]?.textContent ?? '', v('midiOctShift'), v('midiTone'),
-    v('midiSpeed'), getSaxKey(win) ?? '', win.__tvCurrentMidiSource ?? '', win.__viewerMode ?? ''].join('§');
+  const name =
+    chosenFileName(win) ||
+    [win.currentMidiFileName, win.loadedMidiName, byId(win, 'midiLoadBtn')?.textContent]
+      .map((x) => String(x ?? ''))
+      .find((x) => x !== '') ||
+    '';
+  return [
+    name.trim(),
+    v('midiTrackSelect'),
+    select?.options[select.selectedIndex]?.textContent ?? '',
+    v('midiOctShift'),
+    v('midiTone'),
+    v('midiSpeed'),
+    getSaxKey(win) ?? '',
+    win.__tvCurrentMidiSource ?? '',
+    win.__viewerMode ?? '',
+  ].join('§');
 }
 
 /** Refreshes the header (through its window name, so wrappers run) when what it shows has changed. */
 export function startHeaderWatcher(win) {
   let last = '';
-  const check = () => attempt('viewer header', () => {
-    const now = signature(win);
-    if (now === last) return;
-    last = now;
-    call(win, 'updateViewerHeader');
-  });
+  const check = () =>
+    attempt('viewer header', () => {
+      const now = signature(win);
+      if (now === last) return;
+      last = now;
+      call(win, 'updateViewerHeader');
+    });
   check();
   pollWhileAwake(win, check, WATCH_MS);
   win.addEventListener('focus', check);

@@ -6,7 +6,12 @@ export const EMPTY_STATE_TEXTS = ['aucun', 'none', 'no file', 'no midi file', 'a
 
 /** The English texts used while the page has no translation layer. */
 export const HEADER_TEXT_FALLBACK = Object.freeze({
-  midi_prefix: 'MIDI: ', none: 'None', dash: '—', meta_track: 'Track', meta_shift: 'Transpose', meta_speed: 'Speed',
+  midi_prefix: 'MIDI: ',
+  none: 'None',
+  dash: '—',
+  meta_track: 'Track',
+  meta_shift: 'Transpose',
+  meta_speed: 'Speed',
 });
 
 /** The shown name: the chosen file's, else the first non-empty remembered name unless it is an empty-state label. */
@@ -18,7 +23,9 @@ export function headerName({ fileName, currentName, loadedName, labelText, noneT
 }
 
 export function isLoadedName(name, emptyTexts) {
-  const n = String(name ?? '').trim().toLowerCase();
+  const n = String(name ?? '')
+    .trim()
+    .toLowerCase();
   return n !== '' && !emptyTexts.some((t) => String(t).toLowerCase() === n);
 }
 

@@ -9,21 +9,36 @@ import { bindSettingsWindow } from './settings_window.js';
 import { showStoredKey, bindSaxLink } from './sax_link.js';
 import { applySwitch, bindDebugReveal, bindSwitches, bindUserDataRow, switchOn } from './settings_rows.js';
 import { bindTopBar } from './top_bar.js';
-import { closeCarnettoPopup, dockHover, dockModalIfNeeded, openCarnettoPopup, raiseModal, undockModal, zone } from './dock.js';
+import {
+  closeCarnettoPopup,
+  dockHover,
+  dockModalIfNeeded,
+  openCarnettoPopup,
+  raiseModal,
+  undockModal,
+  zone,
+} from './dock.js';
 import { bindSettingsDrag, initModalDrag } from './dock_drag.js';
 import { applyDockPreset } from './dock_presets.js';
 import { bindSetupWindow, bindScrollSmoothing } from './dock_startup.js';
 import { recalcDock, startCollapse, syncCollapseBtnVisibility } from './collapse.js';
 
-const DRAGGED_AT_START = [['carnettoPopup', 'carnettoHeader'], ['metroPopup', 'metroHeader'], ['settingsModal', 'settingsHeader'],
-  ['ioModal', 'ioHeader'], ['midiMixerModal', 'midiMixerHeader']];
+const DRAGGED_AT_START = [
+  ['carnettoPopup', 'carnettoHeader'],
+  ['metroPopup', 'metroHeader'],
+  ['settingsModal', 'settingsHeader'],
+  ['ioModal', 'ioHeader'],
+  ['midiMixerModal', 'midiMixerHeader'],
+];
 
 function startDock(win) {
   bindSetupWindow(win);
   for (const [id, header] of DRAGGED_AT_START) initModalDrag(win, id, header);
   const debug = byId(win, 'debugPanel');
   if (debug) {
-    if (!debug.classList.contains('docked') && debug.parentElement !== win.document.body) win.document.body.append(debug);
+    if (!debug.classList.contains('docked') && debug.parentElement !== win.document.body) {
+      win.document.body.append(debug);
+    }
     initModalDrag(win, 'debugPanel', 'debugDragHandle');
   }
   closeCarnettoPopup(win);
@@ -33,7 +48,10 @@ function startDock(win) {
   }
   bindSettingsDrag(win);
   bindScrollSmoothing(win, zone(win));
-  win.setTimeout(() => attempt('dock preset', () => applyDockPreset(win, win.__viewerMode === 'home' ? 'home' : 'default')), 0);
+  win.setTimeout(
+    () => attempt('dock preset', () => applyDockPreset(win, win.__viewerMode === 'home' ? 'home' : 'default')),
+    0,
+  );
 }
 
 function bindSettingsNames(win) {
@@ -65,14 +83,18 @@ export function installFrame(win) {
   bindSettingsWindow(win);
   bindSaxLink(win);
   startHeaderWatcher(win);
-  onDomReady(win, () => {
-    showStoredKey(win);
-    bindTopBar(win);
-    bindDebugReveal(win);
-    bindSwitches(win);
-    bindUserDataRow(win);
-    startDock(win);
-    startCollapse(win);
-    syncCollapseBtnVisibility(win);
-  }, 'frame start-up');
+  onDomReady(
+    win,
+    () => {
+      showStoredKey(win);
+      bindTopBar(win);
+      bindDebugReveal(win);
+      bindSwitches(win);
+      bindUserDataRow(win);
+      startDock(win);
+      startCollapse(win);
+      syncCollapseBtnVisibility(win);
+    },
+    'frame start-up',
+  );
 }

@@ -33,25 +33,31 @@ export function bindSaxLink(win) {
       busy = false;
     }
   };
-  keySelect?.addEventListener('change', once(() => {
-    const key = keySelect.value;
-    setSaxKey(win, key);
-    if ((key === 'alto' || key === 'tenor') && call(win, 'getSoundFontInstrument') !== key) {
-      if (sfSettings) sfSettings.value = key;
-      if (sfHidden) {
-        sfHidden.value = key;
-        sfHidden.dispatchEvent(new win.Event('change', { bubbles: true }));
+  keySelect?.addEventListener(
+    'change',
+    once(() => {
+      const key = keySelect.value;
+      setSaxKey(win, key);
+      if ((key === 'alto' || key === 'tenor') && call(win, 'getSoundFontInstrument') !== key) {
+        if (sfSettings) sfSettings.value = key;
+        if (sfHidden) {
+          sfHidden.value = key;
+          sfHidden.dispatchEvent(new win.Event('change', { bubbles: true }));
+        }
       }
-    }
-    renderNotesGrid(win);
-  }));
-  for (const select of [sfSettings, sfHidden]) {
-    select?.addEventListener('change', once(() => {
-      const wanted = select.value === 'tenor' ? 'tenor' : 'alto';
-      if (wanted === getSaxKey(win)) return;
-      setSaxKey(win, wanted);
-      if (keySelect) keySelect.value = wanted;
       renderNotesGrid(win);
-    }));
+    }),
+  );
+  for (const select of [sfSettings, sfHidden]) {
+    select?.addEventListener(
+      'change',
+      once(() => {
+        const wanted = select.value === 'tenor' ? 'tenor' : 'alto';
+        if (wanted === getSaxKey(win)) return;
+        setSaxKey(win, wanted);
+        if (keySelect) keySelect.value = wanted;
+        renderNotesGrid(win);
+      }),
+    );
   }
 }

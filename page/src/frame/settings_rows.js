@@ -8,21 +8,40 @@ import { hideWindow } from './window_frame.js';
 import { settingsOpen } from './settings_window.js';
 
 const isOn = (win, key) => attempt('read a stored setting', () => win.localStorage.getItem(key)) === '1';
-const shownIf = (el, on) => { if (el) el.style.display = on ? '' : 'none'; };
+const shownIf = (el, on) => {
+  if (el) el.style.display = on ? '' : 'none';
+};
 
 /** Each switch, in binding order: its key, its checkbox, and what it shows or hides. */
 export const SWITCHES = [
-  { name: 'ai', key: 'tv_show_generate_ai_learning_v1', chk: 'showGenerateAiLearningChk',
-    apply: (win, on) => { const el = byId(win, 'tvMidiStyleWrap'); if (el) el.style.display = on ? 'flex' : 'none'; } },
-  { name: 'voices', key: 'tv_show_advanced_voices_menu_v1', chk: 'showAdvancedVoicesMenuChk',
+  {
+    name: 'ai',
+    key: 'tv_show_generate_ai_learning_v1',
+    chk: 'showGenerateAiLearningChk',
+    apply: (win, on) => {
+      const el = byId(win, 'tvMidiStyleWrap');
+      if (el) el.style.display = on ? 'flex' : 'none';
+    },
+  },
+  {
+    name: 'voices',
+    key: 'tv_show_advanced_voices_menu_v1',
+    chk: 'showAdvancedVoicesMenuChk',
     apply: (win, on) => {
       shownIf(byId(win, 'advVoicesRow'), on);
       if (on) return;
       hideWindow(byId(win, 'advVoicesModal'));
       hideWindow(byId(win, 'advVoicesBackdrop'));
-    } },
-  { name: 'advanced', key: 'tv_show_theme_menu_v1', chk: 'showThemeMenuChk',
-    apply: (win, on) => { for (const id of ['themeSettingsRow', 'languageSettingsRow', 'soundfontSettingsRow']) shownIf(byId(win, id), on); } },
+    },
+  },
+  {
+    name: 'advanced',
+    key: 'tv_show_theme_menu_v1',
+    chk: 'showThemeMenuChk',
+    apply: (win, on) => {
+      for (const id of ['themeSettingsRow', 'languageSettingsRow', 'soundfontSettingsRow']) shownIf(byId(win, id), on);
+    },
+  },
 ];
 
 const switchOf = (name) => SWITCHES.find((s) => s.name === name);
@@ -47,10 +66,12 @@ function bindOnce(el, fn) {
 export function bindSwitches(win) {
   for (const s of SWITCHES) {
     applySwitch(win, s.name);
-    bindOnce(byId(win, s.chk), (chk) => chk.addEventListener('change', () => {
-      attempt('store a setting', () => win.localStorage.setItem(s.key, chk.checked ? '1' : '0'));
-      applySwitch(win, s.name);
-    }));
+    bindOnce(byId(win, s.chk), (chk) =>
+      chk.addEventListener('change', () => {
+        attempt('store a setting', () => win.localStorage.setItem(s.key, chk.checked ? '1' : '0'));
+        applySwitch(win, s.name);
+      }),
+    );
   }
 }
 
@@ -71,21 +92,27 @@ function resetDebugOptions(win) {
 export function bindDebugReveal(win) {
   if (!revealBound.has(win)) {
     revealBound.add(win);
-    win.document.addEventListener('keydown', (ev) => {
-      if (!(ev.ctrlKey && ev.shiftKey && String(ev.key).toLowerCase() === 'd') || !settingsOpen(win)) return;
-      ev.preventDefault();
-      ev.stopPropagation();
-      const row = byId(win, 'debugOptionsToggleRow');
-      if (!row) return;
-      if (!row.classList.toggle('is-visible')) {
-        const chk = byId(win, 'debugOptionsChk');
-        if (chk) chk.checked = false;
-        setDebugRows(win, false);
-      }
-    }, true);
+    win.document.addEventListener(
+      'keydown',
+      (ev) => {
+        if (!(ev.ctrlKey && ev.shiftKey && String(ev.key).toLowerCase() === 'd') || !settingsOpen(win)) return;
+        ev.preventDefault();
+        ev.stopPropagation();
+        const row = byId(win, 'debugOptionsToggleRow');
+        if (!row) return;
+        if (!row.classList.toggle('is-visible')) {
+          const chk = byId(win, 'debugOptionsChk');
+          if (chk) chk.checked = false;
+          setDebugRows(win, false);
+        }
+      },
+      true,
+    );
     const modal = byId(win, 'settingsModal');
     if (modal) {
-      const observer = new win.MutationObserver(() => { if (!settingsOpen(win)) resetDebugOptions(win); });
+      const observer = new win.MutationObserver(() => {
+        if (!settingsOpen(win)) resetDebugOptions(win);
+      });
       observer.observe(modal, { attributes: true, attributeFilter: ['style', 'class', 'aria-hidden'] });
     }
   }
@@ -108,7 +135,10 @@ export async function runDisabled(btn, label, action) {
 
 export function bindUserDataRow(win) {
   shownIf(byId(win, 'userDataConfigRow'), hasHostInvoke(win));
-  const rows = [['userDataExportBtn', 'tvExportUserDataFile'], ['userDataImportBtn', 'tvImportUserDataFile']];
+  const rows = [
+    ['userDataExportBtn', 'tvExportUserDataFile'],
+    ['userDataImportBtn', 'tvImportUserDataFile'],
+  ];
   for (const [id, fn] of rows) {
     bindOnce(byId(win, id), (btn) => btn.addEventListener('click', () => runDisabled(btn, fn, () => call(win, fn))));
   }

@@ -23,7 +23,14 @@ export function openSettings(win) {
   const current = getSaxKey(win);
   if (key && current && key.value !== current) key.value = current;
   if (!modal.classList.contains('docked')) {
-    Object.assign(modal.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
+    Object.assign(modal.style, {
+      position: 'fixed',
+      left: '50%',
+      top: '50%',
+      right: '',
+      bottom: '',
+      transform: 'translate(-50%, -50%)',
+    });
   }
   quietBackdrop(byId(win, 'settingsBackdrop'));
   showWindow(modal);

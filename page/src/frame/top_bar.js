@@ -8,7 +8,14 @@ export const MENU_ASSUMED_WIDTH = 190;
 const EDGE = 8;
 const GAP = 6;
 const MENU_Z = '200000';
-const QS_BUTTONS = ['goHomeBtn', 'quickStartMenuBtn', 'toolsMenuBtn', 'settingsBtn', 'exportPrimaryBtn', 'exportMenuBtn'];
+const QS_BUTTONS = [
+  'goHomeBtn',
+  'quickStartMenuBtn',
+  'toolsMenuBtn',
+  'settingsBtn',
+  'exportPrimaryBtn',
+  'exportMenuBtn',
+];
 
 /** Where a dropdown goes: under the button, its left edge kept 8 px inside both window edges. */
 export function menuPlacement({ buttonLeft, buttonBottom, windowWidth, menuWidth = MENU_ASSUMED_WIDTH }) {
@@ -25,7 +32,12 @@ function toBody(win, el) {
 function placeMenu(win, btn, drop, measured) {
   const r = btn.getBoundingClientRect();
   const width = measured ? drop.getBoundingClientRect().width || MENU_ASSUMED_WIDTH : MENU_ASSUMED_WIDTH;
-  const at = menuPlacement({ buttonLeft: r.left, buttonBottom: r.bottom, windowWidth: win.innerWidth, menuWidth: width });
+  const at = menuPlacement({
+    buttonLeft: r.left,
+    buttonBottom: r.bottom,
+    windowWidth: win.innerWidth,
+    menuWidth: width,
+  });
   Object.assign(drop.style, { position: 'fixed', left: `${at.left}px`, top: `${at.top}px`, zIndex: MENU_Z });
 }
 
@@ -58,7 +70,9 @@ function bindMenu(win) {
   win.document.addEventListener('click', (ev) => {
     if (displayed(drop) && !drop.contains(ev.target) && !btn.contains(ev.target)) closeMenu(win);
   });
-  win.addEventListener('resize', () => { if (displayed(drop)) placeMenu(win, btn, drop, true); });
+  win.addEventListener('resize', () => {
+    if (displayed(drop)) placeMenu(win, btn, drop, true);
+  });
 }
 
 function closeTools(win) {
@@ -76,7 +90,13 @@ function bindTools(win) {
       if (displayed(drop)) return closeTools(win);
       toBody(win, drop);
       const r = btn.getBoundingClientRect();
-      Object.assign(drop.style, { position: 'fixed', left: `${r.left}px`, top: `${r.bottom + GAP}px`, zIndex: MENU_Z, display: 'block' });
+      Object.assign(drop.style, {
+        position: 'fixed',
+        left: `${r.left}px`,
+        top: `${r.bottom + GAP}px`,
+        zIndex: MENU_Z,
+        display: 'block',
+      });
     });
     win.document.addEventListener('click', (ev) => {
       if (displayed(drop) && !drop.contains(ev.target) && !btn.contains(ev.target)) closeTools(win);

@@ -9,7 +9,13 @@ import { refreshMixer } from '../sound/mixer_window.js';
 export function applyAutoMixerForCfg(win, cfg) {
   const tracks = win.midiData?.tracks;
   if (!Array.isArray(tracks) || tracks.length === 0) return;
-  const state = attempt('automatic mix', () => autoMixerState(cfg, tracks.map((t) => String(t?.name ?? '')), win.__midiMixerState));
+  const state = attempt('automatic mix', () =>
+    autoMixerState(
+      cfg,
+      tracks.map((t) => String(t?.name ?? '')),
+      win.__midiMixerState,
+    ),
+  );
   if (!state) return;
   win.__midiMixerState = state;
   refreshMixer(win);

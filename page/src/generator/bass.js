@@ -3,7 +3,15 @@ import { CLASSICAL_BASS_WORDS, LATIN_TUMBAO_WORDS, SHUFFLE_BASS_RIFFS } from './
 import { sectionOfBar } from './form.js';
 import { defineBuilder } from './hooks.js';
 import {
-  __grooveVariant, addNote, compLevel, energyLevel, fnv1a, getScaleIntervals, mulberry32, pcToMidi, scaleIntervalForDegree,
+  __grooveVariant,
+  addNote,
+  compLevel,
+  energyLevel,
+  fnv1a,
+  getScaleIntervals,
+  mulberry32,
+  pcToMidi,
+  scaleIntervalForDegree,
 } from './primitives.js';
 import { anyContains, anyWord } from './words.js';
 
@@ -20,7 +28,12 @@ function bassSong(cfg, ppq, progression) {
   const tumbao = family === 'JAZZ_LATIN' && anyWord(norm, LATIN_TUMBAO_WORDS);
   const rootOf = (degree) => tonic + scaleIntervalForDegree(scale, degree);
   return {
-    cfg, ppq, family, preset: cfg.preset ?? '', norm, tumbao,
+    cfg,
+    ppq,
+    family,
+    preset: cfg.preset ?? '',
+    norm,
+    tumbao,
     walking: family === 'JAZZ_SWING' || (family === 'JAZZ_LATIN' && !tumbao),
     velBase: 78 + (en === 2 ? 5 : en === 0 ? -6 : 0),
     comp: compLevel(cfg),
@@ -38,10 +51,18 @@ function classicalLine(s, root) {
   const fifth = base + 7;
   const seventh = base + (s.minorKey ? 10 : 11);
   const is = (preset, words) => s.preset === preset || anyWord(s.norm, words);
-  if (is('Classical_Baroque', CLASSICAL_BASS_WORDS.baroque)) return [[base, fifth, third, fifth, base, fifth, third, fifth], (i) => (i % 2 ? v - 6 : v)];
-  if (is('Classical_Minimalism', CLASSICAL_BASS_WORDS.minimal)) return [[base, base, fifth, fifth, third, third, fifth, fifth], () => v - 8];
-  if (is('Classical_Impressionist', CLASSICAL_BASS_WORDS.impressionist)) return [[base, third, fifth, seventh, base + 12, seventh, fifth, third], () => v - 10];
-  if (is('Classical_Romantic', CLASSICAL_BASS_WORDS.romantic)) return [[base, fifth, third, fifth, base + 12, fifth, third, fifth], (i) => (i === 0 ? v : v - 6)];
+  if (is('Classical_Baroque', CLASSICAL_BASS_WORDS.baroque)) {
+    return [[base, fifth, third, fifth, base, fifth, third, fifth], (i) => (i % 2 ? v - 6 : v)];
+  }
+  if (is('Classical_Minimalism', CLASSICAL_BASS_WORDS.minimal)) {
+    return [[base, base, fifth, fifth, third, third, fifth, fifth], () => v - 8];
+  }
+  if (is('Classical_Impressionist', CLASSICAL_BASS_WORDS.impressionist)) {
+    return [[base, third, fifth, seventh, base + 12, seventh, fifth, third], () => v - 10];
+  }
+  if (is('Classical_Romantic', CLASSICAL_BASS_WORDS.romantic)) {
+    return [[base, fifth, third, fifth, base + 12, fifth, third, fifth], (i) => (i === 0 ? v : v - 6)];
+  }
   return null;
 }
 
@@ -55,19 +76,31 @@ function worldBar(s, play, eighths, rng, b, root, low) {
     return;
   }
   if (s.family === 'WORLD_SLAVIC' && s.preset === 'Slavic_Polka') {
-    play(0, 441, rootLo, vb); play(1, 441, fifth, vb - 10); play(2, 441, rootLo, vb - 2); play(3, 441, fifth, vb - 12);
+    play(0, 441, rootLo, vb);
+    play(1, 441, fifth, vb - 10);
+    play(2, 441, rootLo, vb - 2);
+    play(3, 441, fifth, vb - 12);
     return;
   }
   const v = __grooveVariant(s.cfg, `worldBa|${s.family}|${s.preset}|${b}`, 4);
   if (v === 0) {
-    play(0, 456, rootLo, vb); play(1, 360, fifth, vb - 12); play(2, 456, rootLo, vb - 4); play(2.5, 216, fifth, vb - 18);
+    play(0, 456, rootLo, vb);
+    play(1, 360, fifth, vb - 12);
+    play(2, 456, rootLo, vb - 4);
+    play(2.5, 216, fifth, vb - 18);
   } else if (v === 1) {
-    eighths(211, (i) => (i % 2 ? fifth : rootLo), (i) => (i % 2 ? vb - 14 : vb - 4));
+    eighths(
+      211,
+      (i) => (i % 2 ? fifth : rootLo),
+      (i) => (i % 2 ? vb - 14 : vb - 4),
+    );
   } else if (v === 2) {
-    play(0, 912, rootLo, vb); play(2, 912, rootLo, vb - 6);
+    play(0, 912, rootLo, vb);
+    play(2, 912, rootLo, vb - 6);
     if (rng() < 0.55) play(1.5, 192, fifth, vb - 18);
   } else {
-    play(0, 456, rootLo, vb); play(2, 456, rootLo, vb - 6);
+    play(0, 456, rootLo, vb);
+    play(2, 456, rootLo, vb - 6);
     if (rng() < 0.35) play(3.5, 144, low, vb - 18);
   }
 }
@@ -84,12 +117,19 @@ function patternBar(s, rng, b, sec, play, eighths) {
   } else if (s.tumbao) {
     const v = vb - 2;
     if (anyContains(norm, ['reggaeton', 'dembow'])) {
-      play(0, 960, root - 24, v - 10); play(2, 960, root - 24, v - 12);
+      play(0, 960, root - 24, v - 10);
+      play(2, 960, root - 24, v - 12);
       if (rng() < 0.55) play(1.5, 216, root - 17, v - 16);
     } else if (norm.includes('merengue')) {
-      eighths(201, (i) => (i === 7 && rng() < 0.55 ? low : i % 2 ? root - 5 : root - 12), () => v - 6);
+      eighths(
+        201,
+        (i) => (i === 7 && rng() < 0.55 ? low : i % 2 ? root - 5 : root - 12),
+        () => v - 6,
+      );
     } else {
-      play(0, 384, root - 12, v - 4); play(1.5, 264, root - 5, v - 10); play(2, 384, root - 12, v - 6);
+      play(0, 384, root - 12, v - 4);
+      play(1.5, 264, root - 5, v - 10);
+      play(2, 384, root - 12, v - 6);
       if (rng() < 0.7) play(3.5, 216, low, v - 14);
     }
   } else if (family === 'CLASSICAL') {
@@ -97,19 +137,29 @@ function patternBar(s, rng, b, sec, play, eighths) {
     if (line) {
       eighths(220, (i) => line[0][i], line[1]);
     } else {
-      play(0, 912, root - 12, vb - 8); play(2, 912, root - 5, vb - 12);
+      play(0, 912, root - 12, vb - 8);
+      play(2, 912, root - 5, vb - 12);
       if (rng() < 0.55) play(3.5, 216, low, vb - 18);
     }
   } else if (family === 'JAZZ_MODAL') {
-    play(0, 960, root - 12, vb - 6); play(2, 960, root - 12, vb - 12);
+    play(0, 960, root - 12, vb - 6);
+    play(2, 960, root - 12, vb - 12);
     if (rng() < 0.4) play(3, 384, root - 10, vb - 16);
   } else if (family === 'JAZZ_FUSION') {
-    eighths(192, (i) => (i === 2 ? root - 5 : i === 4 ? root : i === 6 && rng() < 0.7 ? root - 2 : root - 12), () => vb - 6);
+    eighths(
+      192,
+      (i) => (i === 2 ? root - 5 : i === 4 ? root : i === 6 && rng() < 0.7 ? root - 2 : root - 12),
+      () => vb - 6,
+    );
   } else if (family === 'FUNK') {
     funkBar(s, rng, root, play);
   } else if (family === 'ROCK_SHUFFLE') {
     const riff = SHUFFLE_BASS_RIFFS[__grooveVariant(s.cfg, `bassShuffle|${s.preset}|${sec}`, 15)];
-    eighths(211, (i) => root - 12 + riff[i], (i) => (i % 2 ? vb - 10 : vb - 4));
+    eighths(
+      211,
+      (i) => root - 12 + riff[i],
+      (i) => (i % 2 ? vb - 10 : vb - 4),
+    );
     if (rng() < 0.35) play(3.5, 144, low, vb - 16);
   } else if (family.startsWith('WORLD_')) {
     worldBar(s, play, eighths, rng, b, root, low);
@@ -122,7 +172,9 @@ function funkBar(s, rng, root, play) {
   const vb = s.velBase;
   const base = root - 12;
   if (anyContains(s.norm, ['soul', 'motown', 'neo soul', 'neosoul'])) {
-    play(0, 456, base, vb - 4); play(1, 216, base + 7, vb - 10); play(2, 456, base, vb - 6);
+    play(0, 456, base, vb - 4);
+    play(1, 216, base + 7, vb - 10);
+    play(2, 456, base, vb - 6);
     if (rng() < 0.55) play(3, 216, base + 10, vb - 14);
     return;
   }
@@ -141,30 +193,66 @@ function funkBar(s, rng, root, play) {
 function otherFamilyBar(s, rng, root, next, play, eighths) {
   const vb = s.velBase;
   switch (s.family) {
-    case 'DISCO_4OTF': case 'EDM_HOUSE_TECHNO':
-      eighths(216, (i) => root + ({ 2: 7, 4: 12, 6: 7 }[i] ?? 0), () => vb); return;
+    case 'DISCO_4OTF':
+    case 'EDM_HOUSE_TECHNO':
+      eighths(
+        216,
+        (i) => root + ({ 2: 7, 4: 12, 6: 7 }[i] ?? 0),
+        () => vb,
+      );
+      return;
     case 'REGGAE_ONE_DROP':
-      play(0, 456, root, vb); play(2, 456, root, vb); return;
-    case 'TRAP_HALFTIME': case 'HIPHOP_BOOMBAP':
+      play(0, 456, root, vb);
+      play(2, 456, root, vb);
+      return;
+    case 'TRAP_HALFTIME':
+    case 'HIPHOP_BOOMBAP':
       play(0, 960, root - 12, vb - 10);
       if (rng() < 0.6) play(2.5, 720, root - 12, vb - 12);
       return;
     case 'METAL':
-      eighths(216, (i) => (i === 4 && rng() < 0.55 ? root - 5 : root - 12), () => vb); return;
+      eighths(
+        216,
+        (i) => (i === 4 && rng() < 0.55 ? root - 5 : root - 12),
+        () => vb,
+      );
+      return;
     case 'PUNK':
-      eighths(201, () => root, () => vb - 2); return;
+      eighths(
+        201,
+        () => root,
+        () => vb - 2,
+      );
+      return;
     case 'DNB':
-      eighths(192, (i) => (i === 2 ? root : i === 5 ? root - 5 : i === 7 && rng() < 0.6 ? root - 10 : root - 12), () => vb - 4); return;
+      eighths(
+        192,
+        (i) => (i === 2 ? root : i === 5 ? root - 5 : i === 7 && rng() < 0.6 ? root - 10 : root - 12),
+        () => vb - 4,
+      );
+      return;
     case 'DUBSTEP':
       play(0, 960, root - 24, vb - 12);
       if (rng() < 0.7) play(2, 960, root - 24, vb - 14);
       return;
     case 'TRANCE':
-      eighths(168, (i) => (i % 2 ? root : root - 12), () => vb - 6); return;
+      eighths(
+        168,
+        (i) => (i % 2 ? root : root - 12),
+        () => vb - 6,
+      );
+      return;
     case 'BREAKBEAT':
-      eighths(192, (i) => (i === 3 ? root - 5 : i === 6 ? root : root - 12), () => vb - 6); return;
-    case 'LOFI': case 'RNB':
-      play(0, 960, root - 12, vb - 10); play(2, 960, root - 12, vb - 12);
+      eighths(
+        192,
+        (i) => (i === 3 ? root - 5 : i === 6 ? root : root - 12),
+        () => vb - 6,
+      );
+      return;
+    case 'LOFI':
+    case 'RNB':
+      play(0, 960, root - 12, vb - 10);
+      play(2, 960, root - 12, vb - 12);
       if (rng() < 0.45) play(3.5, 216, root - 10, vb - 14);
       return;
     default:
@@ -173,7 +261,11 @@ function otherFamilyBar(s, rng, root, next, play, eighths) {
         return;
       }
       if (s.comp === 2 && rng() < 0.65) {
-        eighths(192, (i) => (i === 3 ? root + 7 : i === 6 ? root + 12 : root), () => vb - 4);
+        eighths(
+          192,
+          (i) => (i === 3 ? root + 7 : i === 6 ? root + 12 : root),
+          () => vb - 4,
+        );
         return;
       }
       play(0, 456, root, vb);
@@ -215,7 +307,8 @@ export function buildBass(cfg, rng, ppq, progression) {
   for (let b = 0; b < cfg.lengthBars; b += 1) {
     const sec = sectionOfBar(cfg, b);
     const base = b * 4 * ppq;
-    const play = (pos, ticks, pitch, vel) => addNote(notes, base + pos * ppq, Math.floor((ppq * ticks) / 480), pitch, vel);
+    const play = (pos, ticks, pitch, vel) =>
+      addNote(notes, base + pos * ppq, Math.floor((ppq * ticks) / 480), pitch, vel);
     const eighths = (ticks, pitchOf, velOf) => {
       for (const i of EIGHTHS) play(i / 2, ticks, pitchOf(i), velOf(i));
     };

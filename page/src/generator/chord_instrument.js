@@ -1,6 +1,10 @@
 // The sound of the chord part: the prompt's instrument words, then the prompt flags, then the family.
 import {
-  CHORD_INSTRUMENT_WORDS, COUNTRY_GUITAR_WORDS, EPIANO_FAMILIES, FAMILY_CHORD_INSTRUMENT, ROCK_ACOUSTIC_WORDS,
+  CHORD_INSTRUMENT_WORDS,
+  COUNTRY_GUITAR_WORDS,
+  EPIANO_FAMILIES,
+  FAMILY_CHORD_INSTRUMENT,
+  ROCK_ACOUSTIC_WORDS,
   ROCK_OVERDRIVE_WORDS,
 } from './data/chord_instruments.js';
 import { anyContains, anyWord, firstWordHit } from './words.js';

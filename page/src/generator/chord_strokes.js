@@ -6,7 +6,14 @@ const pc = (n) => ((n % 12) + 12) % 12;
 const roundHalfUp = (x) => Math.floor(x + 0.5);
 const velocityOf = (x) => clamp(Math.trunc(x), 1, 127);
 
-const REGISTERS = { organ: [48, 74, 60], pad: [52, 84, 68], clav: [60, 86, 74], epiano: [52, 80, 64], piano: [50, 78, 62], other: [50, 78, 62] };
+const REGISTERS = {
+  organ: [48, 74, 60],
+  pad: [52, 84, 68],
+  clav: [60, 86, 74],
+  epiano: [52, 80, 64],
+  piano: [50, 78, 62],
+  other: [50, 78, 62],
+};
 
 /** The instrument class of the keyboard stroke. */
 export function keyboardClass(instrument) {
@@ -23,8 +30,12 @@ export function voicingStyle(family) {
   const f = String(family ?? '').toUpperCase();
   const has = (...parts) => parts.some((p) => f.includes(p));
   return {
-    jazzy: f.startsWith('JAZZ') || has('LOFI', 'RNB'), reggae: has('REGGAE'), funk: has('FUNK', 'DISCO'),
-    edm: has('EDM', 'TRANCE', 'HOUSE'), ambient: has('AMBIENT', 'CINEM', 'ORCH', 'CLASS'), rock: has('ROCK', 'METAL', 'PUNK'),
+    jazzy: f.startsWith('JAZZ') || has('LOFI', 'RNB'),
+    reggae: has('REGGAE'),
+    funk: has('FUNK', 'DISCO'),
+    edm: has('EDM', 'TRANCE', 'HOUSE'),
+    ambient: has('AMBIENT', 'CINEM', 'ORCH', 'CLASS'),
+    rock: has('ROCK', 'METAL', 'PUNK'),
     world: f.startsWith('WORLD_'),
   };
 }
@@ -37,7 +48,7 @@ function pitchClassSet(tones, style, rng) {
   const sev = tones.length > 3 ? pc(tones[3]) : pc(root + (minor ? 10 : 11));
   const ninth = pc(root + 2);
   let set;
-  if (style.jazzy) set = rng() < 0.70 ? [third, sev, ninth, pc(root + 9)] : [root, third, sev, ninth];
+  if (style.jazzy) set = rng() < 0.7 ? [third, sev, ninth, pc(root + 9)] : [root, third, sev, ninth];
   else if (style.reggae) set = [third, sev, ninth];
   else if (style.funk) set = rng() < 0.55 ? [third, sev, ninth] : [root, third, fifth];
   else if (style.edm || style.ambient) set = [root, fifth, ninth, third];
@@ -47,7 +58,7 @@ function pitchClassSet(tones, style, rng) {
   } else {
     set = [root, third, fifth];
     if (tones.length === 4 && rng() < 0.35) set.push(sev);
-    if (rng() < 0.10 && !style.world) set.push(ninth);
+    if (rng() < 0.1 && !style.world) set.push(ninth);
   }
   return [...new Set(set)];
 }
@@ -98,8 +109,8 @@ function rollOf(song, length) {
   const { kind, style, ppq } = song;
   let roll = 0;
   if (kind === 'organ') roll = Math.floor(ppq * 0.006);
-  else if (kind === 'clav') roll = Math.floor(ppq * 0.010);
-  else if (kind === 'piano' || kind === 'epiano') roll = Math.floor(ppq * (style.jazzy ? 0.020 : 0.012));
+  else if (kind === 'clav') roll = Math.floor(ppq * 0.01);
+  else if (kind === 'piano' || kind === 'epiano') roll = Math.floor(ppq * (style.jazzy ? 0.02 : 0.012));
   roll = Math.min(roll, Math.floor(length * 0.18));
   return song.moreHuman && roll > 0 ? roundHalfUp(roll * 1.35) : roll;
 }
@@ -108,7 +119,7 @@ export function keyboardStroke(song, rng, tick, length, tones, velocity) {
   const { style, ppq } = song;
   const sv = velocityOf(velocity);
   const notes = voice(tones, song, rng);
-  let maxJ = style.edm ? 0 : Math.floor(ppq * (style.jazzy ? 0.010 : 0.006));
+  let maxJ = style.edm ? 0 : Math.floor(ppq * (style.jazzy ? 0.01 : 0.006));
   if (song.moreHuman) maxJ = roundHalfUp(maxJ * 1.35);
   let at = tick;
   if (maxJ > 0) at = Math.max(0, tick + Math.floor((2 * rng() - 1) * maxJ + 0.5));
@@ -121,7 +132,9 @@ export function keyboardStroke(song, rng, tick, length, tones, velocity) {
     return;
   }
   const per = Math.max(1, Math.floor(roll / (ordered.length - 1)));
-  ordered.forEach((n, i) => song.add(at + per * i, Math.max(1, length - per * i), n, velocityOf(vb + 6 * rng() - 3 - i)));
+  ordered.forEach((n, i) =>
+    song.add(at + per * i, Math.max(1, length - per * i), n, velocityOf(vb + 6 * rng() - 3 - i)),
+  );
 }
 
 export function guitarStroke(song, rng, tick, length, tones, velocity) {
@@ -130,25 +143,29 @@ export function guitarStroke(song, rng, tick, length, tones, velocity) {
   if (tones.length === 4) rng(); // the seventh leaves the shape; it stays the colour tone below
   const r = rng();
   let shape;
-  if (r < 0.40) shape = [root - 12, fifth - 12, root, third, fifth];
+  if (r < 0.4) shape = [root - 12, fifth - 12, root, third, fifth];
   else if (r < 0.75) shape = [root - 12, root, fifth, third + 12];
   else shape = [root - 12, fifth - 12, third, fifth, root + 12];
   if (tones.length === 4 && rng() < 0.22) shape.push(tones[3]);
   while (Math.min(...shape) < 40) shape = shape.map((n) => n + 12);
   while (Math.max(...shape) > 64) shape = shape.map((n) => n - 12);
-  shape = shape.map((n) => {
-    let x = n;
-    while (x < 40) x += 12;
-    while (x > 67) x -= 12;
-    return x;
-  }).sort((a, b) => a - b);
+  shape = shape
+    .map((n) => {
+      let x = n;
+      while (x < 40) x += 12;
+      while (x > 67) x -= 12;
+      return x;
+    })
+    .sort((a, b) => a - b);
   const kept = [];
   for (const n of shape) if (kept.length === 0 || n - kept[kept.length - 1] >= 2) kept.push(n);
   const notes = kept.slice(0, 5);
   const up = rng() < 0.25;
   const ordered = up ? notes : [...notes].reverse();
   const cap = Math.max(3, Math.floor(song.ppq * 0.04));
-  let per = Math.min(cap, Math.max(1, Math.floor(length * 0.10)));
+  let per = Math.min(cap, Math.max(1, Math.floor(length * 0.1)));
   if (song.moreHuman) per = Math.min(roundHalfUp(cap * 1.35), Math.max(1, roundHalfUp(per * 1.25)));
-  ordered.forEach((n, i) => song.add(tick + per * i, Math.max(1, length - per * i), n, velocityOf(sv + 6 * rng() - 3 - 2 * i)));
+  ordered.forEach((n, i) =>
+    song.add(tick + per * i, Math.max(1, length - per * i), n, velocityOf(sv + 6 * rng() - 3 - 2 * i)),
+  );
 }

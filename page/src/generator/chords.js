@@ -5,7 +5,15 @@ import { SHUFFLE_COMPS } from './data/chord_shuffle.js';
 import { sectionOfBar } from './form.js';
 import { defineBuilder } from './hooks.js';
 import {
-  __grooveVariant, addNote, chordTones, compLevel, energyLevel, fnv1a, getScaleIntervals, mulberry32, pcToMidi,
+  __grooveVariant,
+  addNote,
+  chordTones,
+  compLevel,
+  energyLevel,
+  fnv1a,
+  getScaleIntervals,
+  mulberry32,
+  pcToMidi,
 } from './primitives.js';
 
 const num = (v) => (typeof v === 'number' ? v : 0);
@@ -13,8 +21,10 @@ const OFFBEATS = [0.5, 1.5, 2.5, 3.5];
 
 /** Seventh chords for the chord part (and the piano accompaniment). */
 export function wantsSevenths(cfg) {
-  return ['JAZZ_SWING', 'JAZZ_LATIN', 'LOFI', 'RNB'].includes(cfg.family)
-    || (cfg.family === 'ROCK_SHUFFLE' && String(cfg.norm ?? '').includes('blues'));
+  return (
+    ['JAZZ_SWING', 'JAZZ_LATIN', 'LOFI', 'RNB'].includes(cfg.family) ||
+    (cfg.family === 'ROCK_SHUFFLE' && String(cfg.norm ?? '').includes('blues'))
+  );
 }
 
 function chordSong(cfg, ppq, notes) {
@@ -22,9 +32,15 @@ function chordSong(cfg, ppq, notes) {
   const en = energyLevel(cfg);
   const want7 = wantsSevenths(cfg);
   return {
-    ppq, want7, guitar: String(instrument).includes('guitar'), kind: keyboardClass(instrument), style: voicingStyle(cfg.family),
+    ppq,
+    want7,
+    guitar: String(instrument).includes('guitar'),
+    kind: keyboardClass(instrument),
+    style: voicingStyle(cfg.family),
     moreHuman: num(cfg.__tvLearn?.realism) < -0.15 || num(cfg.__tvLearn?.chords) < -0.15,
-    vel: (want7 ? 58 : 62) + (en === 2 ? 4 : en === 0 ? -4 : 0), comp: compLevel(cfg), lastVoicing: null,
+    vel: (want7 ? 58 : 62) + (en === 2 ? 4 : en === 0 ? -4 : 0),
+    comp: compLevel(cfg),
+    lastVoicing: null,
     add: (t, dur, note, vel) => addNote(notes, t, dur, note, vel),
   };
 }
@@ -40,15 +56,20 @@ function worldBar(cfg, song, b, sec, tones, v, at) {
   }
   const w = __grooveVariant(cfg, `worldCh|${cfg.family}|${cfg.preset}|${sec}|${b}`, 4);
   if (w === 0) {
-    stroke(1, 336, tones, v); stroke(3, 336, tones, v);
+    stroke(1, 336, tones, v);
+    stroke(3, 336, tones, v);
     if (comp >= 1 && rng() < 0.35) stroke(2.5, 264, first3, v - 10);
   } else if (w === 1) {
-    stroke(0, 1152, first3, v - 2); stroke(2, 456, tones, v);
+    stroke(0, 1152, first3, v - 2);
+    stroke(2, 456, tones, v);
   } else if (w === 2) {
-    for (let i = 0; i < 8; i += 1) if (rng() < 0.88) stroke(i * 0.5, 201, i % 2 ? first3 : tones, i % 2 ? v - 12 : v - 6);
+    for (let i = 0; i < 8; i += 1) {
+      if (rng() < 0.88) stroke(i * 0.5, 201, i % 2 ? first3 : tones, i % 2 ? v - 12 : v - 6);
+    }
   } else {
-    stroke(0, 432, first3, v); stroke(2, 432, first3, v - 6);
-    if (comp >= 1 && rng() < 0.40) stroke(3.5, 216, first3, v - 10);
+    stroke(0, 432, first3, v);
+    stroke(2, 432, first3, v - 6);
+    if (comp >= 1 && rng() < 0.4) stroke(3.5, 216, first3, v - 10);
   }
 }
 
@@ -85,17 +106,27 @@ function patternBar(cfg, song, b, sec, tones, v, at) {
   }
   switch (family) {
     case 'CLASSICAL':
-      if (comp === 2 && rng() < 0.55) { stroke(0, 1152, tones, v); stroke(2, 1152, tones, v - 4); } else stroke(0, 1920, tones, v);
+      if (comp === 2 && rng() < 0.55) {
+        stroke(0, 1152, tones, v);
+        stroke(2, 1152, tones, v - 4);
+      } else stroke(0, 1920, tones, v);
       break;
     case 'JAZZ_MODAL':
-      if (comp === 2 && rng() < 0.60) { stroke(0, 384, tones, v - 2); stroke(2, 384, tones, v - 2); } else stroke(0, 1920, tones, v - 2);
+      if (comp === 2 && rng() < 0.6) {
+        stroke(0, 384, tones, v - 2);
+        stroke(2, 384, tones, v - 2);
+      } else stroke(0, 1920, tones, v - 2);
       break;
     case 'JAZZ_FUSION':
-      for (const pos of OFFBEATS) if (rng() < 0.80) stroke(pos, 216, tones, v);
+      for (const pos of OFFBEATS) if (rng() < 0.8) stroke(pos, 216, tones, v);
       break;
-    case 'FUNK': case 'REGGAE_ONE_DROP':
-      stroke(0.5, 230, tones, v); stroke(2.5, 230, tones, v); break;
-    case 'DISCO_4OTF': case 'EDM_HOUSE_TECHNO':
+    case 'FUNK':
+    case 'REGGAE_ONE_DROP':
+      stroke(0.5, 230, tones, v);
+      stroke(2.5, 230, tones, v);
+      break;
+    case 'DISCO_4OTF':
+    case 'EDM_HOUSE_TECHNO':
       for (const pos of OFFBEATS) stroke(pos, 201, tones, v);
       break;
     case 'TRANCE':
@@ -104,18 +135,27 @@ function patternBar(cfg, song, b, sec, tones, v, at) {
     case 'ROCK_SHUFFLE':
       shuffleBar(cfg, song, b, sec, tones, v, at);
       break;
-    case 'METAL': case 'PUNK':
+    case 'METAL':
+    case 'PUNK':
       powerChords(cfg, song, tones, v, at);
       break;
-    case 'DNB': case 'BREAKBEAT':
-      stroke(0, 288, tones, v); stroke(2, 288, tones, v); break;
+    case 'DNB':
+    case 'BREAKBEAT':
+      stroke(0, 288, tones, v);
+      stroke(2, 288, tones, v);
+      break;
     case 'DUBSTEP':
-      stroke(0, 1920, tones, v); break;
-    case 'LOFI': case 'RNB':
+      stroke(0, 1920, tones, v);
+      break;
+    case 'LOFI':
+    case 'RNB':
       for (const pos of [0.5, 2, 3]) if (rng() < 0.85) stroke(pos, 336, tones, v - 4);
       break;
     default:
-      if (comp === 2 && rng() < 0.55) { stroke(0, 360, tones, v); stroke(2, 360, tones, v); } else stroke(0, 1920, tones, v);
+      if (comp === 2 && rng() < 0.55) {
+        stroke(0, 360, tones, v);
+        stroke(2, 360, tones, v);
+      } else stroke(0, 1920, tones, v);
       break;
   }
 }
@@ -130,7 +170,7 @@ function variationBar(cfg, b, sec, tones, v, at) {
     if (h >= 2) for (const pos of OFFBEATS) if (gate() < 0.75) stroke(pos, 168, tones, v - 10);
   } else if (['HIPHOP_BOOMBAP', 'TRAP_HALFTIME', 'LOFI', 'RNB'].includes(family)) {
     if (h === 3 && gate() < 0.55) stroke(2.5, 384, tones, v - 14);
-    if (h === 4 && gate() < 0.40) strokeTicks(at.tick(0, 0) + 1840, 192, tones, v - 16);
+    if (h === 4 && gate() < 0.4) strokeTicks(at.tick(0, 0) + 1840, 192, tones, v - 16);
   } else {
     if (h === 1) {
       if (gate() < 0.55) stroke(1.5, 216, tones, v - 12);
@@ -140,7 +180,7 @@ function variationBar(cfg, b, sec, tones, v, at) {
       if (gate() < 0.45) stroke(0.5, 168, tones, v - 14);
       if (gate() < 0.45) stroke(2.5, 168, tones, v - 14);
     }
-    if (h === 4 && gate() < 0.40) strokeTicks(at.tick(0, 0) + 1840, 192, tones, v - 16);
+    if (h === 4 && gate() < 0.4) strokeTicks(at.tick(0, 0) + 1840, 192, tones, v - 16);
   }
 }
 
@@ -159,7 +199,13 @@ export function buildChords(cfg, rng, ppq, progression) {
     const len = (ticks) => Math.floor((ppq * ticks) / 480);
     const tick = (beats, trips) => base + beats * ppq + (trips * ppq) / 3;
     const strokeTicks = (t, ticks, chord, vel) => strokeFn(song, rng, t, len(ticks), chord, vel);
-    const at = { rng, len, tick, strokeTicks, stroke: (pos, ticks, chord, vel) => strokeTicks(tick(pos, 0), ticks, chord, vel) };
+    const at = {
+      rng,
+      len,
+      tick,
+      strokeTicks,
+      stroke: (pos, ticks, chord, vel) => strokeTicks(tick(pos, 0), ticks, chord, vel),
+    };
     patternBar(cfg, song, b, sec, tones, v, at);
     variationBar(cfg, b, sec, tones, v, at);
   }

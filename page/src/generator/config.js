@@ -4,8 +4,18 @@ import { DRUM_FLAG_WORDS } from './data/prompt_words.js';
 import { applyLearning, learningBaseSeed, learningStyleKey } from './learning_port.js';
 import { clamp, fnv1a, mulberry32, toInt } from './primitives.js';
 import {
-  normalizePrompt, parseBars, parseDecade, parseComplexity, parseEnergy, parseFeatures, parseFeel, parseLeadInstrument, parseMood,
-  parseSoloTarget, parseStructure, parseTrackMask,
+  normalizePrompt,
+  parseBars,
+  parseDecade,
+  parseComplexity,
+  parseEnergy,
+  parseFeatures,
+  parseFeel,
+  parseLeadInstrument,
+  parseMood,
+  parseSoloTarget,
+  parseStructure,
+  parseTrackMask,
 } from './prompt.js';
 import { pickFamily, pickPresetLabel } from './style.js';
 import { __aiDifficultyFromBpm, __aiNormalizeDifficulty, chooseBpm, chooseKey, pickScaleId } from './tempo_key.js';
@@ -14,7 +24,7 @@ import { anyWord, hasWord } from './words.js';
 const TRACK_NAMES = ['drums', 'bass', 'chords', 'piano', 'lead'];
 const NO_DRUM_WORDS = DRUM_FLAG_WORDS[2][0];
 
-const chosen = (uiValue, promptValue) => (uiValue && uiValue !== 'auto' ? uiValue : promptValue ?? 'auto');
+const chosen = (uiValue, promptValue) => (uiValue && uiValue !== 'auto' ? uiValue : (promptValue ?? 'auto'));
 
 /** The seed of a manual seed text: a number in script number syntax as unsigned 32-bit, else its hash. */
 export function seedFromText(seedText) {
@@ -80,9 +90,10 @@ export function buildConfig(prompt, bars, seedText, ui, preview) {
   const complexity = chosen(ui?.complexity, parseComplexity(norm));
   const mood = chosen(ui?.mood, parseMood(norm));
   const manual = String(seedText ?? '').trim();
-  const seed = manual !== ''
-    ? seedFromText(manual)
-    : automaticSeed(norm, learningStyleKey({ family, preset, feel, decade }), preview);
+  const seed =
+    manual !== ''
+      ? seedFromText(manual)
+      : automaticSeed(norm, learningStyleKey({ family, preset, feel, decade }), preview);
   const rng = mulberry32(seed);
   const difficulty = __aiNormalizeDifficulty(ui?.difficulty);
   const bpm = chooseBpm(norm, family, rng, energy, difficulty);
@@ -92,10 +103,24 @@ export function buildConfig(prompt, bars, seedText, ui, preview) {
   let structure = parseStructure(norm) ?? 'auto';
   if (structure === 'auto' && lengthBars > 32) structure = 'song';
   const cfg = {
-    prompt: String(prompt ?? ''), norm, features, family, preset, bpm,
+    prompt: String(prompt ?? ''),
+    norm,
+    features,
+    family,
+    preset,
+    bpm,
     aiDifficulty: difficulty || __aiDifficultyFromBpm(bpm),
-    key, scaleId: pickScaleId(norm, family, preset) ?? key.mode, lengthBars, seed, decade,
-    feel, energy, complexity, mood, structure, soloTarget: parseSoloTarget(norm),
+    key,
+    scaleId: pickScaleId(norm, family, preset) ?? key.mode,
+    lengthBars,
+    seed,
+    decade,
+    feel,
+    energy,
+    complexity,
+    mood,
+    structure,
+    soloTarget: parseSoloTarget(norm),
   };
   const provisionalLead = parseLeadInstrument(norm) ?? 'auto';
   cfg.leadInstrument = provisionalLead;

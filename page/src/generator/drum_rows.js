@@ -10,13 +10,20 @@ function holds(ctx, token) {
   if (token.startsWith('!')) return !holds(ctx, token.slice(1));
   const { comp, b } = ctx;
   switch (token) {
-    case 'c1': return comp >= 1;
-    case 'c2': return comp === 2;
-    case 'stop': return b % 4 === 3;
-    case 'b4=3': return b % 4 === 3;
-    case 'b8=0': return b % 8 === 0;
-    case 'rimBar': return comp >= 1 && (b % 8 === 3 || b % 8 === 7);
-    default: return Boolean(ctx.flags[token]);
+    case 'c1':
+      return comp >= 1;
+    case 'c2':
+      return comp === 2;
+    case 'stop':
+      return b % 4 === 3;
+    case 'b4=3':
+      return b % 4 === 3;
+    case 'b8=0':
+      return b % 8 === 0;
+    case 'rimBar':
+      return comp >= 1 && (b % 8 === 3 || b % 8 === 7);
+    default:
+      return Boolean(ctx.flags[token]);
   }
 }
 

@@ -11,10 +11,24 @@ import { anyContains } from './words.js';
 const FOUR_ON_FLOOR = ['DISCO_4OTF', 'EDM_HOUSE_TECHNO', 'TRANCE'];
 const RIDE_CHORUS_FAMILIES = ['ROCK_STRAIGHT', 'ROCK_SHUFFLE', 'METAL', 'PUNK', 'FUNK'];
 const FIXED_GROOVES = {
-  DISCO_4OTF: 'FOUR_ON_FLOOR', EDM_HOUSE_TECHNO: 'FOUR_ON_FLOOR', JAZZ_SWING: 'JAZZ_SWING', JAZZ_MODAL: 'JAZZ_MODAL',
-  JAZZ_FUSION: 'JAZZ_FUSION', FUNK: 'FUNK', REGGAE_ONE_DROP: 'REGGAE_ONE_DROP', WESTERN: 'WESTERN',
-  TRAP_HALFTIME: 'TRAP_HALFTIME', HIPHOP_BOOMBAP: 'HIPHOP_BOOMBAP', METAL: 'METAL', PUNK: 'PUNK', DNB: 'DNB',
-  DUBSTEP: 'DUBSTEP', BREAKBEAT: 'BREAKBEAT', TRANCE: 'TRANCE', LOFI: 'LOFI_RNB', RNB: 'LOFI_RNB',
+  DISCO_4OTF: 'FOUR_ON_FLOOR',
+  EDM_HOUSE_TECHNO: 'FOUR_ON_FLOOR',
+  JAZZ_SWING: 'JAZZ_SWING',
+  JAZZ_MODAL: 'JAZZ_MODAL',
+  JAZZ_FUSION: 'JAZZ_FUSION',
+  FUNK: 'FUNK',
+  REGGAE_ONE_DROP: 'REGGAE_ONE_DROP',
+  WESTERN: 'WESTERN',
+  TRAP_HALFTIME: 'TRAP_HALFTIME',
+  HIPHOP_BOOMBAP: 'HIPHOP_BOOMBAP',
+  METAL: 'METAL',
+  PUNK: 'PUNK',
+  DNB: 'DNB',
+  DUBSTEP: 'DUBSTEP',
+  BREAKBEAT: 'BREAKBEAT',
+  TRANCE: 'TRANCE',
+  LOFI: 'LOFI_RNB',
+  RNB: 'LOFI_RNB',
 };
 
 function latinGroove(norm) {
@@ -28,25 +42,38 @@ function latinGroove(norm) {
 /** The world groove of a bar and its variant-dependent flags. */
 function worldGroove(cfg, family, preset, sec) {
   const v = __grooveVariant(cfg, `worldDr|${family}|${preset}|${sec}`, 6);
-  const flags = { alt1: v % 3 === 1, alt2: v % 3 === 2, rachenitsa: preset === 'Balkan_Rachenitsa', hora: preset === 'Klezmer_Hora' };
+  const flags = {
+    alt1: v % 3 === 1,
+    alt2: v % 3 === 2,
+    rachenitsa: preset === 'Balkan_Rachenitsa',
+    hora: preset === 'Klezmer_Hora',
+  };
   switch (family) {
     case 'WORLD_ARABIC':
       if (preset === 'Arabic_Malfuf' || preset === 'Arabic_Dabke') return [WORLD_GROOVES.ARABIC_MALFUF_DABKE, flags];
       return [preset === 'Arabic_Baladi' ? WORLD_GROOVES.ARABIC_BALADI : WORLD_GROOVES.ARABIC_OTHER, flags];
-    case 'WORLD_BALKAN': return [WORLD_GROOVES.BALKAN, flags];
-    case 'WORLD_SLAVIC': return [WORLD_GROOVES.SLAVIC, flags];
+    case 'WORLD_BALKAN':
+      return [WORLD_GROOVES.BALKAN, flags];
+    case 'WORLD_SLAVIC':
+      return [WORLD_GROOVES.SLAVIC, flags];
     case 'WORLD_INDIAN':
       if (preset === 'Indian_Ghazal' || preset === 'Indian_RagaDrone') return [WORLD_GROOVES.INDIAN_QUIET, flags];
       return [preset === 'Indian_Bhangra' ? WORLD_GROOVES.INDIAN_BHANGRA : WORLD_GROOVES.INDIAN_OTHER, flags];
-    case 'WORLD_KLEZMER': return [WORLD_GROOVES.KLEZMER, flags];
-    default: return [GROOVES.OTHER, flags];
+    case 'WORLD_KLEZMER':
+      return [WORLD_GROOVES.KLEZMER, flags];
+    default:
+      return [GROOVES.OTHER, flags];
   }
 }
 
 /** The kit groove rows of a bar and the flags its conditions read. */
 export function kitGroove(cfg, sec) {
   const { family = '', preset = '', norm = '', feel } = cfg;
-  const flags = { soul: anyContains(norm, ['soul', 'motown', 'neo soul', 'neosoul']), train: norm.includes('train'), halfTime: feel === 'half-time' };
+  const flags = {
+    soul: anyContains(norm, ['soul', 'motown', 'neo soul', 'neosoul']),
+    train: norm.includes('train'),
+    halfTime: feel === 'half-time',
+  };
   if (FIXED_GROOVES[family]) return [GROOVES[FIXED_GROOVES[family]], flags];
   if (family === 'JAZZ_LATIN') return [latinGroove(norm), flags];
   if (feel === 'shuffle' || family === 'ROCK_SHUFFLE') {
@@ -71,16 +98,29 @@ function variationLayer(cfg, ctx, hit) {
   if (h === 2) rows.push({ v: 'HH', at: [3, 3.25, 3.5, 3.75], vel: 36, p: 0.65 });
   if (h === 3) rows.push({ v: 'OHH', at: [1.5], vel: 56, p: 0.75 }, { v: 'OHH', at: [3.5], vel: 56, p: 0.75 });
   if (h === 4 && ctx.chorus && RIDE_CHORUS_FAMILIES.includes(family)) {
-    rows.push({ each: [{ v: 'RIDE', at: [0], vel: 52, p: 0.75 }, { v: 'RIDE', at: [0.5], vel: 42, p: 0.45 }] });
+    rows.push({
+      each: [
+        { v: 'RIDE', at: [0], vel: 52, p: 0.75 },
+        { v: 'RIDE', at: [0.5], vel: 42, p: 0.45 },
+      ],
+    });
   }
   if (!FOUR_ON_FLOOR.includes(family)) {
-    if (k === 1) rows.push({ v: 'KICK', at: [1.5], vel: 76, p: 0.60 }, { v: 'KICK', at: [2.5], vel: 72, p: 0.35 });
-    if (k === 2) rows.push({ v: 'KICK', at: [0.75], vel: 68, p: 0.70 }, { v: 'KICK', at: [3.25], vel: 66, p: 0.45 });
+    if (k === 1) rows.push({ v: 'KICK', at: [1.5], vel: 76, p: 0.6 }, { v: 'KICK', at: [2.5], vel: 72, p: 0.35 });
+    if (k === 2) rows.push({ v: 'KICK', at: [0.75], vel: 68, p: 0.7 }, { v: 'KICK', at: [3.25], vel: 66, p: 0.45 });
   } else if (h >= 2) {
-    rows.push({ v: 'OHH', at: [1.5], vel: 56, p: 0.80 }, { v: 'OHH', at: [3.5], vel: 56, p: 0.80 });
+    rows.push({ v: 'OHH', at: [1.5], vel: 56, p: 0.8 }, { v: 'OHH', at: [3.5], vel: 56, p: 0.8 });
   }
   if (h >= 2 && family !== 'JAZZ_SWING' && family !== 'JAZZ_LATIN') {
-    rows.push({ v: 'SNARE', at: [[1, -0.5], [3, -0.5]], vel: 16, p: 0.35 });
+    rows.push({
+      v: 'SNARE',
+      at: [
+        [1, -0.5],
+        [3, -0.5],
+      ],
+      vel: 16,
+      p: 0.35,
+    });
   }
   playRows(rows, ctx, rng, hit);
 }

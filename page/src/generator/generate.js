@@ -81,7 +81,13 @@ async function runGenerate(win) {
   win.__tvAiForceNextAutoIdea = 0;
   let built;
   try {
-    const cfg = buildConfig(prompt, bars, String(byId(win, 'aiSeedInput')?.value ?? '').trim(), getUiOverrides(win.document), false);
+    const cfg = buildConfig(
+      prompt,
+      bars,
+      String(byId(win, 'aiSeedInput')?.value ?? '').trim(),
+      getUiOverrides(win.document),
+      false,
+    );
     await loadAssembly();
     const blob = callBuilder('file', cfg);
     const filename = titleFileName(songTitle(win, cfg));

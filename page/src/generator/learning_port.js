@@ -3,8 +3,20 @@
 import { attempt, report } from '../core/report.js';
 
 export const LEARN_ASPECTS = Object.freeze([
-  'overall', 'drums_groove', 'drums_pattern', 'perc_layer', 'bass', 'bass_pattern', 'chords', 'chords_rhythm', 'lead',
-  'solo_phrasing', 'solo_spaces', 'structure', 'mix_balance', 'sound_realism',
+  'overall',
+  'drums_groove',
+  'drums_pattern',
+  'perc_layer',
+  'bass',
+  'bass_pattern',
+  'chords',
+  'chords_rhythm',
+  'lead',
+  'solo_phrasing',
+  'solo_spaces',
+  'structure',
+  'mix_balance',
+  'sound_realism',
 ]);
 export const TUNE_SEED_NAMES = Object.freeze(['base', 'drums', 'perc', 'bass', 'chords', 'solo', 'structure', 'mix']);
 
@@ -30,7 +42,8 @@ export function learningStyleKey(cfg) {
     const decade = cfg?.decade;
     if (decade !== undefined && decade !== null && decade !== 0 && decade !== '') key += `|${decade}`;
     return key;
-  } catch { /* a configuration that cannot be read keys the default bucket */
+  } catch {
+    /* a configuration that cannot be read keys the default bucket */
     return 'UNKNOWN|DEFAULT';
   }
 }

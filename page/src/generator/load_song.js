@@ -14,7 +14,12 @@ import { applyLiveMix } from '../playback/scheduler.js';
 import { setStatus } from '../core/status.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks, preferredTrackOf } from '../midifile/track_api.js';
-import { applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import {
+  applySavedViewerTrack,
+  prepareForPieceChange,
+  restoreMixerFor,
+  restoreShiftFor,
+} from '../midifile/memory_api.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 import { busyHide, busySet, busyShow, busyYieldPaint } from '../core/busy.js';
 
@@ -25,7 +30,7 @@ export const LOAD_TEXT = {
   done: 'MIDI généré. Choisis une piste.',
   error: 'Erreur MIDI: ',
 };
-const DEFAULT_VOLUME = { drums: 0.65, bass: 0.90, chords: 0.50, piano: 0.55, lead: 0.90, other: 0.70 };
+const DEFAULT_VOLUME = { drums: 0.65, bass: 0.9, chords: 0.5, piano: 0.55, lead: 0.9, other: 0.7 };
 const VIBRATO_DEFAULTS = { tailMs: 180, rateHz: 5.5, depthCents: 18 };
 export const VALIDATE_DELAY_MS = 60;
 
@@ -34,14 +39,17 @@ export function isPlayingLocked(win) {
   try {
     const ctx = win.midiPreviewState?.ctx;
     return Boolean(ctx) && ctx.state !== 'closed';
-  } catch { /* a player record that cannot be read holds no song */
+  } catch {
+    /* a player record that cannot be read holds no song */
     return false;
   }
 }
 
 /** The piece's source: "ai", "import" or "scale" from the hint, else from the file name. */
 export function sourceOf(hint, filename) {
-  const h = String(hint ?? '').trim().toLowerCase();
+  const h = String(hint ?? '')
+    .trim()
+    .toLowerCase();
   if (h === 'ai' || h === 'import' || h === 'scale') return h;
   const name = String(filename ?? '');
   return name.startsWith('AI_') || name.toLowerCase().includes('ai_') ? 'ai' : 'import';
@@ -78,12 +86,14 @@ export function defaultRole(track) {
 }
 
 function applyDefaultMix(win, song) {
-  if (!win.__midiMixerState || typeof win.__midiMixerState !== 'object') win.__midiMixerState = { viewerTrack: null, tracks: {} };
+  if (!win.__midiMixerState || typeof win.__midiMixerState !== 'object') {
+    win.__midiMixerState = { viewerTrack: null, tracks: {} };
+  }
   const state = win.__midiMixerState;
   if (!state.tracks || typeof state.tracks !== 'object') state.tracks = {};
   song.tracks.forEach((track, i) => {
     const role = defaultRole(track);
-    const entry = state.tracks[i] ?? (state.tracks[i] = { mute: false, vol: 0.70 });
+    const entry = state.tracks[i] ?? (state.tracks[i] = { mute: false, vol: 0.7 });
     entry.vol = Math.min(1, Math.max(0, __mmApplySaxFirstMixRules(role, DEFAULT_VOLUME[role])));
     entry.mute = false;
   });
@@ -141,7 +151,9 @@ async function intoPlayer(win, blob, filename, source) {
   setStatus(win, LOAD_TEXT.done);
   call(win, 'updateViewerHeader');
   attempt('generated song: viewed track', () => chooseViewedTrack(win));
-  if (generated && !mixStored && win.midiData.tracks?.length) attempt('generated song: default mix', () => applyDefaultMix(win, win.midiData));
+  if (generated && !mixStored && win.midiData.tracks?.length) {
+    attempt('generated song: default mix', () => applyDefaultMix(win, win.midiData));
+  }
   win.setTimeout(() => {
     byId(win, 'midiValidateBtn')?.click();
     win.setTimeout(() => byId(win, 'applySequence')?.click(), VALIDATE_DELAY_MS);

@@ -24,19 +24,25 @@ const finiteOr = (v, fallback) => (typeof v === 'number' && Number.isFinite(v) ?
 
 /** A volume after the sax-first policy: lead 0.90, drums at most 0.65, bass 0.85..0.95, chords at most 0.50, piano at most 0.55. */
 export function __mmApplySaxFirstMixRules(role, value) {
-  const v = clamp(finiteOr(value, 0.70), 0, 1);
+  const v = clamp(finiteOr(value, 0.7), 0, 1);
   switch (String(role ?? '').toLowerCase()) {
-    case 'lead': return 0.90;
-    case 'drums': return Math.min(v, 0.65);
-    case 'bass': return clamp(v, 0.85, 0.95);
-    case 'chords': return Math.min(v, 0.50);
-    case 'piano': return Math.min(v, 0.55);
-    default: return v;
+    case 'lead':
+      return 0.9;
+    case 'drums':
+      return Math.min(v, 0.65);
+    case 'bass':
+      return clamp(v, 0.85, 0.95);
+    case 'chords':
+      return Math.min(v, 0.5);
+    case 'piano':
+      return Math.min(v, 0.55);
+    default:
+      return v;
   }
 }
 
 const ENERGY_SHIFT = {
-  chill: { drums: -0.10, bass: -0.06, chords: 0.04, piano: 0.06, lead: 0.02 },
+  chill: { drums: -0.1, bass: -0.06, chords: 0.04, piano: 0.06, lead: 0.02 },
   aggressive: { drums: 0.06, bass: 0.06, chords: 0.02, piano: -0.06, lead: -0.04 },
 };
 
@@ -45,7 +51,9 @@ export function __mmPresetForCfg(cfg) {
   const family = String(cfg?.family ?? '').toUpperCase();
   const preset = String(cfg?.preset ?? '');
   const mix = { ...(PRESET_MIX[preset] ?? FAMILY_MIX[family] ?? BALANCED_MIX) };
-  const add = (role, d) => { mix[role] = clamp(mix[role] + d, 0, 1); };
+  const add = (role, d) => {
+    mix[role] = clamp(mix[role] + d, 0, 1);
+  };
   if (preset === 'Arena_Rock_80s' || (family === 'ROCK_STRAIGHT' && Number(cfg?.decade) === 80)) {
     add('drums', 0.03);
     add('chords', 0.03);
@@ -62,12 +70,14 @@ export function __mmPresetForCfg(cfg) {
     if (l('chords') < -0.15) add('chords', -0.04 * Math.min(1, -l('chords')));
     if (l('overall') < -0.35) add('chords', -0.03 * Math.min(1, -l('overall')));
   }
-  for (const role of ['drums', 'bass', 'chords', 'piano', 'lead']) mix[role] = __mmApplySaxFirstMixRules(role, mix[role]);
+  for (const role of ['drums', 'bass', 'chords', 'piano', 'lead']) {
+    mix[role] = __mmApplySaxFirstMixRules(role, mix[role]);
+  }
   mix.other = clamp(mix.other, 0, 1);
   return applyLearnedMix(cfg, mix);
 }
 
-const JITTER = { lead: 0.55, drums: 0.80, bass: 0.85, chords: 0.95, piano: 1.10, other: 1.00 };
+const JITTER = { lead: 0.55, drums: 0.8, bass: 0.85, chords: 0.95, piano: 1.1, other: 1.0 };
 
 function rockPianoSpot(cfg, family, name, index) {
   const isRock = family.startsWith('ROCK') || family === 'METAL' || family === 'PUNK';
@@ -88,14 +98,16 @@ export function autoMixerState(cfg, names, previous) {
   const tracks = {};
   names.forEach((name, i) => {
     const role = __mmRoleFromName(name);
-    let target = finiteOr(mix[role], finiteOr(mix.other, 0.70));
+    let target = finiteOr(mix[role], finiteOr(mix.other, 0.7));
     if (draw) target = clamp(target + (2 * draw() - 1) * 0.035 * JITTER[role], 0, 1);
     if (role === 'piano' && rockPianoSpot(cfg, family, name, i)) target = 0.55;
     target = __mmApplySaxFirstMixRules(role, target);
     tracks[i] = { mute: Boolean(previous?.tracks?.[i]?.mute), vol: clamp(target, 0, 1) };
   });
   const viewerTrack = previous?.viewerTrack ?? null;
-  if (typeof viewerTrack === 'number' && tracks[viewerTrack]) tracks[viewerTrack].vol = Math.max(tracks[viewerTrack].vol, 0.85);
+  if (typeof viewerTrack === 'number' && tracks[viewerTrack]) {
+    tracks[viewerTrack].vol = Math.max(tracks[viewerTrack].vol, 0.85);
+  }
   return { ...(previous ?? {}), viewerTrack, tracks };
 }
 

@@ -15,17 +15,25 @@ export function percussionClasses(cfg) {
   const norm = String(cfg.norm ?? '');
   const c = {
     world: family.startsWith('WORLD_'),
-    latin: family === 'JAZZ_LATIN' || starts(preset, ['Bossa_', 'Rumba', 'Merengue', 'Reggaeton', 'Flamenco'])
-      || anyContains(norm, ['latin', 'salsa', 'bossa', 'rumba', 'merengue', 'reggaeton', 'flamenco']),
+    latin:
+      family === 'JAZZ_LATIN' ||
+      starts(preset, ['Bossa_', 'Rumba', 'Merengue', 'Reggaeton', 'Flamenco']) ||
+      anyContains(norm, ['latin', 'salsa', 'bossa', 'rumba', 'merengue', 'reggaeton', 'flamenco']),
     reggae: family === 'REGGAE_ONE_DROP' || norm.includes('reggae') || (norm.includes('dub') && family !== 'DUBSTEP'),
     funk: family === 'FUNK' || norm.includes('funk'),
-    electronic: ['DISCO_4OTF', 'EDM_HOUSE_TECHNO', 'TRANCE', 'BREAKBEAT', 'DNB', 'DUBSTEP'].includes(family)
-      || anyContains(norm, ['edm', 'house', 'techno', 'trance', 'dnb', 'drum and bass', 'dubstep', 'breakbeat']),
-    urban: ['HIPHOP_BOOMBAP', 'TRAP_HALFTIME', 'LOFI', 'RNB'].includes(family)
-      || anyContains(norm, ['hip hop', 'hip-hop', 'trap', 'lofi', 'lo-fi', 'rnb']),
-    rock: ['ROCK_STRAIGHT', 'ROCK_SHUFFLE', 'METAL', 'PUNK'].includes(family) || preset.startsWith('Rock_')
-      || ['Arena_Rock_80s', 'Alternative_Rock_90s', 'Blues_Rock_Shuffle'].includes(preset),
-    pop: ['POP_MAINSTREAM', 'POP_SYNTH'].includes(family) || ['Synthpop_80s', 'Pop_90s_Variety', 'Eurodance_90s'].includes(preset),
+    electronic:
+      ['DISCO_4OTF', 'EDM_HOUSE_TECHNO', 'TRANCE', 'BREAKBEAT', 'DNB', 'DUBSTEP'].includes(family) ||
+      anyContains(norm, ['edm', 'house', 'techno', 'trance', 'dnb', 'drum and bass', 'dubstep', 'breakbeat']),
+    urban:
+      ['HIPHOP_BOOMBAP', 'TRAP_HALFTIME', 'LOFI', 'RNB'].includes(family) ||
+      anyContains(norm, ['hip hop', 'hip-hop', 'trap', 'lofi', 'lo-fi', 'rnb']),
+    rock:
+      ['ROCK_STRAIGHT', 'ROCK_SHUFFLE', 'METAL', 'PUNK'].includes(family) ||
+      preset.startsWith('Rock_') ||
+      ['Arena_Rock_80s', 'Alternative_Rock_90s', 'Blues_Rock_Shuffle'].includes(preset),
+    pop:
+      ['POP_MAINSTREAM', 'POP_SYNTH'].includes(family) ||
+      ['Synthpop_80s', 'Pop_90s_Variety', 'Eurodance_90s'].includes(preset),
     jazz: ['JAZZ_SWING', 'JAZZ_MODAL', 'JAZZ_FUSION'].includes(family),
     western: family === 'WESTERN' || norm.includes('western'),
     cinematic: ['CINEMATIC_SCORE', 'AMBIENT_PAD', 'CLASSICAL'].includes(family),
@@ -76,8 +84,26 @@ function latinPattern(cfg) {
 const SECOND_SIXTEENTHS = [0.25, 0.75, 1.25, 1.75, 2.25, 2.75, 3.25, 3.75];
 
 function funkBar(ctx, rng, hit) {
-  if (ctx.chorus || rng() < 0.35) playRows([{ v: 'TAMBOURINE', at: [1], vel: 46, p: 0.75 }, { v: 'TAMBOURINE', at: [3], vel: 46, p: 0.75 }], ctx, rng, hit);
-  playRows([{ v: 'COWBELL', at: [1.5, 2.5, 3.5], vel: 40, p: 0.55, chorus: true }, { v: 'CLAVES', at: [0.5], vel: 26, p: 0.35 }], ctx, rng, hit);
+  if (ctx.chorus || rng() < 0.35) {
+    playRows(
+      [
+        { v: 'TAMBOURINE', at: [1], vel: 46, p: 0.75 },
+        { v: 'TAMBOURINE', at: [3], vel: 46, p: 0.75 },
+      ],
+      ctx,
+      rng,
+      hit,
+    );
+  }
+  playRows(
+    [
+      { v: 'COWBELL', at: [1.5, 2.5, 3.5], vel: 40, p: 0.55, chorus: true },
+      { v: 'CLAVES', at: [0.5], vel: 26, p: 0.35 },
+    ],
+    ctx,
+    rng,
+    hit,
+  );
 }
 
 function electronicBar(cfg, ctx, rng, hit) {
@@ -85,7 +111,7 @@ function electronicBar(cfg, ctx, rng, hit) {
   playRows([{ line: 'SHAKER', step, on: 24, off: 16, p }], ctx, rng, hit);
   if ((ctx.chorus || rng() < 0.25) && rng() < 0.45) playRows([{ v: 'TAMBOURINE', at: [1, 3], vel: 42 }], ctx, rng, hit);
   if (cfg.family === 'BREAKBEAT') playRows([{ v: 'WOODHI', at: [2.5], vel: 34, p: 0.45 }], ctx, rng, hit);
-  if (cfg.family === 'DUBSTEP') playRows([{ v: 'COWBELL', at: [3.5], vel: 36, chorus: true, p: 0.30 }], ctx, rng, hit);
+  if (cfg.family === 'DUBSTEP') playRows([{ v: 'COWBELL', at: [3.5], vel: 36, chorus: true, p: 0.3 }], ctx, rng, hit);
 }
 
 function rockPopBar(cfg, ctx, rng, hit) {
@@ -97,7 +123,9 @@ function rockPopBar(cfg, ctx, rng, hit) {
   }
   const cowbellSong = cfg.decade === 80 || preset === 'Arena_Rock_80s' || anyContains(norm, ['arena', '80s']);
   if (cowbellSong && ctx.chorus && rng() < 0.25) playRows([{ v: 'COWBELL', at: [1.5, 3.5], vel: 40 }], ctx, rng, hit);
-  if (preset === 'Blues_Rock_Shuffle' || anyContains(norm, ['shuffle', 'blues'])) playRows([{ v: 'CLAVES', at: [0.5], vel: 20, p: 0.30 }], ctx, rng, hit);
+  if (preset === 'Blues_Rock_Shuffle' || anyContains(norm, ['shuffle', 'blues'])) {
+    playRows([{ v: 'CLAVES', at: [0.5], vel: 20, p: 0.3 }], ctx, rng, hit);
+  }
   if (preset === 'Synthpop_80s' || preset === 'Eurodance_90s') playRows(PERC_PATTERNS.SYNTH_SHAKER, ctx, rng, hit);
 }
 
@@ -105,10 +133,18 @@ function jazzBar(cfg, ctx, rng, hit) {
   if (cfg.family === 'JAZZ_FUSION' && rng() < 0.45) {
     playRows([{ v: 'CABASA', at: SECOND_SIXTEENTHS, vel: 22, p: 0.55 }], ctx, rng, hit);
   } else if (rng() < 0.35) {
-    playRows([{ v: 'CABASA', at: [1], vel: 22, p: 0.65 }, { v: 'CABASA', at: [3], vel: 22, p: 0.65 }], ctx, rng, hit);
+    playRows(
+      [
+        { v: 'CABASA', at: [1], vel: 22, p: 0.65 },
+        { v: 'CABASA', at: [3], vel: 22, p: 0.65 },
+      ],
+      ctx,
+      rng,
+      hit,
+    );
   }
   if (cfg.preset === 'Jazz_Ballad' || String(cfg.norm ?? '').includes('ballad')) {
-    playRows([{ v: 'TRI_OPEN', at: [0], vel: 28, chorus: true, p: 0.30 }], ctx, rng, hit);
+    playRows([{ v: 'TRI_OPEN', at: [0], vel: 28, chorus: true, p: 0.3 }], ctx, rng, hit);
   }
 }
 
@@ -131,7 +167,8 @@ function playBar(cfg, classes, ctx, rng, hit) {
 export function percussionLayer(cfg) {
   const classes = percussionClasses(cfg);
   const density = percussionDensity(cfg, classes);
-  const seed = (typeof cfg.percSeed === 'number' ? cfg.percSeed : typeof cfg.grooveSeed === 'number' ? cfg.grooveSeed : 0) >>> 0;
+  const seed =
+    (typeof cfg.percSeed === 'number' ? cfg.percSeed : typeof cfg.grooveSeed === 'number' ? cfg.grooveSeed : 0) >>> 0;
   const flags = {
     rai: cfg.preset === 'Arabic_Rai' || String(cfg.norm ?? '').includes('rai'),
     trap: cfg.family === 'TRAP_HALFTIME',
@@ -148,4 +185,3 @@ export function percussionLayer(cfg) {
     },
   };
 }
-

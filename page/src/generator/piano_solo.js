@@ -17,15 +17,20 @@ function soloStyle(cfg) {
   return {
     hiphop: ['HIPHOP_BOOMBAP', 'TRAP_HALFTIME', 'LOFI', 'RNB'].includes(family),
     funkSoul: family === 'FUNK' || anyWord(norm, ['funk', 'soul', 'neo soul']),
-    rockish: ['ROCK_STRAIGHT', 'ROCK_SHUFFLE', 'METAL', 'PUNK'].includes(family) || anyWord(norm, ['rock', 'metal', 'punk', 'grunge', 'hard rock']),
-    classical: family === 'CLASSICAL', swing: family === 'JAZZ_SWING', latin: family === 'JAZZ_LATIN', fusion: family === 'JAZZ_FUSION',
+    rockish:
+      ['ROCK_STRAIGHT', 'ROCK_SHUFFLE', 'METAL', 'PUNK'].includes(family) ||
+      anyWord(norm, ['rock', 'metal', 'punk', 'grunge', 'hard rock']),
+    classical: family === 'CLASSICAL',
+    swing: family === 'JAZZ_SWING',
+    latin: family === 'JAZZ_LATIN',
+    fusion: family === 'JAZZ_FUSION',
     want7: ['JAZZ_SWING', 'JAZZ_LATIN', 'LOFI', 'RNB', 'JAZZ_FUSION'].includes(family),
   };
 }
 
 function density(st, en, comp) {
-  let d = 0.54 + (en === 2 ? 0.10 : en === 0 ? -0.06 : 0) + 0.05 * comp;
-  if (st.classical) d -= 0.10;
+  let d = 0.54 + (en === 2 ? 0.1 : en === 0 ? -0.06 : 0) + 0.05 * comp;
+  if (st.classical) d -= 0.1;
   if (st.hiphop) d -= 0.12;
   if (st.funkSoul) d -= 0.06;
   if (st.rockish) d -= 0.02;
@@ -108,19 +113,23 @@ export function buildPianoSolo(cfg, rng, ppq, progression) {
       left(base, 480, root, vL);
       if (rng() < 0.45) left(base + 2 * ppq, 480, rng() < 0.55 ? root : fifth, vL - 4);
     }
-    if (motifLeft === 0 && rng() < (st.classical ? 0.22 : 0.55) + 0.10 * comp) {
+    if (motifLeft === 0 && rng() < (st.classical ? 0.22 : 0.55) + 0.1 * comp) {
       const length = 6 + Math.floor(rng() * 6);
       motif = [];
       let p = cur;
       for (let j = 0; j < length; j += 1) {
-        const step = rng() < 0.65 ? (rng() < 0.5 ? -2 : 2) : (rng() < 0.5 ? -3 : 3);
+        const step = rng() < 0.65 ? (rng() < 0.5 ? -2 : 2) : rng() < 0.5 ? -3 : 3;
         p = pick(scaleNotes, p + step, 6);
         motif.push(p);
       }
-      motifLeft = rng() < 0.70 ? 2 : 1;
+      motifLeft = rng() < 0.7 ? 2 : 1;
     }
-    let run = byStyle(st, { classical: 0.10, hiphop: 0.08, funkSoul: 0.12, swing: 0.16, other: 0.14 }) + (en === 2 ? 0.04 : 0) + 0.05 * comp;
-    let arp = byStyle(st, { classical: 0.20, hiphop: 0.10, funkSoul: 0.16, other: 0.18 }) + (en === 2 ? 0.02 : 0) + 0.03 * comp;
+    let run =
+      byStyle(st, { classical: 0.1, hiphop: 0.08, funkSoul: 0.12, swing: 0.16, other: 0.14 }) +
+      (en === 2 ? 0.04 : 0) +
+      0.05 * comp;
+    let arp =
+      byStyle(st, { classical: 0.2, hiphop: 0.1, funkSoul: 0.16, other: 0.18 }) + (en === 2 ? 0.02 : 0) + 0.03 * comp;
     if (b - lastSpecialBar < 2) {
       run *= 0.35;
       arp *= 0.45;
@@ -134,7 +143,7 @@ export function buildPianoSolo(cfg, rng, ppq, progression) {
       let p = cur;
       for (let i = 0; i < steps; i += 1) {
         if (rng() > dens) continue;
-        const move = rng() < 0.80 ? 1 : 2;
+        const move = rng() < 0.8 ? 1 : 2;
         p = pick(scaleNotes, p + dir * move, 5);
         const vel = shaped(velBase + 12 * rng() - 6);
         right(base + Math.min(barTicks - 1, i * step), Math.floor(step * (st.classical ? 0.98 : 0.92)), p, vel);
@@ -144,15 +153,21 @@ export function buildPianoSolo(cfg, rng, ppq, progression) {
     } else if (rng() < clamp(arp, 0.06, 0.34)) {
       lastSpecialBar = b;
       const order = rng() < 0.5 ? [0, 1, 2, 1] : [0, 2, 1, 2];
-      const pitches = [0, 1, 2, 3, 4, 5, 6, 7].map((i) => tones[Math.min(order[i % 4], tones.length - 1)] + (i < 4 ? 12 : 24));
+      const pitches = [0, 1, 2, 3, 4, 5, 6, 7].map(
+        (i) => tones[Math.min(order[i % 4], tones.length - 1)] + (i < 4 ? 12 : 24),
+      );
       grid.forEach((slot, i) => {
         if (rng() > dens) return;
         const main = fold(pitches[i], 60, 96);
         const vel = shaped(velBase + 14 * rng() - 7);
         const len = st.classical ? 235 : 211;
-        if (rng() < 0.20 && slot >= 80) right(base + slot - 80, 68, pick(scaleNotes, main + (rng() < 0.5 ? -1 : 1), 4), vel - 18);
+        if (rng() < 0.2 && slot >= 80) {
+          right(base + slot - 80, 68, pick(scaleNotes, main + (rng() < 0.5 ? -1 : 1), 4), vel - 18);
+        }
         right(base + slot, len, main, vel);
-        if (rng() < (st.classical ? 0.06 : 0.06 + 0.02 * comp)) right(base + slot, len, fold(main + 12, 60, 96), vel - 10);
+        if (rng() < (st.classical ? 0.06 : 0.06 + 0.02 * comp)) {
+          right(base + slot, len, fold(main + 12, 60, 96), vel - 10);
+        }
         cur = main;
       });
     } else {
@@ -169,17 +184,19 @@ export function buildPianoSolo(cfg, rng, ppq, progression) {
         }
         pitch = fold(pitch, 60, 96);
         const vel = shaped(velBase + 18 * rng() - 9);
-        const longChance = 0.14 + (st.swing ? 0.06 : 0) + (st.classical ? 0.10 : 0) + (st.hiphop ? 0.10 : 0);
-        let len = rng() < longChance ? Math.floor(ppq * (1.0 + 1.2 * rng())) : Math.floor(240 * (0.90 + 0.12 * rng()));
+        const longChance = 0.14 + (st.swing ? 0.06 : 0) + (st.classical ? 0.1 : 0) + (st.hiphop ? 0.1 : 0);
+        let len = rng() < longChance ? Math.floor(ppq * (1.0 + 1.2 * rng())) : Math.floor(240 * (0.9 + 0.12 * rng()));
         if (st.classical) len = Math.floor(len * 1.08);
-        const stab = st.classical ? 0.05 : st.swing || st.funkSoul ? 0.10 : 0.06;
+        const stab = st.classical ? 0.05 : st.swing || st.funkSoul ? 0.1 : 0.06;
         if (rng() < stab && (i === 0 || i === 4)) {
           right(base + slot, 384, tones[1] + 12, vel - 6);
           right(base + slot, 384, tones[2] + 12, vel - 10);
         }
         right(base + slot, len, pitch, vel);
         const spill = st.hiphop ? 0.015 : st.funkSoul ? 0.02 : 0.03;
-        if (rng() < spill && !st.classical) right(base + slot + 96, 80, pick(scaleNotes, pitch + (rng() < 0.5 ? -1 : 1), 4), vel - 20);
+        if (rng() < spill && !st.classical) {
+          right(base + slot + 96, 80, pick(scaleNotes, pitch + (rng() < 0.5 ? -1 : 1), 4), vel - 20);
+        }
         cur = pitch;
       });
       if (motifLeft > 0) {
@@ -189,7 +206,9 @@ export function buildPianoSolo(cfg, rng, ppq, progression) {
     }
     const resolve = fold(pick(chordList(progression?.[b + 1] ?? 1), cur, 12), 60, 96);
     const phraseEnd = (b + 1) % 4 === 0;
-    if (rng() < (phraseEnd ? 0.82 : 0.58)) right(base + barTicks - 160, phraseEnd ? 441 : 374, resolve, shaped(velBase + 8));
+    if (rng() < (phraseEnd ? 0.82 : 0.58)) {
+      right(base + barTicks - 160, phraseEnd ? 441 : 374, resolve, shaped(velBase + 8));
+    }
     cur = resolve;
   }
   notes.sort((x, y) => x.t - y.t || x.note - y.note);

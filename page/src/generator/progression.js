@@ -1,7 +1,14 @@
 // The chord progression of a song: one scale degree per bar.
 import {
-  AMBIENT_LOOPS, CINEMATIC_EPIC_LOOPS, CINEMATIC_HORROR_LOOP, CINEMATIC_LOOPS, FAMILY_POOLS, FIXED_LOOPS, LOOP_POOLS,
-  TWELVE_BAR_BLUES, WESTERN_LOOPS,
+  AMBIENT_LOOPS,
+  CINEMATIC_EPIC_LOOPS,
+  CINEMATIC_HORROR_LOOP,
+  CINEMATIC_LOOPS,
+  FAMILY_POOLS,
+  FIXED_LOOPS,
+  LOOP_POOLS,
+  TWELVE_BAR_BLUES,
+  WESTERN_LOOPS,
 } from './data/song_forms.js';
 import { sectionOfBar } from './form.js';
 import { pickInt } from './primitives.js';
@@ -24,10 +31,12 @@ function fixedLoop(cfg, norm) {
 
 function isBlues(cfg, norm) {
   const structure = cfg.structure ?? 'auto';
-  return structure === '12-bar'
-    || (cfg.family === 'ROCK_SHUFFLE' && structure === 'auto' && anyWord(norm, ['blues', 'shuffle']))
-    || cfg.lengthBars === 12
-    || norm.includes('blues');
+  return (
+    structure === '12-bar' ||
+    (cfg.family === 'ROCK_SHUFFLE' && structure === 'auto' && anyWord(norm, ['blues', 'shuffle'])) ||
+    cfg.lengthBars === 12 ||
+    norm.includes('blues')
+  );
 }
 
 function twoLoopProgression(cfg, rng, minor) {
@@ -37,7 +46,10 @@ function twoLoopProgression(cfg, rng, minor) {
   const a = pickInt(rng, 0, n - 1);
   let b = pickInt(rng, 0, n - 1);
   if (a === b && n > 1) b = (pickInt(rng, 0, n - 1) + 1) % n;
-  return Array.from({ length: cfg.lengthBars }, (_, bar) => (sectionOfBar(cfg, bar) === 'B' ? pool[b] : pool[a])[bar % 4]);
+  return Array.from(
+    { length: cfg.lengthBars },
+    (_, bar) => (sectionOfBar(cfg, bar) === 'B' ? pool[b] : pool[a])[bar % 4],
+  );
 }
 
 export function buildProgression(cfg, rng) {
@@ -55,7 +67,10 @@ export function buildProgression(cfg, rng) {
       return repeatToBars(WESTERN_LOOPS[pickInt(rng, 0, 3)], bars);
     case 'CINEMATIC_SCORE':
       if (cfg.features?.horror) return repeatToBars(CINEMATIC_HORROR_LOOP, bars);
-      return repeatToBars(byMode(cfg.features?.epic ? CINEMATIC_EPIC_LOOPS : CINEMATIC_LOOPS)[pickInt(rng, 0, 2)], bars);
+      return repeatToBars(
+        byMode(cfg.features?.epic ? CINEMATIC_EPIC_LOOPS : CINEMATIC_LOOPS)[pickInt(rng, 0, 2)],
+        bars,
+      );
     default:
       return twoLoopProgression(cfg, rng, minor);
   }

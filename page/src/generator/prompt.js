@@ -1,7 +1,19 @@
 // Reading the prompt: normalisation, decade, tempo, bar count, simple settings, flags, parts, solo target and key.
 import {
-  COMPLEXITY_WORDS, DRUM_FLAG_WORDS, ENERGY_WORDS, FEATURE_WORDS, FEEL_WORDS, KEY_QUALITIES, KEY_WORD_QUALITIES,
-  LEAD_REMOVING_WORDS, LETTER_PCS, MINOR_QUALITIES, MOOD_WORDS, REWRITES, SOLO_WORDS, STRUCTURE_WORDS,
+  COMPLEXITY_WORDS,
+  DRUM_FLAG_WORDS,
+  ENERGY_WORDS,
+  FEATURE_WORDS,
+  FEEL_WORDS,
+  KEY_QUALITIES,
+  KEY_WORD_QUALITIES,
+  LEAD_REMOVING_WORDS,
+  LETTER_PCS,
+  MINOR_QUALITIES,
+  MOOD_WORDS,
+  REWRITES,
+  SOLO_WORDS,
+  STRUCTURE_WORDS,
 } from './data/prompt_words.js';
 import { anyWord, firstWordHit, hasWord, phraseSource } from './words.js';
 
@@ -14,13 +26,19 @@ const REWRITE_PATTERNS = REWRITES.map(([patterns, to]) => [
 ]);
 
 export function normalizePrompt(input) {
-  let s = text(input).toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+  let s = text(input)
+    .toLowerCase()
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '');
   for (const [patterns, to] of REWRITE_PATTERNS) {
     for (const re of patterns) {
       s = s.replace(re, to);
     }
   }
-  return s.replace(/[^a-z0-9#/\s]/g, ' ').replace(/\s+/g, ' ').trim();
+  return s
+    .replace(/[^a-z0-9#/\s]/g, ' ')
+    .replace(/\s+/g, ' ')
+    .trim();
 }
 
 export function parseFeatures(norm) {

@@ -40,7 +40,7 @@ const C1 = 4.16666666666666019037e-2;
 const C2 = -1.38888888888741095749e-3;
 const C3 = 2.48015872894767294178e-5;
 const C4 = -2.75573143513906633035e-7;
-const C5 = 2.08757232129817482790e-9;
+const C5 = 2.0875723212981748279e-9;
 const C6 = -1.13596475577881948265e-11;
 
 /** sin(x + y) for |x + y| <= pi/4, y the tail of a double-double argument. */
@@ -48,7 +48,7 @@ function kernelSin(x, y) {
   const z = x * x;
   const v = z * x;
   const r = S2 + z * (S3 + z * (S4 + z * (S5 + z * S6)));
-  return x - ((z * (0.5 * y - v * r) - y) - v * S1);
+  return x - (z * (0.5 * y - v * r) - y - v * S1);
 }
 
 /** cos(x + y) for |x + y| <= pi/4. */
@@ -70,7 +70,7 @@ function kernelCos(x, y) {
     qx = view.getFloat64(0);
   }
   const hz = 0.5 * z - qx;
-  return (1 - qx) - (hz - (z * r - x * y));
+  return 1 - qx - (hz - (z * r - x * y));
 }
 
 /** Splits |x| into quadrant q (0..3) and the remainder hi + lo in [-pi/4, pi/4], exactly. */

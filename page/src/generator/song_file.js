@@ -19,7 +19,8 @@ import { TRACK_LAYOUT, bassProgram, chordProgram, trackSwitches } from './song_t
 import { arrangementPlanFor, trackBlueprintFor, trackFlagsFor } from './style_port.js';
 
 export const PPQ = 480;
-export const NO_TRACKS_MESSAGE = 'Switch on at least one track (drums, bass, chords, piano or lead) to generate a song.';
+export const NO_TRACKS_MESSAGE =
+  'Switch on at least one track (drums, bass, chords, piano or lead) to generate a song.';
 
 /** Microseconds per quarter note of a tempo: at least 40 BPM (120 when none), kept within 40..300 BPM. */
 export function tempoUsFor(bpm) {
@@ -33,8 +34,14 @@ export function songSeeds(cfg) {
   const tune = cfg.__tvTuneSeeds ?? {};
   const salted = (salt, name) => fnv1a(`${salt}|${base}|${(Number(tune[name]) || 0) >>> 0}`);
   return {
-    base, drums: salted('drums', 'drums'), bass: salted('bass', 'bass'), chords: salted('chords', 'chords'),
-    perc: salted('perc', 'perc'), lead: salted('lead', 'solo'), structure: salted('struct', 'structure'), mix: salted('mix', 'mix'),
+    base,
+    drums: salted('drums', 'drums'),
+    bass: salted('bass', 'bass'),
+    chords: salted('chords', 'chords'),
+    perc: salted('perc', 'perc'),
+    lead: salted('lead', 'solo'),
+    structure: salted('struct', 'structure'),
+    mix: salted('mix', 'mix'),
   };
 }
 
@@ -47,9 +54,14 @@ export function notesToEvents(notes, channel) {
     events.push({ t: n.t + n.dur, order: 0, bytes: [0x80 + channel, n.note & 127, 0] });
   }
   for (const e of Array.isArray(notes.__tvPerfEvents) ? notes.__tvPerfEvents : []) {
-    if (Array.isArray(e?.bytes) && e.bytes.length) events.push({ t: e.t, order: typeof e.order === 'number' ? e.order : -2, bytes: e.bytes });
+    if (Array.isArray(e?.bytes) && e.bytes.length) {
+      events.push({ t: e.t, order: typeof e.order === 'number' ? e.order : -2, bytes: e.bytes });
+    }
   }
-  return events.map((e, i) => [e, i]).sort((a, b) => a[0].t - b[0].t || a[0].order - b[0].order || a[1] - b[1]).map(([e]) => e);
+  return events
+    .map((e, i) => [e, i])
+    .sort((a, b) => a[0].t - b[0].t || a[0].order - b[0].order || a[1] - b[1])
+    .map(([e]) => e);
 }
 
 function step(label, fn) {
@@ -64,8 +76,17 @@ function step(label, fn) {
 function leadSnapshot(lead) {
   if (!Array.isArray(lead)) return null;
   return lead.map((n) => ({
-    t: n.t, dur: n.dur, note: n.note,
-    vib: n.vib ? { on: Boolean(n.vib.on), tailMs: Number(n.vib.tailMs) || 0, rateHz: Number(n.vib.rateHz) || 0, depthCents: Number(n.vib.depthCents) || 0 } : null,
+    t: n.t,
+    dur: n.dur,
+    note: n.note,
+    vib: n.vib
+      ? {
+          on: Boolean(n.vib.on),
+          tailMs: Number(n.vib.tailMs) || 0,
+          rateHz: Number(n.vib.rateHz) || 0,
+          depthCents: Number(n.vib.depthCents) || 0,
+        }
+      : null,
   }));
 }
 
@@ -96,9 +117,13 @@ export function buildSongParts(cfg, minOct = 3) {
     for (const n of parts.lead) while (n.note < floor) n.note += 12;
   });
   let snapshot = null;
-  step('lead snapshot', () => { snapshot = leadSnapshot(parts.lead); });
+  step('lead snapshot', () => {
+    snapshot = leadSnapshot(parts.lead);
+  });
   parts.piano = [];
-  step('piano part', () => { parts.piano = buildPianoPart(cfg, PPQ, progression); });
+  step('piano part', () => {
+    parts.piano = buildPianoPart(cfg, PPQ, progression);
+  });
   step('piano ending', () => endPiano(cfg, parts.piano));
   step('breaks', () => accompanimentBreaks(cfg, parts));
   return { parts, progression, leadNotes: snapshot };
@@ -121,7 +146,9 @@ export function buildSongFile(cfg, options = {}) {
   const tempoUs = tempoUsFor(cfg.bpm);
   const chunks = [];
   const write = (name, channel, program, notes) => {
-    chunks.push(writeTrackChunk(name, channel, program, tempoUs, PPQ, notesToEvents(notes ?? [], channel), chunks.length === 0));
+    chunks.push(
+      writeTrackChunk(name, channel, program, tempoUs, PPQ, notesToEvents(notes ?? [], channel), chunks.length === 0),
+    );
   };
   const plan = arrangementPlanFor(cfg);
   const layout = plan ? learnedLayout(cfg, plan, programs, on) : null;

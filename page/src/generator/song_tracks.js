@@ -29,8 +29,19 @@ export function bassProgram(family) {
 }
 
 const CHORD_PROGRAMS = {
-  piano: 0, epiano1: 4, clav: 7, organ: 16, guitar: 25, acoustic_guitar: 25, guitar_clean: 27, guitar_muted: 28,
-  guitar_overdrive: 29, guitar_distortion: 30, strings: 48, choir: 52, pad: 88,
+  piano: 0,
+  epiano1: 4,
+  clav: 7,
+  organ: 16,
+  guitar: 25,
+  acoustic_guitar: 25,
+  guitar_clean: 27,
+  guitar_muted: 28,
+  guitar_overdrive: 29,
+  guitar_distortion: 30,
+  strings: 48,
+  choir: 52,
+  pad: 88,
 };
 
 /** The program of the chord instrument ("piano" when none); an unknown instrument plays as piano. */

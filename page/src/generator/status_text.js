@@ -1,7 +1,12 @@
 // The dialog's status text of a built song (HTML: values in bold, one line per <br>).
 import { prettyLabel } from './style.js';
 
-const TRACK_LETTERS = [['drums', 'D'], ['bass', 'B'], ['chords', 'C'], ['lead', 'L']];
+const TRACK_LETTERS = [
+  ['drums', 'D'],
+  ['bass', 'B'],
+  ['chords', 'C'],
+  ['lead', 'L'],
+];
 
 export function escapeHtml(s) {
   return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -17,7 +22,9 @@ export function fmtOpt(value) {
 
 export function builtSongStatusHtml(cfg) {
   const b = (v) => `<b>${escapeHtml(v)}</b>`;
-  const letters = TRACK_LETTERS.filter(([name]) => cfg.tracks?.[name]).map(([, letter]) => letter).join('');
+  const letters = TRACK_LETTERS.filter(([name]) => cfg.tracks?.[name])
+    .map(([, letter]) => letter)
+    .join('');
   return [
     `Style: ${b(prettyLabel(cfg.preset))}`,
     `Key: ${b(cfg.key.name)} — BPM: ${b(cfg.bpm)} — Bars: ${b(cfg.lengthBars)}`,

@@ -27,11 +27,20 @@ function latinPreset(n) {
   if (anyContains(n, ['reggaeton', 'dembow'])) return 'Reggaeton';
   if (n.includes('merengue')) return 'Merengue';
   if (n.includes('flamenco')) return n.includes('rumba') ? 'Rumba_Flamenca' : 'Flamenco';
-  return firstContainsHit(n, [
-    [['rumba catalana'], 'Rumba_Catalana'], [['guaguanco', 'yambu', 'columbia'], 'Rumba_Cubana'], [['rumba'], 'Rumba'],
-    [['bossa'], 'Bossa_Nova'], [['samba'], 'Samba'], [['afro', 'cuban'], 'Afro_Cuban'], [['mambo'], 'Mambo'],
-    [['salsa'], 'Salsa'],
-  ], 'Latin_Jazz');
+  return firstContainsHit(
+    n,
+    [
+      [['rumba catalana'], 'Rumba_Catalana'],
+      [['guaguanco', 'yambu', 'columbia'], 'Rumba_Cubana'],
+      [['rumba'], 'Rumba'],
+      [['bossa'], 'Bossa_Nova'],
+      [['samba'], 'Samba'],
+      [['afro', 'cuban'], 'Afro_Cuban'],
+      [['mambo'], 'Mambo'],
+      [['salsa'], 'Salsa'],
+    ],
+    'Latin_Jazz',
+  );
 }
 
 function funkPreset(n, decade) {
@@ -44,8 +53,11 @@ function funkPreset(n, decade) {
 
 function westernPreset(n, decade) {
   const hit = firstContainsHit(n, [
-    [['spaghetti'], 'Western_Spaghetti'], [['bluegrass'], 'Country_Bluegrass'], [['outlaw'], 'Country_Outlaw'],
-    [['americana'], 'Country_Americana'], [['honky'], 'Country_HonkyTonk'],
+    [['spaghetti'], 'Western_Spaghetti'],
+    [['bluegrass'], 'Country_Bluegrass'],
+    [['outlaw'], 'Country_Outlaw'],
+    [['americana'], 'Country_Americana'],
+    [['honky'], 'Country_HonkyTonk'],
   ]);
   if (hit) return hit;
   if (anyContains(n, ['country', 'nashville'])) return decade >= 2000 ? 'Country_Modern' : 'Country_Classic';

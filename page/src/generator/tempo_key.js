@@ -2,7 +2,12 @@
 import { FAMILIES } from './data/families.js';
 import { LETTER_PCS } from './data/prompt_words.js';
 import {
-  __AI_DIFF_RANGES, COUNTRY_TEMPO_RULES, DEFAULT_POOLS, DEFAULT_TEMPO_RANGE, FAMILY_TEMPO_RULES, KEY_POOLS,
+  __AI_DIFF_RANGES,
+  COUNTRY_TEMPO_RULES,
+  DEFAULT_POOLS,
+  DEFAULT_TEMPO_RANGE,
+  FAMILY_TEMPO_RULES,
+  KEY_POOLS,
   MODE_FLIP_FAMILIES,
 } from './data/tempo_keys.js';
 import { clamp, pickInt } from './primitives.js';
@@ -40,10 +45,14 @@ export function shapedTempoRange(norm, family, energy) {
     hi = Math.min(hi, lo + 15);
     lo = Math.max(40, lo - 20);
   }
-  if (['JAZZ_LATIN', 'WORLD_ARABIC', 'WORLD_BALKAN', 'WORLD_SLAVIC', 'WORLD_INDIAN', 'WORLD_KLEZMER'].includes(family)) {
+  if (
+    ['JAZZ_LATIN', 'WORLD_ARABIC', 'WORLD_BALKAN', 'WORLD_SLAVIC', 'WORLD_INDIAN', 'WORLD_KLEZMER'].includes(family)
+  ) {
     set(rangeFrom(FAMILY_TEMPO_RULES[family], n));
   }
-  if (family === 'WESTERN' || anyContains(n, ['country', 'americana', 'bluegrass'])) set(rangeFrom(COUNTRY_TEMPO_RULES, n));
+  if (family === 'WESTERN' || anyContains(n, ['country', 'americana', 'bluegrass'])) {
+    set(rangeFrom(COUNTRY_TEMPO_RULES, n));
+  }
   if (isLoveSong(n)) [lo, hi] = [Math.min(lo, 60), Math.min(hi, 95)];
   if (family === 'FUNK') {
     if (anyContains(n, ['soul', 'motown'])) [lo, hi] = [85, 115];

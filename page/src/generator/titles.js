@@ -5,13 +5,47 @@ import { fnv1a, mulberry32, sanitizeFileName } from './primitives.js';
 
 export const TITLES_STORAGE_KEY = 'tv_ai_generated_titles_v1';
 export const TITLES_KEPT = 1200;
-const SMALL_WORDS = new Set(['a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'the', 'to', 'with']);
+const SMALL_WORDS = new Set([
+  'a',
+  'an',
+  'and',
+  'as',
+  'at',
+  'by',
+  'for',
+  'from',
+  'in',
+  'into',
+  'of',
+  'on',
+  'or',
+  'the',
+  'to',
+  'with',
+]);
 const GROUPS = {
-  ROCK_STRAIGHT: 'rock', ROCK_SHUFFLE: 'rock', METAL: 'rock', PUNK: 'rock',
-  FUNK: 'urban', RNB: 'urban', HIPHOP_BOOMBAP: 'urban', TRAP_HALFTIME: 'urban', LOFI: 'lofi',
-  AMBIENT_PAD: 'cinematic', CINEMATIC_SCORE: 'cinematic', CLASSICAL: 'cinematic',
-  EDM_HOUSE_TECHNO: 'electronic', DISCO_4OTF: 'electronic', TRANCE: 'electronic', DNB: 'electronic', DUBSTEP: 'electronic',
-  BREAKBEAT: 'electronic', POP_SYNTH: 'electronic', WESTERN: 'western', REGGAE_ONE_DROP: 'reggae', POP_MAINSTREAM: 'pop',
+  ROCK_STRAIGHT: 'rock',
+  ROCK_SHUFFLE: 'rock',
+  METAL: 'rock',
+  PUNK: 'rock',
+  FUNK: 'urban',
+  RNB: 'urban',
+  HIPHOP_BOOMBAP: 'urban',
+  TRAP_HALFTIME: 'urban',
+  LOFI: 'lofi',
+  AMBIENT_PAD: 'cinematic',
+  CINEMATIC_SCORE: 'cinematic',
+  CLASSICAL: 'cinematic',
+  EDM_HOUSE_TECHNO: 'electronic',
+  DISCO_4OTF: 'electronic',
+  TRANCE: 'electronic',
+  DNB: 'electronic',
+  DUBSTEP: 'electronic',
+  BREAKBEAT: 'electronic',
+  POP_SYNTH: 'electronic',
+  WESTERN: 'western',
+  REGGAE_ONE_DROP: 'reggae',
+  POP_MAINSTREAM: 'pop',
 };
 
 /** The title bank group of a family code (pop for a family outside every group). */
@@ -23,19 +57,31 @@ export function titleGroup(family) {
 }
 
 export function titleSlug(title) {
-  return String(title ?? '').toLowerCase().normalize('NFD').replace(/[\u0300-\u036f]/g, '')
-    .replace(/[^a-z0-9]+/g, ' ').trim().replace(/ /g, '-');
+  return String(title ?? '')
+    .toLowerCase()
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .replace(/[^a-z0-9]+/g, ' ')
+    .trim()
+    .replace(/ /g, '-');
 }
 
 export function titleCase(text) {
-  const list = String(text ?? '').replace(/[_-]+/g, ' ').replace(/ +/g, ' ').trim().split(' ').filter(Boolean);
-  return list.map((w, i) => {
-    const lower = w.toLowerCase();
-    if (i > 0 && SMALL_WORDS.has(lower)) return lower;
-    if (/^[A-Z0-9]+$/.test(w)) return w;
-    if (/^[0-9]+[A-Za-z]+$/.test(w)) return w.toUpperCase();
-    return w.charAt(0).toUpperCase() + w.slice(1).toLowerCase();
-  }).join(' ');
+  const list = String(text ?? '')
+    .replace(/[_-]+/g, ' ')
+    .replace(/ +/g, ' ')
+    .trim()
+    .split(' ')
+    .filter(Boolean);
+  return list
+    .map((w, i) => {
+      const lower = w.toLowerCase();
+      if (i > 0 && SMALL_WORDS.has(lower)) return lower;
+      if (/^[A-Z0-9]+$/.test(w)) return w;
+      if (/^[0-9]+[A-Za-z]+$/.test(w)) return w.toUpperCase();
+      return w.charAt(0).toUpperCase() + w.slice(1).toLowerCase();
+    })
+    .join(' ');
 }
 
 export function titleLooksGood(title) {
@@ -51,7 +97,10 @@ export function titleLooksGood(title) {
 const pick = (rng, list) => (list?.length ? list[Math.min(list.length - 1, Math.floor(rng() * list.length))] : '');
 
 function fill(template, bank, rng) {
-  return template.replace(/\{(\w+)\}/g, (_, name) => (bank[name]?.length ? pick(rng, bank[name]) : name)).replace(/ +/g, ' ').trim();
+  return template
+    .replace(/\{(\w+)\}/g, (_, name) => (bank[name]?.length ? pick(rng, bank[name]) : name))
+    .replace(/ +/g, ' ')
+    .trim();
 }
 
 function fallbackTag(cfg, rng, seed) {

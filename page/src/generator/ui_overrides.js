@@ -1,8 +1,19 @@
 // The dialog's choices as the configuration builder reads them; missing elements read as unticked or "auto".
 import { __aiNormalizeDifficulty } from './tempo_key.js';
 
-const TRACK_BOXES = { drums: 'aiTrackDrums', bass: 'aiTrackBass', chords: 'aiTrackChords', piano: 'aiTrackPiano', lead: 'aiTrackLead' };
-const SELECTS = { feel: 'aiFeelSelect', energy: 'aiEnergySelect', complexity: 'aiComplexitySelect', mood: 'aiMoodSelect' };
+const TRACK_BOXES = {
+  drums: 'aiTrackDrums',
+  bass: 'aiTrackBass',
+  chords: 'aiTrackChords',
+  piano: 'aiTrackPiano',
+  lead: 'aiTrackLead',
+};
+const SELECTS = {
+  feel: 'aiFeelSelect',
+  energy: 'aiEnergySelect',
+  complexity: 'aiComplexitySelect',
+  mood: 'aiMoodSelect',
+};
 
 /** The difficulty level locked in the dialog's difficulty group, or "". */
 export function __aiGetDifficultyLock(doc) {

@@ -9,7 +9,11 @@ function escape(text) {
 
 /** The regular-expression source of a phrase for a word test, without the word boundaries. */
 export function phraseSource(phrase) {
-  return phrase.split(' ').filter((w) => w !== '').map(escape).join(' *');
+  return phrase
+    .split(' ')
+    .filter((w) => w !== '')
+    .map(escape)
+    .join(' *');
 }
 
 export function wordPattern(phrase, flags = '') {

@@ -7,12 +7,16 @@ const SEP = '§';
 /** The import id and track value inside an import scope key ("scope§import§<id>§track:<v>"), or null. */
 export function parseImportScopeKey(key) {
   const parts = String(key).split(SEP);
-  if (parts.length !== 4 || parts[0] !== 'scope' || parts[1] !== 'import' || !parts[3].startsWith('track:')) return null;
+  if (parts.length !== 4 || parts[0] !== 'scope' || parts[1] !== 'import' || !parts[3].startsWith('track:')) {
+    return null;
+  }
   return { id: parts[2], track: parts[3].slice('track:'.length) };
 }
 
 function sameIdentity(key, bucket, facts) {
-  if (facts.importId && (bucket.importId === facts.importId || parseImportScopeKey(key)?.id === facts.importId)) return true;
+  if (facts.importId && (bucket.importId === facts.importId || parseImportScopeKey(key)?.id === facts.importId)) {
+    return true;
+  }
   return Boolean(facts.digest) && bucket.pieceDigest === facts.digest;
 }
 
@@ -57,8 +61,10 @@ export function findOlderBucketKey(store, facts) {
   let bestScore = -Infinity;
   for (const [key, bucket] of Object.entries(store.pieces)) {
     if (key === facts.key || !sameIdentity(key, bucket, facts)) continue;
-    const score = weightsFor(facts.source).reduce((sum, [w, match]) => sum + (match(key, bucket, facts) ? w : 0),
-      activityScore(bucket) - (hasBest(bucket) ? 0 : 1e12));
+    const score = weightsFor(facts.source).reduce(
+      (sum, [w, match]) => sum + (match(key, bucket, facts) ? w : 0),
+      activityScore(bucket) - (hasBest(bucket) ? 0 : 1e12),
+    );
     if (score > bestScore) {
       bestScore = score;
       bestKey = key;

@@ -59,7 +59,13 @@ export function multiplierPop(mult, glow, fillPct) {
   return {
     text: `x${mult.toFixed(2)}`,
     left: `${Math.min(92, Math.max(8, fillPct)).toFixed(2)}%`,
-    props: { '--tvPopRgb': row.rgb, '--tvPopRgb2': row.rgb2, '--tvPopColor': row.color, '--tvPopGlow': String(row.glow),
-      '--tvPopScale': String(row.scale), '--tvPopTier': String(Math.max(1, glow)) },
+    props: {
+      '--tvPopRgb': row.rgb,
+      '--tvPopRgb2': row.rgb2,
+      '--tvPopColor': row.color,
+      '--tvPopGlow': String(row.glow),
+      '--tvPopScale': String(row.scale),
+      '--tvPopTier': String(Math.max(1, glow)),
+    },
   };
 }

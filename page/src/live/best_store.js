@@ -35,8 +35,14 @@ export function rebuildBucket(raw) {
   const scores = {};
   for (const level of LEVELS) scores[level] = rebuildRecord(from[level], level);
   return {
-    label: text(b.label), source: text(b.source), trackKey: text(b.trackKey), importId: text(b.importId),
-    pieceDigest: text(b.pieceDigest), noteCount: nonNegative(b.noteCount), updatedAt: nonNegative(b.updatedAt), scores,
+    label: text(b.label),
+    source: text(b.source),
+    trackKey: text(b.trackKey),
+    importId: text(b.importId),
+    pieceDigest: text(b.pieceDigest),
+    noteCount: nonNegative(b.noteCount),
+    updatedAt: nonNegative(b.updatedAt),
+    scores,
   };
 }
 
@@ -49,7 +55,8 @@ export function parseStore(raw) {
   let value;
   try {
     value = JSON.parse(raw);
-  } catch { /* an unreadable stored text counts as no best scores */
+  } catch {
+    /* an unreadable stored text counts as no best scores */
     value = null;
   }
   const store = { version: 2, pieces: {} };
@@ -95,8 +102,9 @@ export function applyRunResult(bucket, level, grade, points, now) {
     rec.completed = true;
     changed = true;
   }
-  const better = grade > rec.bestGrade + GRADE_EPSILON
-    || (Math.abs(grade - rec.bestGrade) <= GRADE_EPSILON && points > rec.bestPoints);
+  const better =
+    grade > rec.bestGrade + GRADE_EPSILON ||
+    (Math.abs(grade - rec.bestGrade) <= GRADE_EPSILON && points > rec.bestPoints);
   if (better) {
     Object.assign(rec, { bestGrade: grade, bestPoints: points, updatedAt: now });
     changed = true;

@@ -10,7 +10,9 @@ export function bleAddressOf(id) {
 }
 
 export function isGenericName(name) {
-  const n = String(name ?? '').trim().toLowerCase();
+  const n = String(name ?? '')
+    .trim()
+    .toLowerCase();
   return !n || n === 'ble midi device' || n === 'bluetooth' || n.startsWith('bluetooth ');
 }
 
@@ -18,7 +20,8 @@ export function readBleIdentity(storage) {
   try {
     const v = JSON.parse(getSetting(storage, MIDI_KEYS.bleIdentity) ?? 'null');
     return v && typeof v === 'object' ? v : null;
-  } catch { /* an unreadable stored identity counts as none */
+  } catch {
+    /* an unreadable stored identity counts as none */
     return null;
   }
 }
@@ -27,7 +30,11 @@ export function rememberBleIdentity(storage, id, name) {
   if (!String(id).toLowerCase().startsWith('ble-midi::')) return;
   const prev = readBleIdentity(storage) ?? {};
   const deviceName = !isGenericName(name) ? name : prev.device_name || name;
-  const identity = { device_id: id, device_name: deviceName ?? '', ble_address: bleAddressOf(id) || prev.ble_address || '' };
+  const identity = {
+    device_id: id,
+    device_name: deviceName ?? '',
+    ble_address: bleAddressOf(id) || prev.ble_address || '',
+  };
   setSetting(storage, MIDI_KEYS.bleIdentity, JSON.stringify(identity));
 }
 
@@ -36,7 +43,9 @@ export function resolveBleTarget(rt, selected) {
   if (!selected.toLowerCase().startsWith('ble-midi::') || rt.devices.some((d) => d.id === selected)) return selected;
   const identity = readBleIdentity(rt.deps.storage) ?? {};
   const address = bleAddressOf(selected) || identity.ble_address || '';
-  const name = String(identity.device_name ?? '').trim().toLowerCase();
+  const name = String(identity.device_name ?? '')
+    .trim()
+    .toLowerCase();
   const candidates = rt.devices.filter(isBleLike);
   let winner = null;
   if (address) winner = candidates.find((d) => bleAddressOf(d.id) === address) ?? null;

@@ -20,8 +20,9 @@ function captureState(win) {
   return win.__tvVezezoDoriLiveCaptureState;
 }
 
-const inContext = (win) => String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'manual'
-  && String(win.__viewerMode ?? '').toLowerCase() === 'sequence';
+const inContext = (win) =>
+  String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'manual' &&
+  String(win.__viewerMode ?? '').toLowerCase() === 'sequence';
 
 // Hand entry (which itself starts the capture) says whether its recording takes played notes; without hand entry
 // every note is taken. A gate that throws is reported under its name and takes nothing.
@@ -30,14 +31,21 @@ const gateOpen = (win) =>
 
 function keyOf(win, note) {
   const map = win.__tvFingering?.noteMap ?? {};
-  return liveNoteKey(note, readSettings(win.localStorage).transpose, (k) => Object.prototype.hasOwnProperty.call(map, k));
+  return liveNoteKey(note, readSettings(win.localStorage).transpose, (k) =>
+    Object.prototype.hasOwnProperty.call(map, k),
+  );
 }
 
 function commit(win, items, focusIdx) {
   win.seqAnchorStartTicks = 0;
   showItems(win, items, 'live-capture');
   const field = win.document.getElementById('noteSequence');
-  if (field) field.value = items.map((it) => String(it?.note ?? '').trim()).filter(Boolean).join(' ');
+  if (field) {
+    field.value = items
+      .map((it) => String(it?.note ?? '').trim())
+      .filter(Boolean)
+      .join(' ');
+  }
   win.__tvVezezoDoriLiveFocusIdx = Math.max(0, focusIdx);
   // The items stay committed to the sequence should the redraw fail.
   attempt('live capture redraw', () => rerenderAfterEdit(win, Math.max(0, focusIdx)));

@@ -31,8 +31,13 @@ function scrollToFocus(win, idx, inContext) {
   const box = win.viewerBoxEl ?? win.document.querySelector('.viewerbox');
   if (!p || !cv || !box) return;
   const shown = cv.getBoundingClientRect().height;
-  const target = focusScrollTarget({ y: Number(p.y) || 0, tileH: Number(win.lastSeqTileH) || 0,
-    scale: shown > 0 ? canvasUnits(cv).h / shown : 1, scrollTop: box.scrollTop, viewHeight: box.clientHeight });
+  const target = focusScrollTarget({
+    y: Number(p.y) || 0,
+    tileH: Number(win.lastSeqTileH) || 0,
+    scale: shown > 0 ? canvasUnits(cv).h / shown : 1,
+    scrollTop: box.scrollTop,
+    viewHeight: box.clientHeight,
+  });
   if (target !== null) box.scrollTop = target;
 }
 

@@ -51,7 +51,12 @@ export function finishHeld(state, items, noteNumber) {
 /** Appends a held note at the clock, keeps the last 50 and rebases onsets to 0. Items are changed in place. */
 export function appendHeld(state, items, { key, noteNumber, velocity }) {
   const vel = Math.min(127, Math.max(0, Math.round(Number(velocity)) || 0));
-  items.push({ note: key, startTicks: items.length ? Math.max(0, Math.round(state.clockTicks)) : 0, durTicks: 1, velocity: vel });
+  items.push({
+    note: key,
+    startTicks: items.length ? Math.max(0, Math.round(state.clockTicks)) : 0,
+    durTicks: 1,
+    velocity: vel,
+  });
   const drop = Math.max(0, items.length - MAX_CAPTURED);
   items.splice(0, drop);
   const base = Math.min(...items.map((it) => Number(it.startTicks) || 0));

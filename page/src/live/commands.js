@@ -7,7 +7,8 @@ export async function invokeFirstSuccessful(invoke, attempts) {
     try {
       if (typeof invoke !== 'function') throw new Error('no command bridge');
       return await invoke(cmd, args ?? {});
-    } catch (err) { /* kept as the last error, which the status shows */
+    } catch (err) {
+      /* kept as the last error, which the status shows */
       lastError = err;
     }
   }
@@ -20,13 +21,23 @@ export const OPERATIONS = Object.freeze({
   list: () => [['list_midi_input_devices'], ['tv_midi_list_inputs']],
   status: () => [['get_connected_midi_input'], ['tv_midi_connection_status']],
   connectBle: (id) => [['connect_midi_input', both('deviceId', 'device_id', id)]],
-  connect: (id, name) => [['connect_midi_input', both('deviceId', 'device_id', id)], ['tv_midi_connect_input', { inputName: name || id }]],
+  connect: (id, name) => [
+    ['connect_midi_input', both('deviceId', 'device_id', id)],
+    ['tv_midi_connect_input', { inputName: name || id }],
+  ],
   disconnect: () => [['disconnect_midi_input'], ['tv_midi_disconnect_input']],
   lastEvent: () => [['tv_midi_last_event']],
-  pushProfile: ({ deviceId, offsetMs, transportOverride, transport }) => [['set_midi_device_latency_profile', {
-    ...both('deviceId', 'device_id', deviceId), ...both('offsetMs', 'offset_ms', offsetMs),
-    ...both('transportOverride', 'transport_override', transportOverride), transport,
-  }]],
+  pushProfile: ({ deviceId, offsetMs, transportOverride, transport }) => [
+    [
+      'set_midi_device_latency_profile',
+      {
+        ...both('deviceId', 'device_id', deviceId),
+        ...both('offsetMs', 'offset_ms', offsetMs),
+        ...both('transportOverride', 'transport_override', transportOverride),
+        transport,
+      },
+    ],
+  ],
 });
 
 /** The backend's events and how each reaches the page: a note with a forced type, or a status with defaults. */

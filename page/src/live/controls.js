@@ -1,6 +1,13 @@
 // Handlers of the MIDI Input section's controls, each bound once.
 import { MIDI_KEYS, RANGES, readInt, readSettings, saveLatencyProfile, setSetting } from './settings.js';
-import { connectSelected, disconnectCurrent, pushLatencyProfile, refreshConnectionStatus, refreshDevices, scheduleReconnectCheck } from './reconnect.js';
+import {
+  connectSelected,
+  disconnectCurrent,
+  pushLatencyProfile,
+  refreshConnectionStatus,
+  refreshDevices,
+  scheduleReconnectCheck,
+} from './reconnect.js';
 import { changed } from './runtime.js';
 import { effectiveTransport } from './settings_section.js';
 
@@ -22,26 +29,54 @@ function clampField(el, range, key, storage) {
 
 /** [element id, event, handler(live, element)] */
 const HANDLERS = [
-  ['midiScoringEnableChk', 'change', (live, el) => {
-    setSetting(live.rt.deps.storage, MIDI_KEYS.enabled, el.checked ? '1' : '0');
-    if (!el.checked) live.resetScore();
-  }],
-  ['midiInputSelect', 'change', (live, el) => {
-    const { storage } = live.rt.deps;
-    setSetting(storage, MIDI_KEYS.selectedInput, el.value);
-    const device = live.rt.devices.find((d) => d.id === el.value);
-    if (device) saveLatencyProfile(storage, device.id, { transport: device.transport });
-  }],
-  ['midiInputRefreshBtn', 'click', async (live) => {
-    await refreshDevices(live.rt);
-    await refreshConnectionStatus(live.rt);
-    if (readSettings(live.rt.deps.storage).armed) scheduleReconnectCheck(live.rt, 120);
-  }],
-  ['midiLatencyOffsetInput', 'change', (live, el) => saveProfile(live, { user_offset_ms: clampField(el, RANGES.latencyOffset) })],
+  [
+    'midiScoringEnableChk',
+    'change',
+    (live, el) => {
+      setSetting(live.rt.deps.storage, MIDI_KEYS.enabled, el.checked ? '1' : '0');
+      if (!el.checked) live.resetScore();
+    },
+  ],
+  [
+    'midiInputSelect',
+    'change',
+    (live, el) => {
+      const { storage } = live.rt.deps;
+      setSetting(storage, MIDI_KEYS.selectedInput, el.value);
+      const device = live.rt.devices.find((d) => d.id === el.value);
+      if (device) saveLatencyProfile(storage, device.id, { transport: device.transport });
+    },
+  ],
+  [
+    'midiInputRefreshBtn',
+    'click',
+    async (live) => {
+      await refreshDevices(live.rt);
+      await refreshConnectionStatus(live.rt);
+      if (readSettings(live.rt.deps.storage).armed) scheduleReconnectCheck(live.rt, 120);
+    },
+  ],
+  [
+    'midiLatencyOffsetInput',
+    'change',
+    (live, el) => saveProfile(live, { user_offset_ms: clampField(el, RANGES.latencyOffset) }),
+  ],
   ['midiTransportOverrideSelect', 'change', (live, el) => saveProfile(live, { transport_override: el.value })],
-  ['midiInputConnectBtn', 'click', (live) => (live.rt.connected ? disconnectCurrent(live.rt) : connectSelected(live.rt))],
-  ['midiTransposeOffsetInput', 'change', (live, el) => clampField(el, RANGES.transpose, MIDI_KEYS.transposeOffset, live.rt.deps.storage)],
-  ['midiTimingWindowInput', 'change', (live, el) => clampField(el, RANGES.timingWindow, MIDI_KEYS.timingWindowMs, live.rt.deps.storage)],
+  [
+    'midiInputConnectBtn',
+    'click',
+    (live) => (live.rt.connected ? disconnectCurrent(live.rt) : connectSelected(live.rt)),
+  ],
+  [
+    'midiTransposeOffsetInput',
+    'change',
+    (live, el) => clampField(el, RANGES.transpose, MIDI_KEYS.transposeOffset, live.rt.deps.storage),
+  ],
+  [
+    'midiTimingWindowInput',
+    'change',
+    (live, el) => clampField(el, RANGES.timingWindow, MIDI_KEYS.timingWindowMs, live.rt.deps.storage),
+  ],
 ];
 
 export function bindControls(doc, live) {
@@ -56,7 +91,6 @@ export function bindControls(doc, live) {
         console.warn('MIDI control failed:', err);
       }
       changed(live.rt); // a new selection may give the watchdog an instrument to look for
-
     });
   }
 }

@@ -24,7 +24,13 @@ export function toDevice(raw) {
 
 /** A device list from an array or from the `devices` / `inputs` array of an object; repeated ids dropped. */
 export function readDeviceList(value) {
-  const list = Array.isArray(value) ? value : Array.isArray(value?.devices) ? value.devices : Array.isArray(value?.inputs) ? value.inputs : [];
+  const list = Array.isArray(value)
+    ? value
+    : Array.isArray(value?.devices)
+      ? value.devices
+      : Array.isArray(value?.inputs)
+        ? value.inputs
+        : [];
   const seen = new Set();
   const out = [];
   for (const raw of list) {
@@ -57,5 +63,12 @@ export function readStatusReply(reply) {
   const connected = Boolean(r.connected ?? r.is_connected);
   const device = toDevice(r) ?? { id: '', name: '', transport: 'unknown' };
   const status = typeof r.status === 'string' && r.status ? r.status : connected ? 'Connected' : 'No device';
-  return { connected, id: device.id, name: device.name, transport: device.transport, status, error: r.error ? String(r.error) : '' };
+  return {
+    connected,
+    id: device.id,
+    name: device.name,
+    transport: device.transport,
+    status,
+    error: r.error ? String(r.error) : '',
+  };
 }

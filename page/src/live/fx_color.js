@@ -14,7 +14,9 @@ export function mixRgb(a, b, t) {
 
 /** Red, green and blue of an "rgb(...)" or "rgba(...)" text, or null; a fully transparent colour gives null. */
 export function parseRgbText(text) {
-  const m = /^rgba?\(\s*([\d.]+)[\s,]+([\d.]+)[\s,]+([\d.]+)(?:[\s,/]+([\d.]+%?))?\s*\)$/i.exec(String(text ?? '').trim());
+  const m = /^rgba?\(\s*([\d.]+)[\s,]+([\d.]+)[\s,]+([\d.]+)(?:[\s,/]+([\d.]+%?))?\s*\)$/i.exec(
+    String(text ?? '').trim(),
+  );
   if (!m) return null;
   if (m[4] !== undefined && parseFloat(m[4]) === 0) return null;
   const rgb = [m[1], m[2], m[3]].map(Number);
@@ -61,7 +63,9 @@ function probeRgb(win, text) {
 function currentFillText(win) {
   const box = win.document.getElementById('seqHighlight');
   const wrap = box?.querySelector('.noteFillWrap');
-  const custom = wrap ? wrap.style.getPropertyValue('--noteColor') || win.getComputedStyle(wrap).getPropertyValue('--noteColor') : '';
+  const custom = wrap
+    ? wrap.style.getPropertyValue('--noteColor') || win.getComputedStyle(wrap).getPropertyValue('--noteColor')
+    : '';
   if (String(custom).trim()) return custom;
   const edge = box?.querySelector('.noteFillEdge');
   return edge ? win.getComputedStyle(edge).backgroundColor : '';

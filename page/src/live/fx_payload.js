@@ -22,7 +22,12 @@ export function readHudState(doc) {
 
 export const hudKey = (s) => [s.score, s.result, s.combo, s.seq].join('|');
 
-const KICKERS = [[20, 'UNSTOPPABLE'], [12, 'HOT STREAK'], [8, 'RISING FIRE'], [5, 'NICE STREAK']];
+const KICKERS = [
+  [20, 'UNSTOPPABLE'],
+  [12, 'HOT STREAK'],
+  [8, 'RISING FIRE'],
+  [5, 'NICE STREAK'],
+];
 const kickerFor = (combo) => KICKERS.find(([min]) => combo >= min)?.[1] ?? '';
 const comboLine = (combo, alone) => (combo >= 2 ? `COMBO x${combo}` : alone);
 
@@ -38,14 +43,28 @@ export function buildFxPayload(cur, prev) {
   const row = SCORING_ROWS[cur.result];
   if (row) {
     const delta = Number.isFinite(cur.score) && Number.isFinite(prev?.score) ? cur.score - prev.score : 0;
-    return { cls: row[0], main: row[1], points: `+${delta > 0 ? delta : row[2]}`, sub: comboLine(cur.combo, row[3]),
-      kicker: kickerFor(cur.combo), note: cur.note };
+    return {
+      cls: row[0],
+      main: row[1],
+      points: `+${delta > 0 ? delta : row[2]}`,
+      sub: comboLine(cur.combo, row[3]),
+      kicker: kickerFor(cur.combo),
+      note: cur.note,
+    };
   }
-  if (cur.result === 'Too Soon') return { cls: 'is-early', main: 'TOO SOON', points: '', sub: 'WAIT FOR IT', kicker: '', note: cur.note };
+  if (cur.result === 'Too Soon') {
+    return { cls: 'is-early', main: 'TOO SOON', points: '', sub: 'WAIT FOR IT', kicker: '', note: cur.note };
+  }
   if (cur.result === 'Miss') {
     const was = prev?.combo ?? 0;
-    return { cls: 'is-miss', main: 'MISS', points: '', sub: was >= 2 ? 'COMBO RESET' : 'TRY AGAIN',
-      kicker: was >= 8 ? 'STREAK LOST' : '', note: cur.note };
+    return {
+      cls: 'is-miss',
+      main: 'MISS',
+      points: '',
+      sub: was >= 2 ? 'COMBO RESET' : 'TRY AGAIN',
+      kicker: was >= 8 ? 'STREAK LOST' : '',
+      note: cur.note,
+    };
   }
   return null;
 }

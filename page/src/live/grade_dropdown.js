@@ -9,9 +9,11 @@ const STAR = '<span class="tvBestStar"></span>';
 
 export const DROPDOWN_MARKUP = `<div id="tvPieceGradeDropdown" title="Best scores" hidden>
   <div class="tvPieceGradeDropHead"><span>Best scores</span><span id="tvPieceGradeCurrentDiff">Normal</span></div>
-  ${LEVELS.map((l) => `<div class="tvPieceGradeBestRow" data-diff="${l}"><span class="tvBestLabel">${LEVEL_LABELS[l]}</span>
+  ${LEVELS.map(
+    (l) => `<div class="tvPieceGradeBestRow" data-diff="${l}"><span class="tvBestLabel">${LEVEL_LABELS[l]}</span>
     <span class="tvBestStars">${STAR.repeat(5)}</span><span class="tvBestMsg"></span><span class="tvBestGrade">—</span>
-    <span class="tvBestPoints">Not completed</span></div>`).join('')}
+    <span class="tvBestPoints">Not completed</span></div>`,
+  ).join('')}
   <a href="#" id="tvPieceGradeResetLink">reset score</a></div>`;
 
 export const dropdownOpen = (win) => byId(win, 'tvPieceGradeDropdown')?.hidden === false;

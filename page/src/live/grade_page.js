@@ -4,21 +4,46 @@ import { BEST_STORE_KEY, LEVELS } from './best_store.js';
 import { ensureBar, renderBar, triggerMultiplierPop } from './grade_bar.js';
 import { bindDropdown } from './grade_dropdown.js';
 import { readHudState } from './fx_payload.js';
-import { TICK_MS, clearContext, consumeHud, createGrade, isFinal, maybePersistBest, progressIndex, storeText, syncContext } from './piece_grade.js';
+import {
+  TICK_MS,
+  clearContext,
+  consumeHud,
+  createGrade,
+  isFinal,
+  maybePersistBest,
+  progressIndex,
+  storeText,
+  syncContext,
+} from './piece_grade.js';
 import { pieceFacts } from './piece_identity.js';
 import { pollWhileAwake } from '../core/awake.js';
 import { attempt } from '../core/report.js';
 import { bindAll, call, wrap } from '../core/surface.js';
 import { setStatus } from '../core/status.js';
 
-const INTENT_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', ' ', 'Home', 'End', 'PageUp', 'PageDown', 'Backspace', 'Delete']);
+const INTENT_KEYS = new Set([
+  'ArrowUp',
+  'ArrowDown',
+  'ArrowLeft',
+  'ArrowRight',
+  'Enter',
+  ' ',
+  'Home',
+  'End',
+  'PageUp',
+  'PageDown',
+  'Backspace',
+  'Delete',
+]);
 const INTENT_MS = 1800;
-const SPEED_LEVELS = { '0.25': 'easy', '0.75': 'normal', 1: 'hard', '1.0': 'hard', '1.00': 'hard' };
+const SPEED_LEVELS = { 0.25: 'easy', 0.75: 'normal', 1: 'hard', '1.0': 'hard', '1.00': 'hard' };
 
 export function currentDifficulty(win, source) {
   const valid = (d) => (LEVELS.includes(d) ? d : null);
   if (source === 'scale' && valid(win.__tvScalePracticeState?.difficulty)) return win.__tvScalePracticeState.difficulty;
-  if (source === 'import' && valid(win.__tvHomeMidiImportState?.difficulty)) return win.__tvHomeMidiImportState.difficulty;
+  if (source === 'import' && valid(win.__tvHomeMidiImportState?.difficulty)) {
+    return win.__tvHomeMidiImportState.difficulty;
+  }
   const speed = String(win.document.getElementById('midiSpeed')?.value ?? '').trim();
   return SPEED_LEVELS[speed] ?? 'normal';
 }
@@ -73,7 +98,11 @@ const monotonicMs = (win) => win.performance?.now?.() ?? Date.now();
 /** Draws the bar; the dropdown is bound once the bar exists, which may be only after start. */
 export function draw(win, g) {
   renderBar(win, g, dropCtx(win, g), monotonicMs(win));
-  bindDropdown(win, g, { redraw: () => draw(win, g), writeStore: () => writeStore(win, g), status: (t) => setStatus(win, t) });
+  bindDropdown(win, g, {
+    redraw: () => draw(win, g),
+    writeStore: () => writeStore(win, g),
+    status: (t) => setStatus(win, t),
+  });
 }
 
 export function gradeTick(win, g) {
@@ -89,7 +118,9 @@ export function gradeTick(win, g) {
   if (g.run.burstUntil > tickMs && g.run.burstUntil !== burstBefore) triggerMultiplierPop(win, g);
   const speed = win.document.getElementById('midiSpeed')?.value ?? '1';
   const level = currentDifficulty(win, facts.source);
-  if (maybePersistBest(g, facts, { level, speed, final: isFinal(g, onsets, playhead, progress), nowMs: Date.now() })) writeStore(win, g);
+  if (maybePersistBest(g, facts, { level, speed, final: isFinal(g, onsets, playhead, progress), nowMs: Date.now() })) {
+    writeStore(win, g);
+  }
   draw(win, g);
 }
 
@@ -100,7 +131,11 @@ function wrapView(win, g, name) {
     name,
     (next, ...args) => {
       clearContext(g);
-      Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
+      Object.assign(win, {
+        __tvCurrentImportedStableHash: '',
+        __tvLastCapturedMidiHash: '',
+        __tvCurrentRecentTrackIdx: '',
+      });
       const out = next(...args);
       draw(win, g);
       return out;
@@ -127,7 +162,13 @@ export function startPieceGrade(win) {
     __tvPieceGradeForceClearContext: () => forceClearGradeContext(win),
   });
   ensureBar(win);
-  for (const [id, reason] of [['midiSpeed', 'speed'], ['appBpmInput', 'bpm'], ['metroBpm', 'bpm']]) bindGuard(win, g, id, reason);
+  for (const [id, reason] of [
+    ['midiSpeed', 'speed'],
+    ['appBpmInput', 'bpm'],
+    ['metroBpm', 'bpm'],
+  ]) {
+    bindGuard(win, g, id, reason);
+  }
   wrapView(win, g, 'showViewerHome');
   wrapView(win, g, 'showViewerScales');
   const tick = () => attempt('piece grade tick', () => gradeTick(win, g));

@@ -2,7 +2,11 @@
 // A refresh that brings a new judgement (or any other change) writes all three texts, so an observer of them hears
 // every judgement, even one that leaves the texts as they were; a refresh that changes nothing writes nothing.
 
-const CELLS = [['Score', 'tvMidiHudScore', '0'], ['Last', 'tvMidiHudResult', '—'], ['Combo', 'tvMidiHudCombo', '0']];
+const CELLS = [
+  ['Score', 'tvMidiHudScore', '0'],
+  ['Last', 'tvMidiHudResult', '—'],
+  ['Combo', 'tvMidiHudCombo', '0'],
+];
 
 export function createHud(doc) {
   if (doc.getElementById('tvMidiScoreHud')) return doc.getElementById('tvMidiScoreHud');
@@ -35,10 +39,12 @@ export function writeHud(doc, state, enabled) {
   const result = doc.getElementById('tvMidiHudResult');
   const combo = doc.getElementById('tvMidiHudCombo');
   if (!card || !score || !result || !combo) return;
-  const shown = card.style.display === (enabled ? 'block' : 'none') &&
+  const shown =
+    card.style.display === (enabled ? 'block' : 'none') &&
     result.getAttribute('data-tv-feedback-seq') === String(state.feedbackSeq) &&
     result.getAttribute('data-tv-feedback-note') === String(state.lastResultNote) &&
-    score.textContent === String(state.score) && result.textContent === String(state.lastResult) &&
+    score.textContent === String(state.score) &&
+    result.textContent === String(state.lastResult) &&
     combo.textContent === String(state.combo);
   if (shown) return;
   card.style.display = enabled ? 'block' : 'none';

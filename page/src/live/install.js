@@ -4,7 +4,14 @@ import { onDomReady } from '../core/startup.js';
 import { report } from '../core/report.js';
 import { getHost } from '../boot/host.js';
 import { createHud, writeHud } from './hud.js';
-import { autoTranspose, cancelStartupPasses, changed, createRuntime, handleMidiEvent, reconnectWanted } from './runtime.js';
+import {
+  autoTranspose,
+  cancelStartupPasses,
+  changed,
+  createRuntime,
+  handleMidiEvent,
+  reconnectWanted,
+} from './runtime.js';
 import { refreshConnectionStatus, refreshDevices, scheduleReconnectCheck, startWatchdog } from './reconnect.js';
 import { classifyAndScore, resetScoreState } from './scorer.js';
 import { emptyScoreState } from './scorer_math.js';
@@ -16,7 +23,6 @@ import { startPieceGrade } from './grade_page.js';
 import { appendLiveNote, applyNoteToFingering, finishLiveNote, installCapture } from './capture.js';
 
 const STARTUP_PASSES_MS = [120, 900, 2200, 4200, 7000];
-
 
 function hostDeps(win) {
   return {
@@ -40,8 +46,12 @@ export function createLive(win) {
   live.rt = createRuntime({
     storage: win.localStorage,
     ...hostDeps(win),
-    timers: { setTimeout: (f, ms) => win.setTimeout(f, ms), clearTimeout: (id) => win.clearTimeout(id),
-      setInterval: (f, ms) => win.setInterval(f, ms), clearInterval: (id) => win.clearInterval(id) },
+    timers: {
+      setTimeout: (f, ms) => win.setTimeout(f, ms),
+      clearTimeout: (id) => win.clearTimeout(id),
+      setInterval: (f, ms) => win.setInterval(f, ms),
+      clearInterval: (id) => win.clearInterval(id),
+    },
     now: () => win.performance?.now?.() ?? Date.now(),
     onNoteOn: (note, velocity, event) => {
       classifyAndScore(win, live, note, event);
@@ -58,17 +68,19 @@ function startStartupPasses(live) {
   const { rt } = live;
   const s = readSettings(rt.deps.storage);
   if (!s.armed || !s.selected.toLowerCase().startsWith('ble-midi::')) return;
-  rt.timers.startup = STARTUP_PASSES_MS.map((ms) => rt.deps.timers.setTimeout(async () => {
-    const now = readSettings(rt.deps.storage);
-    if (rt.connected || !now.armed || !now.selected.toLowerCase().startsWith('ble-midi::')) {
-      cancelStartupPasses(rt);
-      return;
-    }
-    await refreshDevices(rt, { silent: true });
-    await refreshConnectionStatus(rt, { silent: true });
-    if (reconnectWanted(rt)) scheduleReconnectCheck(rt, 90);
-    changed(rt);
-  }, ms));
+  rt.timers.startup = STARTUP_PASSES_MS.map((ms) =>
+    rt.deps.timers.setTimeout(async () => {
+      const now = readSettings(rt.deps.storage);
+      if (rt.connected || !now.armed || !now.selected.toLowerCase().startsWith('ble-midi::')) {
+        cancelStartupPasses(rt);
+        return;
+      }
+      await refreshDevices(rt, { silent: true });
+      await refreshConnectionStatus(rt, { silent: true });
+      if (reconnectWanted(rt)) scheduleReconnectCheck(rt, 90);
+      changed(rt);
+    }, ms),
+  );
 }
 
 export async function startLive(win, live) {
@@ -101,8 +113,12 @@ export function installLive(win) {
     classifyAndScore: (note, event) => classifyAndScore(win, live, note, event),
     resetScoreState: () => resetScoreState(live),
   });
-  onDomReady(win, () => {
-    startLive(win, live).catch((error) => report('live input start', error));
-  }, 'live input');
+  onDomReady(
+    win,
+    () => {
+      startLive(win, live).catch((error) => report('live input start', error));
+    },
+    'live input',
+  );
   return live;
 }

@@ -1,7 +1,16 @@
 // The piece grade: every tick counts the score card's latest judgement into the piece points, and once a run
 // at the speed of its difficulty reaches the last notes, its grade is kept as the best of that difficulty.
 import { comboTier, gradeOf, hudNumber, judgementPoints, perfectPieceMaxOf } from './grade_math.js';
-import { BEST_STORE_KEY, LEVEL_SPEEDS, applyRunResult, hasBest, newBucket, parseStore, rebuildBucket, serializeStore } from './best_store.js';
+import {
+  BEST_STORE_KEY,
+  LEVEL_SPEEDS,
+  applyRunResult,
+  hasBest,
+  newBucket,
+  parseStore,
+  rebuildBucket,
+  serializeStore,
+} from './best_store.js';
 import { findOlderBucketKey } from './best_lookup.js';
 import { pieceKey, pieceSignature, scopeKey } from './piece_identity.js';
 import { lastIndexAtOrBefore } from './scorer_math.js';
@@ -10,32 +19,76 @@ export const TICK_MS = 120;
 const FINAL_LEAD_SEC = 0.08;
 
 export function newRun() {
-  return { points: 0, lastSeq: 0, lastScore: 0, lastKey: '', lastProgress: -1, combo: 0, mult: 1, glow: 0, burstUntil: 0 };
+  return {
+    points: 0,
+    lastSeq: 0,
+    lastScore: 0,
+    lastKey: '',
+    lastProgress: -1,
+    combo: 0,
+    mult: 1,
+    glow: 0,
+    burstUntil: 0,
+  };
 }
 
 export function createGrade(storage) {
   let raw;
   try {
     raw = storage?.getItem(BEST_STORE_KEY);
-  } catch { /* storage refused (private mode): no best scores */
+  } catch {
+    /* storage refused (private mode): no best scores */
     raw = null;
   }
-  return { key: '', scope: '', signature: '', n: 0, max: 0, run: newRun(), eligible: true, reason: '', told: false, store: parseStore(raw) };
+  return {
+    key: '',
+    scope: '',
+    signature: '',
+    n: 0,
+    max: 0,
+    run: newRun(),
+    eligible: true,
+    reason: '',
+    told: false,
+    store: parseStore(raw),
+  };
 }
 
 export function clearContext(g) {
-  Object.assign(g, { key: '', scope: '', signature: '', n: 0, max: 0, run: newRun(), eligible: true, reason: '', told: false });
+  Object.assign(g, {
+    key: '',
+    scope: '',
+    signature: '',
+    n: 0,
+    max: 0,
+    run: newRun(),
+    eligible: true,
+    reason: '',
+    told: false,
+  });
 }
 
 export function syncContext(g, facts) {
   const key = pieceKey(facts);
   if (key !== g.key) {
-    Object.assign(g, { key, scope: key, signature: '', n: 0, max: 0, run: newRun(), eligible: true, reason: '', told: false });
+    Object.assign(g, {
+      key,
+      scope: key,
+      signature: '',
+      n: 0,
+      max: 0,
+      run: newRun(),
+      eligible: true,
+      reason: '',
+      told: false,
+    });
     return;
   }
   const signature = pieceSignature(facts);
   const n = facts.notes.length;
-  if (signature !== g.signature) Object.assign(g, { signature, run: newRun(), eligible: true, reason: '', told: false });
+  if (signature !== g.signature) {
+    Object.assign(g, { signature, run: newRun(), eligible: true, reason: '', told: false });
+  }
   Object.assign(g, { n, max: perfectPieceMaxOf(n) });
 }
 
@@ -81,7 +134,13 @@ export function bucketFor(g, facts, create = true) {
   const store = g.store;
   const valid = (k) => store.pieces[k] && typeof store.pieces[k].scores === 'object';
   if (!valid(key) || !hasBest(store.pieces[key])) {
-    const older = findOlderBucketKey(store, { ...facts, key, scopeKey: scopeKey(facts), noteCount: g.n, label: (facts.label || facts.name).toLowerCase() });
+    const older = findOlderBucketKey(store, {
+      ...facts,
+      key,
+      scopeKey: scopeKey(facts),
+      noteCount: g.n,
+      label: (facts.label || facts.name).toLowerCase(),
+    });
     if (older && (hasBest(store.pieces[older]) || !valid(key))) {
       store.pieces[key] = rebuildBucket(store.pieces[older]);
       delete store.pieces[older];
@@ -98,8 +157,14 @@ export function bucketFor(g, facts, create = true) {
 }
 
 function bucketFacts(g, f) {
-  return { label: f.label, source: f.source, trackKey: f.trackKey, importId: f.source === 'import' || f.source === 'ai' ? f.importId : '',
-    pieceDigest: f.digest, noteCount: g.n };
+  return {
+    label: f.label,
+    source: f.source,
+    trackKey: f.trackKey,
+    importId: f.source === 'import' || f.source === 'ai' ? f.importId : '',
+    pieceDigest: f.digest,
+    noteCount: g.n,
+  };
 }
 
 /** Stores the run's result when it is final and eligible at the speed of `level`; true when the store changed. */

@@ -65,15 +65,34 @@ export function pieceFacts(win) {
   const source = trim(win.__tvCurrentMidiSource).toLowerCase();
   const name = pieceName(win, source);
   const scalePath = trim(win.__tvLastLoadedScalePath);
-  const label = source === 'scale' ? stripMid(trim(win.__tvLastLoadedScaleName) || scalePath.split('/').pop() || '') : stripMid(name);
+  const label =
+    source === 'scale'
+      ? stripMid(trim(win.__tvLastLoadedScaleName) || scalePath.split('/').pop() || '')
+      : stripMid(name);
   const select = doc.getElementById('midiTrackSelect');
   const trackKey = select ? `${select.value}|${trim(select.selectedOptions?.[0]?.textContent)}` : '';
   const recent = win.__tvCurrentRecentTrackIdx;
-  const trackValue = trim(select?.value) || ((source === 'import' || source === 'ai') && typeof recent === 'number' && recent >= 0 ? String(recent) : '');
-  const importId = trim(win.__tvCurrentImportedStableHash) || trim(win.__tvLastCapturedMidiHash) || bufferIdentity(win.midiOriginalBuf);
+  const trackValue =
+    trim(select?.value) ||
+    ((source === 'import' || source === 'ai') && typeof recent === 'number' && recent >= 0 ? String(recent) : '');
+  const importId =
+    trim(win.__tvCurrentImportedStableHash) ||
+    trim(win.__tvLastCapturedMidiHash) ||
+    bufferIdentity(win.midiOriginalBuf);
   const { names: notes, digest } = scorableFacts(shownItems(win));
-  return { view: win.__viewerMode, source, name, label, scalePath, trackKey, trackValue, importId, notes, digest,
-    bufLen: win.midiOriginalBuf?.byteLength ?? 0 };
+  return {
+    view: win.__viewerMode,
+    source,
+    name,
+    label,
+    scalePath,
+    trackKey,
+    trackValue,
+    importId,
+    notes,
+    digest,
+    bufLen: win.midiOriginalBuf?.byteLength ?? 0,
+  };
 }
 
 export function scopeKey(f) {
@@ -84,7 +103,17 @@ export function scopeKey(f) {
   }
   const parts = [f.source, f.name, f.label, f.scalePath, f.trackKey, f.digest, f.notes.length, f.bufLen];
   if (parts.every((p) => !p)) return '';
-  return ['scope', f.source, f.name, f.label, f.scalePath, f.trackKey, `digest:${f.digest}`, `notes:${f.notes.length}`, `buf:${f.bufLen}`].join(SEP);
+  return [
+    'scope',
+    f.source,
+    f.name,
+    f.label,
+    f.scalePath,
+    f.trackKey,
+    `digest:${f.digest}`,
+    `notes:${f.notes.length}`,
+    `buf:${f.bufLen}`,
+  ].join(SEP);
 }
 
 export function pieceKey(f) {
@@ -105,6 +134,8 @@ export function pieceSignature(f) {
   if (f.view !== 'sequence' || !f.notes.length) return '';
   const first = f.notes.slice(0, 4).join(',');
   const last = f.notes.slice(-4).join(',');
-  if (f.source === 'import') return [f.source, f.importId || f.name || f.label, f.trackValue, f.notes.length, f.digest, first, last].join(SEP);
+  if (f.source === 'import') {
+    return [f.source, f.importId || f.name || f.label, f.trackValue, f.notes.length, f.digest, first, last].join(SEP);
+  }
   return [f.source, f.name, f.label, f.scalePath, f.trackKey, f.notes.length, f.digest, first, last].join(SEP);
 }

@@ -5,7 +5,12 @@ import { applyPayloadColor } from './fx_color.js';
 
 const BIND_RETRY_MS = 150;
 const BIND_TRIES = 82;
-const DECORATIONS = ['tv-score-fx-halo', 'tv-score-fx-ring', 'tv-score-fx-streak is-left', 'tv-score-fx-streak is-right'];
+const DECORATIONS = [
+  'tv-score-fx-halo',
+  'tv-score-fx-ring',
+  'tv-score-fx-streak is-left',
+  'tv-score-fx-streak is-right',
+];
 
 function visible(win, el) {
   if (!el?.getBoundingClientRect) return null;
@@ -42,13 +47,29 @@ function tileLayer(doc, box) {
   return anchor;
 }
 
-const ANCHOR_SELECTORS = ['.note-item.active', '.note-item.is-active', '.note-card.active', '.noteCard.active', '.seq-note.active',
-  '.seq-item.active', '.gridNote.active', '.tile.active', '.overlay-card.active', '.viewer-card.active', '[data-note].active', '[aria-current="true"]'];
+const ANCHOR_SELECTORS = [
+  '.note-item.active',
+  '.note-item.is-active',
+  '.note-card.active',
+  '.noteCard.active',
+  '.seq-note.active',
+  '.seq-item.active',
+  '.gridNote.active',
+  '.tile.active',
+  '.overlay-card.active',
+  '.viewer-card.active',
+  '[data-note].active',
+  '[aria-current="true"]',
+];
 const ANCHOR_IDS = ['overlayCanvas', 'viewerCanvas', 'canvas', 'wrap', 'app', 'viewer', 'notesBox'];
 
 function anchorRect(win) {
   const doc = win.document;
-  const tries = [...ANCHOR_SELECTORS.map((s) => doc.querySelector(s)), ...ANCHOR_IDS.map((id) => doc.getElementById(id)), doc.querySelector('canvas')];
+  const tries = [
+    ...ANCHOR_SELECTORS.map((s) => doc.querySelector(s)),
+    ...ANCHOR_IDS.map((id) => doc.getElementById(id)),
+    doc.querySelector('canvas'),
+  ];
   for (const el of tries) {
     const r = visible(win, el);
     if (r) return r;
@@ -60,7 +81,11 @@ export function relayStack(layer) {
   const slots = [...layer.querySelectorAll(':scope > .tv-score-fx-slot:not(.is-removing)')];
   while (slots.length > MAX_STACK) slots.shift().remove();
   stackLayout(slots.length).forEach((s, i) => {
-    Object.assign(slots[i].style, { transform: `translate(-50%, calc(-50% + ${s.offsetPx}px))`, zIndex: String(s.z), opacity: s.opacity });
+    Object.assign(slots[i].style, {
+      transform: `translate(-50%, calc(-50% + ${s.offsetPx}px))`,
+      zIndex: String(s.z),
+      opacity: s.opacity,
+    });
   });
 }
 

@@ -4,27 +4,48 @@ import { report } from '../core/report.js';
 import { OPERATIONS } from './commands.js';
 import { isBleLike, readDeviceList, readStatusReply } from './devices.js';
 import {
-  WAITING, autoTranspose, changed, ensureListeners, inWindow, invokeOp, reconnectWanted, selectionBle, settingsOf,
-  syncWatchdog, watchdogNeeded,
+  WAITING,
+  autoTranspose,
+  changed,
+  ensureListeners,
+  inWindow,
+  invokeOp,
+  reconnectWanted,
+  selectionBle,
+  settingsOf,
+  syncWatchdog,
+  watchdogNeeded,
 } from './runtime.js';
 import { resetGate } from './note_gate.js';
 import { MIDI_KEYS, readLatencyProfile, saveLatencyProfile, setSetting } from './settings.js';
 import { resolveBleTarget, rememberBleIdentity } from './ble.js';
 
 export const TIMING = Object.freeze({
-  checkMinMs: 160, attemptGapMs: 1400, graceMs: 700, stabilizeMs: 1600, listGapMs: 600, listGapBleMs: 1800,
-  watchdogMs: 900, watchdogBleMs: 2200,
+  checkMinMs: 160,
+  attemptGapMs: 1400,
+  graceMs: 700,
+  stabilizeMs: 1600,
+  listGapMs: 600,
+  listGapBleMs: 1800,
+  watchdogMs: 900,
+  watchdogBleMs: 2200,
 });
 
-const isBleId = (id) => String(id ?? '').toLowerCase().startsWith('ble-midi::');
+const isBleId = (id) =>
+  String(id ?? '')
+    .toLowerCase()
+    .startsWith('ble-midi::');
 
 export function scheduleReconnectCheck(rt, ms) {
   const { timers } = rt.deps;
   if (rt.timers.reconnect !== null) timers.clearTimeout(rt.timers.reconnect);
-  rt.timers.reconnect = timers.setTimeout(() => {
-    rt.timers.reconnect = null;
-    autoReconnectSelectedInput(rt).catch((error) => report('MIDI reconnect', error));
-  }, Math.max(TIMING.checkMinMs, ms));
+  rt.timers.reconnect = timers.setTimeout(
+    () => {
+      rt.timers.reconnect = null;
+      autoReconnectSelectedInput(rt).catch((error) => report('MIDI reconnect', error));
+    },
+    Math.max(TIMING.checkMinMs, ms),
+  );
 }
 
 function openGrace(rt) {
@@ -63,7 +84,8 @@ export async function refreshDevices(rt, { silent = false } = {}) {
   const before = rt.devices;
   try {
     const listed = readDeviceList(await invokeOp(rt, OPERATIONS.list()));
-    const keep = (d) => d.id === (rt.deviceId || settingsOf(rt).selected) || (rt.deviceName && d.name === rt.deviceName);
+    const keep = (d) =>
+      d.id === (rt.deviceId || settingsOf(rt).selected) || (rt.deviceName && d.name === rt.deviceName);
     rt.devices = listed.length ? listed : rt.connected ? before.filter(keep) : [];
     if (!rt.devices.length && !rt.connected) rt.status = reconnectWanted(rt) ? WAITING : 'No device';
   } catch (err) {
@@ -90,12 +112,24 @@ export async function refreshConnectionStatus(rt, { silent = false } = {}) {
   try {
     const st = readStatusReply(await invokeOp(rt, OPERATIONS.status()));
     if (!st.connected && keep) {
-      Object.assign(rt, { deviceName: rt.deviceName || st.name || sel, deviceId: rt.deviceId || st.id || sel, transport: st.transport, status: 'Connected' });
+      Object.assign(rt, {
+        deviceName: rt.deviceName || st.name || sel,
+        deviceId: rt.deviceId || st.id || sel,
+        transport: st.transport,
+        status: 'Connected',
+      });
     } else {
-      Object.assign(rt, { connected: st.connected, status: st.status, deviceName: st.name, deviceId: st.id, transport: st.transport });
+      Object.assign(rt, {
+        connected: st.connected,
+        status: st.status,
+        deviceName: st.name,
+        deviceId: st.id,
+        transport: st.transport,
+      });
       if (!st.connected && reconnectWanted(rt)) rt.status = WAITING;
     }
-  } catch { /* the status could not be read: the last known state stays */
+  } catch {
+    /* the status could not be read: the last known state stays */
     if (keep) rt.status = 'Connected';
     else Object.assign(rt, { connected: false, deviceName: '', status: reconnectWanted(rt) ? WAITING : 'No device' });
   }
@@ -112,8 +146,9 @@ export async function refreshHotplug(rt) {
     const target = resolveTarget(rt);
     if (target && reconnectWanted(rt)) {
       const listed = rt.devices.some((d) => d.id === target);
-      if (!listed && rt.connected && matchesTarget(rt, target) && before !== rt.devices) await handleVanished(rt, target);
-      else if (listed && !rt.connected) scheduleReconnectCheck(rt, 80);
+      if (!listed && rt.connected && matchesTarget(rt, target) && before !== rt.devices) {
+        await handleVanished(rt, target);
+      } else if (listed && !rt.connected) scheduleReconnectCheck(rt, 80);
     }
   } finally {
     rt.hotplugInFlight = false;
@@ -156,8 +191,12 @@ export async function autoReconnectSelectedInput(rt) {
     const target = resolveTarget(rt);
     const listed = rt.devices.find((d) => d.id === target);
     if (!listed) rt.status = WAITING;
-    else if ((rt.connected && matchesTarget(rt, target)) || (rt.connected && isBleLike(listed) && (rt.transport === 'bluetooth' || isBleId(rt.deviceId)))) rt.status = 'Connected';
-    else if (rt.deps.now() - rt.lastAttemptAt < TIMING.attemptGapMs) rt.status = WAITING;
+    else if (
+      (rt.connected && matchesTarget(rt, target)) ||
+      (rt.connected && isBleLike(listed) && (rt.transport === 'bluetooth' || isBleId(rt.deviceId)))
+    ) {
+      rt.status = 'Connected';
+    } else if (rt.deps.now() - rt.lastAttemptAt < TIMING.attemptGapMs) rt.status = WAITING;
     else {
       const hardReset = (rt.connected || Boolean(rt.deviceId || rt.deviceName)) && !matchesTarget(rt, target);
       rt.lastAttemptAt = rt.deps.now();
@@ -171,7 +210,10 @@ export async function autoReconnectSelectedInput(rt) {
   }
 }
 
-export async function connectSelected(rt, { fromWatchdog = false, resetFirst = false, stabilizeMs = TIMING.stabilizeMs, target: explicit = '' } = {}) {
+export async function connectSelected(
+  rt,
+  { fromWatchdog = false, resetFirst = false, stabilizeMs = TIMING.stabilizeMs, target: explicit = '' } = {},
+) {
   const { storage } = rt.deps;
   const sel = settingsOf(rt).selected;
   const target = explicit || (sel && selectionBle(rt) ? resolveBleTarget(rt, sel) : sel);
@@ -190,9 +232,16 @@ export async function connectSelected(rt, { fromWatchdog = false, resetFirst = f
     await invokeOp(rt, OPERATIONS.disconnect()).catch(() => undefined);
   }
   try {
-    const st = readStatusReply(await invokeOp(rt, ble ? OPERATIONS.connectBle(target) : OPERATIONS.connect(target, device?.name)));
-    Object.assign(rt, { connected: st.connected, deviceName: st.name || device?.name || target, deviceId: st.id || target,
-      transport: st.transport, status: st.connected ? 'Connected' : 'Error' });
+    const st = readStatusReply(
+      await invokeOp(rt, ble ? OPERATIONS.connectBle(target) : OPERATIONS.connect(target, device?.name)),
+    );
+    Object.assign(rt, {
+      connected: st.connected,
+      deviceName: st.name || device?.name || target,
+      deviceId: st.id || target,
+      transport: st.transport,
+      status: st.connected ? 'Connected' : 'Error',
+    });
     if (st.connected) {
       resetGate(rt.gate);
       saveLatencyProfile(storage, target, { transport: rt.transport });
@@ -204,7 +253,13 @@ export async function connectSelected(rt, { fromWatchdog = false, resetFirst = f
       autoTranspose(rt);
     } else if (!fromWatchdog) setSetting(storage, MIDI_KEYS.reconnectArmed, '1');
   } catch (err) {
-    Object.assign(rt, { connected: false, deviceName: '', deviceId: '', transport: 'unknown', status: device ? 'Error' : WAITING });
+    Object.assign(rt, {
+      connected: false,
+      deviceName: '',
+      deviceId: '',
+      transport: 'unknown',
+      status: device ? 'Error' : WAITING,
+    });
     if (!fromWatchdog) setSetting(storage, MIDI_KEYS.reconnectArmed, '1');
     console.warn('MIDI connect failed:', err);
   }
@@ -225,9 +280,17 @@ export async function disconnectCurrent(rt, { keepArmed = false, silent = false 
 export async function pushLatencyProfile(rt, deviceId) {
   const profile = readLatencyProfile(rt.deps.storage, deviceId);
   const listed = rt.devices.find((d) => d.id === deviceId);
-  const transport = profile.transport !== 'unknown' ? profile.transport : listed?.transport ?? 'unknown';
+  const transport = profile.transport !== 'unknown' ? profile.transport : (listed?.transport ?? 'unknown');
   try {
-    await invokeOp(rt, OPERATIONS.pushProfile({ deviceId, offsetMs: profile.user_offset_ms, transportOverride: profile.transport_override, transport }));
+    await invokeOp(
+      rt,
+      OPERATIONS.pushProfile({
+        deviceId,
+        offsetMs: profile.user_offset_ms,
+        transportOverride: profile.transport_override,
+        transport,
+      }),
+    );
     return true;
   } catch (error) {
     report('latency profile', error);

@@ -49,8 +49,9 @@ export const invokeOp = (rt, attempts) => invokeFirstSuccessful(rt.deps.invoke, 
 /** The event poll runs only while an instrument is connected: without one there is no event to fetch. */
 export function syncPoll(rt) {
   const { timers } = rt.deps;
-  if (rt.connected && rt.timers.poll === null) rt.timers.poll = timers.setInterval(() => pollLastMidiEvent(rt), POLL_MS);
-  else if (!rt.connected && rt.timers.poll !== null) {
+  if (rt.connected && rt.timers.poll === null) {
+    rt.timers.poll = timers.setInterval(() => pollLastMidiEvent(rt), POLL_MS);
+  } else if (!rt.connected && rt.timers.poll !== null) {
     timers.clearInterval(rt.timers.poll);
     rt.timers.poll = null;
   }
@@ -86,7 +87,9 @@ export function changed(rt) {
 }
 
 export function connectedDevice(rt) {
-  if (rt.connected || rt.deviceId || rt.deviceName) return { id: rt.deviceId, name: rt.deviceName, transport: rt.transport };
+  if (rt.connected || rt.deviceId || rt.deviceName) {
+    return { id: rt.deviceId, name: rt.deviceName, transport: rt.transport };
+  }
   const sel = settingsOf(rt).selected;
   return rt.devices.find((d) => d.id === sel) ?? null;
 }
@@ -142,7 +145,13 @@ export function handleStatusEvent(rt, payload, requestCheck) {
     changed(rt);
     return;
   }
-  Object.assign(rt, { connected: st.connected, status: st.status, deviceName: st.name, deviceId: st.id, transport: st.transport });
+  Object.assign(rt, {
+    connected: st.connected,
+    status: st.status,
+    deviceName: st.name,
+    deviceId: st.id,
+    transport: st.transport,
+  });
   if (st.connected) {
     cancelStartupPasses(rt);
     autoTranspose(rt);
@@ -159,7 +168,9 @@ export function handleDevicesUpdated(rt, payload, requestCheck) {
   rt.devices = readDeviceList(payload);
   const wanted = reconnectWanted(rt);
   const only = rt.devices.length === 1 ? rt.devices[0] : null;
-  if (wanted && selectionBle(rt) && only && only.id && isBleLike(only)) setSetting(rt.deps.storage, MIDI_KEYS.selectedInput, only.id);
+  if (wanted && selectionBle(rt) && only && only.id && isBleLike(only)) {
+    setSetting(rt.deps.storage, MIDI_KEYS.selectedInput, only.id);
+  }
   changed(rt);
   if (wanted) requestCheck(rt, 40);
 }

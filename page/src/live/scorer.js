@@ -33,7 +33,13 @@ export function classifyAndScore(win, live, note, event) {
   const { playhead, activeIdx } = whenPlayed(win, event);
   const t = scoringTime(playhead, offset);
   const result = judgeNote(live.score, {
-    items, onsets, activeIdx, t, tw: settings.timingWindow, note, transpose: settings.transpose,
+    items,
+    onsets,
+    activeIdx,
+    t,
+    tw: settings.timingWindow,
+    note,
+    transpose: settings.transpose,
   });
   live.refresh();
   return result;

@@ -20,7 +20,15 @@ export function scoringWindows(tw) {
 }
 
 export function emptyScoreState() {
-  return { score: 0, combo: 0, lastResult: '—', lastResultNote: '', feedbackSeq: 0, lastScoredIdx: -1, lastTimelineIdx: -1 };
+  return {
+    score: 0,
+    combo: 0,
+    lastResult: '—',
+    lastResultNote: '',
+    feedbackSeq: 0,
+    lastScoredIdx: -1,
+    lastTimelineIdx: -1,
+  };
 }
 
 // The key and MIDI number of each note text, worked out once: the grade reads every shown note on each tick.
@@ -80,9 +88,12 @@ function candidate(ctx, state, expected, pitch, windows) {
 function pulseAligned(ctx, state, expected, pitch) {
   const { items, onsets, t } = ctx;
   const j = expected + 1;
-  if (j >= items.length || j <= state.lastScoredIdx || !validAt(items, onsets, j) || itemMidi(items[j]) !== pitch) return null;
+  if (j >= items.length || j <= state.lastScoredIdx || !validAt(items, onsets, j) || itemMidi(items[j]) !== pitch) {
+    return null;
+  }
   const next = onsets[j + 1];
-  const ioi = j + 1 < items.length && Number.isFinite(next) ? Math.max(36, roundHalfUp((next - onsets[j]) * 1000)) : 420;
+  const ioi =
+    j + 1 < items.length && Number.isFinite(next) ? Math.max(36, roundHalfUp((next - onsets[j]) * 1000)) : 420;
   const lead = clamp(roundHalfUp(ioi * 0.35), 55, 120);
   return onsets[j] - lead / 1000 - ONSET_SLACK_SEC <= t && t <= onsets[j] + 0.04 ? j : null;
 }

@@ -30,7 +30,8 @@ export function readInt(text, range) {
 function safeGet(storage, key) {
   try {
     return storage?.getItem(key) ?? null;
-  } catch { /* storage refused (private mode): the default applies */
+  } catch {
+    /* storage refused (private mode): the default applies */
     return null;
   }
 }
@@ -48,7 +49,11 @@ export const setSetting = (storage, key, value) => safeSet(storage, key, value);
 
 /** Writes the defaults of absent settings and replaces the retired timing windows. */
 export function writeDefaultSettings(storage) {
-  const defaults = [[MIDI_KEYS.enabled, '0'], [MIDI_KEYS.transposeOffset, '0'], [MIDI_KEYS.reconnectArmed, '0']];
+  const defaults = [
+    [MIDI_KEYS.enabled, '0'],
+    [MIDI_KEYS.transposeOffset, '0'],
+    [MIDI_KEYS.reconnectArmed, '0'],
+  ];
   for (const [key, value] of defaults) if (safeGet(storage, key) === null) safeSet(storage, key, value);
   const tw = safeGet(storage, MIDI_KEYS.timingWindowMs);
   if (tw === null || RETIRED_TIMING_WINDOWS.has(tw)) safeSet(storage, MIDI_KEYS.timingWindowMs, '360');
@@ -64,18 +69,31 @@ export function readSettings(storage) {
   };
 }
 
-const TRANSPORT_WORDS = { usb: 'usb', bluetooth: 'bluetooth', ble: 'bluetooth', 'ble-midi': 'bluetooth', bluetoothle: 'bluetooth' };
+const TRANSPORT_WORDS = {
+  usb: 'usb',
+  bluetooth: 'bluetooth',
+  ble: 'bluetooth',
+  'ble-midi': 'bluetooth',
+  bluetoothle: 'bluetooth',
+};
 export const TRANSPORT_LABELS = Object.freeze({ usb: 'USB', bluetooth: 'Bluetooth', unknown: 'Unknown' });
 
 export function normalizeTransport(word) {
-  return TRANSPORT_WORDS[String(word ?? '').trim().toLowerCase()] ?? 'unknown';
+  return (
+    TRANSPORT_WORDS[
+      String(word ?? '')
+        .trim()
+        .toLowerCase()
+    ] ?? 'unknown'
+  );
 }
 
 function readJsonObject(storage, key) {
   try {
     const value = JSON.parse(safeGet(storage, key) ?? '{}');
     return value && typeof value === 'object' && !Array.isArray(value) ? value : {};
-  } catch { /* an unreadable stored text counts as empty */
+  } catch {
+    /* an unreadable stored text counts as empty */
     return {};
   }
 }

@@ -48,13 +48,20 @@ const setText = (doc, id, text) => setElementText(doc.getElementById(id), text);
 /** Puts `options` ([value, label] pairs) into `select` unless it holds exactly those already. */
 function setOptions(doc, select, options) {
   const now = [...select.options];
-  if (now.length === options.length && now.every((o, i) => o.value === options[i][0] && o.textContent === options[i][1])) return;
-  select.replaceChildren(...options.map(([value, label]) => {
-    const o = doc.createElement('option');
-    o.value = value;
-    o.textContent = label;
-    return o;
-  }));
+  if (
+    now.length === options.length &&
+    now.every((o, i) => o.value === options[i][0] && o.textContent === options[i][1])
+  ) {
+    return;
+  }
+  select.replaceChildren(
+    ...options.map(([value, label]) => {
+      const o = doc.createElement('option');
+      o.value = value;
+      o.textContent = label;
+      return o;
+    }),
+  );
 }
 
 const setDisabled = (el, disabled) => {
@@ -67,7 +74,9 @@ function optionsFor(rt, storage, selected) {
   if (selected && !listed && !(selected.toLowerCase().startsWith('ble-midi::') && !rt.connected)) {
     opts.push([selected, `${selected} [Unknown] (waiting for reconnect)`]);
   }
-  for (const d of rt.devices) opts.push([d.id, `${d.name || d.id} [${TRANSPORT_LABELS[effectiveTransport(storage, d)]}]`]);
+  for (const d of rt.devices) {
+    opts.push([d.id, `${d.name || d.id} [${TRANSPORT_LABELS[effectiveTransport(storage, d)]}]`]);
+  }
   return opts;
 }
 
@@ -85,8 +94,12 @@ function settleSelection(doc, rt, storage, s) {
   const select = doc.getElementById('midiInputSelect');
   if (!select) return { ...s, options: optionsFor(rt, storage, s.selected) };
   const options = optionsFor(rt, storage, s.selected);
-  const shown = shownSelection({ selected: s.selected, optionValues: options.map(([v]) => v), previous: select.value,
-    listedIds: rt.devices.map((d) => d.id) });
+  const shown = shownSelection({
+    selected: s.selected,
+    optionValues: options.map(([v]) => v),
+    previous: select.value,
+    listedIds: rt.devices.map((d) => d.id),
+  });
   if (!shown.adopt) return { ...s, options, shownValue: shown.value };
   setSetting(storage, MIDI_KEYS.selectedInput, shown.value);
   return { ...s, selected: shown.value, options: optionsFor(rt, storage, shown.value), shownValue: shown.value };

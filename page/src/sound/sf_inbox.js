@@ -77,29 +77,39 @@ export async function addSoundFontInbox(win, ctx) {
 }
 
 /**
- * The page's side: hands the download `{ total, pieces }` (pieces: an async iterable of ArrayBuffers of their own,
- * in order) to the worklet of `synth` piece by piece, each transferred, and answers the loaded SoundFont's id.
+ * The page's side: hands the download to the worklet of `synth` and answers the loaded SoundFont's id. A download is
+ * `{ total, pieces }` (pieces: an async iterable of ArrayBuffers of their own, in order), each piece transferred from
+ * the page as it comes; or `{ total, deliver(port) }`, which moves the pieces to the port itself, off the page's
+ * thread, and answers `{ port, rest }`: the port back and a download of what is still to come (or null).
  * Rejects with the worklet's error, or the download's: the worklet then drops what it had.
  */
-export async function loadSoundFontInPieces(win, synth, { total, pieces }) {
+export async function loadSoundFontInPieces(win, synth, { total, pieces, deliver }) {
   const { port1, port2 } = new win.MessageChannel();
-  const answer = new Promise((resolve) => {
-    port1.onmessage = (event) => resolve(event.data ?? {});
-  });
+  let port = port1;
   try {
     await synth.callFunction(INBOX_FUNCTION, { port: port2, total });
     try {
-      for await (const bytes of pieces) port1.postMessage({ bytes }, [bytes]);
+      let rest = pieces;
+      if (deliver) {
+        const handed = await deliver(port1);
+        port = handed.port;
+        rest = handed.rest?.pieces ?? [];
+      }
+      for await (const bytes of rest) port.postMessage({ bytes }, [bytes]);
     } catch (error) {
-      port1.postMessage({ abort: true });
+      port.postMessage({ abort: true });
       throw error;
     }
-    port1.postMessage({ end: true });
+    // Set once the port is back: a port's listener does not go with it to a worker.
+    const answer = new Promise((resolve) => {
+      port.onmessage = (event) => resolve(event.data ?? {});
+    });
+    port.postMessage({ end: true });
     const { id, error } = await answer;
     if (error !== undefined) throw new Error(error);
     return id;
   } finally {
-    port1.onmessage = null;
-    port1.close();
+    port.onmessage = null;
+    port.close();
   }
 }

@@ -8,6 +8,7 @@ import { SYNTH_SETTINGS } from './sf_records.js';
 import { addConsoleGate } from './worklet_console.js';
 import { addBatchRunner } from './synth_batch.js';
 import { addSoundFontInbox, loadSoundFontInPieces } from './sf_inbox.js';
+import { fetchInWorker, WorkerFailure } from './sf_fetch_worker.js';
 
 export const __TV_SF2_REL = 'assets/soundfonts/FluidR3_GM.sf2';
 
@@ -189,8 +190,10 @@ async function listenerUrl(win, path) {
 
 /**
  * Where the SoundFont comes from, resolved once: the backend's loopback listener when it runs (the quickest way into
- * the page), else the host's asset URL, else the relative path without a host. A failed fetch through the listener is
- * reported and the bytes (the rest of them, when it broke off) come through the asset URL. `onProgress(bytesRead,
+ * the page), else the host's asset URL, else the relative path without a host. The listener's body is read in a
+ * worker, which hands it to the synthesizer without the page's thread; where no worker can be had (reported once),
+ * the page reads it. A failed fetch through the listener is reported and the bytes (the rest of them, when it broke
+ * off) come through the asset URL. `onProgress(bytesRead,
  * total)` follows the download.
  */
 export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), onProgress = () => {}) {
@@ -220,7 +223,7 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), 
       if (!cached) cached = resolve();
       return cached;
     },
-    /** The download of the file at `url` (see fetchBodyPieces). */
+    /** The download of the file at `url`: read in a worker (see fetchInWorker) or by the page (fetchBodyPieces). */
     async fetchPieces(url) {
       if (url !== viaListener?.url) return inRanges(url);
       const { fallback } = viaListener;
@@ -228,6 +231,12 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), 
         report('SoundFont through the loopback listener', error);
         return inRanges(fallback, at);
       };
+      try {
+        return await fetchInWorker(win, url, missing, onProgress, resume);
+      } catch (error) {
+        if (!(error instanceof WorkerFailure)) return resume(0, error);
+        report('SoundFont read in a worker', error);
+      }
       try {
         return await fetchBodyPieces(fetchFn, url, missing, onProgress, resume);
       } catch (error) {

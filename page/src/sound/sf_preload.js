@@ -75,15 +75,25 @@ export function createSoundFontPreload(parts) {
   async function run() {
     ui.setStatus('Loading…');
     ui.setPlayEnabled(false);
+    let waitedOut = false;
     try {
       const task = preloadNow();
-      // A load that outlasts the wait below still ends in Ready (its failure is the catch's to tell).
-      task.then(() => ui.setStatus('Ready'), () => {});
+      // A load that outlasts the wait below still ends in Ready; one that fails after it is told then (a failure
+      // within the wait is the catch's to tell).
+      task.then(
+        () => ui.setStatus('Ready'),
+        (err) => {
+          if (!waitedOut) return;
+          ui.setStatus('Error (see console)');
+          log('[SF2 preload]', err);
+        },
+      );
       await withTimeout(task);
       ui.setStatus('Ready');
     } catch (err) { /* the status line tells the user */
       const text = String(err?.message ?? err);
-      ui.setStatus(text.includes('timeout') ? 'Idle' : 'Error (see console)');
+      waitedOut = text.includes('timeout');
+      ui.setStatus(waitedOut ? 'Idle' : 'Error (see console)');
       log('[SF2 preload]', err);
     } finally {
       ui.setPlayEnabled(true);

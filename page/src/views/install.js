@@ -1,13 +1,28 @@
 // The viewer's modes and navigation, bound to their window-level names; the page starts on Home.
 import { byId } from '../core/dom.js';
 import { bindNavigation } from './nav_buttons.js';
-import { cleanImportMidiMenuAfterErase, forceLearnMode, isShown, setMidiSource, showCarnettoFromHome, showNewGridFromHome,
-  rememberStartZoom, showViewerHome, showViewerScales, stopAllPlayback, updateClearBtnVisibility, updateTopHomeBtn, updateTopScalesBtn } from './navigation.js';
+import {
+  cleanImportMidiMenuAfterErase,
+  forceLearnMode,
+  isShown,
+  setMidiSource,
+  showCarnettoFromHome,
+  showNewGridFromHome,
+  rememberStartZoom,
+  showViewerHome,
+  showViewerScales,
+  stopAllPlayback,
+  updateClearBtnVisibility,
+  updateTopHomeBtn,
+  updateTopScalesBtn,
+} from './navigation.js';
 
 function bindHomeTiles(win) {
   byId(win, 'homeCarnettoBtnQuick')?.addEventListener('click', () => win.showCarnettoFromHome());
   byId(win, 'homeScalesBtn')?.addEventListener('click', () => win.showViewerScales());
-  for (const el of win.document.querySelectorAll('[data-tv-new-grid]')) el.addEventListener('click', () => win.showNewGridFromHome());
+  for (const el of win.document.querySelectorAll('[data-tv-new-grid]')) {
+    el.addEventListener('click', () => win.showNewGridFromHome());
+  }
 }
 
 export function installViews(win) {

@@ -4,7 +4,13 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { askConfirm } from '../core/ask.js';
 import { modeSwitchShown } from './visibility.js';
-import { cleanImportMidiMenuAfterErase, notesInMemory, showCarnettoFromHome, stopAllPlayback, updateTopScalesBtn } from './navigation.js';
+import {
+  cleanImportMidiMenuAfterErase,
+  notesInMemory,
+  showCarnettoFromHome,
+  stopAllPlayback,
+  updateTopScalesBtn,
+} from './navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { pausePlayer } from '../playback/play_button.js';
 import { openAiBacking } from '../generator/dialog/wiring.js';
@@ -65,14 +71,20 @@ async function aiBacking(win) {
 
 function displayedNow(win, el) {
   if (!el) return false;
-  return el.style.display !== 'none' && attempt('nav_buttons: getComputedStyle', () => win.getComputedStyle(el).display) !== 'none';
+  return (
+    el.style.display !== 'none' &&
+    attempt('nav_buttons: getComputedStyle', () => win.getComputedStyle(el).display) !== 'none'
+  );
 }
 
 export function syncModeSwitchVisibility(win) {
   const wrap = byId(win, 'seqChainModeWrap');
   if (!wrap) return;
-  const shown = modeSwitchShown({ homeShown: displayedNow(win, byId(win, 'viewerHome')),
-    fingeringControlsShown: displayedNow(win, byId(win, 'carnettoOnlyControls')), scalesShown: displayedNow(win, byId(win, 'viewerScales')) });
+  const shown = modeSwitchShown({
+    homeShown: displayedNow(win, byId(win, 'viewerHome')),
+    fingeringControlsShown: displayedNow(win, byId(win, 'carnettoOnlyControls')),
+    scalesShown: displayedNow(win, byId(win, 'viewerScales')),
+  });
   wrap.style.display = shown ? 'flex' : 'none';
 }
 

@@ -12,8 +12,12 @@ import { tr } from '../i18n/current.js';
 import { getSaxKey } from '../core/sax_key.js';
 import { applyZoom, updateZoomPolicySoon } from '../core/zoom.js';
 
-const show = (el, display = '') => { if (el) el.style.display = display; };
-const hide = (el) => { if (el) el.style.display = 'none'; };
+const show = (el, display = '') => {
+  if (el) el.style.display = display;
+};
+const hide = (el) => {
+  if (el) el.style.display = 'none';
+};
 const lower = (v) => String(v ?? '').toLowerCase();
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -30,7 +34,8 @@ export function isShown(win, el) {
   try {
     const cs = win.getComputedStyle(el);
     return cs.display !== 'none' && cs.visibility !== 'hidden' && cs.opacity !== '0';
-  } catch { /* no computed style: the inline display decides */
+  } catch {
+    /* no computed style: the inline display decides */
     return el.style.display !== 'none';
   }
 }
@@ -67,9 +72,15 @@ export function updateTopScalesBtn(win) {
 
 export function updateTopHomeBtn(win) {
   const shownId = (id) => isShown(win, byId(win, id));
-  const b = topButtons({ hasHomeBtn: Boolean(byId(win, 'topHomeBtn')), homeShown: shownId('viewerHome'),
-    canvasShown: shownId('canvasWrap'), setupShown: shownId('carnettoPopup'), scalesShown: shownId('viewerScales'),
-    source: win.__tvCurrentMidiSource, viewerMode: win.__viewerMode });
+  const b = topButtons({
+    hasHomeBtn: Boolean(byId(win, 'topHomeBtn')),
+    homeShown: shownId('viewerHome'),
+    canvasShown: shownId('canvasWrap'),
+    setupShown: shownId('carnettoPopup'),
+    scalesShown: shownId('viewerScales'),
+    source: win.__tvCurrentMidiSource,
+    viewerMode: win.__viewerMode,
+  });
   const home = byId(win, 'topHomeBtn');
   if (home) home.style.display = b.home ? 'inline-flex' : 'none';
   const ai = byId(win, 'topAiBackingBtn');
@@ -133,7 +144,11 @@ export function showViewerScales(win) {
   win.__viewerMode = 'scales';
   syncCollapseBtnVisibility(win);
   call(win, '__tvScalePracticeExit');
-  Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
+  Object.assign(win, {
+    __tvCurrentImportedStableHash: '',
+    __tvLastCapturedMidiHash: '',
+    __tvCurrentRecentTrackIdx: '',
+  });
   call(win, '__tvSetMidiSource', '');
   call(win, '__tvUpdatePlayModeScrollbarVisibility');
   call(win, 'updateViewerHeader');
@@ -155,7 +170,13 @@ export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100
   win.__viewerMode = 'fingering';
   syncCollapseBtnVisibility(win);
   updateClearBtnVisibility(win);
-  for (const n of ['__tvSyncVezezoDoriCarnettoPanels', '__tvScalePracticeExit', '__tvUpdatePlayModeScrollbarVisibility']) call(win, n);
+  for (const n of [
+    '__tvSyncVezezoDoriCarnettoPanels',
+    '__tvScalePracticeExit',
+    '__tvUpdatePlayModeScrollbarVisibility',
+  ]) {
+    call(win, n);
+  }
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);
   applyDockPreset(win, 'work');
@@ -221,9 +242,13 @@ export function cleanImportMidiMenuAfterErase(win, reason) {
   win.midiOriginalBuf = null;
   call(win, 'populateMidiTracks');
   const load = byId(win, 'midiLoadBtn');
-  if (load) load.textContent = (tr(win, 'midi_none_file') || 'Aucun fichier MIDI');
+  if (load) load.textContent = tr(win, 'midi_none_file') || 'Aucun fichier MIDI';
   const file = byId(win, 'midiFile');
-  if (file) attempt('navigation: value', () => { file.value = ''; });
+  if (file) {
+    attempt('navigation: value', () => {
+      file.value = '';
+    });
+  }
   win.currentMidiFileName = '';
   win.loadedMidiName = '';
   call(win, '__tvSetMidiSource', '');

@@ -7,7 +7,9 @@
 export function topButtons(s) {
   const scales = s.source === 'scale' && s.viewerMode === 'sequence';
   if (!s.hasHomeBtn) return { home: false, aiBacking: false, scales };
-  if (s.homeShown && !s.canvasShown && !s.setupShown && !s.scalesShown) return { home: false, aiBacking: false, scales };
+  if (s.homeShown && !s.canvasShown && !s.setupShown && !s.scalesShown) {
+    return { home: false, aiBacking: false, scales };
+  }
   const overlay = s.canvasShown && !s.scalesShown;
   if (s.source === 'scale' && overlay) return { home: false, aiBacking: false, scales };
   const home = s.scalesShown || s.viewerMode === 'fingering' || (overlay && s.source !== 'scale');

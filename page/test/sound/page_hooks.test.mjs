@@ -21,6 +21,9 @@ import {
   transferSoundFonts,
 } from '../../src/sound/sf_library.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
+import { loadSoundFontInPieces } from '../../src/sound/sf_inbox.js';
+import { inboxWorklet } from './support/inbox_worklet.mjs';
+import { workerClass } from './support/fake_worker.mjs';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
 
 test('the first interaction warms the output silently once and still reaches the page', async () => {
@@ -149,6 +152,25 @@ test('preload', async (t) => {
     assert.equal(s.status(), 'Ready', 'the pill says so once the late load is done');
     await s.preload.preloadWithUI();
     assert.equal(s.status(), 'Ready');
+  });
+  await t.test('a load that fails after the wait turns the pill to the error and is logged', async () => {
+    const s = preloadSetup({ ctxOptions: { state: 'suspended' } });
+    let failNow;
+    s.ctx.resume = () =>
+      new Promise((resolve, reject) => {
+        failNow = () => reject(new Error('device lost'));
+      });
+    const done = s.preload.preloadWithUI();
+    await s.clock.advance(PRELOAD_TIMEOUT_MS);
+    await done;
+    assert.equal(s.status(), 'Idle');
+    failNow();
+    await s.clock.advance(10);
+    assert.equal(s.status(), 'Error (see console)');
+    assert.deepEqual(
+      s.logged.map((e) => e.message),
+      ['SF2 preload timeout (need user gesture?)', 'device lost'],
+    );
   });
   await t.test('a warm-up still running when playback sets the synthesizer up plays no more notes', async () => {
     const s = preloadSetup();
@@ -343,20 +365,42 @@ test('the SoundFont through the loopback listener', async (t) => {
     'http://127.0.0.1:4711/0123456789abcdef0123456789abcdef/opt/tovalune/assets/soundfonts/FluidR3_GM.sf2';
   const ASSET = `asset://localhost/${encodeURIComponent(`${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`)}`;
   const bytes = [1, 2, 3, 4, 5, 6, 7];
+  const NO_WORKER = ['SoundFont read in a worker', 'no Worker in this page'];
+  // Who reads the listener's body: a worker (the page's thread never sees it), the page itself where the window has
+  // no Worker (reported once), or the page relaying the worker's pieces where a port cannot go to the worker.
+  const READERS = [
+    { name: 'in a worker', worker: {}, reader: 'worker', reports: [] },
+    { name: 'by the page (no Worker)', worker: null, reader: 'page', reports: [NO_WORKER] },
+    {
+      name: 'in a worker, relayed (no port to the worker)',
+      worker: { refusePorts: true },
+      reader: 'worker',
+      reports: [['SoundFont port to the worker', 'MessagePort cannot be cloned']],
+    },
+  ];
   // A windowed host whose listener command answers `listener` (a value, or a function that throws); `answer(url,
-  // init)` is the web view's fetch.
-  const source = (listener, answer, progress = () => {}) => {
+  // init)` is the web view's fetch, for the page and its workers alike.
+  const source = (listener, answer, { progress = () => {}, worker = null } = {}) => {
     const win = new Window();
     const host = createFakeHost({
       commands: { tv_asset_http_url: typeof listener === 'function' ? listener : () => listener },
     });
-    Object.assign(win, host.globals);
+    Object.assign(win, host.globals, { MessageChannel, URL, Blob });
     const asked = [];
-    const fetchFn = async (url, init) => {
-      asked.push([url, init?.headers?.Range ?? 'whole']);
+    const fetchBy = (who) => async (url, init) => {
+      asked.push([who, url, init?.headers?.Range ?? 'whole']);
       return answer(url, init);
     };
-    return { src: createSoundFontSource(win, fetchFn, progress), asked, host };
+    const workers = [];
+    if (worker) win.Worker = workerClass(fetchBy('worker'), { started: workers, ...worker });
+    return { src: createSoundFontSource(win, fetchBy('page'), progress), asked, host, win, workers };
+  };
+  /** The bytes the synthesizer loaded from a download of `src`. */
+  const loadedBy = async ({ src, win }, url) => {
+    const w = inboxWorklet();
+    await loadSoundFontInPieces(win, w.synth, await src.fetchPieces(url));
+    assert.equal(w.loaded.length, 1);
+    return w.loaded[0];
   };
   const seen = [];
   const removeSink = addReportSink((label, error) => seen.push([label, String(error?.message ?? error)]));
@@ -367,32 +411,46 @@ test('the SoundFont through the loopback listener', async (t) => {
   });
   const ranges = rangeServer(Uint8Array.from(bytes));
 
-  await t.test('a running listener: its URL for the resource, the bytes as one body with progress', async () => {
-    const progress = [];
-    const { src, asked, host } = source(
-      LISTENER,
-      () =>
-        streamed([
-          [1, 2, 3],
-          [4, 5],
-          [6, 7],
-        ]),
-      (d, n) => progress.push([d, n]),
-    );
-    const url = await src.url();
-    assert.equal(url, LISTENER);
-    assert.deepEqual(host.calls.find((c) => c.cmd === 'tv_asset_http_url').args, {
-      path: `${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`,
+  for (const { name, worker, reader, reports } of READERS) {
+    await t.test(`a running listener: its URL for the resource, the body read ${name}, with progress`, async () => {
+      const progress = [];
+      const s = source(
+        LISTENER,
+        () =>
+          streamed([
+            [1, 2, 3],
+            [4, 5],
+            [6, 7],
+          ]),
+        { progress: (d, n) => progress.push([d, n]), worker },
+      );
+      const url = await s.src.url();
+      assert.equal(url, LISTENER);
+      assert.deepEqual(s.host.calls.find((c) => c.cmd === 'tv_asset_http_url').args, {
+        path: `${RESOURCE_DIR}/assets/soundfonts/FluidR3_GM.sf2`,
+      });
+      assert.deepEqual(await loadedBy(s, url), bytes);
+      assert.deepEqual(await loadedBy(s, url), bytes);
+      assert.deepEqual(s.asked, [
+        [reader, LISTENER, 'whole'],
+        [reader, LISTENER, 'whole'],
+      ]);
+      assert.deepEqual(progress, [
+        [3, 7],
+        [5, 7],
+        [7, 7],
+        [3, 7],
+        [5, 7],
+        [7, 7],
+      ]);
+      assert.deepEqual(
+        s.workers.map((w) => w.terminated),
+        worker ? [true, true] : [],
+        'each worker ends with its download',
+      );
+      assert.deepEqual(seen, reports);
     });
-    assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
-    assert.deepEqual(asked, [[LISTENER, 'whole']]);
-    assert.deepEqual(progress, [
-      [3, 7],
-      [5, 7],
-      [7, 7],
-    ]);
-    assert.deepEqual(seen, []);
-  });
+  }
   for (const [name, listener, report] of [
     ['no listener (null)', null, null],
     [
@@ -404,11 +462,11 @@ test('the SoundFont through the loopback listener', async (t) => {
     ],
   ]) {
     await t.test(`${name}: the asset URL in ranges`, async () => {
-      const { src, asked } = source(listener, ranges.fetchFn);
-      const url = await src.url();
+      const s = source(listener, ranges.fetchFn, { worker: {} });
+      const url = await s.src.url();
       assert.equal(url, ASSET);
-      assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
-      assert.equal(asked[0][1], 'bytes=0-524287');
+      assert.deepEqual(await loadedBy(s, url), bytes);
+      assert.deepEqual(s.asked[0], ['page', ASSET, 'bytes=0-524287']);
       assert.deepEqual(seen, report ? [report] : []);
     });
   }
@@ -436,19 +494,26 @@ test('the SoundFont through the loopback listener', async (t) => {
       'bytes=2-524289',
     ],
   ]) {
-    await t.test(`a fetch through the listener ${name}: reported once, the bytes through the asset URL`, async () => {
-      const { src, asked } = source(LISTENER, (url, init) => (url === LISTENER ? answer() : ranges.fetchFn(url, init)));
-      const url = await src.url();
-      assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
-      assert.deepEqual(await joined(src.fetchPieces(url)), bytes);
-      assert.deepEqual(asked, [
-        [LISTENER, 'whole'],
-        [ASSET, rest],
-        [LISTENER, 'whole'],
-        [ASSET, rest],
-      ]);
-      assert.deepEqual(seen, [['SoundFont through the loopback listener', error]]);
-    });
+    for (const { name: by, worker, reader, reports } of READERS.slice(0, 2)) {
+      await t.test(
+        `a fetch through the listener ${name}, read ${by}: reported once, the rest through the asset URL`,
+        async () => {
+          const s = source(LISTENER, (url, init) => (url === LISTENER ? answer() : ranges.fetchFn(url, init)), {
+            worker,
+          });
+          const url = await s.src.url();
+          assert.deepEqual(await loadedBy(s, url), bytes);
+          assert.deepEqual(await loadedBy(s, url), bytes);
+          assert.deepEqual(s.asked, [
+            [reader, LISTENER, 'whole'],
+            ['page', ASSET, rest],
+            [reader, LISTENER, 'whole'],
+            ['page', ASSET, rest],
+          ]);
+          assert.deepEqual(seen, [...reports, ['SoundFont through the loopback listener', error]]);
+        },
+      );
+    }
   }
   await t.test('a body of unknown length is read whole', async () => {
     const missing = (u) => new Error(`missing ${u}`);

@@ -5,24 +5,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { INBOX_FUNCTION, inboxModuleSource, loadSoundFontInPieces } from '../../src/sound/sf_inbox.js';
-
-/** The worklet (its scope holding the inbox, its synthesizer recording loads) and the page's proxy of it. */
-function worklet({ refuse = null } = {}) {
-  const scope = {};
-  new Function('AudioWorkletGlobalScope', inboxModuleSource())(scope);
-  const loaded = [];
-  const inner = {
-    async loadSFont(bin) {
-      if (refuse) throw new Error(refuse);
-      loaded.push([...new Uint8Array(bin)]);
-      return loaded.length;
-    },
-  };
-  // The proxy's callFunction: the worklet looks the function up by name and calls it with its synthesizer.
-  const synth = { callFunction: async (name, param) => scope[name](inner, param) };
-  return { synth, loaded, scope };
-}
+import { INBOX_FUNCTION, loadSoundFontInPieces } from '../../src/sound/sf_inbox.js';
+import { inboxWorklet as worklet } from './support/inbox_worklet.mjs';
 
 /** A download of `parts` (arrays of bytes), saying `total`; `breakAfter` pieces in, it fails. */
 function download(parts, total, breakAfter = null) {

@@ -18,7 +18,8 @@ const isPlainObject = (value) => value !== null && typeof value === 'object' && 
 function parseJson(raw, fallback) {
   try {
     return raw == null || raw === '' ? fallback : JSON.parse(raw);
-  } catch { /* an unreadable stored text takes the fallback */
+  } catch {
+    /* an unreadable stored text takes the fallback */
     return fallback;
   }
 }
@@ -32,7 +33,8 @@ async function cachedB64(win, key) {
   try {
     const b64 = await hostInvoke(win, 'tv_midi_cache_read_b64', { key });
     return typeof b64 === 'string' ? b64 : '';
-  } catch { /* no host or no cached copy: nothing to read */
+  } catch {
+    /* no host or no cached copy: nothing to read */
     return '';
   }
 }

@@ -34,7 +34,8 @@ async function readStoredText(win) {
   try {
     const raw = await hostInvoke(win, 'tv_user_data_read_default', {});
     return typeof raw === 'string' ? raw : '';
-  } catch { /* no host or no document yet: nothing to restore */
+  } catch {
+    /* no host or no document yet: nothing to restore */
     return '';
   }
 }
@@ -52,7 +53,8 @@ export async function restoreUserDataFromHost(win) {
   }
   try {
     await applyUserDataDocument(win, JSON.parse(raw));
-  } catch { /* an unreadable document is kept aside and the page starts with its own settings */
+  } catch {
+    /* an unreadable document is kept aside and the page starts with its own settings */
     userDataState(win).unparsableText = raw;
     markRestored(win);
     note(win, 'unreadable, kept aside before the next write');
@@ -65,32 +67,46 @@ export async function restoreUserDataFromHost(win) {
   return false;
 }
 
-
 /** One re-application of the restored state; each step on its own. */
 const REAPPLY_STEPS = [
-  ['theme', (win) => {
-    const theme = win.localStorage.getItem('carnettoTheme');
-    if (theme !== 'dark' && theme !== 'light') return;
-    win.document.body?.classList.toggle('dark', theme === 'dark');
-    call(win, '__updateThemeToggleLabel');
-  }],
-  ['language', (win) => {
-    const lang = win.localStorage.getItem('carnettoLang');
-    if (lang) call(win, '__applyLang', lang);
-  }],
-  ['saxophone key', (win) => {
-    const key = win.localStorage.getItem('tvSaxKey');
-    if (key) setSaxKey(win, key, { noPersist: true });
-  }],
-  ['lists', (win) => {
-    for (const name of ['tv:recents-updated', 'tv:favorites-updated', 'tv:favorites-meta-updated']) {
-      attempt('restore: dispatchEvent', () => win.dispatchEvent(new win.Event(name)));
-    }
-  }],
-  ['notes and header', (win) => {
-    attempt('restore: renderNotesList', () => call(win, 'renderNotesList'));
-    call(win, 'updateViewerHeader');
-  }],
+  [
+    'theme',
+    (win) => {
+      const theme = win.localStorage.getItem('carnettoTheme');
+      if (theme !== 'dark' && theme !== 'light') return;
+      win.document.body?.classList.toggle('dark', theme === 'dark');
+      call(win, '__updateThemeToggleLabel');
+    },
+  ],
+  [
+    'language',
+    (win) => {
+      const lang = win.localStorage.getItem('carnettoLang');
+      if (lang) call(win, '__applyLang', lang);
+    },
+  ],
+  [
+    'saxophone key',
+    (win) => {
+      const key = win.localStorage.getItem('tvSaxKey');
+      if (key) setSaxKey(win, key, { noPersist: true });
+    },
+  ],
+  [
+    'lists',
+    (win) => {
+      for (const name of ['tv:recents-updated', 'tv:favorites-updated', 'tv:favorites-meta-updated']) {
+        attempt('restore: dispatchEvent', () => win.dispatchEvent(new win.Event(name)));
+      }
+    },
+  ],
+  [
+    'notes and header',
+    (win) => {
+      attempt('restore: renderNotesList', () => call(win, 'renderNotesList'));
+      call(win, 'updateViewerHeader');
+    },
+  ],
 ];
 
 export function reapplyRestoredState(win) {

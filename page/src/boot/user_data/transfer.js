@@ -4,7 +4,11 @@ import { hostInvoke, hostWriteText, pickOpenPath, pickSavePath } from '../host.j
 import { reportStatus } from '../save_file.js';
 import { writeDefaultDocument } from './autosave.js';
 import {
-  applyUserDataDocument, buildUserDataDocument, documentText, snapshotStorage, writeEntries,
+  applyUserDataDocument,
+  buildUserDataDocument,
+  documentText,
+  snapshotStorage,
+  writeEntries,
 } from './document.js';
 import { userDataState } from './state.js';
 
@@ -79,7 +83,8 @@ export async function defaultUserDataPath(win) {
   try {
     const path = await hostInvoke(win, 'tv_user_data_default_path', {});
     return typeof path === 'string' ? path : '';
-  } catch { /* no host: no default path */
+  } catch {
+    /* no host: no default path */
     return '';
   }
 }

@@ -26,8 +26,32 @@ import sfz from './sfz.js';
 import sound from './sound.js';
 import views from './views.js';
 
-export const AREAS = { boot, core, debuglog, dialogs, dock, editing, fingering, generator, grid, help, home, i18n, learning,
-  live, midifile, playback, policies, practice, scales, sequence, settings, sfz, sound, views };
+export const AREAS = {
+  boot,
+  core,
+  debuglog,
+  dialogs,
+  dock,
+  editing,
+  fingering,
+  generator,
+  grid,
+  help,
+  home,
+  i18n,
+  learning,
+  live,
+  midifile,
+  playback,
+  policies,
+  practice,
+  scales,
+  sequence,
+  settings,
+  sfz,
+  sound,
+  views,
+};
 export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
@@ -36,7 +60,10 @@ const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
 export function buildTable(areas = AREAS) {
   const table = new Map();
   for (const [area, lists] of Object.entries(areas)) {
-    for (const [built, group] of [[true, lists], [false, lists.pending ?? {}]]) {
+    for (const [built, group] of [
+      [true, lists],
+      [false, lists.pending ?? {}],
+    ]) {
       for (const kind of KINDS) {
         for (const name of words(group[kind])) {
           if (table.has(name)) throw new Error(`window name listed twice: ${name} (${table.get(name).area}, ${area})`);

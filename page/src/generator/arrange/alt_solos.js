@@ -39,8 +39,12 @@ export function cutAtPhraseBoundaries(notes, plan) {
 }
 
 function padPitch(cfg, progression, bar, draw) {
-  const tones = chordTones(pcToMidi(cfg.key?.pc ?? 0, 4), buildScaleIntervals(cfg.key?.mode || 'minor'),
-    progression[bar] || 1, PAD_SEVENTHS.has(cfg.family));
+  const tones = chordTones(
+    pcToMidi(cfg.key?.pc ?? 0, 4),
+    buildScaleIntervals(cfg.key?.mode || 'minor'),
+    progression[bar] || 1,
+    PAD_SEVENTHS.has(cfg.family),
+  );
   const [c0] = tones;
   const c1 = tones[1] ?? c0;
   const c2 = tones[2] ?? c0;
@@ -58,9 +62,9 @@ export function saxPads(cfg, progression, plan) {
     if (!isPianoSoloBar(plan, bar) || bar < coveredTo) continue;
     if (rng() >= 0.36) continue;
     const d = rng();
-    const late = d < 0.10 ? 480 : d < 0.18 ? 960 : 0;
+    const late = d < 0.1 ? 480 : d < 0.18 ? 960 : 0;
     const phraseEnd = plan.startBar + (Math.floor((bar - plan.startBar) / plan.phraseBars) + 1) * plan.phraseBars;
-    const hold = Math.min(rng() < 0.20 ? 2 : 1, phraseEnd - bar, plan.endBar - bar);
+    const hold = Math.min(rng() < 0.2 ? 2 : 1, phraseEnd - bar, plan.endBar - bar);
     const pitch = padPitch(cfg, progression, bar, rng());
     const vel = 48 + Math.floor(rng() * 18);
     addNote(pads, bar * BAR + late, hold * BAR - late - 10, pitch, vel);
@@ -77,8 +81,20 @@ export function alternateSolos(cfg, ppq, progression, onPadFailure) {
   const plan = altSoloWindow(cfg);
   cfg._altSoloPlan = plan;
   const base = cfg.seed >>> 0;
-  const normal = callBuilder('lead', { ...cfg, _forceLeadSolo: false, soloTarget: null }, mulberry32(fnv1a(`leadN|${base}`)), ppq, progression);
-  const solo = callBuilder('lead', { ...cfg, _forceLeadSolo: true, soloTarget: 'lead' }, mulberry32(fnv1a(`leadS|${base}`)), ppq, progression);
+  const normal = callBuilder(
+    'lead',
+    { ...cfg, _forceLeadSolo: false, soloTarget: null },
+    mulberry32(fnv1a(`leadN|${base}`)),
+    ppq,
+    progression,
+  );
+  const solo = callBuilder(
+    'lead',
+    { ...cfg, _forceLeadSolo: true, soloTarget: 'lead' },
+    mulberry32(fnv1a(`leadS|${base}`)),
+    ppq,
+    progression,
+  );
   const lead = [
     ...normal.filter((n) => !inWindow(plan, barOf(n.t))),
     ...solo.filter((n) => inWindow(plan, barOf(n.t)) && !isPianoSoloBar(plan, barOf(n.t))),

@@ -15,7 +15,9 @@ export function breakBars(cfg) {
   const lastSafe = Math.max(firstSafe, bars - outro - 1);
   const ok = (c) => firstSafe + 1 < c && c < lastSafe - 1;
   let candidates = [];
-  for (let b = 1; b < bars; b += 1) if (sectionOfBar(cfg, b) !== sectionOfBar(cfg, b - 1) && ok(b - 1)) candidates.push(b - 1);
+  for (let b = 1; b < bars; b += 1) {
+    if (sectionOfBar(cfg, b) !== sectionOfBar(cfg, b - 1) && ok(b - 1)) candidates.push(b - 1);
+  }
   if (!candidates.length) {
     const len = bars >= 24 ? 8 : 4;
     for (let b = 0; b < bars; b += 1) if ((b + 1) % len === 0 && ok(b)) candidates.push(b);
@@ -26,7 +28,9 @@ export function breakBars(cfg) {
     if (taken.length >= wanted) break;
     if (!taken.some((t) => Math.abs(c - t) < 3)) taken.push(c);
   }
-  if (!taken.length && wanted > 0) taken.push(Math.max(firstSafe + 2, Math.min(lastSafe - 2, Math.floor(bars / 2) - 1)));
+  if (!taken.length && wanted > 0) {
+    taken.push(Math.max(firstSafe + 2, Math.min(lastSafe - 2, Math.floor(bars / 2) - 1)));
+  }
   return { taken, firstSafe, lastSafe };
 }
 
@@ -35,10 +39,18 @@ function miniSolo(drums, T, rng, feel) {
   addNote(drums, T, 432, 49, 96);
   addNote(drums, T, 120, 36, 98);
   const pulse = feel === 'double-time' ? 120 : 240;
-  for (let p = 0; p < 960; p += pulse) addNote(drums, T + p, Math.max(30, Math.floor(pulse * 0.65)), 42, p === 0 ? 66 : 58);
+  for (let p = 0; p < 960; p += pulse) {
+    addNote(drums, T + p, Math.max(30, Math.floor(pulse * 0.65)), 42, p === 0 ? 66 : 58);
+  }
   let step = 240;
   for (let pos = 840, i = 0; pos < 1560; i += 1) {
-    addNote(drums, T + pos, Math.max(30, Math.floor(step * 0.72)), TOMS[i % 4], 70 + Math.floor((22 * (pos - 840)) / 720));
+    addNote(
+      drums,
+      T + pos,
+      Math.max(30, Math.floor(step * 0.72)),
+      TOMS[i % 4],
+      70 + Math.floor((22 * (pos - 840)) / 720),
+    );
     pos += step;
     if (rng() < 0.35) step = SHORTER_STEP[step];
   }
@@ -70,7 +82,7 @@ export function accompanimentBreaks(cfg, parts) {
       addNote(parts.drums, T + BAR, 120, 36, 96);
     }
   }
-  const chance = bars >= 12 ? 0.10 : 0.06;
+  const chance = bars >= 12 ? 0.1 : 0.06;
   for (let bar = firstSafe; bar < lastSafe; bar += 1) {
     if (taken.includes(bar) || bar <= firstSafe + 1) continue;
     if (rng() <= chance) for (const list of harmony) clearFrom(list, bar * BAR + 960, (bar + 1) * BAR);

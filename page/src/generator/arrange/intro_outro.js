@@ -7,11 +7,17 @@ const ENDING_TICKS = 2400;
 /** Whether an intro drum note survives the thinning to a basic groove (`pos` is its place in the bar). */
 function basicGroove(n, pos) {
   switch (n.note) {
-    case 49: return n.t === 0;
-    case 42: return pos % 240 === 0;
-    case 36: return pos === 0 || pos === 960;
-    case 38: case 39: return pos === 480 || pos === 1440;
-    default: return false;
+    case 49:
+      return n.t === 0;
+    case 42:
+      return pos % 240 === 0;
+    case 36:
+      return pos === 0 || pos === 960;
+    case 38:
+    case 39:
+      return pos === 480 || pos === 1440;
+    default:
+      return false;
   }
 }
 
@@ -19,14 +25,14 @@ function intro(parts, bars) {
   const end = bars * BAR;
   keepOnly(parts.lead, (n) => n.t >= end);
   for (const n of parts.bass) if (n.t < end) scaleVel(n, 0.92);
-  for (const n of parts.chords) if (n.t < end) scaleVel(n, 0.90);
+  for (const n of parts.chords) if (n.t < end) scaleVel(n, 0.9);
   keepOnly(parts.drums, (n) => n.t >= end || basicGroove(n, n.t % BAR));
   for (const n of parts.drums) if (n.t < end) scaleVel(n, 0.78);
 }
 
 function outro(parts, from, lastStart) {
   keepOnly(parts.drums, (n) => n.t < from || n.t >= lastStart || n.t % BAR <= 1440);
-  for (const n of parts.drums) if (n.t >= from && n.t < lastStart) scaleVel(n, 0.90);
+  for (const n of parts.drums) if (n.t >= from && n.t < lastStart) scaleVel(n, 0.9);
   for (const list of [parts.bass, parts.chords, parts.lead]) for (const n of list) if (n.t >= from) scaleVel(n, 0.92);
 }
 

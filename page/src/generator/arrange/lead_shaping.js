@@ -25,7 +25,7 @@ function legatoAndRegister(lead) {
 }
 
 function phraseShape(family) {
-  if (family === 'CLASSICAL') return { len: 4, base: 0.88, arch: 0.20 };
+  if (family === 'CLASSICAL') return { len: 4, base: 0.88, arch: 0.2 };
   if (family.startsWith('JAZZ')) return { len: 3, base: 0.92, arch: 0.18 };
   return { len: 2, base: 0.96, arch: 0.12 };
 }

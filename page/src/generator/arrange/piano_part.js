@@ -30,7 +30,9 @@ export function buildPianoPart(cfg, ppq, progression) {
   if (cfg.soloTarget === 'alt_sax_piano') {
     const plan = cfg._altSoloPlan ?? altSoloWindow(cfg);
     const comp = buildPianoComp(cfg, mulberry32(fnv1a(`pianoComp|${base}`)), ppq, progression);
-    const solo = cleanSolo(buildPianoSolo({ ...cfg, soloTarget: 'piano' }, mulberry32(fnv1a(`pianoSolo|${base}`)), ppq, progression));
+    const solo = cleanSolo(
+      buildPianoSolo({ ...cfg, soloTarget: 'piano' }, mulberry32(fnv1a(`pianoSolo|${base}`)), ppq, progression),
+    );
     const part = [
       ...comp.filter((n) => !isPianoSoloBar(plan, barOf(n.t))),
       ...solo.filter((n) => isPianoSoloBar(plan, barOf(n.t))),
@@ -46,5 +48,7 @@ export function endPiano(cfg, piano) {
   const start = (cfg.lengthBars - 1) * BAR;
   keepOnly(piano, (n) => n.t < start);
   const tonic = pcToMidi(cfg.key?.pc ?? 0, 4);
-  for (const p of chordTones(tonic, getScaleIntervals(cfg), 1, SEVENTH_ENDINGS.has(cfg.family))) addNote(piano, start, 2400, p, 58);
+  for (const p of chordTones(tonic, getScaleIntervals(cfg), 1, SEVENTH_ENDINGS.has(cfg.family))) {
+    addNote(piano, start, 2400, p, 58);
+  }
 }

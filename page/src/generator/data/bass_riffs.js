@@ -19,8 +19,20 @@ export const SHUFFLE_BASS_RIFFS = [
 ];
 
 export const LATIN_TUMBAO_WORDS = [
-  'salsa', 'mambo', 'afro', 'afro cuban', 'afro-cuban', 'afrocuban', 'cuban', 'rumba', 'flamenco', 'merengue',
-  'reggaeton', 'dembow', 'cumbia', 'bachata',
+  'salsa',
+  'mambo',
+  'afro',
+  'afro cuban',
+  'afro-cuban',
+  'afrocuban',
+  'cuban',
+  'rumba',
+  'flamenco',
+  'merengue',
+  'reggaeton',
+  'dembow',
+  'cumbia',
+  'bachata',
 ];
 
 export const CLASSICAL_BASS_WORDS = {

@@ -21,10 +21,17 @@ export const ROCK_OVERDRIVE_WORDS = ['hard rock', 'grunge', 'stoner', 'heavy roc
 export const ROCK_ACOUSTIC_WORDS = ['rock folk', 'folk rock', 'indie folk', 'acoustic'];
 
 export const FAMILY_CHORD_INSTRUMENT = {
-  METAL: 'guitar_overdrive', PUNK: 'guitar_overdrive',
-  POP_MAINSTREAM: 'guitar_clean', POP_SYNTH: 'guitar_clean', DISCO_4OTF: 'guitar_clean',
+  METAL: 'guitar_overdrive',
+  PUNK: 'guitar_overdrive',
+  POP_MAINSTREAM: 'guitar_clean',
+  POP_SYNTH: 'guitar_clean',
+  DISCO_4OTF: 'guitar_clean',
   REGGAE_ONE_DROP: 'organ',
-  TRANCE: 'pad', DNB: 'pad', DUBSTEP: 'pad', BREAKBEAT: 'pad', EDM_HOUSE_TECHNO: 'pad',
+  TRANCE: 'pad',
+  DNB: 'pad',
+  DUBSTEP: 'pad',
+  BREAKBEAT: 'pad',
+  EDM_HOUSE_TECHNO: 'pad',
   JAZZ_MODAL: 'piano',
 };
 

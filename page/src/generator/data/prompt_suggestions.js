@@ -1,10 +1,31 @@
 // The prompt field's suggestion list: solo phrases, style groups, the substyle codes as written and with spaces,
 // and a few style words. A suggestion is only text for the prompt.
-const SOLO_PHRASES = ['with sax solo', 'sax solo', 'with piano solo', 'piano solo', 'sax solo with piano solo',
-  'with sax solo with piano solo'];
-const STYLE_GROUPS = ['Jazz', 'Blues', 'Rock', 'Funk', 'Soul / Neo-Soul / Motown / Gospel', 'R&B', 'Pop', 'Hip-Hop / Trap',
-  'Electronic / EDM', 'Reggae / Dub / Ska', 'Heavy (Metal / Punk)', 'Country / Western', 'Afrobeat / Afrobeats', 'World',
-  'Cinematic', 'Classical'];
+const SOLO_PHRASES = [
+  'with sax solo',
+  'sax solo',
+  'with piano solo',
+  'piano solo',
+  'sax solo with piano solo',
+  'with sax solo with piano solo',
+];
+const STYLE_GROUPS = [
+  'Jazz',
+  'Blues',
+  'Rock',
+  'Funk',
+  'Soul / Neo-Soul / Motown / Gospel',
+  'R&B',
+  'Pop',
+  'Hip-Hop / Trap',
+  'Electronic / EDM',
+  'Reggae / Dub / Ska',
+  'Heavy (Metal / Punk)',
+  'Country / Western',
+  'Afrobeat / Afrobeats',
+  'World',
+  'Cinematic',
+  'Classical',
+];
 export const SUBSTYLE_CODES = `
   Big_Band_Swing Dixieland Jazz_Bebop Jazz_HardBop Jazz_Cool Jazz_Gypsy Jazz_Ballad Jazz_Modal Jazz_Spiritual Jazz_Funk
   Jazz_Fusion Jazz_Smooth Chicago_Blues Delta_Blues Texas_Blues Blues_Rock Blues_Rock_Shuffle Jump_Blues Minor_Blues
@@ -16,10 +37,15 @@ export const SUBSTYLE_CODES = `
   Klezmer_Freygish Slavic_Polka Indian_Bollywood Indian_Bhangra Indian_RagaDrone Cinematic_Epic Cinematic_Suspense
   Horror_Tension Classical_Baroque Classical_Chamber Classical_Era Classical_Impressionist Classical_Minimalism
   Classical_Orchestral Classical_PianoSolo Classical_Romantic
-`.split(/\s+/).filter(Boolean);
+`
+  .split(/\s+/)
+  .filter(Boolean);
 const STYLE_WORDS = ['gospel', 'trap', 'house', 'techno', 'dub', 'ska', 'afrobeat'];
 
 export const PROMPT_SUGGESTIONS = Object.freeze([
-  ...SOLO_PHRASES, ...STYLE_GROUPS, ...SUBSTYLE_CODES,
-  ...SUBSTYLE_CODES.filter((c) => c.includes('_')).map((c) => c.replace(/_/g, ' ')), ...STYLE_WORDS,
+  ...SOLO_PHRASES,
+  ...STYLE_GROUPS,
+  ...SUBSTYLE_CODES,
+  ...SUBSTYLE_CODES.filter((c) => c.includes('_')).map((c) => c.replace(/_/g, ' ')),
+  ...STYLE_WORDS,
 ]);

@@ -1,13 +1,19 @@
 // Song templates of the long "song" form (plans for 48, 64, 96 and 128 bars) and the progression loops.
 
-const plan = (text) => Object.freeze(text.split(', ').map((seg) => {
-  const [role, bars] = seg.split(' ');
-  return Object.freeze({ role, bars: Number(bars) });
-}));
+const plan = (text) =>
+  Object.freeze(
+    text.split(', ').map((seg) => {
+      const [role, bars] = seg.split(' ');
+      return Object.freeze({ role, bars: Number(bars) });
+    }),
+  );
 
-const template = (id, label, plans) => Object.freeze({
-  id, label, plans: Object.freeze(Object.fromEntries(Object.entries(plans).map(([len, text]) => [len, plan(text)]))),
-});
+const template = (id, label, plans) =>
+  Object.freeze({
+    id,
+    label,
+    plans: Object.freeze(Object.fromEntries(Object.entries(plans).map(([len, text]) => [len, plan(text)]))),
+  });
 
 export const __SONG_TEMPLATES = Object.freeze([
   template('std', 'Standard', {
@@ -59,7 +65,15 @@ export const FIXED_LOOPS = [
   ['WORLD_ARABIC', null, [1, 7, 6, 7]],
   ['WORLD_BALKAN', { words: ['sirba', 'cocek', 'čoček', 'kolo', 'rachenitsa'] }, [1, 7, 6, 7]],
   ['WORLD_BALKAN', null, [1, 4, 5, 1]],
-  ['WORLD_SLAVIC', { presets: ['Slavic_RussianFolk'], words: ['russian', 'balalaika'], andWords: ['ballad', 'slow', 'lament', 'duma'] }, [1, 7, 1, 5]],
+  [
+    'WORLD_SLAVIC',
+    {
+      presets: ['Slavic_RussianFolk'],
+      words: ['russian', 'balalaika'],
+      andWords: ['ballad', 'slow', 'lament', 'duma'],
+    },
+    [1, 7, 1, 5],
+  ],
   ['WORLD_SLAVIC', { presets: ['Slavic_RussianFolk'], words: ['russian', 'balalaika'] }, [1, 7, 6, 7]],
   ['WORLD_SLAVIC', null, [1, 5, 1, 5]],
   ['WORLD_INDIAN', { words: ['raga', 'drone'] }, [1, 1, 1, 1]],
@@ -79,7 +93,11 @@ export const FIXED_LOOPS = [
   ['JAZZ_SWING', { words: ['gypsy', 'manouche'] }, [1, 6, 2, 5]],
   ['JAZZ_SWING', null, [2, 5, 1, 6]],
   ['JAZZ_LATIN', { words: ['bossa'] }, [2, 5, 1, 6]],
-  ['JAZZ_LATIN', { words: ['samba', 'afro cuban', 'afro-cuban', 'afrocuban', 'cuban', 'mambo', 'salsa'] }, [1, 4, 2, 5]],
+  [
+    'JAZZ_LATIN',
+    { words: ['samba', 'afro cuban', 'afro-cuban', 'afrocuban', 'cuban', 'mambo', 'salsa'] },
+    [1, 4, 2, 5],
+  ],
   ['JAZZ_LATIN', null, [2, 5, 1, 6]],
   ['JAZZ_MODAL', null, [1, 1, 1, 1]],
   ['JAZZ_FUSION', { words: ['funk'] }, [1, 4, 1, 5]],
@@ -87,14 +105,68 @@ export const FIXED_LOOPS = [
 ];
 
 /** One-draw loop choices: [minor loops, major loops]. */
-export const AMBIENT_LOOPS = [[[1, 1, 6, 6], [1, 4, 1, 4], [1, 1, 1, 1]], [[1, 1, 4, 4], [1, 5, 6, 4], [1, 1, 1, 1]]];
-export const WESTERN_LOOPS = [[1, 4, 5, 1], [1, 5, 4, 1], [1, 1, 4, 5], [1, 4, 1, 5]];
+export const AMBIENT_LOOPS = [
+  [
+    [1, 1, 6, 6],
+    [1, 4, 1, 4],
+    [1, 1, 1, 1],
+  ],
+  [
+    [1, 1, 4, 4],
+    [1, 5, 6, 4],
+    [1, 1, 1, 1],
+  ],
+];
+export const WESTERN_LOOPS = [
+  [1, 4, 5, 1],
+  [1, 5, 4, 1],
+  [1, 1, 4, 5],
+  [1, 4, 1, 5],
+];
 export const CINEMATIC_HORROR_LOOP = [1, 2, 1, 2];
-export const CINEMATIC_EPIC_LOOPS = [[[1, 6, 3, 7], [1, 7, 6, 7], [6, 7, 1, 1]], [[1, 5, 6, 4], [1, 4, 5, 1], [6, 4, 1, 5]]];
-export const CINEMATIC_LOOPS = [[[1, 6, 4, 7], [1, 4, 6, 5], [1, 1, 6, 4]], [[1, 5, 6, 4], [1, 4, 1, 5], [1, 1, 4, 5]]];
+export const CINEMATIC_EPIC_LOOPS = [
+  [
+    [1, 6, 3, 7],
+    [1, 7, 6, 7],
+    [6, 7, 1, 1],
+  ],
+  [
+    [1, 5, 6, 4],
+    [1, 4, 5, 1],
+    [6, 4, 1, 5],
+  ],
+];
+export const CINEMATIC_LOOPS = [
+  [
+    [1, 6, 4, 7],
+    [1, 4, 6, 5],
+    [1, 1, 6, 4],
+  ],
+  [
+    [1, 5, 6, 4],
+    [1, 4, 1, 5],
+    [1, 1, 4, 5],
+  ],
+];
 
-const MAJOR_GENERIC = [[1, 5, 6, 4], [1, 6, 4, 5], [1, 4, 5, 4], [6, 4, 1, 5], [1, 4, 6, 5], [1, 5, 4, 1], [6, 5, 4, 5]];
-const MINOR_GENERIC = [[1, 6, 3, 7], [1, 7, 6, 7], [1, 4, 7, 3], [6, 7, 1, 1], [1, 6, 7, 7], [1, 3, 7, 6], [1, 4, 6, 5]];
+const MAJOR_GENERIC = [
+  [1, 5, 6, 4],
+  [1, 6, 4, 5],
+  [1, 4, 5, 4],
+  [6, 4, 1, 5],
+  [1, 4, 6, 5],
+  [1, 5, 4, 1],
+  [6, 5, 4, 5],
+];
+const MINOR_GENERIC = [
+  [1, 6, 3, 7],
+  [1, 7, 6, 7],
+  [1, 4, 7, 3],
+  [6, 7, 1, 1],
+  [1, 6, 7, 7],
+  [1, 3, 7, 6],
+  [1, 4, 6, 5],
+];
 
 export const LOOP_POOLS = {
   majorGeneric: MAJOR_GENERIC,
@@ -106,12 +178,38 @@ export const LOOP_POOLS = {
   hipHopMinor: [...MINOR_GENERIC, [1, 1, 6, 7], [1, 6, 1, 7]],
   funkMinor: [...MINOR_GENERIC, [1, 4, 1, 5], [1, 1, 4, 5]],
   reggaeMajor: [...MAJOR_GENERIC, [1, 1, 5, 5], [1, 4, 1, 5]],
-  metalMinor: [[1, 7, 6, 6], [1, 6, 7, 7], [1, 1, 7, 6], [6, 7, 1, 1], [1, 4, 7, 6]],
-  punkMajor: [[1, 4, 5, 4], [1, 5, 6, 4], [1, 4, 5, 1]],
-  drumAndBass: [[1, 6, 3, 7], [6, 7, 1, 1], [1, 4, 6, 5]],
-  trance: [[1, 5, 6, 4], [6, 4, 1, 5], [1, 1, 6, 4]],
-  lofi: [[1, 4, 6, 5], [1, 6, 4, 5], [6, 4, 1, 5]],
-  rnb: [[6, 4, 1, 5], [1, 4, 6, 5], [1, 6, 4, 5]],
+  metalMinor: [
+    [1, 7, 6, 6],
+    [1, 6, 7, 7],
+    [1, 1, 7, 6],
+    [6, 7, 1, 1],
+    [1, 4, 7, 6],
+  ],
+  punkMajor: [
+    [1, 4, 5, 4],
+    [1, 5, 6, 4],
+    [1, 4, 5, 1],
+  ],
+  drumAndBass: [
+    [1, 6, 3, 7],
+    [6, 7, 1, 1],
+    [1, 4, 6, 5],
+  ],
+  trance: [
+    [1, 5, 6, 4],
+    [6, 4, 1, 5],
+    [1, 1, 6, 4],
+  ],
+  lofi: [
+    [1, 4, 6, 5],
+    [1, 6, 4, 5],
+    [6, 4, 1, 5],
+  ],
+  rnb: [
+    [6, 4, 1, 5],
+    [1, 4, 6, 5],
+    [1, 6, 4, 5],
+  ],
 };
 
 /** Pool by family: [minor-mode pool, major-mode pool]; other families use the generic pools. */

@@ -28,13 +28,20 @@ export function paintButton(btn, { a, b, c, glow1, glow2 }) {
   const border = a.map((v) => Math.round(v + (255 - v) * 0.4));
   const set = (prop, value) => btn.style.setProperty(prop, value, 'important');
   set('background', `linear-gradient(135deg, ${rgba(a, 0.98)} 0%, ${rgba(b, 0.93)} 50%, ${rgba(c, 0.86)} 100%)`);
-  set('border-color', rgba(border, 0.70));
-  set('box-shadow', `0 14px 34px ${rgba(glow1, 0.28)}, 0 10px 22px ${rgba(glow2, 0.18)}, inset 0 0 0 1px rgba(255, 255, 255, 0.12)`);
+  set('border-color', rgba(border, 0.7));
+  set(
+    'box-shadow',
+    `0 14px 34px ${rgba(glow1, 0.28)}, 0 10px 22px ${rgba(glow2, 0.18)}, inset 0 0 0 1px rgba(255, 255, 255, 0.12)`,
+  );
   set('filter', 'brightness(1.02)');
 }
 
 export function startColourCycle(win) {
-  const reduced = attempt('colour cycle: motion setting', () => win.matchMedia?.('(prefers-reduced-motion: reduce)')?.matches, false);
+  const reduced = attempt(
+    'colour cycle: motion setting',
+    () => win.matchMedia?.('(prefers-reduced-motion: reduce)')?.matches,
+    false,
+  );
   if (reduced) return;
   const btn = byId(win, 'aiMidiGenerate');
   if (!btn) return;

@@ -7,8 +7,23 @@ import { parseBpm } from '../prompt.js';
 import { getUiOverrides } from '../ui_overrides.js';
 import { __aiRenderDifficulty, lockedLevel, setAiStatus } from './view.js';
 
-const PIANO_FAMILIES = new Set(['POP_MAINSTREAM', 'DISCO_4OTF', 'EDM_HOUSE_TECHNO', 'FUNK', 'ROCK_SHUFFLE', 'JAZZ_SWING',
-  'JAZZ_LATIN', 'JAZZ_MODAL', 'JAZZ_FUSION', 'LOFI', 'RNB', 'HIPHOP_BOOMBAP', 'TRAP_HALFTIME', 'CINEMATIC_SCORE', 'CLASSICAL']);
+const PIANO_FAMILIES = new Set([
+  'POP_MAINSTREAM',
+  'DISCO_4OTF',
+  'EDM_HOUSE_TECHNO',
+  'FUNK',
+  'ROCK_SHUFFLE',
+  'JAZZ_SWING',
+  'JAZZ_LATIN',
+  'JAZZ_MODAL',
+  'JAZZ_FUSION',
+  'LOFI',
+  'RNB',
+  'HIPHOP_BOOMBAP',
+  'TRAP_HALFTIME',
+  'CINEMATIC_SCORE',
+  'CLASSICAL',
+]);
 
 /** The dialog's prompt, bar count and seed text as Generate reads them. */
 export function dialogInputs(win) {

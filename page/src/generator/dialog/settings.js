@@ -5,12 +5,18 @@ import { report } from '../../core/report.js';
 import { setAdvancedOpen } from './view.js';
 
 const BOXES = { Drums: 'aiTrackDrums', Bass: 'aiTrackBass', Chords: 'aiTrackChords', Lead: 'aiTrackLead' };
-const SELECTS = { Feel: 'aiFeelSelect', Energy: 'aiEnergySelect', Complexity: 'aiComplexitySelect', Mood: 'aiMoodSelect' };
+const SELECTS = {
+  Feel: 'aiFeelSelect',
+  Energy: 'aiEnergySelect',
+  Complexity: 'aiComplexitySelect',
+  Mood: 'aiMoodSelect',
+};
 
 function read(win, key) {
   try {
     return win.localStorage.getItem(key);
-  } catch { /* storage refused: nothing was kept */
+  } catch {
+    /* storage refused: nothing was kept */
     return null;
   }
 }
@@ -19,7 +25,9 @@ function write(win, key, value) {
   try {
     if (value === null) win.localStorage.removeItem(key);
     else win.localStorage.setItem(key, String(value));
-  } catch { /* storage refused: the setting is simply not kept */ }
+  } catch {
+    /* storage refused: the setting is simply not kept */
+  }
 }
 
 export const pianoUserSet = (win) => byId(win, 'aiTrackPiano')?.dataset?.userSet === '1';
@@ -59,7 +67,9 @@ export function restoreUiState(win) {
   const bars = read(win, 'tvAiBars');
   if (bars && el('aiLengthBars')) el('aiLengthBars').value = bars;
   for (const [name, id] of Object.entries(SELECTS)) if (el(id)) el(id).value = read(win, `tvAi${name}`) || 'auto';
-  for (const [name, id] of Object.entries(BOXES)) if (el(id)) el(id).checked = (read(win, `tvAiTrack${name}`) ?? '1') === '1';
+  for (const [name, id] of Object.entries(BOXES)) {
+    if (el(id)) el(id).checked = (read(win, `tvAiTrack${name}`) ?? '1') === '1';
+  }
   const piano = el('aiTrackPiano');
   if (piano) {
     if (read(win, 'tvAiTrackPianoSet') === '1') {

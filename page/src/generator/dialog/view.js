@@ -14,7 +14,9 @@ export const CHIPS = [
 ];
 const LEVELS = ['easy', 'normal', 'hard'];
 
-const show = (el, on, display = '') => { if (el) el.style.display = on ? display : 'none'; };
+const show = (el, on, display = '') => {
+  if (el) el.style.display = on ? display : 'none';
+};
 
 /** Whether the dialog is shown. */
 export function isDialogShown(win) {
@@ -29,7 +31,10 @@ export function setAiStatus(win, html) {
 
 /** Every two- or three-digit tempo written before "bpm" taken out of a prompt. */
 export function __aiStripPromptBpm(text) {
-  return String(text ?? '').replace(/(?<!\d)\d{2,3}\s*bpm\b/gi, ' ').replace(/\s+/g, ' ').trim();
+  return String(text ?? '')
+    .replace(/(?<!\d)\d{2,3}\s*bpm\b/gi, ' ')
+    .replace(/\s+/g, ' ')
+    .trim();
 }
 
 /** Draws the difficulty buttons: only the "lock" state shows a pressed button (the locked level). */
@@ -84,7 +89,9 @@ function clickChip(win, { token, mode }) {
   const input = byId(win, 'aiStyleInput');
   if (!input) return;
   if (mode === 'replace') input.value = token;
-  else if (!input.value.toLowerCase().includes(token.toLowerCase())) input.value = input.value ? `${input.value} ${token}` : token;
+  else if (!input.value.toLowerCase().includes(token.toLowerCase())) {
+    input.value = input.value ? `${input.value} ${token}` : token;
+  }
   announcePrompt(win);
   input.focus();
 }
@@ -129,7 +136,9 @@ export function setManualSeedShown(win, shown) {
   if (toggle) toggle.textContent = shown ? 'Hide' : 'Show';
   try {
     win.localStorage.setItem('tv_ai_manual_seed', shown ? '1' : '0');
-  } catch { /* storage refused: the row still shows the choice for this run */ }
+  } catch {
+    /* storage refused: the row still shows the choice for this run */
+  }
 }
 
 export function openDialog(win) {

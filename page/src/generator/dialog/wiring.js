@@ -7,12 +7,33 @@ import { generateFromUI, seedDice } from '../generate.js';
 import { updateParsedPreview } from './preview.js';
 import { persistAdvancedOpen, persistPianoBox, readManualSeedShown, restoreUiState } from './settings.js';
 import {
-  LEVELS, PLACEHOLDER, __aiRenderDifficulty, buildChips, clickDifficulty, closeDialog, isDialogShown, openDialog,
-  refreshChips, setAdvancedOpen, setAiStatus, setManualSeedShown,
+  LEVELS,
+  PLACEHOLDER,
+  __aiRenderDifficulty,
+  buildChips,
+  clickDifficulty,
+  closeDialog,
+  isDialogShown,
+  openDialog,
+  refreshChips,
+  setAdvancedOpen,
+  setAiStatus,
+  setManualSeedShown,
 } from './view.js';
 
-const PREVIEWED = ['aiStyleInput', 'aiLengthBars', 'aiSeedInput', 'aiTrackDrums', 'aiTrackBass', 'aiTrackChords',
-  'aiTrackLead', 'aiFeelSelect', 'aiEnergySelect', 'aiComplexitySelect', 'aiMoodSelect'];
+const PREVIEWED = [
+  'aiStyleInput',
+  'aiLengthBars',
+  'aiSeedInput',
+  'aiTrackDrums',
+  'aiTrackBass',
+  'aiTrackChords',
+  'aiTrackLead',
+  'aiFeelSelect',
+  'aiEnergySelect',
+  'aiComplexitySelect',
+  'aiMoodSelect',
+];
 
 /** Opens the dialog; with a prompt in the field a new idea is rolled at once. */
 export function showAiModal(win) {
@@ -43,7 +64,9 @@ function completeElements(win) {
   buildChips(win);
   for (const level of LEVELS) {
     const btn = byId(win, `aiDiff${level[0].toUpperCase()}${level.slice(1)}`);
-    btn?.addEventListener('click', () => attempt('difficulty button', () => clickDifficulty(win, level, (clear) => updateParsedPreview(win, clear))));
+    btn?.addEventListener('click', () =>
+      attempt('difficulty button', () => clickDifficulty(win, level, (clear) => updateParsedPreview(win, clear))),
+    );
   }
   __aiRenderDifficulty(win, 'normal', 'auto');
 }
@@ -65,7 +88,9 @@ function wireAdvanced(win) {
     input?.select?.();
   });
   for (const id of ['aiTrackDrums', 'aiTrackBass', 'aiTrackChords', 'aiTrackLead']) {
-    byId(win, id)?.addEventListener('change', (ev) => { ev.target.dataset.userSet = '1'; });
+    byId(win, id)?.addEventListener('change', (ev) => {
+      ev.target.dataset.userSet = '1';
+    });
   }
   byId(win, 'aiTrackPiano')?.addEventListener('change', (ev) => {
     ev.target.dataset.userSet = '1';

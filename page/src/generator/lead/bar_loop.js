@@ -25,8 +25,16 @@ function registerTarget(S, pos, isChorus, sectionChange) {
   return Math.round(clamp(t, min + 4, max - 4));
 }
 
-const DENSITY_BY_FAMILY = { HIPHOP_BOOMBAP: 0.35, TRAP_HALFTIME: 0.30, DISCO_4OTF: 0.45, EDM_HOUSE_TECHNO: 0.45,
-  JAZZ_SWING: 0.70, CLASSICAL: 0.32, JAZZ_MODAL: 0.48, JAZZ_FUSION: 0.52 };
+const DENSITY_BY_FAMILY = {
+  HIPHOP_BOOMBAP: 0.35,
+  TRAP_HALFTIME: 0.3,
+  DISCO_4OTF: 0.45,
+  EDM_HOUSE_TECHNO: 0.45,
+  JAZZ_SWING: 0.7,
+  CLASSICAL: 0.32,
+  JAZZ_MODAL: 0.48,
+  JAZZ_FUSION: 0.52,
+};
 const LEVEL = { easy: 0, normal: 1, hard: 2 };
 
 function barDensity(S, bs) {
@@ -37,32 +45,37 @@ function barDensity(S, bs) {
   let d = 0.55 + (bs.solo ? P.soloDensityBonus : 0) + (en === 2 ? 0.06 : 0);
   if (S.fam in DENSITY_BY_FAMILY) d = DENSITY_BY_FAMILY[S.fam];
   if (comp === 0) d -= 0.12;
-  if (comp === 2) d += 0.10;
+  if (comp === 2) d += 0.1;
   if (bs.isChorus) d += 0.06;
   if (bs.openingBar) d *= bs.b === 0 ? 0.72 : 0.82;
   d *= P.densityMul;
   const cap = bs.openingBar ? P.openingDensityCap : P.densityCap;
-  d = clamp(d, 0.10, cap);
+  d = clamp(d, 0.1, cap);
   if (bs.solo) {
     const lv = LEVEL[S.diffLevel];
-    if (bpm >= 160) d *= [0.58, 0.70, 0.82][lv];
-    else if (bpm >= 145) d *= [0.68, 0.80, 0.92][lv];
-    d = clamp(d, 0.10, Math.min(0.92, cap + 0.08));
+    if (bpm >= 160) d *= [0.58, 0.7, 0.82][lv];
+    else if (bpm >= 145) d *= [0.68, 0.8, 0.92][lv];
+    d = clamp(d, 0.1, Math.min(0.92, cap + 0.08));
   }
   return d;
 }
 
 const SLOW_BURSTS = familySet('LOFI RNB HIPHOP_BOOMBAP TRAP_HALFTIME');
-const HOOKY = familySet('POP_MAINSTREAM POP_SYNTH DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB DUBSTEP '
-  + 'HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB');
+const HOOKY = familySet(
+  'POP_MAINSTREAM POP_SYNTH DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB DUBSTEP ' +
+    'HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB',
+);
 
 function phraseStart(S, bs) {
   const { rng } = S;
   S.plan.breathUsedInPhrase = false;
   let wanted = false;
   if (!bs.openingBar) {
-    wanted = bs.solo || ((HOOKY.has(S.fam) || S.fam.startsWith('WORLD_')) && rng() < 0.42)
-      || (bs.isChorus && rng() < 0.32) || rng() < 0.08;
+    wanted =
+      bs.solo ||
+      ((HOOKY.has(S.fam) || S.fam.startsWith('WORLD_')) && rng() < 0.42) ||
+      (bs.isChorus && rng() < 0.32) ||
+      rng() < 0.08;
   }
   if (wanted) {
     startPhraseMotif(S, bs.solo || bs.isChorus ? true : null, compLevel(S.cfg), bs.isChorus, bs.solo, bs.chordPCs);
@@ -70,7 +83,7 @@ function phraseStart(S, bs) {
     S.motif = emptyMotif();
   }
   // The run-ending draw is taken at every phrase start, opening bars included.
-  if (rng() < 0.80) endRun(S);
+  if (rng() < 0.8) endRun(S);
 }
 
 function biases(S, bs) {
@@ -94,14 +107,39 @@ function beginBar(S, b) {
   const pos = b % 4;
   const sectionChange = b > 0 && S.secOf(b - 1) !== sec;
   const solo = S.songPlan ? S.roleOf(b) === 'solo' && S.songSoloEnabled : S.soloRequested;
-  S.barState = { fam: S.fam, isChorus, phrasePos: pos, isBlues: false,
-    phraseOctLeapDone: pos === 0 ? false : S.barState.phraseOctLeapDone, regTarget: null };
+  S.barState = {
+    fam: S.fam,
+    isChorus,
+    phrasePos: pos,
+    isBlues: false,
+    phraseOctLeapDone: pos === 0 ? false : S.barState.phraseOctLeapDone,
+    regTarget: null,
+  };
   S.barState.regTarget = registerTarget(S, pos, isChorus, sectionChange);
   S.barWin = leadBarWindowForBar(S, b, sec, isChorus, solo, pos);
   S.barState.regTarget = shiftIntoLeadWindow(S.barState.regTarget, S.barWin.min, S.barWin.max);
-  return { b, base: b * S.bar, sec, isChorus, pos, phraseEnd: (b + 1) % 4 === 0, sectionChange, solo,
-    openingBar: openingBarActive(S, b), holdUntil: -1, prev: S.carried.prev, prevPrev: S.carried.prevPrev,
-    prevHold: 1, burstLeft: 0, restLeft: 0, lastNote: 0, alt: 0, micro: 0, buddy: false, restTrimmed: false };
+  return {
+    b,
+    base: b * S.bar,
+    sec,
+    isChorus,
+    pos,
+    phraseEnd: (b + 1) % 4 === 0,
+    sectionChange,
+    solo,
+    openingBar: openingBarActive(S, b),
+    holdUntil: -1,
+    prev: S.carried.prev,
+    prevPrev: S.carried.prevPrev,
+    prevHold: 1,
+    burstLeft: 0,
+    restLeft: 0,
+    lastNote: 0,
+    alt: 0,
+    micro: 0,
+    buddy: false,
+    restTrimmed: false,
+  };
 }
 
 function sizes(S, bs, L, i8) {
@@ -111,18 +149,31 @@ function sizes(S, bs, L, i8) {
   if (SLOW_BURSTS.has(fam)) [bMin, bMax, rMin, rMax] = [2, bs.solo ? 4 : 3, 1, 3];
   const short = L <= Math.floor(0.34 * S.ppq);
   const fast = bs.sixteen || bs.trip;
-  if (short) { bMin = Math.max(bMin, 3); bMax = Math.max(bMax, 5); rMax = Math.max(rMax, 2); }
+  if (short) {
+    bMin = Math.max(bMin, 3);
+    bMax = Math.max(bMax, 5);
+    rMax = Math.max(rMax, 2);
+  }
   if (bs.phraseEnd && i8 >= 5) {
-    bMin = Math.max(1, Math.min(bMin, 2)); bMax = Math.max(bMin, Math.min(bMax, 3)); rMin = Math.max(rMin, 1);
+    bMin = Math.max(1, Math.min(bMin, 2));
+    bMax = Math.max(bMin, Math.min(bMax, 3));
+    rMin = Math.max(rMin, 1);
   }
   if (bs.solo) {
-    bMin = Math.max(2, Math.min(bMin, 3)); bMax = Math.max(bMin, Math.min(bMax, 4));
-    rMin = Math.max(rMin, 2); rMax = Math.max(rMax, 3);
-    if (fast) { bMax = Math.min(bMax, 3); rMin = Math.max(rMin, 2); }
+    bMin = Math.max(2, Math.min(bMin, 3));
+    bMax = Math.max(bMin, Math.min(bMax, 4));
+    rMin = Math.max(rMin, 2);
+    rMax = Math.max(rMax, 3);
+    if (fast) {
+      bMax = Math.min(bMax, 3);
+      rMin = Math.max(rMin, 2);
+    }
   }
   if (S.diffLevel === 'easy') {
-    bMin = Math.max(1, Math.min(bMin, 2)); bMax = Math.max(bMin, Math.min(bMax, fast || short ? 2 : 3));
-    rMin = Math.max(rMin, bs.solo ? 2 : 1); rMax = Math.max(rMax, bs.solo ? 3 : 2);
+    bMin = Math.max(1, Math.min(bMin, 2));
+    bMax = Math.max(bMin, Math.min(bMax, fast || short ? 2 : 3));
+    rMin = Math.max(rMin, bs.solo ? 2 : 1);
+    rMax = Math.max(rMax, bs.solo ? 3 : 2);
   }
   if (S.diffLevel === 'hard') {
     bMax = Math.max(bMax, Math.min(5, bMax + 1));
@@ -200,7 +251,7 @@ function slotStep(S, bs, slot) {
 
 function phraseEndTail(S, bs) {
   const { ppq } = S;
-  if (!(S.rng() < 0.70) || hookActiveInBar(S, bs.b)) return;
+  if (!(S.rng() < 0.7) || hookActiveInBar(S, bs.b)) return;
   const cutFrom = bs.base + Math.floor(0.875 * S.bar);
   S.notes = S.notes.filter((n) => n.t < cutFrom);
   const last = S.notes[S.notes.length - 1];
@@ -210,8 +261,12 @@ function phraseEndTail(S, bs) {
     last.dur = Math.min(target - last.t, last.dur + Math.floor(1.5 * ppq));
     const v = S.vibRng;
     if (!last.vib && v() < 0.85) {
-      last.vib = { on: true, tailMs: clamp(220 + Math.round(260 * v()), 120, 600),
-        rateHz: round2(5.3 + 1.9 * v()), depthCents: Math.round(clamp(30 + 20 * v(), 12, 65)) };
+      last.vib = {
+        on: true,
+        tailMs: clamp(220 + Math.round(260 * v()), 120, 600),
+        rateHz: round2(5.3 + 1.9 * v()),
+        depthCents: Math.round(clamp(30 + 20 * v(), 12, 65)),
+      };
     }
   }
 }
@@ -226,9 +281,9 @@ export function composeBar(S, b) {
   bs.sixteen = isSixteenGrid(S, grid);
   bs.trip = isTripGrid(S, grid);
   const lv = LEVEL[S.diffLevel];
-  if (bs.sixteen) bs.density *= [0.54, 0.70, 0.82][lv];
-  if (bs.trip) bs.density *= [0.68, 0.82, 0.90][lv];
-  bs.density = clamp(bs.density, 0.10, Math.min(0.92, S.diff.densityCap + 0.08));
+  if (bs.sixteen) bs.density *= [0.54, 0.7, 0.82][lv];
+  if (bs.trip) bs.density *= [0.68, 0.82, 0.9][lv];
+  bs.density = clamp(bs.density, 0.1, Math.min(0.92, S.diff.densityCap + 0.08));
   bs.chordPCs = chordTonePCsForBar(S, b);
   if (bs.pos === 0) phraseStart(S, bs);
   hookStartRules(S, b, bs.isChorus, bs.solo);
@@ -238,9 +293,19 @@ export function composeBar(S, b) {
     endRun(S);
   }
   biases(S, bs);
-  bs.rest = planBarRest(S, { b, base: bs.base, solo: bs.solo, isChorus: bs.isChorus, phraseEnd: bs.phraseEnd,
-    sectionChange: bs.sectionChange, pos: bs.pos, grid, sixteen: bs.sixteen, trip: bs.trip,
-    hookActive: hookActiveInBar(S, b) });
+  bs.rest = planBarRest(S, {
+    b,
+    base: bs.base,
+    solo: bs.solo,
+    isChorus: bs.isChorus,
+    phraseEnd: bs.phraseEnd,
+    sectionChange: bs.sectionChange,
+    pos: bs.pos,
+    grid,
+    sixteen: bs.sixteen,
+    trip: bs.trip,
+    hookActive: hookActiveInBar(S, b),
+  });
   grid.forEach((s, i) => slotStep(S, bs, { i, o: s.o, L: s.L }));
   if (bs.phraseEnd) phraseEndTail(S, bs);
 }

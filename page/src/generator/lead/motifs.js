@@ -23,7 +23,9 @@ export function buildMotifOffsetsFromTemplate(S, tpl, ctx) {
       cell.push(patternMovePitch(S, cell[i - 1], step, ctx.chordPCs, slot === 0 || slot === 4, tpl));
     }
     const last = cell.length - 1;
-    if (ctx.isChorus && (tpl.id === 'anthem_rise' || tpl.id === 'octave_tag') && cell[last] + 12 <= max) cell[last] += 12;
+    if (ctx.isChorus && (tpl.id === 'anthem_rise' || tpl.id === 'octave_tag') && cell[last] + 12 <= max) {
+      cell[last] += 12;
+    }
     const offsets = cell.map((p) => p - S.tonic);
     const out = [...offsets];
     for (let r = 1; r < clamp(tpl.motifRepeat, 1, 3); r += 1) out.push(...offsets.slice(1));
@@ -46,11 +48,24 @@ function walkCell(S, idx0, oct0, dir0, count) {
   const out = [S.tonic + pool[idx] + oct];
   while (out.length < count) {
     idx += dir;
-    if (idx >= pool.length) { idx = 0; oct += 12; }
-    if (idx < 0) { idx = pool.length - 1; oct -= 12; }
+    if (idx >= pool.length) {
+      idx = 0;
+      oct += 12;
+    }
+    if (idx < 0) {
+      idx = pool.length - 1;
+      oct -= 12;
+    }
     let p = S.tonic + pool[idx] + oct;
-    if (p > max - 2) { dir = -1; oct -= 12; p -= 12; }
-    else if (p < min + 2) { dir = 1; oct += 12; p += 12; }
+    if (p > max - 2) {
+      dir = -1;
+      oct -= 12;
+      p -= 12;
+    } else if (p < min + 2) {
+      dir = 1;
+      oct += 12;
+      p += 12;
+    }
     out.push(p);
   }
   return out;
@@ -61,8 +76,17 @@ function lickFigure(S, cell) {
   let fig;
   // The bounce is only offered to cells of 4 or more notes; the draw is taken only then.
   if (cell.length >= 4 && rng() < 0.35) {
-    fig = [cell[0], cell[1], cell[2], cell[1], cell[2], cell[3], ...cell.slice(4), cell[cell.length - 2],
-      cell[cell.length - 3]];
+    fig = [
+      cell[0],
+      cell[1],
+      cell[2],
+      cell[1],
+      cell[2],
+      cell[3],
+      ...cell.slice(4),
+      cell[cell.length - 2],
+      cell[cell.length - 3],
+    ];
   } else {
     fig = [...cell, ...cell.slice(1, -1).reverse()];
     if (rng() < 0.55) fig.push(cell[0]);
@@ -76,7 +100,7 @@ function lickMotif(S, len, startIdx, baseOct, preferHigh) {
   const { rng } = S;
   const fast = (S.cfg.bpm || 120) >= 160;
   const cellLen = fast ? pickInt(rng, 3, 4) : pickInt(rng, 3, 5);
-  const dir = preferHigh === true ? 1 : preferHigh === false ? -1 : (rng() < 0.55 ? 1 : -1);
+  const dir = preferHigh === true ? 1 : preferHigh === false ? -1 : rng() < 0.55 ? 1 : -1;
   const fig = lickFigure(S, walkCell(S, startIdx, baseOct, dir, cellLen));
   const plays = fast ? pickInt(rng, 2, 3) : pickInt(rng, 2, 4);
   const out = [];
@@ -107,16 +131,27 @@ function walkMotif(S, len, startIdx, baseOct, comp, soloFlag) {
     let dir = k < upCount ? 1 : -1;
     if (rng() < 0.18) dir = -dir;
     const skip = comp >= 1 && !soloFlag && rng() < 0.22;
-    if (rng() < (soloFlag ? 0.10 : 0.22)) {
+    if (rng() < (soloFlag ? 0.1 : 0.22)) {
       out.push(out[k - 1]);
       continue;
     }
     idx += dir * (skip ? 2 : 1);
-    while (idx >= pool.length) { idx -= pool.length; oct += 12; }
-    while (idx < 0) { idx += pool.length; oct -= 12; }
+    while (idx >= pool.length) {
+      idx -= pool.length;
+      oct += 12;
+    }
+    while (idx < 0) {
+      idx += pool.length;
+      oct -= 12;
+    }
     let p = S.tonic + pool[idx] + oct;
-    if (p > max - 2) { oct -= 12; p -= 12; }
-    else if (p < min + 2) { oct += 12; p += 12; }
+    if (p > max - 2) {
+      oct -= 12;
+      p -= 12;
+    } else if (p < min + 2) {
+      oct += 12;
+      p += 12;
+    }
     out.push(p);
   }
   if (len >= 8 && rng() < 0.75) {
@@ -169,9 +204,8 @@ export function buildMotifOffsets(S, preferHigh, comp, isChorus, soloFlag, chord
       if (offs && offs.length >= 4) return offs;
     }
   }
-  const pitches = soloLead && rng() < 0.72
-    ? lickMotif(S, len, idx, oct, preferHigh)
-    : walkMotif(S, len, idx, oct, comp, soloFlag);
+  const pitches =
+    soloLead && rng() < 0.72 ? lickMotif(S, len, idx, oct, preferHigh) : walkMotif(S, len, idx, oct, comp, soloFlag);
   return pitches.map((p) => p - S.tonic);
 }
 
@@ -188,7 +222,7 @@ export function startPhraseMotif(S, preferHigh, comp, isChorus, soloFlag, chordP
   let repeatsLeft = 1;
   if (soloFlag) repeatsLeft = rng() < 0.22 ? 1 : rng() < 0.78 ? 2 : 3;
   S.motif = { offsets, pos: 0, repeatsLeft, shift: 0 };
-  if (soloFlag && offsets.length && rng() < 0.40) {
+  if (soloFlag && offsets.length && rng() < 0.4) {
     S.motif.shift = safeShiftToRange(S, S.tonic + offsets[0], rng() < 0.55 ? 12 : -12);
   }
 }

@@ -13,13 +13,15 @@ function groundHarmony(X, notes) {
     const pc = mod12(n.note);
     if (X.strong(n.t)) {
       if (X.chord(b).includes(pc)) continue;
-      let p = X.strict ? (X.jazz ? 0.90 : 0.82) : (X.rock ? 0.62 : 0.42);
+      let p = X.strict ? (X.jazz ? 0.9 : 0.82) : X.rock ? 0.62 : 0.42;
       if (X.midJazz) p += 0.04;
-      if (n.dur >= 240) p += 0.10;
+      if (n.dur >= 240) p += 0.1;
       if (X.solo) p += 0.06;
       if (S.rng() < clamp(p, 0, 0.96)) n.note = X.fold(X.nearestAllowed(n.note, X.chord(b), X.strict ? 4 : 3));
     } else if (X.jazz) {
-      if (!X.scalePCs.includes(pc) && !X.chord(b).includes(pc)) n.note = X.nearestAllowed(n.note, X.chordPlusScale(b), 2);
+      if (!X.scalePCs.includes(pc) && !X.chord(b).includes(pc)) {
+        n.note = X.nearestAllowed(n.note, X.chordPlusScale(b), 2);
+      }
     } else if (!X.blues && !X.scalePCs.includes(pc)) {
       n.note = X.nearestAllowed(n.note, X.scalePCs, 3);
     }
@@ -77,8 +79,12 @@ function storyAnchors(X, notes) {
     const depth = 28 + Math.round(24 * V) + (X.solo ? 6 : 0) + ((n.vel ?? 92) >= 96 ? 4 : 0);
     const tail = 240 + Math.round(240 * V) + (X.solo ? 40 : 0);
     if (!(n.vib && n.vib.on)) {
-      n.vib = { on: true, tailMs: Math.round(clamp(tail, 180, 760)), rateHz: round2(5.1 + 1.1 * V),
-        depthCents: Math.round(clamp(depth, 16, 92)) };
+      n.vib = {
+        on: true,
+        tailMs: Math.round(clamp(tail, 180, 760)),
+        rateHz: round2(5.1 + 1.1 * V),
+        depthCents: Math.round(clamp(depth, 16, 92)),
+      };
     } else {
       n.vib.tailMs = Math.round(clamp(Math.max(n.vib.tailMs, tail), 140, 820));
       n.vib.depthCents = Math.round(clamp(Math.max(n.vib.depthCents, depth), 14, 96));

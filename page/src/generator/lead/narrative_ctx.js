@@ -18,9 +18,18 @@ export function narrativeContext(S) {
   const chords = [];
   const chord = (b) => (chords[b] ??= chordTonePCsForBar(S, b));
   const X = {
-    S, N, jazz, rock: isRocky(fam), blues, strict: jazz || !blues, solo,
-    midJazz: jazz && bpm >= 118 && bpm < 170, fastJazz: jazz && bpm >= 170, veryFastJazz: jazz && bpm >= 210,
-    scalePCs, chord,
+    S,
+    N,
+    jazz,
+    rock: isRocky(fam),
+    blues,
+    strict: jazz || !blues,
+    solo,
+    midJazz: jazz && bpm >= 118 && bpm < 170,
+    fastJazz: jazz && bpm >= 170,
+    veryFastJazz: jazz && bpm >= 210,
+    scalePCs,
+    chord,
     chordPlusScale: (b) => [...new Set([...chord(b), ...scalePCs])],
     barOf: (t) => clamp(Math.floor(t / bar), 0, N - 1),
     strong(t) {
@@ -47,7 +56,7 @@ export function narrativeContext(S) {
     },
     phraseTarget(b) {
       const span = Math.max(8, S.range.max - S.range.min);
-      return Math.round(S.range.min + [0.22, 0.34, 0.56, 0.30][b % 4] * span);
+      return Math.round(S.range.min + [0.22, 0.34, 0.56, 0.3][b % 4] * span);
     },
   };
   return X;

@@ -82,7 +82,9 @@ export function singableLineLock(X, notes) {
       if (Math.abs(a[2] - a[0]) > 4) a[2] = X.nearestAllowed(a[0] + d, X.chord(ps + 2), 3);
     }
     if (len >= 4) a[3] = X.nearestAllowed(a[0], X.chord(ps + 3), 4);
-    a.forEach((v, k) => { anchors[ps + k] = v; });
+    a.forEach((v, k) => {
+      anchors[ps + k] = v;
+    });
   }
   const prevLeap = X.veryFastJazz ? 3 : X.fastJazz || X.midJazz ? 4 : 5;
   const anchorDist = X.veryFastJazz ? 4 : X.fastJazz || X.midJazz ? 5 : 6;
@@ -118,8 +120,12 @@ export function thin(X, notes, test, share) {
 
 export function thinFastJazz(X, notes) {
   const span = X.veryFastJazz ? 4 : 5;
-  thin(X, notes, (n, last, next) => n.t - last.t <= 264 && next.t - n.t <= 264 && Math.abs(last.note - next.note) <= span,
-    0.70);
+  thin(
+    X,
+    notes,
+    (n, last, next) => n.t - last.t <= 264 && next.t - n.t <= 264 && Math.abs(last.note - next.note) <= span,
+    0.7,
+  );
 }
 
 /** Mid-tempo jazz: a theme tone per block, notes drawn to it, thinning and ties across bar lines. */
@@ -155,14 +161,20 @@ export function themeDiscipline(X, notes) {
       n.note = X.fold(X.nearestAllowed(towards(pred.note, n.note, 2), allowed, 3));
     }
   });
-  thin(X, notes, (n, last, next) => n.dur <= 163 && n.t - last.t <= 249 && next.t - n.t <= 249
-    && Math.abs(last.note - next.note) <= 4, 0.72);
+  thin(
+    X,
+    notes,
+    (n, last, next) =>
+      n.dur <= 163 && n.t - last.t <= 249 && next.t - n.t <= 249 && Math.abs(last.note - next.note) <= 4,
+    0.72,
+  );
   for (let b = 1; b < X.N; b += 1) {
     const prevBar = notes.filter((n) => X.barOf(n.t) === b - 1);
     const first = notes.find((n) => X.barOf(n.t) === b);
     if (!prevBar.length || !first) continue;
     const last = prevBar[prevBar.length - 1].note;
-    if (Math.abs(first.note - last) > 5) first.note = X.fold(X.nearestAllowed(towards(last, first.note, 2), X.chord(b), 3));
+    if (Math.abs(first.note - last) > 5) {
+      first.note = X.fold(X.nearestAllowed(towards(last, first.note, 2), X.chord(b), 3));
+    }
   }
 }
-

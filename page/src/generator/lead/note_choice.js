@@ -28,8 +28,10 @@ function chordPCsOfDegree(S, deg) {
 }
 
 const UNGUARDED = familySet('POP_MAINSTREAM POP_SYNTH');
-const CHORD_PULL_FAMILIES = familySet('POP_MAINSTREAM POP_SYNTH DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB '
-  + 'DUBSTEP HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB CINEMATIC_SCORE AMBIENT_PAD');
+const CHORD_PULL_FAMILIES = familySet(
+  'POP_MAINSTREAM POP_SYNTH DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB ' +
+    'DUBSTEP HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB CINEMATIC_SCORE AMBIENT_PAD',
+);
 
 /** The values one pickNote call works with: its arguments and the bar state of the bar being composed. */
 function context(S, prev, chordPCs, strong) {
@@ -41,12 +43,27 @@ function context(S, prev, chordPCs, strong) {
   const chordDist = (n) => {
     if (chordPCs.length === 0) return 99;
     const pc = mod12(n);
-    return Math.min(...chordPCs.map((c) => { const d = Math.abs(c - pc) % 12; return Math.min(d, 12 - d); }));
+    return Math.min(
+      ...chordPCs.map((c) => {
+        const d = Math.abs(c - pc) % 12;
+        return Math.min(d, 12 - d);
+      }),
+    );
   };
   return {
-    S, prev, chordPCs, strong, fam, jazz, rocky: isRocky(fam), target, isCT, chordDist,
+    S,
+    prev,
+    chordPCs,
+    strong,
+    fam,
+    jazz,
+    rocky: isRocky(fam),
+    target,
+    isCT,
+    chordDist,
     guard: !(UNGUARDED.has(fam) || fam.startsWith('ROCK') || jazz),
-    fastJazz: jazz && bpm >= 170, veryFastJazz: jazz && bpm >= 210,
+    fastJazz: jazz && bpm >= 170,
+    veryFastJazz: jazz && bpm >= 210,
     early: !S.barState.isChorus && S.barState.phrasePos <= 1,
     targetTerm: (c, w) => (target === null ? 0 : w * Math.abs(c - target)),
   };
@@ -77,10 +94,10 @@ function nearestPoolPitch(x, anchor, wantChordTone) {
 function outlierPenalty(x, n) {
   if (!x.guard || x.prev === null) return 0;
   const iv = Math.abs(n - x.prev);
-  let pen = iv >= 19 ? 2.40 : iv >= 15 ? 1.25 : iv >= 12 ? 0.52 : iv >= 9 ? 0.16 : 0;
+  let pen = iv >= 19 ? 2.4 : iv >= 15 ? 1.25 : iv >= 12 ? 0.52 : iv >= 9 ? 0.16 : 0;
   const ct = x.isCT(n);
   if (x.strong && !ct) pen += (x.chordDist(n) >= 2 ? 0.95 : 0.45) + (iv >= 9 ? 0.65 : 0);
-  else if (!ct && x.chordDist(n) >= 2 && iv >= 15) pen += 0.60;
+  else if (!ct && x.chordDist(n) >= 2 && iv >= 15) pen += 0.6;
   if (x.early && iv >= 12) pen += 0.85;
   if (x.target !== null && iv >= 12 && Math.abs(n - x.target) > Math.abs(x.prev - x.target) + 3) pen += 0.35;
   return pen;
@@ -91,22 +108,26 @@ function stabilise(x, n) {
   if (!x.guard || prev === null) return n;
   const iv = Math.abs(n - prev);
   const ct = x.isCT(n);
-  const suspicious = iv >= 19 || (x.strong && !ct && iv >= 10) || (x.early && iv >= 12)
-    || (!ct && x.chordDist(n) >= 2 && iv >= 15);
+  const suspicious =
+    iv >= 19 || (x.strong && !ct && iv >= 10) || (x.early && iv >= 12) || (!ct && x.chordDist(n) >= 2 && iv >= 15);
   if (!suspicious) return n;
   const s = n >= prev ? 1 : -1;
   const raw = [prev + s * Math.min(iv, 5), prev + s * Math.min(iv, 7)];
   if (iv >= 12) raw.push(n - 12 * s, n - 12, n + 12);
   const cands = raw.map((c) => wrapLead(S, c));
   const toward = x.target ?? prev;
-  cands.push(nearestPoolPitch(x, prev, true), nearestPoolPitch(x, toward, true), nearestPoolPitch(x, prev, false),
-    nearestPoolPitch(x, toward, false));
+  cands.push(
+    nearestPoolPitch(x, prev, true),
+    nearestPoolPitch(x, toward, true),
+    nearestPoolPitch(x, prev, false),
+    nearestPoolPitch(x, toward, false),
+  );
   let best = n;
   let bestScore = Infinity;
   for (const c of cands) {
     let score = Math.abs(c - prev) + x.targetTerm(c, 0.08) + outlierPenalty(x, c);
-    if (x.isCT(c)) score -= x.strong ? 1.10 : 0.35;
-    if (x.early && Math.abs(c - prev) > 9) score += 0.20;
+    if (x.isCT(c)) score -= x.strong ? 1.1 : 0.35;
+    if (x.early && Math.abs(c - prev) > 9) score += 0.2;
     if (score < bestScore) {
       bestScore = score;
       best = c;
@@ -118,7 +139,7 @@ function stabilise(x, n) {
 function p12Chance(x, preferHigh, highBias) {
   const { S, prev, target } = x;
   let p = highBias ? 0.62 : 0.28;
-  if (preferHigh === true) p += 0.10;
+  if (preferHigh === true) p += 0.1;
   if (preferHigh === false) p -= 0.12;
   if (target !== null && prev !== null) {
     if (prev < target - 4) p += 0.14;
@@ -129,12 +150,12 @@ function p12Chance(x, preferHigh, highBias) {
   if (x.jazz) {
     p -= 0.22;
     if (x.fastJazz) p *= 0.38;
-    if (x.veryFastJazz) p *= 0.20;
+    if (x.veryFastJazz) p *= 0.2;
   }
   if (x.guard) p *= 0.78;
   if (prev !== null) {
     const mid = (S.range.min + S.range.max) / 2;
-    if (prev > mid) p -= 0.10;
+    if (prev > mid) p -= 0.1;
     if (prev < mid) p += 0.05;
   }
   if (S.barState.phrasePos === 0 && !S.barState.isChorus && !S.barWin.allowAltissimo) p *= 0.16;
@@ -144,16 +165,16 @@ function p12Chance(x, preferHigh, highBias) {
   }
   p *= S.diff.octave12Mul;
   if (S.diffLevel === 'easy' && prev !== null && (target === null || Math.abs(prev - target) <= 7)) p *= 0.55;
-  return clamp(p, 0.01, 0.90);
+  return clamp(p, 0.01, 0.9);
 }
 
 function p24Chance(x, preferHigh, highBias) {
   const { S, prev } = x;
-  let p = highBias ? 0.10 : 0.04;
+  let p = highBias ? 0.1 : 0.04;
   if (preferHigh === true) p += 0.05;
   if (S.barState.isChorus && S.barState.phrasePos === 2) p += 0.04;
-  if (x.jazz) p = x.fastJazz ? 0 : p * 0.10;
-  if (x.guard) p *= 0.50;
+  if (x.jazz) p = x.fastJazz ? 0 : p * 0.1;
+  if (x.guard) p *= 0.5;
   if (prev !== null && prev > S.range.max - 10) p = 0;
   if (!S.barWin.allowAltissimo) p = 0;
   p *= S.diff.octave24Mul;
@@ -179,8 +200,8 @@ function stepScore(x, n, preferHigh) {
   const iv = Math.abs(n - prev);
   const d = preferHigh === true ? -1 : preferHigh === false ? 1 : 0;
   let s = iv + 0.18 * Math.max(0, d * (n - prev));
-  if (x.isCT(n)) s -= x.strong ? 1.10 : 0.55;
-  s += x.targetTerm(n, 0.10);
+  if (x.isCT(n)) s -= x.strong ? 1.1 : 0.55;
+  s += x.targetTerm(n, 0.1);
   if (x.rocky) {
     if (iv <= 2) s += 0.12;
     if ([3, 4, 5, 7, 12].includes(iv)) s -= 0.35;
@@ -188,7 +209,7 @@ function stepScore(x, n, preferHigh) {
     if (iv <= 2) s -= 0.34;
     else if (iv === 3 || iv === 4) s -= 0.16;
     else if (iv === 5) s += 0.02;
-    else s += 0.18 + 0.10 * (iv - 6) + (iv >= 10 ? 0.30 : 0);
+    else s += 0.18 + 0.1 * (iv - 6) + (iv >= 10 ? 0.3 : 0);
   } else if ([4, 5, 7, 12].includes(iv)) {
     s -= 0.22;
   }
@@ -200,17 +221,17 @@ function stepScore(x, n, preferHigh) {
 }
 
 function strongBeatChordChance(x, comp) {
-  let p = comp === 0 ? 0.70 : 0.55;
+  let p = comp === 0 ? 0.7 : 0.55;
   if (x.rocky) p += 0.06;
-  if (x.jazz) p += 0.20;
+  if (x.jazz) p += 0.2;
   if (CHORD_PULL_FAMILIES.has(x.fam) || isWorld(x.fam)) p += 0.12;
-  return clamp(p, 0.40, 0.90);
+  return clamp(p, 0.4, 0.9);
 }
 
 export function pickNote(S, prevPitch, chordPCs, strongBeat, comp, preferHigh, highBias) {
   const x = context(S, prevPitch ?? null, chordPCs ?? [], strongBeat);
   const { rng } = S;
-  if (x.prev !== null && rng() < 0.70) {
+  if (x.prev !== null && rng() < 0.7) {
     let best = null;
     let bestScore = Infinity;
     for (let k = 0; k < 8; k += 1) {

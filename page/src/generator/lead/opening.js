@@ -20,8 +20,20 @@ export function openingBarActive(S, bar) {
 const AIRY = familySet('AMBIENT_PAD CINEMATIC_SCORE CLASSICAL');
 const URBAN = familySet('HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB');
 const LATIN = familySet('JAZZ_LATIN DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB DUBSTEP');
-const LATIN_WORDS = ['salsa', 'latin', 'bossa', 'samba', 'rumba', 'reggaeton', 'merengue', 'afro', 'arab', 'oriental',
-  'balkan', 'indian'];
+const LATIN_WORDS = [
+  'salsa',
+  'latin',
+  'bossa',
+  'samba',
+  'rumba',
+  'reggaeton',
+  'merengue',
+  'afro',
+  'arab',
+  'oriental',
+  'balkan',
+  'indian',
+];
 
 export function openingProfileName(cfg) {
   const fam = cfg.family ?? '';
@@ -39,8 +51,11 @@ export function buildOpeningState(S, startBar, chordPCs, lo, hi) {
   const { cfg } = S;
   const name = openingProfileName(cfg);
   const bpm = cfg.bpm || 120;
-  let v = (cfg.seed >>> 0) + 131 * (startBar + 1) + 3 * bpm + 17 * (cfg.key?.pc ?? 0) + 19 * String(cfg.family ?? '').length;
-  chordPCs.forEach((pc, i) => { v += 11 * (pc + 1) * (i + 3); });
+  let v =
+    (cfg.seed >>> 0) + 131 * (startBar + 1) + 3 * bpm + 17 * (cfg.key?.pc ?? 0) + 19 * String(cfg.family ?? '').length;
+  chordPCs.forEach((pc, i) => {
+    v += 11 * (pc + 1) * (i + 3);
+  });
   const span = { airy: 5, urban: 5, jazz: 6, latin_dance: 6, drive: 7 }[name];
   const lockLo = Math.max(S.range.min, lo);
   let lockHi = Math.min(S.range.max, Math.max(hi, lockLo), lockLo + span);

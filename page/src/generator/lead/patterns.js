@@ -10,21 +10,36 @@ import { report } from '../../core/report.js';
 const STYLE_RULES = [
   ['arabic', (f, p) => f === 'WORLD_ARABIC' || p.startsWith('Arabic_')],
   ['indian', (f, p) => f === 'WORLD_INDIAN' || p.startsWith('Indian_')],
-  ['eastern', (f, p) => familySet('WORLD_BALKAN WORLD_SLAVIC WORLD_KLEZMER').has(f)
-    || startsWithAny(p, ['Balkan_', 'Slavic_', 'Klezmer_'])],
+  [
+    'eastern',
+    (f, p) =>
+      familySet('WORLD_BALKAN WORLD_SLAVIC WORLD_KLEZMER').has(f) ||
+      startsWithAny(p, ['Balkan_', 'Slavic_', 'Klezmer_']),
+  ],
   ['classical', (f, p) => f === 'CLASSICAL' || p.startsWith('Classical_')],
-  ['cinematic', (f, p) => f === 'CINEMATIC_SCORE' || f === 'AMBIENT_PAD'
-    || startsWithAny(p, ['Cinematic_', 'Horror_', 'Ambient_'])],
+  [
+    'cinematic',
+    (f, p) => f === 'CINEMATIC_SCORE' || f === 'AMBIENT_PAD' || startsWithAny(p, ['Cinematic_', 'Horror_', 'Ambient_']),
+  ],
   ['reggae', (f, p, n) => f === 'REGGAE_ONE_DROP' || hasWord(n, 'reggae') || p === 'Ska' || p === 'Dub'],
   ['urban', (f) => f === 'HIPHOP_BOOMBAP' || f === 'TRAP_HALFTIME'],
   ['electro', (f) => familySet('TRANCE EDM_HOUSE_TECHNO DISCO_4OTF BREAKBEAT DNB DUBSTEP').has(f)],
-  ['pop', (f, p) => f === 'POP_MAINSTREAM' || f === 'POP_SYNTH'
-    || ['Pop_90s_Variety', 'Synthpop_80s', 'Eurodance_90s'].includes(p)],
+  [
+    'pop',
+    (f, p) =>
+      f === 'POP_MAINSTREAM' || f === 'POP_SYNTH' || ['Pop_90s_Variety', 'Synthpop_80s', 'Eurodance_90s'].includes(p),
+  ],
   ['funksoul', (f) => familySet('FUNK RNB LOFI JAZZ_FUSION').has(f)],
   ['jazz', (f, p) => f.startsWith('JAZZ') || p.startsWith('Jazz_')],
   ['blues', (f, p, n) => f === 'ROCK_SHUFFLE' || p.startsWith('Blues_') || hasWord(n, 'blues')],
-  ['rock', (f, p) => startsWithAny(f, ['ROCK', 'METAL', 'PUNK']) || p.startsWith('Rock_')
-    || p === 'Arena_Rock_80s' || p === 'Alternative_Rock_90s'],
+  [
+    'rock',
+    (f, p) =>
+      startsWithAny(f, ['ROCK', 'METAL', 'PUNK']) ||
+      p.startsWith('Rock_') ||
+      p === 'Arena_Rock_80s' ||
+      p === 'Alternative_Rock_90s',
+  ],
 ];
 
 export function leadPatternStyleId(cfg) {
@@ -45,8 +60,14 @@ export function leadPatternBank(S) {
   const set = leadPatternPulseSet(S.patternStyle);
   return PATTERN_BANK.map((tpl) => {
     const [rhA, rhB, rhCad] = set[tpl.pulse];
-    return { ...tpl, contour: [...tpl.contour], motifSlots: [...tpl.motifSlots], rhA: [...rhA], rhB: [...rhB],
-      rhCad: [...rhCad] };
+    return {
+      ...tpl,
+      contour: [...tpl.contour],
+      motifSlots: [...tpl.motifSlots],
+      rhA: [...rhA],
+      rhB: [...rhB],
+      rhCad: [...rhCad],
+    };
   });
 }
 
@@ -59,21 +80,28 @@ export function staticPatternInfluence(cfg) {
 }
 
 const MOODS = [
-  { words: ['ballad', 'slow', 'ambient', 'suspense', 'ghazal', 'drone'],
+  {
+    words: ['ballad', 'slow', 'ambient', 'suspense', 'ghazal', 'drone'],
     presets: ['Ballad', 'Ambient', 'Suspense', 'RagaDrone', 'Ghazal'],
-    plus: [['modal_wave', 'desc_answer', 'pedal_hook'], 0.55], minus: [['anthem_rise', 'octave_tag'], 0.22] },
-  { words: ['bebop', 'hardbop', 'gypsy', 'balkan', 'dabke', 'rai', 'funk', 'fusion'],
+    plus: [['modal_wave', 'desc_answer', 'pedal_hook'], 0.55],
+    minus: [['anthem_rise', 'octave_tag'], 0.22],
+  },
+  {
+    words: ['bebop', 'hardbop', 'gypsy', 'balkan', 'dabke', 'rai', 'funk', 'fusion'],
     presets: ['Bebop', 'HardBop', 'Gypsy', 'Balkan', 'Dabke', 'Rai', 'Funk', 'Fusion'],
-    plus: [['turn_around', 'climb_release', 'swing_lick'], 0.35] },
-  { words: ['arena', '80s', 'anthem', 'epic', 'eurodance', 'trance'],
+    plus: [['turn_around', 'climb_release', 'swing_lick'], 0.35],
+  },
+  {
+    words: ['arena', '80s', 'anthem', 'epic', 'eurodance', 'trance'],
     presets: ['Arena_Rock_80s', 'Synthpop_80s', 'Eurodance_90s', 'Cinematic_Epic'],
-    plus: [['anthem_rise', 'octave_tag', 'sync_pop'], 0.38] },
+    plus: [['anthem_rise', 'octave_tag', 'sync_pop'], 0.38],
+  },
 ];
 
 const MOTIF_STYLE_BONUS = {
-  jazz: [['swing_lick', 'turn_around'], 0.50],
+  jazz: [['swing_lick', 'turn_around'], 0.5],
   blues: [['riff_bounce', 'desc_answer'], 0.52],
-  rock: [['riff_bounce', 'anthem_rise', 'octave_tag'], 0.50],
+  rock: [['riff_bounce', 'anthem_rise', 'octave_tag'], 0.5],
 };
 
 const bonus = (entry, id) => (entry && entry[0].includes(id) ? entry[1] : 0);
@@ -83,10 +111,10 @@ export function leadTemplateWeight(S, tpl, kind, meta = {}) {
     const id = tpl.id;
     let w = 1.0;
     if (kind === 'hook') {
-      if (meta.chorus && ['anthem_rise', 'sync_pop', 'pedal_hook'].includes(id)) w += 0.50;
+      if (meta.chorus && ['anthem_rise', 'sync_pop', 'pedal_hook'].includes(id)) w += 0.5;
       w += bonus(HOOK_STYLE_BONUS[S.patternStyle], id);
     } else {
-      if (meta.soloFlag && ['riff_bounce', 'turn_around', 'climb_release', 'swing_lick'].includes(id)) w += 0.40;
+      if (meta.soloFlag && ['riff_bounce', 'turn_around', 'climb_release', 'swing_lick'].includes(id)) w += 0.4;
       w += bonus(MOTIF_STYLE_BONUS[S.patternStyle], id);
     }
     const norm = String(S.cfg.norm ?? '').toLowerCase();
@@ -106,8 +134,9 @@ export function leadTemplateWeight(S, tpl, kind, meta = {}) {
 export function chooseLeadPatternTemplate(S, kind, meta = {}) {
   try {
     const k = kind || 'hook';
-    const salt = `leadPattern|${S.patternStyle}|${S.cfg.preset ?? ''}|${S.seed}|${k}|${meta.startBar ?? 0}|`
-      + `${meta.chorus ? 1 : 0}|${meta.soloFlag ? 1 : 0}`;
+    const salt =
+      `leadPattern|${S.patternStyle}|${S.cfg.preset ?? ''}|${S.seed}|${k}|${meta.startBar ?? 0}|` +
+      `${meta.chorus ? 1 : 0}|${meta.soloFlag ? 1 : 0}`;
     const r = mulberry32(fnv1a(salt))();
     const bank = leadPatternBank(S);
     const weights = bank.map((tpl) => leadTemplateWeight(S, tpl, k, meta));

@@ -50,10 +50,11 @@ export function removeStutters(notes) {
     }
   }
   const kept = notes.filter((n) => !drop.has(n));
-  kept.forEach((n) => { if (n.dur < 30) n.dur = 30; });
+  kept.forEach((n) => {
+    if (n.dur < 30) n.dur = 30;
+  });
   notes.splice(0, notes.length, ...kept);
 }
-
 
 const activeVib = (n) => !!(n.vib && n.vib.on);
 
@@ -64,7 +65,9 @@ function passA(notes) {
     const d0 = n.dur;
     const nearPrev = prev && n.t - (prev.t + prev.dur) <= 96;
     const nearNext = next && next.t - (n.t + n.dur) <= 96;
-    if (d0 <= 86 && !nearPrev && !nearNext) n.dur = next ? Math.max(201, Math.min(456, next.t - n.t - 4)) : Math.max(d0, 216);
+    if (d0 <= 86 && !nearPrev && !nearNext) {
+      n.dur = next ? Math.max(201, Math.min(456, next.t - n.t - 4)) : Math.max(d0, 216);
+    }
     if (next && n.dur <= 86 && next.t - (n.t + n.dur) >= 163) {
       const room = next.t - n.t - 4;
       if (room > n.dur + 67) n.dur = Math.min(room, Math.max(n.dur, 220));
@@ -79,8 +82,12 @@ function anchorVibrato(S, n) {
   const rate = 5.2 + 0.8 * A;
   if (!activeVib(n)) {
     const v = S.vibRng;
-    n.vib = { on: true, tailMs: Math.round(clamp(tail + 40 * v(), 160, 650)), rateHz: round2(rate + 0.9 * v()),
-      depthCents: Math.round(clamp(depth + 10 * v(), 16, 78)) };
+    n.vib = {
+      on: true,
+      tailMs: Math.round(clamp(tail + 40 * v(), 160, 650)),
+      rateHz: round2(rate + 0.9 * v()),
+      depthCents: Math.round(clamp(depth + 10 * v(), 16, 78)),
+    };
   } else {
     n.vib.tailMs = Math.round(clamp(Math.max(n.vib.tailMs, tail), 120, 700));
     n.vib.depthCents = Math.round(clamp(Math.max(n.vib.depthCents, depth), 12, 82));
@@ -101,12 +108,17 @@ function passB(S, notes) {
     const strong = p <= 28 || Math.abs(p - 2 * ppq) <= 28;
     const room = next ? next.t - n.t - 4 : Math.max(d0, 1152);
     if (room <= d0 + 57) return;
-    let score = (strong ? 2.0 : 0) + ((n.vel ?? 90) >= 88 ? 1.2 : 0) + (d0 >= 0.55 * ppq ? 1.0 : 0)
-      + (d0 >= 0.90 * ppq ? 0.8 : 0) + (b - lastAnchorBar >= 2 ? 1.6 : 0) + (b - lastAnchorBar >= 1 && strong ? 0.8 : 0);
+    let score =
+      (strong ? 2.0 : 0) +
+      ((n.vel ?? 90) >= 88 ? 1.2 : 0) +
+      (d0 >= 0.55 * ppq ? 1.0 : 0) +
+      (d0 >= 0.9 * ppq ? 0.8 : 0) +
+      (b - lastAnchorBar >= 2 ? 1.6 : 0) +
+      (b - lastAnchorBar >= 1 && strong ? 0.8 : 0);
     if ((next ? next.t - (n.t + d0) : 480) >= 134) score += 1.0;
     const h = Math.abs(detSin(37 * n.note + 0.003 * n.t + 0.11 * S.seed));
     if (!((score >= 3.0 && h < 0.86) || score >= 4.2)) return;
-    let extra = Math.floor(ppq * (0.35 + Math.min(0.95, 0.10 * score)));
+    let extra = Math.floor(ppq * (0.35 + Math.min(0.95, 0.1 * score)));
     if (soloish) extra = Math.trunc(extra * 1.18);
     if (p >= 2 * ppq) extra += 48;
     if (room - d0 <= 38) return;
@@ -125,8 +137,12 @@ function passC(notes) {
     const tail = 220 + Math.round(220 * A) + (n.vel >= 98 ? 30 : 0);
     const depth = 24 + Math.round(26 * A) + (n.vel >= 100 ? 6 : 0);
     if (!activeVib(n)) {
-      n.vib = { on: true, tailMs: Math.round(clamp(tail, 150, 700)), rateHz: round2(5.3 + A),
-        depthCents: Math.round(clamp(depth, 16, 86)) };
+      n.vib = {
+        on: true,
+        tailMs: Math.round(clamp(tail, 150, 700)),
+        rateHz: round2(5.3 + A),
+        depthCents: Math.round(clamp(depth, 16, 86)),
+      };
     } else {
       n.vib.tailMs = Math.round(clamp(Math.max(n.vib.tailMs, tail), 120, 760));
       n.vib.depthCents = Math.round(clamp(Math.max(n.vib.depthCents, depth), 12, 88));
@@ -146,7 +162,7 @@ export function saxPolish(S) {
 function closeChance(S) {
   const fam = S.fam;
   const e = energyLevel(S.cfg);
-  let p = 0.35 + (e === 2 ? 0.18 : e === 1 ? 0.10 : 0);
+  let p = 0.35 + (e === 2 ? 0.18 : e === 1 ? 0.1 : 0);
   if (fam.startsWith('ROCK')) p += 0.18;
   if (S.cfg.lengthBars === 12 || S.cfg.structure === '12-bar' || isBluesSong(S.cfg)) p += 0.16;
   if (isJazz(fam)) p -= 0.12;
@@ -180,15 +196,24 @@ export function soloEnding(S) {
   if (e >= 1 && h < 0.22 && pitch + 12 <= S.range.max) pitch += 12;
   const vel = clamp(86 + [-6, 6, 12][e], 50, 127);
   const v = S.vibRng;
-  const vib = { on: true, tailMs: Math.round(clamp(280 + 220 * v(), 180, 650)), rateHz: round2(5.2 + 1.6 * v()),
-    depthCents: Math.round(clamp(30 + 22 * v(), 16, 70)) };
+  const vib = {
+    on: true,
+    tailMs: Math.round(clamp(280 + 220 * v(), 180, 650)),
+    rateHz: round2(5.2 + 1.6 * v()),
+    depthCents: Math.round(clamp(30 + 22 * v(), 16, 70)),
+  };
   const close = { t: start, dur: Math.max(60, E - start - 9), note: pitch, vel, vib };
   kept.push(close);
   const split = start + 2 * ppq;
   if (!two && h < 0.12 && split - start > 90 && E - split > 90) {
     close.dur = Math.max(60, split - 9 - start);
-    kept.push({ t: split, dur: Math.max(60, E - start - 2 * ppq - 9), note: h < 0.06 ? wrapLead(S, pitch + 2) : pitch,
-      vel: Math.max(1, vel - 6), vib: { ...vib } });
+    kept.push({
+      t: split,
+      dur: Math.max(60, E - start - 2 * ppq - 9),
+      note: h < 0.06 ? wrapLead(S, pitch + 2) : pitch,
+      vel: Math.max(1, vel - 6),
+      vib: { ...vib },
+    });
   }
   notes.splice(0, notes.length, ...sortNotes(kept));
 }

@@ -62,8 +62,15 @@ export function nearestChordTonePitch(S, target, chordPCs) {
 }
 
 const ARC_FIELDS = [
-  ['introCeil', 8, 11], ['earlyCeil', 11, 14], ['verseLift', 3, 6], ['prePeakLift', 5, 8], ['chorusLift', 8, 11],
-  ['soloLift', 11, 15], ['climaxLift', 15, 20], ['resolveDrop', 3, 5], ['topReserve', 3, 5],
+  ['introCeil', 8, 11],
+  ['earlyCeil', 11, 14],
+  ['verseLift', 3, 6],
+  ['prePeakLift', 5, 8],
+  ['chorusLift', 8, 11],
+  ['soloLift', 11, 15],
+  ['climaxLift', 15, 20],
+  ['resolveDrop', 3, 5],
+  ['topReserve', 3, 5],
 ];
 
 /** The song's register arc: drawn once (nine draws, in field order) and kept on the configuration. */
@@ -94,11 +101,12 @@ export function leadBarWindowForBar(S, b, sec, isChorus, soloFlag, phrasePos) {
   else if (phrasePos === 3) ceil -= P.resolveDrop;
   if (isChorus) ceil += P.chorusLift;
   if (soloFlag) ceil += P.soloLift;
-  if (songPos >= 0.60 && (isChorus || soloFlag) && phrasePos >= 1) {
-    ceil += Math.round(P.climaxLift * Math.min(1, (songPos - 0.60) / 0.40));
+  if (songPos >= 0.6 && (isChorus || soloFlag) && phrasePos >= 1) {
+    ceil += Math.round(P.climaxLift * Math.min(1, (songPos - 0.6) / 0.4));
   }
   if (!isChorus && !soloFlag && sec !== 'B') ceil -= 1;
-  const allowAltissimo = songPos >= 0.42 && (((soloFlag || isChorus) && phrasePos >= 2) || (soloFlag && songPos >= 0.75));
+  const allowAltissimo =
+    songPos >= 0.42 && (((soloFlag || isChorus) && phrasePos >= 2) || (soloFlag && songPos >= 0.75));
   const topCap = allowAltissimo ? hi : Math.max(lo + 8, hi - P.topReserve);
   if (b <= 1) {
     const cap = Math.min(topCap, floor + (b === 0 ? 6 : 8));
@@ -119,8 +127,9 @@ export function retargetEarlySaxStartPitch(S, n, prevPitch, chordPCs, strongBeat
     const hi = Math.min(hiNow, floor + (barIndex === 0 ? 6 : 8));
     const p = clamp(n, floor, hi);
     const hasPrev = prevPitch !== null && prevPitch !== undefined;
-    const mustLift = hugsFloor(p, floor)
-      && (!strongBeat || (hasPrev && hugsFloor(prevPitch, floor)) || (hasPrev && Math.abs(p - prevPitch) <= 1));
+    const mustLift =
+      hugsFloor(p, floor) &&
+      (!strongBeat || (hasPrev && hugsFloor(prevPitch, floor)) || (hasPrev && Math.abs(p - prevPitch) <= 1));
     if (!mustLift) return p;
     const target = Math.max(floor + 3, Math.min(hi, floor + (strongBeat ? 4 : 3)));
     const chords = chordPCs && chordPCs.length > 0;
@@ -131,11 +140,11 @@ export function retargetEarlySaxStartPitch(S, n, prevPitch, chordPCs, strongBeat
       let score = Math.abs(c - target);
       if (chords) {
         const isChord = chordPCs.includes(mod12(c));
-        if (isChord) score -= strongBeat ? 1.40 : 0.80;
-        else if (strongBeat) score += 0.50;
+        if (isChord) score -= strongBeat ? 1.4 : 0.8;
+        else if (strongBeat) score += 0.5;
       }
-      if (hasPrev) score += 0.18 * Math.abs(c - prevPitch) + (c === prevPitch ? 1.10 : 0);
-      if (c === p) score += 0.90;
+      if (hasPrev) score += 0.18 * Math.abs(c - prevPitch) + (c === prevPitch ? 1.1 : 0);
+      if (c === p) score += 0.9;
       if (score < bestScore) {
         bestScore = score;
         best = c;

@@ -3,8 +3,14 @@ import { clamp, energyLevel, pickInt } from './deps.js';
 import { isBluesSong, isJazz, isSwingFeel } from './style.js';
 
 export const freshPlanning = () => ({
-  lastBreathBar: -999, breathUsedInPhrase: false, arrSpaceUntil: -1, arrLastSpaceBar: -999,
-  arrLastBigSpaceBar: -999, leadSpaceUntil: -1, leadLastSpaceBar: -999, prevRestEndTick: -999999,
+  lastBreathBar: -999,
+  breathUsedInPhrase: false,
+  arrSpaceUntil: -1,
+  arrLastSpaceBar: -999,
+  arrLastBigSpaceBar: -999,
+  leadSpaceUntil: -1,
+  leadLastSpaceBar: -999,
+  prevRestEndTick: -999999,
 });
 
 const snapEighth = (S, x) => Math.round(x / (S.ppq / 2)) * (S.ppq / 2);
@@ -25,8 +31,13 @@ function soloSpace(S, f, restWin) {
     return;
   }
   if (!(b - P.arrLastSpaceBar >= 2 && !S.run.active && (f.phraseEnd || f.sectionChange))) return;
-  let p = 0.24 + (f.phraseEnd ? 0.18 : 0) + (f.sectionChange ? 0.14 : 0) + (f.en === 0 ? 0.12 : 0)
-    - (f.en === 2 ? 0.04 : 0) - (f.isChorus ? 0.03 : 0);
+  let p =
+    0.24 +
+    (f.phraseEnd ? 0.18 : 0) +
+    (f.sectionChange ? 0.14 : 0) +
+    (f.en === 0 ? 0.12 : 0) -
+    (f.en === 2 ? 0.04 : 0) -
+    (f.isChorus ? 0.03 : 0);
   if (fam === 'JAZZ_SWING' || fam === 'JAZZ_LATIN' || isSwingFeel(cfg)) p += 0.06;
   if (fam === 'CLASSICAL') p = 0;
   p = clamp(p, 0, 0.55);
@@ -34,25 +45,34 @@ function soloSpace(S, f, restWin) {
   if (!forced && !(rng() < p)) return;
   let big = false;
   if (b - P.arrLastBigSpaceBar >= 8 && f.en <= 1 && !f.isChorus && fam !== 'CLASSICAL') {
-    let pBig = (f.sectionChange ? 0.14 : 0) + (f.phraseEnd ? 0.06 : 0) + ((b + 1) % 16 === 0 ? 0.05 : 0)
-      + (f.en === 0 ? 0.08 : 0);
-    if (fam === 'EDM_HOUSE_TECHNO' || fam === 'DISCO_4OTF' || fam === 'TRAP_HALFTIME') pBig -= 0.10;
+    let pBig =
+      (f.sectionChange ? 0.14 : 0) +
+      (f.phraseEnd ? 0.06 : 0) +
+      ((b + 1) % 16 === 0 ? 0.05 : 0) +
+      (f.en === 0 ? 0.08 : 0);
+    if (fam === 'EDM_HOUSE_TECHNO' || fam === 'DISCO_4OTF' || fam === 'TRAP_HALFTIME') pBig -= 0.1;
     if (fam === 'HIPHOP_BOOMBAP') pBig -= 0.06;
     big = rng() < clamp(pBig, 0, 0.22);
   }
-  let beat = f.sectionChange ? 2.25 : 2.50;
-  if (big) beat = clamp(beat - 0.70, 1.25, 2.35);
-  beat = clamp(beat + 0.50 * rng() - 0.25, big ? 1.25 : 1.75, 3.10);
+  let beat = f.sectionChange ? 2.25 : 2.5;
+  if (big) beat = clamp(beat - 0.7, 1.25, 2.35);
+  beat = clamp(beat + 0.5 * rng() - 0.25, big ? 1.25 : 1.75, 3.1);
   const start = snapEighth(S, base + ppq * beat);
   let min = bands(f.bpm, 1.25, 1.55, 1.85);
-  let max = bands(f.bpm, 2.60, 3.25, 3.75);
-  if (f.sectionChange) { min += 0.55; max += 0.85; }
-  if ((b + 1) % 8 === 0) { min += 0.20; max += 0.35; }
-  if (big) {
-    min = Math.max(min, bands(f.bpm, 3.20, 3.60, 3.90));
-    max = Math.max(max, bands(f.bpm, 6.80, 6.40, 5.70)) + (f.sectionChange ? 0.55 : 0);
+  let max = bands(f.bpm, 2.6, 3.25, 3.75);
+  if (f.sectionChange) {
+    min += 0.55;
+    max += 0.85;
   }
-  max = clamp(max, 1.40, big ? bands(f.bpm, 8.00, 7.00, 6.25) : 4.00);
+  if ((b + 1) % 8 === 0) {
+    min += 0.2;
+    max += 0.35;
+  }
+  if (big) {
+    min = Math.max(min, bands(f.bpm, 3.2, 3.6, 3.9));
+    max = Math.max(max, bands(f.bpm, 6.8, 6.4, 5.7)) + (f.sectionChange ? 0.55 : 0);
+  }
+  max = clamp(max, 1.4, big ? bands(f.bpm, 8.0, 7.0, 6.25) : 4.0);
   min = clamp(min, 0.95, max);
   const length = Math.floor(ppq * (min + rng() * (max - min)));
   const end = start + Math.max(Math.floor(0.95 * ppq), length);
@@ -88,12 +108,12 @@ function leadPause(S, f, restWin) {
   let len;
   if (f.phraseEnd) {
     start = f.base + S.ppq * (f.en === 2 ? 3.5 : 3.0);
-    len = f.en === 2 ? 0.50 : f.en === 1 ? 1.00 : 1.25;
+    len = f.en === 2 ? 0.5 : f.en === 1 ? 1.0 : 1.25;
     if (f.bpm >= 150) len = Math.min(len, 0.75);
   } else if (f.sectionChange && !f.isChorus && f.en <= 1) {
     start = f.base;
-    len = f.en === 0 ? 0.75 : 0.50;
-    if (f.bpm >= 150) len = Math.min(len, 0.50);
+    len = f.en === 0 ? 0.75 : 0.5;
+    if (f.bpm >= 150) len = Math.min(len, 0.5);
   } else {
     return;
   }
@@ -111,7 +131,9 @@ function breath(S, f, restWin, pBreath) {
   const forced = f.solo && f.phraseEnd && !P.breathUsedInPhrase;
   if (restWin.start >= 0 || S.run.active || f.hookActive || !allowed) return;
   if (!forced && !(rng() < pBreath)) return;
-  const [lo, hi] = f.solo ? [Math.floor(2.0 * ppq), Math.floor(0.86 * S.bar)] : [Math.floor(1.0 * ppq), Math.floor(0.78 * S.bar)];
+  const [lo, hi] = f.solo
+    ? [Math.floor(2.0 * ppq), Math.floor(0.86 * S.bar)]
+    : [Math.floor(1.0 * ppq), Math.floor(0.78 * S.bar)];
   const cands = f.grid.map((s) => s.o).filter((o) => o >= lo && o <= hi);
   let off = cands[pickInt(rng, 0, cands.length - 1)];
   if (f.solo) {
@@ -120,9 +142,9 @@ function breath(S, f, restWin, pBreath) {
     for (const o of cands) {
       const beat = o / ppq;
       let w = 1.0 + Math.max(0, 1.4 - 1.15 * Math.abs(beat - T));
-      if (o % ppq === 0) w += 0.20;
-      else if (o % (ppq / 2) === 0) w += 0.10;
-      if (beat < 1.75) w *= 0.70;
+      if (o % ppq === 0) w += 0.2;
+      else if (o % (ppq / 2) === 0) w += 0.1;
+      if (beat < 1.75) w *= 0.7;
       if (beat > 3.35) w *= 0.85;
       w *= 0.75 + 0.55 * rng();
       if (w > bestW) {
@@ -133,8 +155,8 @@ function breath(S, f, restWin, pBreath) {
   }
   const r = rng();
   let length = f.solo
-    ? Math.floor(ppq * (bands(f.bpm, 0.34, 0.42, 0.52) + r * bands(f.bpm, 0.70, 0.85, 1.00)))
-    : Math.floor(ppq * (0.30 + r * 0.55));
+    ? Math.floor(ppq * (bands(f.bpm, 0.34, 0.42, 0.52) + r * bands(f.bpm, 0.7, 0.85, 1.0)))
+    : Math.floor(ppq * (0.3 + r * 0.55));
   if (f.sixteen) length = Math.min(length, Math.floor(0.9 * ppq));
   if (f.trip) length = Math.min(length, Math.floor(0.8 * ppq));
   restWin.start = f.base + off;
@@ -150,7 +172,7 @@ function normalise(S, f, restWin) {
   let rs = clamp(snapEighth(S, restWin.start), base, base + S.bar - s);
   let ru = clamp(snapEighth(S, restWin.until), rs + s, base + S.bar);
   let m = f.solo ? 0.45 : 0.75;
-  if (restWin.locked) m = Math.max(m, 1.00);
+  if (restWin.locked) m = Math.max(m, 1.0);
   const minLen = Math.max(s, Math.floor(S.ppq * m));
   if (ru - rs < minLen) ru = Math.min(base + S.bar, rs + minLen);
   if (P.prevRestEndTick > -999999 && rs - P.prevRestEndTick < Math.floor(S.ppq * (f.solo ? 0.25 : 0.35))) {

@@ -24,11 +24,22 @@ export function buildGrids(ppq) {
     rtTrip: grid(Array.from({ length: 12 }, (_, k) => [Math.floor(k * tr), tr])),
     rtMixSlowFast: grid([...even(0, 4, e), ...even(2 * ppq, 8, s)], 'mix_slowfast_16'),
     rtMixFastSlow: grid([...even(0, 8, s), ...even(2 * ppq, 4, e)], 'mix_fastslow_16'),
-    rtMixBurst: grid([...even(0, 2, e), ...even(ppq, 4, s), ...even(2 * ppq, 2, e), ...even(3 * ppq, 4, s)],
-      'mix_burst_16'),
+    rtMixBurst: grid(
+      [...even(0, 2, e), ...even(ppq, 4, s), ...even(2 * ppq, 2, e), ...even(3 * ppq, 4, s)],
+      'mix_burst_16',
+    ),
     rtMixTripBurst: grid([...even(0, 4, e), ...even(2 * ppq, 6, tr)], 'mix_burst_trip'),
-    rtMixFolie2: grid([...even(0, 2, e), ...even(ppq, 2, s), [ppq + e, e], ...even(2 * ppq, 2, e),
-      ...even(3 * ppq, 2, s), [3 * ppq + e, e]], 'mix_folie2_16'),
+    rtMixFolie2: grid(
+      [
+        ...even(0, 2, e),
+        ...even(ppq, 2, s),
+        [ppq + e, e],
+        ...even(2 * ppq, 2, e),
+        ...even(3 * ppq, 2, s),
+        [3 * ppq + e, e],
+      ],
+      'mix_folie2_16',
+    ),
   };
 }
 
@@ -45,17 +56,27 @@ function barFacts(S, b, isChorus, soloFlag) {
   const fam = cfg.family ?? '';
   const bpm = cfg.bpm || 120;
   return {
-    fam, bpm, solo: soloFlag, chorus: isChorus, pos: b % 4, jazz: isJazz(fam), rocky: isRocky(fam),
+    fam,
+    bpm,
+    solo: soloFlag,
+    chorus: isChorus,
+    pos: b % 4,
+    jazz: isJazz(fam),
+    rocky: isRocky(fam),
     swing: cfg.feel === 'swing' || cfg.feel === 'swing8' || fam === 'ROCK_SHUFFLE',
-    fastSolo: soloFlag && bpm >= 150, veryFastSolo: soloFlag && bpm >= 165,
-    easy: S.diffLevel === 'easy', hard: S.diffLevel === 'hard', en: energyLevel(cfg), comp: compLevel(cfg),
+    fastSolo: soloFlag && bpm >= 150,
+    veryFastSolo: soloFlag && bpm >= 165,
+    easy: S.diffLevel === 'easy',
+    hard: S.diffLevel === 'hard',
+    en: energyLevel(cfg),
+    comp: compLevel(cfg),
   };
 }
 
 function tripletChance(f, P) {
-  let p = f.solo ? 0.12 : f.chorus ? 0.16 : 0.10;
+  let p = f.solo ? 0.12 : f.chorus ? 0.16 : 0.1;
   if (f.solo) {
-    if (f.bpm >= 132) p *= 0.40;
+    if (f.bpm >= 132) p *= 0.4;
     if (f.fastSolo) p *= 0.22;
     if (f.veryFastSolo) p = 0;
   }
@@ -71,8 +92,8 @@ const P16_DOWN = familySet('TRAP_HALFTIME HIPHOP_BOOMBAP');
 
 function sixteenthChance(f, P) {
   let p = 0.12;
-  if (f.en === 2) p += 0.10;
-  if (f.comp === 2) p += 0.10;
+  if (f.en === 2) p += 0.1;
+  if (f.comp === 2) p += 0.1;
   if (f.solo) p += 0.14;
   if (f.chorus) p += 0.08;
   if (P16_UP_18.has(f.fam)) p += 0.18;
@@ -86,11 +107,11 @@ function sixteenthChance(f, P) {
     else if (f.fastSolo) p = 0;
     else if (f.bpm >= 140) p *= 0.55;
   } else {
-    if (f.jazz && f.bpm >= 145) p *= 0.20;
+    if (f.jazz && f.bpm >= 145) p *= 0.2;
     if (f.bpm >= 175) p *= 0.45;
   }
   p *= P.p16Mul;
-  if (f.easy && f.solo && f.bpm >= 120) p *= 0.20;
+  if (f.easy && f.solo && f.bpm >= 120) p *= 0.2;
   return clamp(p, 0, 0.55);
 }
 
@@ -138,14 +159,14 @@ function phraseGrid(S, f) {
   if (f.pos === 2) {
     if (f.jazz) {
       if (f.bpm >= 145) return G.rt8;
-      return rng() < (f.bpm >= 132 ? 0.92 : 0.90) ? G.rt8 : G.rtMixSlowFast;
+      return rng() < (f.bpm >= 132 ? 0.92 : 0.9) ? G.rt8 : G.rtMixSlowFast;
     }
     if (f.hard) return rng() < 0.22 ? G.rtMixTripBurst : rng() < 0.62 ? G.rt16 : G.rtMixBurst;
     return rng() < 0.12 ? G.rtMixTripBurst : rng() < 0.28 ? G.rtMixSlowFast : G.rt8;
   }
   if (f.jazz) return f.bpm >= 132 ? G.rt8 : rng() < 0.92 ? G.rt8 : G.rtMixFastSlow;
-  if (f.hard) return rng() < 0.26 ? (rng() < 0.50 ? G.rtMixFastSlow : G.rtMixBurst) : G.rt8;
-  return rng() < 0.10 ? G.rtMixFastSlow : G.rt8;
+  if (f.hard) return rng() < 0.26 ? (rng() < 0.5 ? G.rtMixFastSlow : G.rtMixBurst) : G.rt8;
+  return rng() < 0.1 ? G.rtMixFastSlow : G.rt8;
 }
 
 /** Shapes the four bars of a solo phrase (slow, accelerate, fast, resolve) and keeps fast tempos playable. */
@@ -159,7 +180,7 @@ export function maybeSoloSpeedVariation(S, b, sec, isChorus, soloFlag, phrasePos
   if (f.fastSolo) {
     let pick = G.rt8;
     if (!slow && phrasePos === 2) {
-      const pFolie = (f.veryFastSolo ? 0.04 : 0.08) * (f.hard ? 1.20 : 0.55);
+      const pFolie = (f.veryFastSolo ? 0.04 : 0.08) * (f.hard ? 1.2 : 0.55);
       if (rng() < pFolie) pick = G.rtMixFolie2;
     }
     const pUse = (f.veryFastSolo ? 0.72 : 0.82) * levelMul;

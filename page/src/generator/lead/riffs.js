@@ -112,7 +112,7 @@ function planHook(S, S0, N) {
     } else if (e < c) {
       const chordPCs = chordTonePCsForBar(S, B);
       if (strong) {
-        n = nearestChordTone(S, Math.round(0.60 * centre(j) + 0.40 * prev), B);
+        n = nearestChordTone(S, Math.round(0.6 * centre(j) + 0.4 * prev), B);
       } else if (S.rng() < influence) {
         n = patternMovePitch(S, prev, tpl.contour[e % tpl.contour.length], chordPCs, false, tpl);
         if (Math.abs(n - prev) > 7) n = snapNear(S, prev + 4 * sign(n - prev));
@@ -137,8 +137,10 @@ function planHook(S, S0, N) {
   S.hook = { startBar: S0, endBar: S0 + N, steps, durs, notes, idx: 0 };
 }
 
-const RIFF_FAMILIES = familySet('POP_MAINSTREAM POP_SYNTH DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB DUBSTEP '
-  + 'HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB CINEMATIC_SCORE AMBIENT_PAD');
+const RIFF_FAMILIES = familySet(
+  'POP_MAINSTREAM POP_SYNTH DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB DUBSTEP ' +
+    'HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB CINEMATIC_SCORE AMBIENT_PAD',
+);
 const EIGHT_BAR_RIFFS = familySet('DISCO_4OTF EDM_HOUSE_TECHNO TRANCE BREAKBEAT DNB DUBSTEP');
 
 function hookChance(S, isChorus) {
@@ -148,12 +150,12 @@ function hookChance(S, isChorus) {
   let p = 0.55;
   if (fam.startsWith('ROCK') || isBluesSong(S.cfg)) p += 0.12;
   if (jazz) p -= 0.16 + (S.cfg.feel === 'swing' || S.cfg.feel === 'swing8' ? 0.06 : 0);
-  if (isChorus) p += jazz ? 0.06 : 0.10;
+  if (isChorus) p += jazz ? 0.06 : 0.1;
   if (en === 0) p -= 0.08;
   if (en === 2) p += 0.08;
   if (fam === 'AMBIENT_PAD' || fam === 'CINEMATIC_SCORE') p -= 0.18;
   if (fam === 'HIPHOP_BOOMBAP' || fam === 'TRAP_HALFTIME') p -= 0.08;
-  return clamp(p, 0.12, 0.80);
+  return clamp(p, 0.12, 0.8);
 }
 
 function startHere(S, b, count) {
@@ -180,8 +182,9 @@ export function hookStartRules(S, b, isChorus, soloFlag) {
   }
   if (soloFlag) return;
   const fam = S.fam;
-  const eligible = fam !== 'CLASSICAL' && (fam.startsWith('ROCK') || isJazz(fam) || isBluesSong(S.cfg)
-    || RIFF_FAMILIES.has(fam) || isWorld(fam));
+  const eligible =
+    fam !== 'CLASSICAL' &&
+    (fam.startsWith('ROCK') || isJazz(fam) || isBluesSong(S.cfg) || RIFF_FAMILIES.has(fam) || isWorld(fam));
   if (!eligible) {
     S.hook = noHookPlan();
     return;
@@ -205,10 +208,14 @@ export function playHookSlot(S, bs, t) {
   if (room > 30) dur = Math.min(dur, room);
   dur = Math.max(30, dur);
   let vib = null;
-  if (dur >= Math.floor(0.70 * S.ppq)) {
+  if (dur >= Math.floor(0.7 * S.ppq)) {
     const v = S.vibRng;
-    vib = { on: true, tailMs: clamp(190 + Math.round(220 * v()), 120, 520), rateHz: round2(5.4 + 1.6 * v()),
-      depthCents: clamp(24 + Math.round(14 * v()), 12, 55) };
+    vib = {
+      on: true,
+      tailMs: clamp(190 + Math.round(220 * v()), 120, 520),
+      rateHz: round2(5.4 + 1.6 * v()),
+      depthCents: clamp(24 + Math.round(14 * v()), 12, 55),
+    };
   }
   const note = h.notes[h.idx];
   S.write(t, dur, note, S.velBase - pickInt(S.rng, 0, 14), vib);

@@ -5,10 +5,21 @@ import { wrapLead } from './register.js';
 import { isBluesSong, isJazz } from './style.js';
 import { mod12 } from './util.js';
 
-export const idleRun = () => ({ active: false, dir: 1, len: 0, idx: 0, oct: 0, baseOct: 0, pattern: null, patPos: 0,
-  noSkip: false });
+export const idleRun = () => ({
+  active: false,
+  dir: 1,
+  len: 0,
+  idx: 0,
+  oct: 0,
+  baseOct: 0,
+  pattern: null,
+  patPos: 0,
+  noSkip: false,
+});
 
-export const endRun = (S) => { S.run = idleRun(); };
+export const endRun = (S) => {
+  S.run = idleRun();
+};
 
 function runBaseOctave(S, preferHigh, phrasePos, isChorus, soloFlag) {
   const past = phrasePos >= 1 || S.barWin.allowAltissimo;
@@ -30,13 +41,13 @@ function centreOctave(S, idx, oct0) {
 }
 
 function runChance(S, phrasePos, isChorus, soloFlag, comp) {
-  let p = 0.10;
-  if (soloFlag) p += 0.20;
-  if (phrasePos === 1 || phrasePos === 2) p += 0.10;
+  let p = 0.1;
+  if (soloFlag) p += 0.2;
+  if (phrasePos === 1 || phrasePos === 2) p += 0.1;
   if (isChorus) p += 0.05;
   if (comp >= 1) p += 0.05;
   p *= S.diff.runMul;
-  if (soloFlag && S.diffLevel === 'easy' && phrasePos !== 2) p *= 0.40;
+  if (soloFlag && S.diffLevel === 'easy' && phrasePos !== 2) p *= 0.4;
   const cap = soloFlag ? (isJazz(S.fam) ? 0.06 : 0.12) : 0.35;
   return Math.min(p, cap * S.diff.runCapMul);
 }
@@ -60,8 +71,14 @@ function soloLick(S, dir, baseOct, chordPCs) {
   for (let k = 0; k < span; k += 1) {
     notes.push(wrapLead(S, S.tonic + pool[idx] + oct));
     idx += dir;
-    if (idx >= pool.length) { idx = 0; oct += 12; }
-    if (idx < 0) { idx = pool.length - 1; oct -= 12; }
+    if (idx >= pool.length) {
+      idx = 0;
+      oct += 12;
+    }
+    if (idx < 0) {
+      idx = pool.length - 1;
+      oct -= 12;
+    }
   }
   const fig = [...notes, ...notes.slice(0, -1).reverse()];
   let pattern = [...fig];
@@ -83,7 +100,7 @@ export function maybeStartRun(S, preferHigh, comp, phrasePos, isChorus, soloFlag
   const trip = isTripGrid(S, rtBar);
   if (!sixteen && !trip) return;
   if (rng() >= runChance(S, phrasePos, isChorus, soloFlag, comp)) return;
-  const dir = preferHigh === false ? -1 : preferHigh === true ? 1 : (phrasePos === 2 ? -1 : 1);
+  const dir = preferHigh === false ? -1 : preferHigh === true ? 1 : phrasePos === 2 ? -1 : 1;
   const baseOct = runBaseOctave(S, preferHigh, phrasePos, isChorus, soloFlag);
   if (soloFlag) {
     S.run = { ...idleRun(), active: true, dir, pattern: soloLick(S, dir, baseOct, chordPCs ?? []), noSkip: true };
@@ -99,8 +116,14 @@ function stepIndex(S, from, dir) {
   let idx = from + dir;
   let octMove = 0;
   const n = S.poolSorted.length;
-  while (idx >= n) { idx -= n; octMove += 12; }
-  while (idx < 0) { idx += n; octMove -= 12; }
+  while (idx >= n) {
+    idx -= n;
+    octMove += 12;
+  }
+  while (idx < 0) {
+    idx += n;
+    octMove -= 12;
+  }
   return { idx, octMove };
 }
 

@@ -9,17 +9,33 @@ const PENT_MAJOR = [0, 2, 4, 7, 9];
 const BLUES = [0, 3, 5, 6, 7, 10];
 const MAJOR = [0, 2, 4, 5, 7, 9, 11];
 const MINOR = [0, 2, 3, 5, 7, 8, 10];
-const DIATONIC_POP = familySet('POP_MAINSTREAM POP_SYNTH RNB LOFI HIPHOP_BOOMBAP TRAP_HALFTIME TRANCE BREAKBEAT DNB '
-  + 'DUBSTEP EDM_HOUSE_TECHNO DISCO_4OTF CINEMATIC_SCORE AMBIENT_PAD');
+const DIATONIC_POP = familySet(
+  'POP_MAINSTREAM POP_SYNTH RNB LOFI HIPHOP_BOOMBAP TRAP_HALFTIME TRANCE BREAKBEAT DNB ' +
+    'DUBSTEP EDM_HOUSE_TECHNO DISCO_4OTF CINEMATIC_SCORE AMBIENT_PAD',
+);
 const DIATONIC_JAZZ = familySet('JAZZ_SWING JAZZ_LATIN CLASSICAL JAZZ_MODAL JAZZ_FUSION');
 const NO_TOP_OPEN = familySet('CLASSICAL HIPHOP_BOOMBAP TRAP_HALFTIME LOFI RNB');
-const TOP_OPEN_WORDS = ['jazz', 'fusion', 'funk', 'rock', 'metal', 'pop', 'latin', 'salsa', 'merengue', 'reggaeton',
-  'rumba', 'blues'];
+const TOP_OPEN_WORDS = [
+  'jazz',
+  'fusion',
+  'funk',
+  'rock',
+  'metal',
+  'pop',
+  'latin',
+  'salsa',
+  'merengue',
+  'reggaeton',
+  'rumba',
+  'blues',
+];
 
 /** The difficulty level of a configuration: its locked level, else by tempo. */
 export function leadDifficultyForCfg(cfg) {
   try {
-    const locked = String(cfg.aiDifficulty ?? '').trim().toLowerCase();
+    const locked = String(cfg.aiDifficulty ?? '')
+      .trim()
+      .toLowerCase();
     if (locked === 'easy' || locked === 'normal' || locked === 'hard') return locked;
     const bpm = cfg.bpm;
     if (typeof bpm !== 'number' || !(bpm > 0)) return 'normal';
@@ -30,7 +46,8 @@ export function leadDifficultyForCfg(cfg) {
   }
 }
 
-export const leadDifficultyProfile = (cfg) => LEAD_DIFF_PROFILES[leadDifficultyForCfg(cfg)] ?? LEAD_DIFF_PROFILES.normal;
+export const leadDifficultyProfile = (cfg) =>
+  LEAD_DIFF_PROFILES[leadDifficultyForCfg(cfg)] ?? LEAD_DIFF_PROFILES.normal;
 
 const saysNoSolo = (norm) => hasWord(norm, 'no solo');
 
@@ -93,13 +110,26 @@ export function createSetup(cfg, rng, ppq, options = {}) {
   const range = { min: rangeBottom(options.minOct ?? 3), max: 81 };
   if (opensTop(cfg, rng, soloRequested)) range.max = 84;
   return {
-    cfg, rng, ppq, bar: 4 * ppq, bars: cfg.lengthBars, notes: [],
-    fam: cfg.family ?? '', seed,
-    diffLevel: leadDifficultyForCfg(cfg), diff: leadDifficultyProfile(cfg),
+    cfg,
+    rng,
+    ppq,
+    bar: 4 * ppq,
+    bars: cfg.lengthBars,
+    notes: [],
+    fam: cfg.family ?? '',
+    seed,
+    diffLevel: leadDifficultyForCfg(cfg),
+    diff: leadDifficultyProfile(cfg),
     vibRng: mulberry32(fnv1a(`leadVib|${seed}|${cfg.family ?? ''}|${cfg.preset ?? ''}`)),
-    songPlan: solo.plan, songSoloA: solo.a, songSoloB: solo.b, songSoloEnabled: solo.enabled, soloRequested,
-    pool, poolSorted: distinct.length ? distinct : [0, 2, 4, 7, 9],
-    tonic: pcToMidi(cfg.key?.pc ?? 0, 4), range,
+    songPlan: solo.plan,
+    songSoloA: solo.a,
+    songSoloB: solo.b,
+    songSoloEnabled: solo.enabled,
+    soloRequested,
+    pool,
+    poolSorted: distinct.length ? distinct : [0, 2, 4, 7, 9],
+    tonic: pcToMidi(cfg.key?.pc ?? 0, 4),
+    range,
     scale: getScaleIntervals(cfg),
   };
 }

@@ -23,7 +23,7 @@ export function nearestChordToneTo(S, r, chordPCs) {
 function preferHighFor(S, bs) {
   const { rng } = S;
   if (bs.highBias) return rng() < 0.75 ? true : null;
-  if (bs.lowBias) return rng() < 0.70 ? false : null;
+  if (bs.lowBias) return rng() < 0.7 ? false : null;
   return rng() < 0.18 ? rng() < 0.5 : null;
 }
 
@@ -102,7 +102,7 @@ function holdFor(S, bs, slot, n, strong, ct, short, comp) {
   }
   if (bs.solo) {
     const raise = bs.sixteen || bs.trip ? 2 : 3;
-    if (strong && ct && !bs.phraseEnd && rng() < (bs.isChorus ? 0.28 : 0.40)) m = Math.max(m, raise);
+    if (strong && ct && !bs.phraseEnd && rng() < (bs.isChorus ? 0.28 : 0.4)) m = Math.max(m, raise);
     if (S.motif.offsets !== null && S.motif.pos > 0 && rng() < 0.18) m = Math.max(m, raise);
   }
   if (slot.cadence) {
@@ -122,8 +122,14 @@ function vibratoFor(S, bs, slot, d, m, strong, ct, comp) {
   if (!(d >= Math.floor(0.65 * ppq) || m >= 2)) return null;
   const long = d >= Math.floor(0.95 * ppq) || m >= 3 || (m >= 2 && d >= Math.floor(0.85 * ppq));
   const nearEnd = bs.phraseEnd && slot.i8 >= 4;
-  const p = 0.20 + (long ? 0.18 : 0) + (nearEnd ? 0.30 : 0) + (strong && ct ? 0.10 : 0) + (bs.isChorus ? 0.06 : 0)
-    + (comp === 0 ? 0.05 : 0) - (swingJazz ? 0.08 : 0);
+  const p =
+    0.2 +
+    (long ? 0.18 : 0) +
+    (nearEnd ? 0.3 : 0) +
+    (strong && ct ? 0.1 : 0) +
+    (bs.isChorus ? 0.06 : 0) +
+    (comp === 0 ? 0.05 : 0) -
+    (swingJazz ? 0.08 : 0);
   if (!(v() < clamp(p, 0, 0.88))) return null;
   let tail = 150 + Math.round(180 * v());
   if (long) tail += 40 + Math.round(80 * v());
@@ -171,17 +177,17 @@ export function shapeAndWrite(S, bs, slot) {
   n = retargetEarlySaxStartPitch(S, n, bs.prev, bs.chordPCs, strong, bs.b, S.barWin.min, ceiling);
   n = shapeOpeningLeadPitch(S, n, bs.prev, bs.prevPrev, bs.chordPCs, strong, bs.b);
   const chord = bs.chordPCs.length > 0;
-  if (bs.phraseEnd && slot.i8 >= 6 && chord && rng() < 0.80) n = nearestChordToneTo(S, bs.prev ?? n, bs.chordPCs);
-  if (bs.isChorus && comp >= 1 && rng() < 0.20 && n <= S.range.max - 9) n = wrapLead(S, n + 12);
+  if (bs.phraseEnd && slot.i8 >= 6 && chord && rng() < 0.8) n = nearestChordToneTo(S, bs.prev ?? n, bs.chordPCs);
+  if (bs.isChorus && comp >= 1 && rng() < 0.2 && n <= S.range.max - 9) n = wrapLead(S, n + 12);
   if (slot.cadence && chord) n = nearestChordToneTo(S, bs.prev ?? n, bs.chordPCs);
   if (bs.solo && strong && chord && !S.run.active && rng() < 0.42) n = nearestChordToneTo(S, bs.prev ?? n, bs.chordPCs);
   const ct = bs.chordPCs.includes(mod12(n));
   const m = holdFor(S, bs, slot, n, strong, ct, short, comp);
   bs.prevHold = m;
   const classical = S.fam === 'CLASSICAL';
-  let d = Math.floor(slot.L * m * (classical ? 0.98 + 0.10 * rng() : 0.93 + 0.12 * rng()));
+  let d = Math.floor(slot.L * m * (classical ? 0.98 + 0.1 * rng() : 0.93 + 0.12 * rng()));
   const maxDur = bs.base + S.bar - slot.t - Math.floor(0.008 * ppq);
-  d = Math.max(Math.floor(slot.L * (classical ? 0.90 : 0.70)), Math.min(d, maxDur));
+  d = Math.max(Math.floor(slot.L * (classical ? 0.9 : 0.7)), Math.min(d, maxDur));
   const v = S.velBase - pickInt(rng, 0, 18);
   const vib = vibratoFor(S, bs, slot, d, m, strong, ct, comp);
   let start = slot.t;
@@ -205,4 +211,3 @@ export function shapeAndWrite(S, bs, slot) {
   if (bs.openingBar && S.opening.noteCount < S.opening.budget) S.opening.noteCount += 1;
   if (m > 1) bs.holdUntil = slot.t + d - Math.floor(0.05 * ppq);
 }
-

@@ -4,11 +4,23 @@
 export const OPENING_LINES = Object.freeze({
   airy: ['0,0,1,1,2,2,1,0', '0,1,1,2,2,1,0,0', '0,0,1,0,1,2,1,0', '0,-1,0,1,1,0,-1,0'],
   urban: ['0,0,1,1,2,1,0,0', '0,1,1,2,1,0,0,1', '0,0,1,0,1,1,0,-1', '0,-1,0,1,1,0,1,0'],
-  jazz: ['0,1,2,1,2,3,2,1', '0,1,1,2,3,2,1,0', '0,2,1,2,3,2,1,0', '0,1,2,2,1,2,1,0', '0,-1,1,2,1,2,1,0',
-    '0,1,0,2,3,2,1,0'],
+  jazz: [
+    '0,1,2,1,2,3,2,1',
+    '0,1,1,2,3,2,1,0',
+    '0,2,1,2,3,2,1,0',
+    '0,1,2,2,1,2,1,0',
+    '0,-1,1,2,1,2,1,0',
+    '0,1,0,2,3,2,1,0',
+  ],
   latin_dance: ['0,1,2,1,2,1,0,1', '0,1,1,2,2,1,0,1', '0,2,1,2,1,0,1,0', '0,1,2,1,0,1,2,1', '0,1,0,1,2,1,0,1'],
-  drive: ['0,1,1,2,2,1,0,1', '0,1,2,2,1,0,1,0', '0,0,1,2,1,2,1,0', '0,-1,0,1,2,1,0,-1', '0,1,0,1,2,1,0,-1',
-    '0,0,1,1,2,1,0,1'],
+  drive: [
+    '0,1,1,2,2,1,0,1',
+    '0,1,2,2,1,0,1,0',
+    '0,0,1,2,1,2,1,0',
+    '0,-1,0,1,2,1,0,-1',
+    '0,1,0,1,2,1,0,-1',
+    '0,0,1,1,2,1,0,1',
+  ],
 });
 
 const SEQS = {
@@ -21,8 +33,12 @@ const SEQS = {
 
 const nums = (text) => Object.freeze(text.split(',').map(Number));
 
-export const OPENING_PATHS = Object.freeze(Object.fromEntries(
-  Object.entries(OPENING_LINES).map(([name, lines]) => [name, Object.freeze(lines.map(nums))])));
+export const OPENING_PATHS = Object.freeze(
+  Object.fromEntries(Object.entries(OPENING_LINES).map(([name, lines]) => [name, Object.freeze(lines.map(nums))])),
+);
 
-export const OPENING_SEQS = Object.freeze(Object.fromEntries(
-  Object.entries(SEQS).map(([name, [leap, bias]]) => [name, { leapSeq: nums(leap), chordBiasSeq: nums(bias) }])));
+export const OPENING_SEQS = Object.freeze(
+  Object.fromEntries(
+    Object.entries(SEQS).map(([name, [leap, bias]]) => [name, { leapSeq: nums(leap), chordBiasSeq: nums(bias) }]),
+  ),
+);

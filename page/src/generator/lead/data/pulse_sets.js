@@ -96,7 +96,9 @@ function expand(changes) {
 
 const DEFAULT_CELLS = expand(DEFAULT_SET);
 
-export const PULSE_SETS = Object.freeze(Object.fromEntries([
-  ['default', DEFAULT_CELLS],
-  ...Object.entries(STYLE_CHANGES).map(([style, changes]) => [style, { ...DEFAULT_CELLS, ...expand(changes) }]),
-]));
+export const PULSE_SETS = Object.freeze(
+  Object.fromEntries([
+    ['default', DEFAULT_CELLS],
+    ...Object.entries(STYLE_CHANGES).map(([style, changes]) => [style, { ...DEFAULT_CELLS, ...expand(changes) }]),
+  ]),
+);
