@@ -31,21 +31,37 @@ export function darkenPixels(data) {
     for (let v = 0; v < 256; v += 1) for (let i = 0; i < 9; i += 1) table[i * 256 + v] = HUE_180[i] * (1 - v / 255);
   }
   const t = table;
+  // Pictures come in runs of one colour (the label band, flat areas): a run is computed once.
+  let [r0, g0, b0, r1, g1, b1] = [-1, -1, -1, 0, 0, 0];
   for (let p = 0; p < data.length; p += 4) {
     if (data[p + 3] === 0) continue;
     const r = data[p];
     const g = data[p + 1];
     const b = data[p + 2];
-    data[p] = finish(t[r] + t[256 + g] + t[512 + b]);
-    data[p + 1] = finish(t[768 + r] + t[1024 + g] + t[1280 + b]);
-    data[p + 2] = finish(t[1536 + r] + t[1792 + g] + t[2048 + b]);
+    if (r !== r0 || g !== g0 || b !== b0) {
+      [r0, g0, b0] = [r, g, b];
+      r1 = finish(t[r] + t[256 + g] + t[512 + b]);
+      g1 = finish(t[768 + r] + t[1024 + g] + t[1280 + b]);
+      b1 = finish(t[1536 + r] + t[1792 + g] + t[2048 + b]);
+    }
+    data[p] = r1;
+    data[p + 1] = g1;
+    data[p + 2] = b1;
   }
   return data;
 }
 
+/**
+ * The 2D context of a canvas whose pixels darkenCanvas will turn: kept in memory the script reads, so that the read
+ * back is a copy rather than a fetch from the graphics side each time.
+ */
+export function darkenableContext(canvas) {
+  return canvas.getContext('2d', { willReadFrequently: true });
+}
+
 /** Puts the filter's look into the pixels of a whole canvas (an offscreen picture drawn once and kept). */
 export function darkenCanvas(canvas) {
-  const ctx = canvas.getContext('2d');
+  const ctx = darkenableContext(canvas);
   if (!ctx || !canvas.width || !canvas.height) return canvas;
   const image = ctx.getImageData(0, 0, canvas.width, canvas.height);
   darkenPixels(image.data);

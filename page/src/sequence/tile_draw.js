@@ -7,7 +7,7 @@ import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 import { canvasUnits } from './canvas_units.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
-import { darkenCanvas, drawsOwnDark } from '../core/dark_look.js';
+import { darkenCanvas, darkenableContext, drawsOwnDark } from '../core/dark_look.js';
 
 /** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours. */
 export const UNDO_DARK_FILTER = 'brightness(0.8474576) contrast(1.2820513) hue-rotate(180deg) invert(1)';
@@ -35,7 +35,7 @@ function keySprite(win, region, mask, fill, dark = false) {
   const c = win.document.createElement('canvas');
   c.width = x1 - x0 + 1;
   c.height = y1 - y0 + 1;
-  const k = c.getContext('2d');
+  const k = dark ? darkenableContext(c) : c.getContext('2d');
   k.fillStyle = fill;
   k.fillRect(0, 0, c.width, c.height);
   k.globalCompositeOperation = 'destination-in';
@@ -135,18 +135,36 @@ function tileComplete(win, regionIdxs) {
   return Boolean(img && imageDrawable(img)) && regionIdxs.every((r) => imageDrawable(maskImgs.get(r)));
 }
 
-/** The tile (picture, tint, keys at rest and label) on a canvas of its own at `k` pixels per canvas unit, in the dark
- * look when `dark`; `idx` is the tile's place, which shows no picture under the animated picture. */
-function paintTileSprite(win, note, regionIdxs, k, dark, idx = null) {
+/** The tile (picture, tint, keys at rest and label) at `k` pixels per canvas unit on `c` (a new canvas when not
+ * given), in the dark look when `darken`; `idx` is the tile's place, which shows no picture under the animated
+ * picture. */
+function paintTileSprite(win, note, regionIdxs, k, darken, idx = null, c = win.document.createElement('canvas')) {
   const tileH = DATA.H + LABEL_H;
-  const c = win.document.createElement('canvas');
-  c.width = Math.max(1, Math.round(DATA.W * k));
-  c.height = Math.max(1, Math.round(tileH * k));
-  const ctx = c.getContext('2d');
-  if (c.width !== DATA.W || c.height !== tileH) ctx.setTransform(c.width / DATA.W, 0, 0, c.height / tileH, 0, 0);
+  const [w, h] = [Math.max(1, Math.round(DATA.W * k)), Math.max(1, Math.round(tileH * k))];
+  if (c.width !== w || c.height !== h) [c.width, c.height] = [w, h];
+  const ctx = darken ? darkenableContext(c) : c.getContext('2d');
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, w, h);
+  if (w !== DATA.W || h !== tileH) ctx.setTransform(w / DATA.W, 0, 0, h / tileH, 0, 0);
   drawBody(win, ctx, 0, 0, regionIdxs, note, idx, 1);
   drawLabel(win, ctx, 0, 0, note);
-  return dark ? darkenCanvas(c) : c;
+  return darken ? darkenCanvas(c) : c;
+}
+
+/** One canvas per window on which an unfinished tile is painted and put into the dark look before it is copied. */
+const scratches = new WeakMap();
+
+/**
+ * A tile whose pictures have not all loaded (or that lies under the animated picture) in the dark look at (x, y):
+ * painted again on each draw, since what it shows changes as its pictures come, on the window's one scratch canvas.
+ */
+function drawUnfinishedDark(win, ctx, x, y, note, regionIdxs, idx) {
+  let scratch = scratches.get(win);
+  if (!scratch) scratches.set(win, (scratch = win.document.createElement('canvas')));
+  paintTileSprite(win, note, regionIdxs, shownScale(ctx), true, idx, scratch);
+  ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
+  ctx.drawImage(scratch, x, y, DATA.W, DATA.H + LABEL_H);
+  return true;
 }
 
 /**
@@ -186,8 +204,8 @@ function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark) {
 
 /**
  * A tile with its label, for the note of an item; finished tiles are drawn from a cache of rendered tiles. On a
- * canvas that draws the dark look itself, every tile goes through a picture of its own put into that look (kept only
- * once finished).
+ * canvas that draws the dark look itself, a finished tile's cached picture is put into that look once, and an
+ * unfinished one is put into it on each draw.
  */
 export function drawTile(win, ctx, x, y, item, idx) {
   const note = normalizeNoteKey(noteOf(item));
@@ -195,17 +213,21 @@ export function drawTile(win, ctx, x, y, item, idx) {
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
   const dark = drawsOwnDark(win, ctx.canvas);
   const finished = win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs);
-  if (finished || dark) {
-    const sprite = finished
-      ? attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs, shownScale(ctx), dark))
-      : attempt('tile_draw: paintTileSprite', () => paintTileSprite(win, note, regionIdxs, shownScale(ctx), dark, idx));
+  let drawn = false;
+  if (finished) {
+    const sprite = attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs, shownScale(ctx), dark));
     if (sprite) {
       ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
       ctx.drawImage(sprite, x, y, DATA.W, DATA.H + LABEL_H);
-      const scale = attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
-      if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark);
-      return;
+      drawn = true;
     }
+  } else if (dark) {
+    drawn = attempt('tile_draw: drawUnfinishedDark', () => drawUnfinishedDark(win, ctx, x, y, note, regionIdxs, idx)) ?? false;
+  }
+  if (drawn) {
+    const scale = attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
+    if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark);
+    return;
   }
   drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx);
   drawLabel(win, ctx, x, y, note);

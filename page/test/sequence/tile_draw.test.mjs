@@ -5,15 +5,18 @@ import { LABEL_H } from '../../src/sequence/layout.js';
 import { sizeCanvas } from '../../src/sequence/canvas_units.js';
 import { drawTile } from '../../src/sequence/tile_draw.js';
 import { fakeCanvas, fakeCanvasDocument } from '../support/fake_canvas.mjs';
+import { OWN_DARK_CLASS } from '../../src/core/dark_look.js';
 
 const TILE_H = DATA.H + LABEL_H;
 
-/** A window drawing tiles of unbound notes (no keys): the picture, the tint and the label. */
-function tileWindow(src) {
+/** A window drawing tiles of unbound notes (no keys): the picture, the tint and the label; with `dark`, in the dark
+ * theme on a canvas that draws the dark look itself. */
+function tileWindow(src, { dark = false } = {}) {
   const picture = { src, complete: true, naturalWidth: DATA.W };
-  const { document, made } = fakeCanvasDocument({ body: { classList: { contains: () => false } } });
+  const { document, made } = fakeCanvasDocument({ body: { classList: { contains: (c) => dark && c === 'dark' } } });
   const win = { document, sequenceMode: true, __getBgDrawImage: () => picture };
   const view = fakeCanvas();
+  view.canvas.classList = { contains: (c) => dark && c === OWN_DARK_CLASS };
   return { win, picture, made, view };
 }
 
@@ -71,4 +74,40 @@ test('a zoom change draws the tiles anew at the new size', () => {
     copies(view.calls).map(([, img]) => img.width),
     [Math.round(DATA.W * 0.3), Math.round(DATA.W * 0.6), Math.round(DATA.W * 0.6)],
   );
+});
+
+test('in the dark look a finished tile is turned once per note, an unfinished one on each draw on one spare canvas', () => {
+  const named = (calls, ...names) => calls.filter(([name]) => names.includes(name)).map(([name]) => name);
+  for (const loaded of [true, false]) {
+    const { win, picture, made, view } = tileWindow(`pic-dark-${loaded}`, { dark: true });
+    picture.complete = loaded;
+    sizeCanvas(view.canvas, 2000, 3000, 0.25);
+    const notes = ['E4', 'F4', 'E4', 'F4', 'E4'];
+    for (let round = 0; round < 2; round += 1) {
+      notes.forEach((note, idx) => drawTile(win, view.ctx, idx * 369, 0, note, idx));
+    }
+
+    const draws = copies(view.calls);
+    assert.equal(draws.length, 2 * notes.length, `loaded=${loaded}: every tile reaches the canvas as one picture`);
+    assert.ok(
+      draws.every(([, img]) => made.some((m) => m.canvas === img)),
+      `loaded=${loaded}: a turned picture`,
+    );
+    if (loaded) {
+      assert.equal(made.length, 2, 'one picture per note');
+      for (const m of made) {
+        assert.deepEqual(named(m.calls, 'getImageData', 'putImageData'), ['getImageData', 'putImageData']);
+      }
+    } else {
+      assert.equal(made.length, 1, 'no new canvas per draw');
+      const turns = named(made[0].calls, 'getImageData', 'putImageData');
+      assert.deepEqual(
+        turns,
+        Array(2 * notes.length)
+          .fill(['getImageData', 'putImageData'])
+          .flat(),
+        'turned on each draw',
+      );
+    }
+  }
 });

@@ -24,6 +24,14 @@ export function fakeCanvas(width = 300, height = 150) {
         throw new TypeError(`2D context has no ${String(name)}`);
       }
       if (name in target) return target[name];
+      if (name === 'getImageData') {
+        // what a canvas that draws nothing holds: transparent pixels
+        return (...args) => {
+          calls.push([name, ...args]);
+          const [, , w, h] = args;
+          return { width: w, height: h, data: new Uint8ClampedArray(w * h * 4) };
+        };
+      }
       return (...args) => {
         calls.push([name, ...args]);
         return undefined;
