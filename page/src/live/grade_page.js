@@ -171,8 +171,24 @@ export function startPieceGrade(win) {
   }
   wrapView(win, g, 'showViewerHome');
   wrapView(win, g, 'showViewerScales');
-  const tick = () => attempt('piece grade tick', () => gradeTick(win, g));
+  let observing = false;
+  const tick = () => {
+    attempt('piece grade tick', () => gradeTick(win, g));
+    // Judgements can come faster than the ticks (a quick passage, a busy machine): each write of the card counts
+    // at once, as the pop-ups hear it; the tick's own read then finds nothing new.
+    if (!observing) observing = observeCard(win, () => attempt('piece grade tick', () => gradeTick(win, g)));
+  };
   tick();
   pollWhileAwake(win, tick, TICK_MS);
   return g;
+}
+
+/** Calls `onWrite` after each write of the score card; answers false while the card is missing. */
+function observeCard(win, onWrite) {
+  const doc = win.document;
+  const cells = ['tvMidiHudScore', 'tvMidiHudResult', 'tvMidiHudCombo'].map((id) => doc.getElementById(id));
+  if (cells.some((cell) => !cell)) return false;
+  const observer = new win.MutationObserver(onWrite);
+  for (const cell of cells) observer.observe(cell, { childList: true, characterData: true, subtree: true });
+  return true;
 }

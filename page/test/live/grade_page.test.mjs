@@ -61,6 +61,26 @@ test('a perfect run at the hard speed fills the bar and stores the best', async 
   assert.deepEqual([hard.bestGrade, hard.bestPoints, hard.completed], [10, 31, true]);
 });
 
+test('judgements that come faster than the grade ticks all count', async () => {
+  const { win, clock, t } = setup();
+  await clock.advance(240);
+  const state = emptyScoreState();
+  for (let i = 0; i < NOTES.length; i += 1) {
+    t.now = i * 0.5;
+    Object.assign(state, {
+      score: state.score + 10,
+      combo: state.combo + 1,
+      lastResult: 'Perfect',
+      lastResultNote: NOTES[i],
+      feedbackSeq: i + 1,
+    });
+    writeHud(win.document, state, true);
+    await Promise.resolve(); // each judgement is its own task, as the scorer writes them; no tick in between
+  }
+  await clock.advance(120);
+  assert.equal(win.document.getElementById('tvPieceGradeScore').textContent, '31 / 31 pts · 10.0 / 10');
+});
+
 test('a speed changed by the player disables the best once; a speed set by the page does not', async () => {
   const { win, clock, t, local, status } = setup();
   await clock.advance(240);
