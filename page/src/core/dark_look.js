@@ -18,7 +18,9 @@ const finish = (c) => Math.round(unit(((unit(c) - 0.5) * CONTRAST + 0.5) * BRIGH
 export function darkLookRgb(r, g, b) {
   const [ir, ig, ib] = [1 - r / 255, 1 - g / 255, 1 - b / 255];
   const m = HUE_180;
-  return [m[0] * ir + m[1] * ig + m[2] * ib, m[3] * ir + m[4] * ig + m[5] * ib, m[6] * ir + m[7] * ig + m[8] * ib].map(finish);
+  return [m[0] * ir + m[1] * ig + m[2] * ib, m[3] * ir + m[4] * ig + m[5] * ib, m[6] * ir + m[7] * ig + m[8] * ib].map(
+    finish,
+  );
 }
 
 let table = null;

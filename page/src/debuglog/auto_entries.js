@@ -6,15 +6,23 @@ const CONSOLE_LEVELS = { log: 'info', info: 'info', warn: 'warn', error: 'error'
 const WRAPPED = Symbol.for('tovalune.debuglog.console');
 
 export function bindClicksAndKeys(win, add) {
-  win.document.addEventListener('click', (event) => {
-    const panel = win.document.getElementById('debugPanel');
-    if (panel && event.target instanceof win.Node && panel.contains(event.target)) return;
-    add('ui', 'click', { target: describeTarget(event.target) }, 'ui');
-  }, true);
-  win.document.addEventListener('keydown', (event) => {
-    if (!KEYS.has(event.key)) return;
-    add('ui', 'key', event.key === 'Spacebar' ? ' ' : event.key, 'ui');
-  }, true);
+  win.document.addEventListener(
+    'click',
+    (event) => {
+      const panel = win.document.getElementById('debugPanel');
+      if (panel && event.target instanceof win.Node && panel.contains(event.target)) return;
+      add('ui', 'click', { target: describeTarget(event.target) }, 'ui');
+    },
+    true,
+  );
+  win.document.addEventListener(
+    'keydown',
+    (event) => {
+      if (!KEYS.has(event.key)) return;
+      add('ui', 'key', event.key === 'Spacebar' ? ' ' : event.key, 'ui');
+    },
+    true,
+  );
 }
 
 /**
@@ -45,10 +53,20 @@ export function wrapConsole(con, add) {
 
 export function bindErrors(win, add) {
   win.addEventListener('error', (event) => {
-    add('error', 'window.error', {
-      message: event.message, filename: event.filename, lineno: event.lineno, colno: event.colno,
-      error: event.error ? valueText(event.error) : null,
-    }, 'error');
+    add(
+      'error',
+      'window.error',
+      {
+        message: event.message,
+        filename: event.filename,
+        lineno: event.lineno,
+        colno: event.colno,
+        error: event.error ? valueText(event.error) : null,
+      },
+      'error',
+    );
   });
-  win.addEventListener('unhandledrejection', (event) => add('error', 'unhandledrejection', valueText(event.reason), 'error'));
+  win.addEventListener('unhandledrejection', (event) =>
+    add('error', 'unhandledrejection', valueText(event.reason), 'error'),
+  );
 }

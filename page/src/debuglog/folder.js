@@ -27,12 +27,15 @@ async function withStore(win, mode, act) {
   }
 }
 
-export const loadHandle = (win) => (win.indexedDB ? withStore(win, 'readonly', (s) => s.get(DB.key)) : Promise.resolve(null));
+export const loadHandle = (win) =>
+  win.indexedDB ? withStore(win, 'readonly', (s) => s.get(DB.key)) : Promise.resolve(null);
 export const storeHandle = (win, handle) => withStore(win, 'readwrite', (s) => s.put(handle, DB.key));
 
 /** Asks for a folder; the handle is kept for this run and stored for the next ones. */
 export async function pickFolder(win, folder, say) {
-  if (typeof win.showDirectoryPicker !== 'function') return void say('warn', 'Folder picker not supported by this browser');
+  if (typeof win.showDirectoryPicker !== 'function') {
+    return void say('warn', 'Folder picker not supported by this browser');
+  }
   try {
     const handle = await win.showDirectoryPicker({ mode: 'readwrite' });
     folder.handle = handle;

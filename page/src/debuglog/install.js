@@ -79,8 +79,12 @@ export function installDebugLog(win, { now } = {}) {
     },
     clear: () => log.clear(),
     setEnabled: (on) => log.setEnabled(on),
-    exportNow: (opts) => exportText(win, log.text(), { folder, silent: opts?.silent === true,
-      say: opts?.silent === true ? () => {} : say }),
+    exportNow: (opts) =>
+      exportText(win, log.text(), {
+        folder,
+        silent: opts?.silent === true,
+        say: opts?.silent === true ? () => {} : say,
+      }),
     pickFolder: () => pickFolder(win, folder, say),
   };
   bind(win, 'DebugLog', api);

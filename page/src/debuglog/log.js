@@ -10,7 +10,11 @@ function windowRow(doc, stamp, entry) {
   const row = doc.createElement('div');
   row.className = `debugLine lvl-${classToken(entry.level)} cat-${classToken(entry.cat)}`;
   const msg = entry.data === '' ? entry.message : `${entry.message} ${entry.data}`;
-  for (const [cls, text] of [['ts', stamp], ['lvl', entry.level.toUpperCase()], ['msg', msg]]) {
+  for (const [cls, text] of [
+    ['ts', stamp],
+    ['lvl', entry.level.toUpperCase()],
+    ['msg', msg],
+  ]) {
     const span = doc.createElement('span');
     span.className = cls;
     span.textContent = text;

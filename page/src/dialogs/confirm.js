@@ -2,8 +2,13 @@
 import { dialogElements, isDisplayed, setShown } from './elements.js';
 
 const IDS = {
-  backdrop: 'confirmBackdrop', modal: 'confirmModal', title: 'confirmTitle', close: 'confirmClose',
-  message: 'confirmMessage', cancel: 'confirmCancel', ok: 'confirmOk',
+  backdrop: 'confirmBackdrop',
+  modal: 'confirmModal',
+  title: 'confirmTitle',
+  close: 'confirmClose',
+  message: 'confirmMessage',
+  cancel: 'confirmCancel',
+  ok: 'confirmOk',
 };
 
 export const CONFIRM_TEXTS = {

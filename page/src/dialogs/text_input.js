@@ -2,12 +2,23 @@
 import { dialogElements, isDisplayed, setShown } from './elements.js';
 
 const IDS = {
-  backdrop: 'textInputBackdrop', modal: 'textInputModal', title: 'textInputTitle', close: 'textInputClose',
-  label: 'textInputLabel', field: 'textInputField', cancel: 'textInputCancel', ok: 'textInputOk',
+  backdrop: 'textInputBackdrop',
+  modal: 'textInputModal',
+  title: 'textInputTitle',
+  close: 'textInputClose',
+  label: 'textInputLabel',
+  field: 'textInputField',
+  cancel: 'textInputCancel',
+  ok: 'textInputOk',
 };
 
 export const TEXT_INPUT_DEFAULTS = {
-  title: 'Preset name', label: 'Preset name', value: '', okText: 'OK', cancelText: 'Cancel', placeholder: '',
+  title: 'Preset name',
+  label: 'Preset name',
+  value: '',
+  okText: 'OK',
+  cancelText: 'Cancel',
+  placeholder: '',
 };
 
 export function textInputOptions(opts) {

@@ -76,7 +76,8 @@ function letterColour(win, letter) {
     letterCache.set(win, cache);
   }
   if (cache.colours.has(letter)) return cache.colours.get(letter);
-  const read = (el) => (el ? attempt('note colour: style', () => win.getComputedStyle(el).getPropertyValue(`--note${letter}-bg`)) : '');
+  const read = (el) =>
+    el ? attempt('note colour: style', () => win.getComputedStyle(el).getPropertyValue(`--note${letter}-bg`)) : '';
   const text = String(read(win.document.body) || read(win.document.documentElement) || '').trim();
   const colour = parseColour(text, { hexAlpha: 1 });
   cache.colours.set(letter, colour);
@@ -85,7 +86,9 @@ function letterColour(win, letter) {
 
 /** The note's colour {r, g, b, a}: the player's colour for the key wins, else the letter's; null without either. */
 export function noteTileBaseColor(win, note) {
-  const key = String(note ?? '').trim().toUpperCase();
+  const key = String(note ?? '')
+    .trim()
+    .toUpperCase();
   const override = win.__qb_noteTouchOverrides?.[key];
   if (override) {
     const c = parseColour(override, { defaultAlpha: OVERRIDE_ALPHA });
@@ -106,7 +109,13 @@ export function pressedKeyFillStyle(win, note, pulse = 1) {
     cache = { key, fills: new Map() };
     fillCache.set(win, cache);
   }
-  const id = `${note}|${pulse}|${win.__qb_noteTouchOverrides?.[String(note ?? '').trim().toUpperCase()] ?? ''}`;
+  const id = `${note}|${pulse}|${
+    win.__qb_noteTouchOverrides?.[
+      String(note ?? '')
+        .trim()
+        .toUpperCase()
+    ] ?? ''
+  }`;
   let fill = cache.fills.get(id);
   if (fill === undefined) {
     fill = keyFillOf(win, note, pulse);

@@ -12,10 +12,21 @@ import { isHandEntryContext } from '../handentry/context.js';
 
 const MISSING_DUR = 216;
 const GHOST_STYLE = {
-  position: 'fixed', left: '0px', top: '0px', padding: '6px 10px', borderRadius: '10px',
-  border: '1px solid rgba(255,255,255,0.32)', background: 'rgba(20,20,24,0.92)', color: '#fff', fontSize: '13px',
-  fontWeight: '600', boxShadow: '0 8px 24px rgba(0,0,0,0.35)', zIndex: '2147483647', pointerEvents: 'none',
-  transform: 'translate(-50%, -50%)', whiteSpace: 'nowrap',
+  position: 'fixed',
+  left: '0px',
+  top: '0px',
+  padding: '6px 10px',
+  borderRadius: '10px',
+  border: '1px solid rgba(255,255,255,0.32)',
+  background: 'rgba(20,20,24,0.92)',
+  color: '#fff',
+  fontSize: '13px',
+  fontWeight: '600',
+  boxShadow: '0 8px 24px rgba(0,0,0,0.35)',
+  zIndex: '2147483647',
+  pointerEvents: 'none',
+  transform: 'translate(-50%, -50%)',
+  whiteSpace: 'nowrap',
 };
 
 function stableIdx(win) {

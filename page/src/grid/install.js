@@ -3,15 +3,29 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { bindAll } from '../core/surface.js';
-import { compareNotes, compareNotesByColor, noteLetter, noteSortKey, sortedNotes, sortedNotesByColor } from './names.js';
+import {
+  compareNotes,
+  compareNotesByColor,
+  noteLetter,
+  noteSortKey,
+  sortedNotes,
+  sortedNotesByColor,
+} from './names.js';
 import { invertBrightnessContrastHue180, noteTileBaseColor, pressedKeyFillStyle } from './colours.js';
-import { OCTAVE_KEY, displayNoteName, getOctaveDisplayOffset, highlightActiveNote, refreshSeqNoteLabel,
-  renderNotesList } from './render.js';
+import {
+  OCTAVE_KEY,
+  displayNoteName,
+  getOctaveDisplayOffset,
+  highlightActiveNote,
+  refreshSeqNoteLabel,
+  renderNotesList,
+} from './render.js';
 import { bindGridPress } from './press.js';
 import { syncTempoUI } from '../playback/player_state.js';
 import { setNotesGrid } from '../core/notes_grid.js';
 
-const remark = (win) => highlightActiveNote(win, byId(win, 'note')?.value ?? byId(win, 'notesBox')?.__qbActiveNoteKey ?? '');
+const remark = (win) =>
+  highlightActiveNote(win, byId(win, 'note')?.value ?? byId(win, 'notesBox')?.__qbActiveNoteKey ?? '');
 
 function bindSelects(win) {
   const rebuild = () => {
@@ -40,7 +54,12 @@ export function installGrid(win) {
     noteTileBaseColor: (note) => noteTileBaseColor(win, note),
     pressedKeyFillStyle: (note, pulse) => pressedKeyFillStyle(win, note, pulse),
     _invertBrightnessContrastHue180: invertBrightnessContrastHue180,
-    noteSortKey, compareNotes, sortedNotes, compareNotesByColor, sortedNotesByColor, noteLetter,
+    noteSortKey,
+    compareNotes,
+    sortedNotes,
+    compareNotesByColor,
+    sortedNotesByColor,
+    noteLetter,
   });
   setNotesGrid(win, {
     render: () => renderNotesList(win),

@@ -22,13 +22,18 @@ const byText = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 export function compareNotes(a, b) {
   const ka = noteSortKey(a);
   const kb = noteSortKey(b);
-  if (ka === null || kb === null) return ka === null && kb === null ? byText(String(a), String(b)) : ka === null ? 1 : -1;
+  if (ka === null || kb === null) {
+    return ka === null && kb === null ? byText(String(a), String(b)) : ka === null ? 1 : -1;
+  }
   return ka - kb || byText(String(a), String(b));
 }
 
 /** The upper-case letter A-G a key begins with, or ''. */
 export function noteLetter(key) {
-  const c = String(key ?? '').trim().charAt(0).toUpperCase();
+  const c = String(key ?? '')
+    .trim()
+    .charAt(0)
+    .toUpperCase();
   return Object.hasOwn(SEMITONE, c) ? c : '';
 }
 

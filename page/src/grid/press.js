@@ -49,7 +49,11 @@ function followPress(win, box, btn, ev, background) {
     win.removeEventListener('blur', onCancel);
     silence();
     if (drag) attempt('grid: drag end', () => (dropped ? drag.end(e.clientX, e.clientY) : drag.end(NaN, NaN)));
-    if (drag) win.setTimeout(() => { btn.__qbSuppressClick = false; }, 0);
+    if (drag) {
+      win.setTimeout(() => {
+        btn.__qbSuppressClick = false;
+      }, 0);
+    }
   };
   const onMove = (e) => {
     if (drag) return void drag.move(e.clientX, e.clientY);

@@ -5,7 +5,10 @@ import { isHandEntryContext } from '../core/hand_entry.js';
 
 export { isHandEntryContext };
 
-const lower = (v) => String(v ?? '').trim().toLowerCase();
+const lower = (v) =>
+  String(v ?? '')
+    .trim()
+    .toLowerCase();
 
 export const handEntryPlaybackActive = (win) => isHandEntryContext(win) && playbackRunning(win);
 export const handEntryPlaybackPaused = (win) => isHandEntryContext(win) && transportPaused(win);
@@ -23,6 +26,9 @@ export function instrumentConnected(win) {
   const btn = lower(win.document.getElementById('midiInputConnectBtn')?.textContent);
   if (btn === 'disconnect') return true;
   const status = lower(win.document.getElementById('midiInputStatusText')?.textContent);
-  return status === 'connected' || status === 'connecté'
-    || ((status.includes('connected') || status.includes('connecté')) && !status.includes('disconnected'));
+  return (
+    status === 'connected' ||
+    status === 'connecté' ||
+    ((status.includes('connected') || status.includes('connecté')) && !status.includes('disconnected'))
+  );
 }

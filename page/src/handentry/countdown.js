@@ -15,8 +15,9 @@ function overlay(win) {
   el = win.document.createElement('div');
   el.id = 'tvSketchRecCountdown';
   el.setAttribute('aria-hidden', 'true');
-  el.innerHTML = '<div class="tv-cd-wrap"><div class="tv-cd-ring"></div><div class="tv-cd-text">3</div>'
-    + '<div class="tv-cd-sub">Get ready</div></div>';
+  el.innerHTML =
+    '<div class="tv-cd-wrap"><div class="tv-cd-ring"></div><div class="tv-cd-text">3</div>' +
+    '<div class="tv-cd-sub">Get ready</div></div>';
   win.document.body.append(el);
   return el;
 }
@@ -42,7 +43,7 @@ export function hideCountdown(win) {
 /** Shows the frames in turn; resolves true when they all ran while `stillMine()` held, else false. */
 export async function runCountdown(win, stillMine) {
   for (const frame of FRAMES) {
-    if (!stillMine()) return hideCountdown(win), false;
+    if (!stillMine()) return (hideCountdown(win), false);
     showFrame(win, frame);
     await new Promise((resolve) => win.setTimeout(resolve, frame.ms));
   }

@@ -4,8 +4,20 @@ import { pollWhileAwake } from '../core/awake.js';
 import { bindAll, wrap } from '../core/surface.js';
 import { attempt } from '../core/report.js';
 import { onDomReady } from '../core/startup.js';
-import { handEntryPlaybackActive, handEntryPlaybackPaused, instrumentConnected, isHandEntryContext } from './context.js';
-import { ACTIVE_PHASES, cancelCountdown, hardReset, pauseRecording, recState, shouldCaptureLiveInput } from './rec_state.js';
+import {
+  handEntryPlaybackActive,
+  handEntryPlaybackPaused,
+  instrumentConnected,
+  isHandEntryContext,
+} from './context.js';
+import {
+  ACTIVE_PHASES,
+  cancelCountdown,
+  hardReset,
+  pauseRecording,
+  recState,
+  shouldCaptureLiveInput,
+} from './rec_state.js';
 import { recButton, updateRecButtonUi } from './rec_button.js';
 import { onRecClick } from './rec_click.js';
 import { bindTransportGuards } from './transport_guards.js';
@@ -28,11 +40,19 @@ function ensureButton(win) {
   const btn = recButton(win);
   if (btn && !btn.__tvRecBound) {
     btn.__tvRecBound = true;
-    btn.addEventListener('click', (ev) => {
-      ev.preventDefault();
-      ev.stopPropagation();
-      onRecClick(win).catch((error) => attempt('REC click', () => { throw error; }));
-    }, true);
+    btn.addEventListener(
+      'click',
+      (ev) => {
+        ev.preventDefault();
+        ev.stopPropagation();
+        onRecClick(win).catch((error) =>
+          attempt('REC click', () => {
+            throw error;
+          }),
+        );
+      },
+      true,
+    );
   }
   bindTransportGuards(win);
 }
@@ -58,10 +78,15 @@ function wrapNeighbours(win) {
   };
   wrap(win, '__tvSetMidiSource', after, 'rec');
   wrap(win, 'updateViewerHeader', after, 'rec');
-  wrap(win, 'previewTrack', (next, ...args) => {
-    if (ACTIVE_PHASES.has(recState(win).phase)) attempt('REC before playback', () => hardReset(win, 'preview-track'));
-    return next(...args);
-  }, 'rec');
+  wrap(
+    win,
+    'previewTrack',
+    (next, ...args) => {
+      if (ACTIVE_PHASES.has(recState(win).phase)) attempt('REC before playback', () => hardReset(win, 'preview-track'));
+      return next(...args);
+    },
+    'rec',
+  );
 }
 
 export function installHandEntry(win) {

@@ -39,8 +39,11 @@ function windowShown(win, el) {
 /** The body class that widens the dock: on while hand entry shows the window docked and unfolded. */
 export function syncDockNudge(win) {
   const el = byId(win, 'carnettoPopup');
-  const on = isHandEntryContext(win) && Boolean(el?.classList.contains('docked')) && !el.classList.contains('is-minimized')
-    && windowShown(win, el);
+  const on =
+    isHandEntryContext(win) &&
+    Boolean(el?.classList.contains('docked')) &&
+    !el.classList.contains('is-minimized') &&
+    windowShown(win, el);
   const was = win.document.body.classList.contains(NUDGE);
   win.document.body.classList.toggle(NUDGE, on);
   // Raised when the width changes only, so that the layout's own listeners come to rest.
@@ -64,9 +67,16 @@ export function bindPanels(win) {
   const queueNudge = queued(win, nudge);
   const popup = byId(win, 'carnettoPopup');
   if (popup && typeof win.MutationObserver === 'function') {
-    new win.MutationObserver(queueTitles).observe(popup, { childList: true, subtree: true, attributes: true,
-      attributeFilter: ['style', 'class', 'aria-hidden'] });
-    new win.MutationObserver(queueNudge).observe(popup, { attributes: true, attributeFilter: ['style', 'class', 'aria-hidden'] });
+    new win.MutationObserver(queueTitles).observe(popup, {
+      childList: true,
+      subtree: true,
+      attributes: true,
+      attributeFilter: ['style', 'class', 'aria-hidden'],
+    });
+    new win.MutationObserver(queueNudge).observe(popup, {
+      attributes: true,
+      attributeFilter: ['style', 'class', 'aria-hidden'],
+    });
   }
   win.document.addEventListener('click', queueNudge, true);
   win.document.addEventListener('transitionend', queueNudge, true);

@@ -22,8 +22,9 @@ export function recButton(win) {
   btn.type = 'button';
   btn.setAttribute('aria-label', 'Record');
   btn.title = 'Record';
-  btn.innerHTML = '<span class="tv-rec-label"><span class="tv-rec-icon"><span class="tv-rec-dot"></span>'
-    + '<span class="tv-rec-pause"><span class="tv-rec-pause-bar"></span><span class="tv-rec-pause-bar"></span></span></span></span>';
+  btn.innerHTML =
+    '<span class="tv-rec-label"><span class="tv-rec-icon"><span class="tv-rec-dot"></span>' +
+    '<span class="tv-rec-pause"><span class="tv-rec-pause-bar"></span><span class="tv-rec-pause-bar"></span></span></span></span>';
   if (play.parentElement) play.after(btn);
   else win.document.body.append(btn);
   return btn;
@@ -38,7 +39,11 @@ export function updateRecButtonUi(win) {
   }
   const { phase } = recState(win);
   const busy = playbackBusy(win);
-  const [cls, label, title] = LOOK[phase] ?? ['tv-rec-idle', 'Start recording', busy ? 'Stop playback before recording' : 'Start recording'];
+  const [cls, label, title] = LOOK[phase] ?? [
+    'tv-rec-idle',
+    'Start recording',
+    busy ? 'Stop playback before recording' : 'Start recording',
+  ];
   const connected = instrumentConnected(win);
   const disabled = ((phase === 'idle' || phase === 'paused') && !connected) || (phase === 'idle' && busy);
   btn.classList.remove(...STATES);

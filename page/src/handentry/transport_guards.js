@@ -22,10 +22,21 @@ export function transportToStart(win) {
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
     if (win.midiPreviewState) {
-      Object.assign(win.midiPreviewState, { offsetSec: 0, forceOffsetTicks: 0, startWall: 0, startCtxTime: 0, isPaused: false,
-        seekChangedWhilePaused: false });
+      Object.assign(win.midiPreviewState, {
+        offsetSec: 0,
+        forceOffsetTicks: 0,
+        startWall: 0,
+        startCtxTime: 0,
+        isPaused: false,
+        seekChangedWhilePaused: false,
+      });
     }
-    Object.assign(win, { seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, __tvVezezoDoriLiveFocusIdx: 0 });
+    Object.assign(win, {
+      seqFollowPtr: 0,
+      seqFollowActiveIdx: -1,
+      seqFollowLastTime: 0,
+      __tvVezezoDoriLiveFocusIdx: 0,
+    });
     followFromTime(win, 0);
     const items = win.lastSeqItems;
     if (Array.isArray(items) && items.length) {
@@ -50,7 +61,9 @@ const GUARDS = {
     if (recording(win)) hardReset(win, 'restart');
     if (isHandEntryContext(win)) transportToStart(win);
   },
-  eraseSequence: (win) => { if (recording(win)) hardReset(win, 'erase'); },
+  eraseSequence: (win) => {
+    if (recording(win)) hardReset(win, 'erase');
+  },
   applySequence: (win) => updateRecButtonUi(win),
 };
 

@@ -17,8 +17,13 @@ function rowsOfBucket(bucket) {
     const points = nonNegative(rec.bestPoints);
     const grade = nonNegative(rec.bestGrade);
     if (!rec.completed && points === 0 && grade === 0) continue;
-    rows.push({ piece: String(bucket.label ?? '').trim() || 'Untitled piece', level, points: Math.round(points), grade,
-      updatedAt: Number(rec.updatedAt) || Number(bucket.updatedAt) || 0 });
+    rows.push({
+      piece: String(bucket.label ?? '').trim() || 'Untitled piece',
+      level,
+      points: Math.round(points),
+      grade,
+      updatedAt: Number(rec.updatedAt) || Number(bucket.updatedAt) || 0,
+    });
   }
   return rows;
 }
@@ -43,13 +48,19 @@ export function bestScoreRows(text, limit = 5) {
   return Object.values(pieces).filter(isObject).flatMap(rowsOfBucket).sort(compareScores).slice(0, limit);
 }
 
-const escapeHtml = (s) => String(s).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
+const escapeHtml = (s) =>
+  String(s).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
 
 /** The table body's markup for the rows; a single spanning row when there is none. */
 export function bestScoresMarkup(rows) {
   if (!rows.length) return '<tr class="is-empty"><td colspan="4">No score yet.</td></tr>';
-  return rows.map((r, i) => `<tr><td class="helpScoreRank">${i + 1}</td>`
-    + `<td class="helpScorePiece" title="${escapeHtml(r.piece)}">${escapeHtml(r.piece)}</td>`
-    + `<td><span class="helpDifficultyPill is-${r.level}">${LEVEL_TEXT[r.level]}</span></td>`
-    + `<td class="helpScoreValue">${r.points}</td></tr>`).join('');
+  return rows
+    .map(
+      (r, i) =>
+        `<tr><td class="helpScoreRank">${i + 1}</td>` +
+        `<td class="helpScorePiece" title="${escapeHtml(r.piece)}">${escapeHtml(r.piece)}</td>` +
+        `<td><span class="helpDifficultyPill is-${r.level}">${LEVEL_TEXT[r.level]}</span></td>` +
+        `<td class="helpScoreValue">${r.points}</td></tr>`,
+    )
+    .join('');
 }

@@ -11,14 +11,20 @@ import { forceLearnMode, updateTopHomeBtn, updateTopScalesBtn } from '../views/n
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { recalcDock as layOutDock } from '../frame/collapse.js';
 
-const hide = (el) => { if (el) el.style.display = 'none'; };
-const show = (el) => { if (el) el.style.display = ''; };
+const hide = (el) => {
+  if (el) el.style.display = 'none';
+};
+const show = (el) => {
+  if (el) el.style.display = '';
+};
 
 export function renderBestScores(win) {
   const body = byId(win, 'helpBestScoresBody');
   if (!body) return;
   let text = null;
-  attempt('help: reading best scores', () => { text = win.localStorage.getItem(BEST_SCORES_KEY); });
+  attempt('help: reading best scores', () => {
+    text = win.localStorage.getItem(BEST_SCORES_KEY);
+  });
   body.innerHTML = bestScoresMarkup(bestScoreRows(text));
 }
 
@@ -73,13 +79,16 @@ function card(win, guide, index) {
   img.alt = guide.title;
   img.loading = 'lazy';
   preview.append(img);
-  const texts = [['helpTipCategory', guide.category], ['helpTipTitle', guide.title], ['helpTipDesc', guide.description]]
-    .map(([cls, text]) => {
-      const d = doc.createElement('div');
-      d.className = cls;
-      d.textContent = text;
-      return d;
-    });
+  const texts = [
+    ['helpTipCategory', guide.category],
+    ['helpTipTitle', guide.title],
+    ['helpTipDesc', guide.description],
+  ].map(([cls, text]) => {
+    const d = doc.createElement('div');
+    d.className = cls;
+    d.textContent = text;
+    return d;
+  });
   el.append(preview, ...texts);
   el.addEventListener('click', () => openGuide(win, index));
   el.addEventListener('keydown', (ev) => {

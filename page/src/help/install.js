@@ -4,7 +4,14 @@ import { bindAll, wrap } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { onDomReady } from '../core/startup.js';
 import { bindOverlay } from './overlay.js';
-import { buildGuideCards, closeAboutModal, leaveHelp, renderBestScores, showViewerHelpTips, watchOtherViews } from './help_view.js';
+import {
+  buildGuideCards,
+  closeAboutModal,
+  leaveHelp,
+  renderBestScores,
+  showViewerHelpTips,
+  watchOtherViews,
+} from './help_view.js';
 import { BEST_SCORES_KEY } from './best_scores.js';
 
 function setUp(win) {
@@ -12,13 +19,20 @@ function setUp(win) {
   buildGuideCards(win);
   byId(win, 'helpTipsBackHome')?.addEventListener('click', () => win.showViewerHome());
   bindOverlay(win);
-  win.addEventListener('storage', (ev) => { if (!ev.key || ev.key === BEST_SCORES_KEY) renderBestScores(win); });
+  win.addEventListener('storage', (ev) => {
+    if (!ev.key || ev.key === BEST_SCORES_KEY) renderBestScores(win);
+  });
   for (const name of ['showViewerHome', 'showViewerScales']) {
-    wrap(win, name, (next, ...args) => {
-      const out = next(...args);
-      leaveHelp(win);
-      return out;
-    }, 'help');
+    wrap(
+      win,
+      name,
+      (next, ...args) => {
+        const out = next(...args);
+        leaveHelp(win);
+        return out;
+      },
+      'help',
+    );
   }
   watchOtherViews(win);
   const open = () => showViewerHelpTips(win);

@@ -28,12 +28,14 @@ export function openGuide(win, index) {
   if (desc) desc.textContent = guide.description;
   const meta = byId(win, 'helpMediaMeta');
   if (meta) {
-    meta.replaceChildren(...guide.meta.map((word) => {
-      const pill = win.document.createElement('span');
-      pill.className = 'helpPill';
-      pill.textContent = word;
-      return pill;
-    }));
+    meta.replaceChildren(
+      ...guide.meta.map((word) => {
+        const pill = win.document.createElement('span');
+        pill.className = 'helpPill';
+        pill.textContent = word;
+        return pill;
+      }),
+    );
   }
   for (const id of ['helpMediaPrev', 'helpMediaNext']) {
     const btn = byId(win, id);
@@ -69,15 +71,21 @@ export function bindOverlay(win) {
   byId(win, 'helpMediaClose')?.addEventListener('click', () => closeGuide(win));
   byId(win, 'helpMediaPrev')?.addEventListener('click', () => stepOverlay(win, -1));
   byId(win, 'helpMediaNext')?.addEventListener('click', () => stepOverlay(win, 1));
-  overlay.addEventListener('click', (ev) => { if (ev.target === overlay) closeGuide(win); });
-  win.document.addEventListener('keydown', (ev) => {
-    if (!overlayOpen(win)) return;
-    if (ev.key === 'Escape') {
-      ev.stopPropagation();
-      closeGuide(win);
-    } else if (ev.key === 'ArrowLeft' || ev.key === 'ArrowRight') {
-      ev.preventDefault();
-      stepOverlay(win, ev.key === 'ArrowLeft' ? -1 : 1);
-    }
-  }, { capture: true });
+  overlay.addEventListener('click', (ev) => {
+    if (ev.target === overlay) closeGuide(win);
+  });
+  win.document.addEventListener(
+    'keydown',
+    (ev) => {
+      if (!overlayOpen(win)) return;
+      if (ev.key === 'Escape') {
+        ev.stopPropagation();
+        closeGuide(win);
+      } else if (ev.key === 'ArrowLeft' || ev.key === 'ArrowRight') {
+        ev.preventDefault();
+        stepOverlay(win, ev.key === 'ArrowLeft' ? -1 : 1);
+      }
+    },
+    { capture: true },
+  );
 }

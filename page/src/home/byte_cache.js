@@ -115,7 +115,9 @@ export async function diskGetBuf(win, key) {
   try {
     const bytes = await fetchCachedFile(win, key);
     if (bytes && bytes.byteLength) return bytes;
-  } catch { /* not served as a file: ask for the base64 text below */ }
+  } catch {
+    /* not served as a file: ask for the base64 text below */
+  }
   try {
     const b64 = await hostInvoke(win, 'tv_midi_cache_read_b64', { key });
     const bytes = b64ToArrayBufferSafe(b64);

@@ -6,14 +6,18 @@ const MAX_LEAD = 220;
 
 function cutAt(text, marks) {
   for (let i = 0; i < Math.min(text.length, MAX_LEAD); i += 1) {
-    if (marks.test(text[i]) && /\s/.test(text[i + 1] ?? '')) return { lead: text.slice(0, i + 1), rest: text.slice(i + 1).trim() };
+    if (marks.test(text[i]) && /\s/.test(text[i + 1] ?? '')) {
+      return { lead: text.slice(0, i + 1), rest: text.slice(i + 1).trim() };
+    }
   }
   return null;
 }
 
 /** { lead, rest } of a description; rest is '' when the whole text is the lead. */
 export function splitOnce(raw) {
-  const text = String(raw ?? '').replace(/\s+/g, ' ').trim();
+  const text = String(raw ?? '')
+    .replace(/\s+/g, ' ')
+    .trim();
   const cut = cutAt(text, SENTENCE) ?? cutAt(text, CLAUSE);
   if (cut) return cut;
   const comma = text.indexOf(',');

@@ -25,14 +25,31 @@ function el(doc, tag, props = {}) {
 /** Creates the window (hidden) with its title bar and body; `extraButtons` go before the minimise button. */
 export function createDockWindow(win, { id, title, extraButtons = [] }) {
   const doc = win.document;
-  const box = el(doc, 'div', { id, className: 'settings-modal tvHomeDock', attrs: { role: 'dialog', 'aria-modal': 'false', 'aria-hidden': 'true' } });
+  const box = el(doc, 'div', {
+    id,
+    className: 'settings-modal tvHomeDock',
+    attrs: { role: 'dialog', 'aria-modal': 'false', 'aria-hidden': 'true' },
+  });
   box.style.display = 'none';
   const header = el(doc, 'div', { id: `${id}Header`, className: 'settings-header withDockControls' });
-  const search = el(doc, 'input', { id: `${id}Search`, type: 'text', className: 'tvDockSearch', placeholder: 'Search',
-    spellcheck: false, autocomplete: 'off', attrs: { 'aria-label': 'Search', autocorrect: 'off', autocapitalize: 'off' } });
+  const search = el(doc, 'input', {
+    id: `${id}Search`,
+    type: 'text',
+    className: 'tvDockSearch',
+    placeholder: 'Search',
+    spellcheck: false,
+    autocomplete: 'off',
+    attrs: { 'aria-label': 'Search', autocorrect: 'off', autocapitalize: 'off' },
+  });
   const controls = el(doc, 'div', { className: 'dockWinControls' });
-  const min = el(doc, 'button', { id: `${id}MinBtn`, type: 'button', className: 'dockWinBtn', textContent: '–', title: 'Minimize',
-    attrs: { 'aria-label': 'Minimize' } });
+  const min = el(doc, 'button', {
+    id: `${id}MinBtn`,
+    type: 'button',
+    className: 'dockWinBtn',
+    textContent: '–',
+    title: 'Minimize',
+    attrs: { 'aria-label': 'Minimize' },
+  });
   controls.append(...extraButtons, min);
   header.append(el(doc, 'div', { className: 'settings-title', textContent: title }), search, controls);
   const body = el(doc, 'div', { className: 'settings-body tvHomeDockBody' });
@@ -58,7 +75,10 @@ export function bindSearch(parts, render) {
   });
 }
 
-export const searchText = (parts) => String(parts.search.value ?? '').trim().toLowerCase();
+export const searchText = (parts) =>
+  String(parts.search.value ?? '')
+    .trim()
+    .toLowerCase();
 
 /** Home counts as visible while its view is shown and the Scales view is not. */
 export function homeVisible(win) {
@@ -96,7 +116,9 @@ export function zonePoint(zone, fx, [x0, x1], fy, [y0, y1]) {
 }
 
 export function scrollZoneTop(win) {
-  attempt('dock zone scroll', () => { byId(win, 'leftBlankSlot').scrollTop = 0; });
+  attempt('dock zone scroll', () => {
+    byId(win, 'leftBlankSlot').scrollTop = 0;
+  });
 }
 
 /**
@@ -105,19 +127,25 @@ export function scrollZoneTop(win) {
  */
 export function followHome(win, { key, pollMs, onShow, onHide }) {
   let last = null;
-  const sync = () => attempt(`${key}: visibility`, () => {
-    const now = homeVisible(win);
-    if (now === last) return;
-    last = now;
-    if (now) onShow();
-    else onHide();
-  });
+  const sync = () =>
+    attempt(`${key}: visibility`, () => {
+      const now = homeVisible(win);
+      if (now === last) return;
+      last = now;
+      if (now) onShow();
+      else onHide();
+    });
   for (const name of ['showViewerHome', 'showViewerScales']) {
-    wrap(win, name, (next, ...args) => {
-      const out = next(...args);
-      win.setTimeout(sync, 0);
-      return out;
-    }, key);
+    wrap(
+      win,
+      name,
+      (next, ...args) => {
+        const out = next(...args);
+        win.setTimeout(sync, 0);
+        return out;
+      },
+      key,
+    );
   }
   pollWhileAwake(win, sync, pollMs);
   return sync;

@@ -19,9 +19,20 @@ export function normaliseFavorite(raw, now = Date.now()) {
   let source = text(raw.source || raw.kind).toLowerCase();
   if (!SOURCES.includes(source)) source = 'import';
   const ts = Number(raw.ts);
-  const trackIdx = typeof raw.trackIdx === 'number' && Number.isInteger(raw.trackIdx) && raw.trackIdx >= 0 ? raw.trackIdx : null;
-  return { name, hash, len, b64, idbKey, source, kind: source, ts: Number.isFinite(ts) && ts !== 0 ? ts : now, trackIdx,
-    trackName: text(raw.trackName) };
+  const trackIdx =
+    typeof raw.trackIdx === 'number' && Number.isInteger(raw.trackIdx) && raw.trackIdx >= 0 ? raw.trackIdx : null;
+  return {
+    name,
+    hash,
+    len,
+    b64,
+    idbKey,
+    source,
+    kind: source,
+    ts: Number.isFinite(ts) && ts !== 0 ? ts : now,
+    trackIdx,
+    trackName: text(raw.trackName),
+  };
 }
 
 function readRaw(win) {
@@ -36,14 +47,22 @@ function readRaw(win) {
 /** The stored favourites, normalised, newest first (a stable sort), at most 60. */
 export function getFavorites(win) {
   const now = Date.now();
-  return readRaw(win).map((e) => normaliseFavorite(e, now)).filter(Boolean)
-    .map((e, i) => [e, i]).sort((a, b) => b[0].ts - a[0].ts || a[1] - b[1]).map(([e]) => e).slice(0, MAX_FAVORITES);
+  return readRaw(win)
+    .map((e) => normaliseFavorite(e, now))
+    .filter(Boolean)
+    .map((e, i) => [e, i])
+    .sort((a, b) => b[0].ts - a[0].ts || a[1] - b[1])
+    .map(([e]) => e)
+    .slice(0, MAX_FAVORITES);
 }
 
 /** Writes the first 60 valid entries in the given order; the event goes out also when the write failed. */
 export function saveFavorites(win, list) {
   const now = Date.now();
-  const clean = (Array.isArray(list) ? list : []).map((e) => normaliseFavorite(e, now)).filter(Boolean).slice(0, MAX_FAVORITES);
+  const clean = (Array.isArray(list) ? list : [])
+    .map((e) => normaliseFavorite(e, now))
+    .filter(Boolean)
+    .slice(0, MAX_FAVORITES);
   try {
     win.localStorage.setItem(FAVORITES_KEY, JSON.stringify(clean));
   } catch {
@@ -67,7 +86,10 @@ export function addFavoriteFromItem(win, item) {
 export function removeFavoriteByHash(win, hash) {
   const h = text(hash);
   if (!h) return false;
-  saveFavorites(win, getFavorites(win).filter((e) => e.hash !== h));
+  saveFavorites(
+    win,
+    getFavorites(win).filter((e) => e.hash !== h),
+  );
   return true;
 }
 

@@ -37,8 +37,12 @@ export function getMeta(win) {
 
 export function saveMeta(win, value) {
   const meta = isObject(value) ? value : defaultMeta();
-  const out = { version: 1, groups: Array.isArray(meta.groups) ? meta.groups : [],
-    itemMeta: isObject(meta.itemMeta) ? meta.itemMeta : {}, groupCollapsed: isObject(meta.groupCollapsed) ? meta.groupCollapsed : {} };
+  const out = {
+    version: 1,
+    groups: Array.isArray(meta.groups) ? meta.groups : [],
+    itemMeta: isObject(meta.itemMeta) ? meta.itemMeta : {},
+    groupCollapsed: isObject(meta.groupCollapsed) ? meta.groupCollapsed : {},
+  };
   try {
     win.localStorage.setItem(META_KEY, JSON.stringify(out));
   } catch {
@@ -75,7 +79,9 @@ function change(win, edit) {
 export function createGroup(win, name) {
   const n = text(name);
   if (!n) return false;
-  return change(win, (meta) => { meta.groups.push({ id: newGroupId(win), name: n }); });
+  return change(win, (meta) => {
+    meta.groups.push({ id: newGroupId(win), name: n });
+  });
 }
 
 export function renameGroup(win, groupId, name) {
@@ -99,11 +105,13 @@ export function deleteGroup(win, groupId) {
   const id = text(groupId);
   const name = groupName(getMeta(win), id);
   if (!name) return;
-  askConfirm(win, `Delete group "${name}"? Items will be moved to Ungrouped.`, () => change(win, (meta) => {
-    meta.groups = meta.groups.filter((g) => g.id !== id);
-    delete meta.groupCollapsed[id];
-    for (const item of Object.values(meta.itemMeta)) if (isObject(item) && item.groupId === id) item.groupId = '';
-  }));
+  askConfirm(win, `Delete group "${name}"? Items will be moved to Ungrouped.`, () =>
+    change(win, (meta) => {
+      meta.groups = meta.groups.filter((g) => g.id !== id);
+      delete meta.groupCollapsed[id];
+      for (const item of Object.values(meta.itemMeta)) if (isObject(item) && item.groupId === id) item.groupId = '';
+    }),
+  );
 }
 
 function setItemField(win, hash, field, value, other) {

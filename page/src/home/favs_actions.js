@@ -52,8 +52,12 @@ export function openActionMenu(win, anchor, actions) {
   Object.assign(menu.style, { left: `${at.left}px`, top: `${at.top}px` });
   menu.addEventListener('pointerdown', (ev) => ev.stopPropagation());
   doc.body.append(menu);
-  const outside = (ev) => { if (!menu.contains(ev.target)) closeActionMenu(win); };
-  const escape = (ev) => { if (ev.key === 'Escape') closeActionMenu(win); };
+  const outside = (ev) => {
+    if (!menu.contains(ev.target)) closeActionMenu(win);
+  };
+  const escape = (ev) => {
+    if (ev.key === 'Escape') closeActionMenu(win);
+  };
   doc.addEventListener('pointerdown', outside, true);
   doc.addEventListener('keydown', escape, true);
   menus.set(win, { menu, outside, escape });

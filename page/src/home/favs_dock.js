@@ -2,18 +2,43 @@
 // search, loading, renaming in place, groups created, collapsed and deleted, pieces moved by dragging, removal.
 import { byId } from '../core/dom.js';
 import { FAVORITES_EVENT, getFavorites, removeFavoriteByHash } from './favourites.js';
-import { cleanupMeta, createGroup, deleteGroup, ensureGroupExpanded, getMeta, META_EVENT, removeItemMeta, renameGroup,
-  setItemDisplayName, setItemGroup, toggleGroupCollapsed } from './favourites_meta.js';
-import { attachHeaderDrag, bindSearch, createDockWindow, loadFromDock, dockExpanded, emptyLine, followHome, hideDockWindow, kindBadge,
-  scrollZoneTop, searchText, showWindowOnHome, zonePoint } from './dock_window.js';
+import {
+  cleanupMeta,
+  createGroup,
+  deleteGroup,
+  ensureGroupExpanded,
+  getMeta,
+  META_EVENT,
+  removeItemMeta,
+  renameGroup,
+  setItemDisplayName,
+  setItemGroup,
+  toggleGroupCollapsed,
+} from './favourites_meta.js';
+import {
+  attachHeaderDrag,
+  bindSearch,
+  createDockWindow,
+  loadFromDock,
+  dockExpanded,
+  emptyLine,
+  followHome,
+  hideDockWindow,
+  kindBadge,
+  scrollZoneTop,
+  searchText,
+  showWindowOnHome,
+  zonePoint,
+} from './dock_window.js';
 import { buttonAnchor, closeActionMenu, openActionMenu } from './favs_actions.js';
 import { armPointerDrag, bindDropTargets } from './favs_drag.js';
 import { inlineInput } from './favs_edit.js';
 import { dockModalIfNeeded } from '../frame/dock.js';
 
 const CLICK_AFTER_DRAG_MS = 450;
-const FOLDER_PLUS = '<svg viewBox="0 0 16 16" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.4" aria-hidden="true">'
-  + '<path d="M1.5 4.5v8h13v-7H8L6.5 3.5h-5z"/><path d="M8 7.5v4M6 9.5h4"/></svg>';
+const FOLDER_PLUS =
+  '<svg viewBox="0 0 16 16" width="14" height="14" fill="none" stroke="currentColor" stroke-width="1.4" aria-hidden="true">' +
+  '<path d="M1.5 4.5v8h13v-7H8L6.5 3.5h-5z"/><path d="M8 7.5v4M6 9.5h4"/></svg>';
 
 /** The sections of the favourites for a search text: ungrouped rows and every shown group with its rows. */
 export function favSections(favorites, meta, q) {
@@ -26,8 +51,13 @@ export function favSections(favorites, meta, q) {
   });
   const match = (p) => !q || p.shown.toLowerCase().includes(q) || p.fav.name.toLowerCase().includes(q);
   const hits = pieces.filter(match);
-  const groups = meta.groups.map((g) => ({ ...g, pieces: hits.filter((p) => p.section === g.id),
-    collapsed: !q && Boolean(meta.groupCollapsed[g.id]) })).filter((g) => !q || g.pieces.length);
+  const groups = meta.groups
+    .map((g) => ({
+      ...g,
+      pieces: hits.filter((p) => p.section === g.id),
+      collapsed: !q && Boolean(meta.groupCollapsed[g.id]),
+    }))
+    .filter((g) => !q || g.pieces.length);
   return { ungrouped: hits.filter((p) => p.section === ''), groups, any: hits.length > 0 };
 }
 
@@ -72,12 +102,21 @@ function applyEdit(win, ui, value) {
 }
 
 function editor(win, ui, cls, placeholder, initial) {
-  return inlineInput(win, { cls, placeholder, value: ui.edit.text ?? initial, onInput: (v) => { ui.edit.text = v; },
-    onApply: (v) => applyEdit(win, ui, v), onCancel: () => endEdit(win, ui), stillEditing: () => ui.edit.kind !== null });
+  return inlineInput(win, {
+    cls,
+    placeholder,
+    value: ui.edit.text ?? initial,
+    onInput: (v) => {
+      ui.edit.text = v;
+    },
+    onApply: (v) => applyEdit(win, ui, v),
+    onCancel: () => endEdit(win, ui),
+    stillEditing: () => ui.edit.kind !== null,
+  });
 }
 
-const loadFav = (win, entry) => loadFromDock(win, entry, { failed: 'Favorite error: ',
-  label: 'loading from the Favourites window' });
+const loadFav = (win, entry) =>
+  loadFromDock(win, entry, { failed: 'Favorite error: ', label: 'loading from the Favourites window' });
 
 function moveTo(win, ui, hash, groupId) {
   if (!ui.map.has(hash)) return;
@@ -89,17 +128,26 @@ function moveTo(win, ui, hash, groupId) {
 function pieceActions(win, ui, hash) {
   return [
     { label: 'Rename', run: () => startEdit(win, ui, 'item', hash) },
-    { label: 'Remove from favorites', danger: true, run: () => {
-      removeFavoriteByHash(win, hash);
-      removeItemMeta(win, hash);
-      renderFavsDock(win, ui);
-    } },
+    {
+      label: 'Remove from favorites',
+      danger: true,
+      run: () => {
+        removeFavoriteByHash(win, hash);
+        removeItemMeta(win, hash);
+        renderFavsDock(win, ui);
+      },
+    },
   ];
 }
 
 function groupActions(win, ui, group) {
   return [
-    { label: 'Rename', run: () => { if (getMeta(win).groups.some((g) => g.id === group.id)) startEdit(win, ui, 'group', group.id); } },
+    {
+      label: 'Rename',
+      run: () => {
+        if (getMeta(win).groups.some((g) => g.id === group.id)) startEdit(win, ui, 'group', group.id);
+      },
+    },
     { label: 'Delete group', danger: true, run: () => deleteGroup(win, group.id) },
   ];
 }
@@ -135,7 +183,12 @@ function pieceRow(win, ui, p) {
   });
   row.addEventListener('pointerdown', (ev) => {
     if (ev.button !== 0 || ev.target.closest('.tvFavItemMenu')) return;
-    armPointerDrag(win, ev, row, { move: (hash, gid) => moveTo(win, ui, hash, gid), ended: () => { ui.dragEndedAt = win.performance.now(); } });
+    armPointerDrag(win, ev, row, {
+      move: (hash, gid) => moveTo(win, ui, hash, gid),
+      ended: () => {
+        ui.dragEndedAt = win.performance.now();
+      },
+    });
   });
   return row;
 }
@@ -163,7 +216,13 @@ function groupBlock(win, ui, g, searching) {
   block.setAttribute('data-group-id', g.id);
   block.setAttribute('data-collapsed', g.collapsed ? '1' : '0');
   const head = el(doc, 'div', 'tvFavGroupHeader tvFavDropZone');
-  for (const [k, v] of [['data-group-id', g.id], ['data-drop-group', g.id], ['data-collapsed', g.collapsed ? '1' : '0']]) head.setAttribute(k, v);
+  for (const [k, v] of [
+    ['data-group-id', g.id],
+    ['data-drop-group', g.id],
+    ['data-collapsed', g.collapsed ? '1' : '0'],
+  ]) {
+    head.setAttribute(k, v);
+  }
   head.title = `${g.collapsed ? 'Collapsed. ' : ''}Drop a favorite here to move it into this group.`;
   const renaming = ui.edit.kind === 'group' && ui.edit.id === g.id;
   const name = renaming ? editor(win, ui, 'tvFavGroupNameEdit', '', g.name) : el(doc, 'span', 'tvFavGroupName', g.name);
@@ -192,7 +251,10 @@ function groupBlock(win, ui, g, searching) {
 
 function newGroupBar(win, ui) {
   const bar = el(win.document, 'div', 'tvFavNewGroupBar');
-  bar.append(el(win.document, 'span', 'tvFavPill', 'Group'), editor(win, ui, 'tvFavGroupCreateInput', 'New group name', ''));
+  bar.append(
+    el(win.document, 'span', 'tvFavPill', 'Group'),
+    editor(win, ui, 'tvFavGroupCreateInput', 'New group name', ''),
+  );
   return bar;
 }
 
@@ -266,7 +328,12 @@ export function installFavsDock(win) {
   bindDropTargets(ui.parts.list, { has: (h) => ui.map.has(h), move: (h, g) => moveTo(win, ui, h, g) });
   for (const name of [FAVORITES_EVENT, META_EVENT]) win.addEventListener(name, render);
   render();
-  followHome(win, { key: 'favourites-dock', pollMs: 250, onShow: () => showFavsOnHome(win, ui), onHide: () => hideDockWindow(ui.parts.box) });
+  followHome(win, {
+    key: 'favourites-dock',
+    pollMs: 250,
+    onShow: () => showFavsOnHome(win, ui),
+    onHide: () => hideDockWindow(ui.parts.box),
+  });
   attachHeaderDrag(win, 'favoriteTracksDock', 'favoriteTracksDockHeader', 120, 8);
   return ui;
 }

@@ -47,7 +47,7 @@ export function armPointerDrag(win, ev, row, { move, ended }) {
     row.classList.remove('tvFavDragging');
     if (!st.dragging) return;
     ended();
-    const target = e.type === 'pointerup' ? targetAt(doc, e.clientX, e.clientY) ?? st.target : null;
+    const target = e.type === 'pointerup' ? (targetAt(doc, e.clientX, e.clientY) ?? st.target) : null;
     st.ghost?.remove();
     mark(st, null);
     if (target) move(hash, target.getAttribute('data-drop-group') ?? '');

@@ -10,7 +10,9 @@ export function inlineInput(win, { cls, placeholder, value, onInput, onApply, on
   let done = false;
   for (const name of ['pointerdown', 'mousedown', 'click']) input.addEventListener(name, (ev) => ev.stopPropagation());
   for (const name of ['keypress', 'keyup']) {
-    input.addEventListener(name, (ev) => { if (ev.key === ' ' || ev.key === 'Enter') ev.stopPropagation(); });
+    input.addEventListener(name, (ev) => {
+      if (ev.key === ' ' || ev.key === 'Enter') ev.stopPropagation();
+    });
   }
   input.addEventListener('input', () => onInput(input.value));
   input.addEventListener('keydown', (ev) => {

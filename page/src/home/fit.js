@@ -75,7 +75,11 @@ export function fitHomeViewport(win) {
   const plan = planFit(W, H, measure, (cls) => home.classList.add(cls));
   if (plan.scale === 1) return;
   home.classList.add('tv-home-fit-scale');
-  Object.assign(wrap.style, { width: `${100 / plan.scale}%`, transform: `scale(${plan.scale.toFixed(4)})`, height: `${plan.height}px` });
+  Object.assign(wrap.style, {
+    width: `${100 / plan.scale}%`,
+    transform: `scale(${plan.scale.toFixed(4)})`,
+    height: `${plan.height}px`,
+  });
 }
 
 const schedulers = new WeakMap();
@@ -84,10 +88,13 @@ const schedulers = new WeakMap();
 export function scheduleFit(win) {
   const pending = schedulers.get(win);
   if (pending) win.cancelAnimationFrame(pending);
-  schedulers.set(win, win.requestAnimationFrame(() => {
-    schedulers.delete(win);
-    attempt('home fit', () => fitHomeViewport(win));
-  }));
+  schedulers.set(
+    win,
+    win.requestAnimationFrame(() => {
+      schedulers.delete(win);
+      attempt('home fit', () => fitHomeViewport(win));
+    }),
+  );
 }
 
 export function burst(win, delays = [0, 80, 220, 500]) {

@@ -3,7 +3,10 @@ import { clamp } from '../core/dom.js';
 
 function accentOf(win, tile) {
   const acc = tile.style.getPropertyValue('--qsAcc') || win.getComputedStyle(tile).getPropertyValue('--qsAcc');
-  const parts = String(acc).split(',').map((p) => p.trim()).filter(Boolean);
+  const parts = String(acc)
+    .split(',')
+    .map((p) => p.trim())
+    .filter(Boolean);
   return parts.length === 3 ? parts.join(',') : '255,255,255';
 }
 

@@ -11,7 +11,10 @@ import { applyDescSplit } from './desc_split.js';
 import { burst, fitWrapper, scheduleFit } from './fit.js';
 import { installGlow } from './glow.js';
 
-export const WORDMARK = { dark: 'html_embedded_images/home_wordmark_dark.svg', light: 'html_embedded_images/home_wordmark_light.svg' };
+export const WORDMARK = {
+  dark: 'html_embedded_images/home_wordmark_dark.svg',
+  light: 'html_embedded_images/home_wordmark_light.svg',
+};
 const SCREEN_WATCH_MS = 350;
 const jamMissing = new WeakSet();
 
@@ -42,8 +45,18 @@ export function syncWordmark(win) {
 function screenPrint(win) {
   const vv = win.visualViewport;
   const sc = win.screen ?? {};
-  return [win.innerWidth, win.innerHeight, vv?.width, vv?.height, vv?.scale, win.devicePixelRatio, sc.width, sc.height,
-    sc.availWidth, sc.availHeight].join('|');
+  return [
+    win.innerWidth,
+    win.innerHeight,
+    vv?.width,
+    vv?.height,
+    vv?.scale,
+    win.devicePixelRatio,
+    sc.width,
+    sc.height,
+    sc.availWidth,
+    sc.availHeight,
+  ].join('|');
 }
 
 // Mutations the fit itself, the glow and the rotator make do not ask for another fit.
@@ -72,23 +85,32 @@ function watchForFit(win) {
   win.visualViewport?.addEventListener('resize', again);
   win.visualViewport?.addEventListener('scroll', again);
   let last = screenPrint(win);
-  pollWhileAwake(win, () => {
-    const now = screenPrint(win);
-    if (now !== last) {
-      last = now;
-      again();
-    }
-  }, SCREEN_WATCH_MS);
+  pollWhileAwake(
+    win,
+    () => {
+      const now = screenPrint(win);
+      if (now !== last) {
+        last = now;
+        again();
+      }
+    },
+    SCREEN_WATCH_MS,
+  );
 }
 
 /** The fit follows every showing of Home. */
 export function wrapShowHomeForFit(win) {
-  wrap(win, 'showViewerHome', (next, ...args) => {
-    const out = next(...args);
-    scheduleFit(win);
-    for (const ms of [0, 120, 400]) win.setTimeout(() => scheduleFit(win), ms);
-    return out;
-  }, 'home-fit');
+  wrap(
+    win,
+    'showViewerHome',
+    (next, ...args) => {
+      const out = next(...args);
+      scheduleFit(win);
+      for (const ms of [0, 120, 400]) win.setTimeout(() => scheduleFit(win), ms);
+      return out;
+    },
+    'home-fit',
+  );
 }
 
 /** What the Home view sets up once the document is parsed. */
@@ -103,7 +125,10 @@ export function startHome(win) {
   wrapShowHomeForFit(win);
   watchForFit(win);
   syncWordmark(win);
-  new win.MutationObserver(() => syncWordmark(win)).observe(win.document.body, { attributes: true, attributeFilter: ['class'] });
+  new win.MutationObserver(() => syncWordmark(win)).observe(win.document.body, {
+    attributes: true,
+    attributeFilter: ['class'],
+  });
   byId(win, 'themeToggle')?.addEventListener('click', () => win.setTimeout(() => syncWordmark(win), 0));
   burst(win, [0, 80, 220, 500, 1000]);
 }

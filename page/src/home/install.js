@@ -20,8 +20,10 @@ export function installRecents(win) {
       captureAny(win, source, name, bytes, trackIdx, trackName, relPath),
     __tvRecentsCaptureImport: (name, bytes, trackIdx, trackName, opts) =>
       captureAny(win, 'import', name, bytes, trackIdx, trackName, '', opts),
-    __tvRecentsCaptureAI: (name, bytes, trackIdx, trackName) => captureAny(win, 'ai', name, bytes, trackIdx, trackName, ''),
-    __tvRecentsCaptureScale: (name, bytes, trackIdx, trackName) => captureAny(win, 'scale', name, bytes, trackIdx, trackName, ''),
+    __tvRecentsCaptureAI: (name, bytes, trackIdx, trackName) =>
+      captureAny(win, 'ai', name, bytes, trackIdx, trackName, ''),
+    __tvRecentsCaptureScale: (name, bytes, trackIdx, trackName) =>
+      captureAny(win, 'scale', name, bytes, trackIdx, trackName, ''),
     __tvLoadRecentUnified: (entry) => loadRecentUnified(win, entry),
   });
   setRecentsCapture(win, (source, name, bytes, trackIdx, trackName, relPath, opts) =>
@@ -41,9 +43,13 @@ export function installHome(win) {
   if (!win.__TV_QS_BG_ROTATOR_EMBEDDED_V1478__) {
     const rotator = createRotator(win);
     bindAll(win, { __TV_QS_BG_ROTATOR_EMBEDDED_V1478__: true, __TV_QS_BG_INFO_V1469: rotator.info });
-    onDomReady(win, () => {
-      rotator.sync();
-      rotator.watch();
-    }, 'home background pictures');
+    onDomReady(
+      win,
+      () => {
+        rotator.sync();
+        rotator.watch();
+      },
+      'home background pictures',
+    );
   }
 }

@@ -70,7 +70,10 @@ function panel(doc, id) {
   return p;
 }
 
-const subs = (win) => Object.values(SUBS).map((id) => byId(win, id)).filter(Boolean);
+const subs = (win) =>
+  Object.values(SUBS)
+    .map((id) => byId(win, id))
+    .filter(Boolean);
 
 export function hideSubs(win) {
   win.clearTimeout(state(win).hideTimer);
@@ -86,7 +89,9 @@ export function closeAll(win) {
 function scheduleHide(win) {
   const st = state(win);
   win.clearTimeout(st.hideTimer);
-  st.hideTimer = win.setTimeout(() => { if (!st.over.size) hideSubs(win); }, HIDE_MS);
+  st.hideTimer = win.setTimeout(() => {
+    if (!st.over.size) hideSubs(win);
+  }, HIDE_MS);
 }
 
 export function renderRecents(win) {
@@ -119,7 +124,12 @@ export function openSub(win, name) {
   win.clearTimeout(state(win).hideTimer);
   if (name === 'Recents') renderRecents(win);
   if (name === 'Favorites') renderFavourites(win);
-  for (const [n, id] of Object.entries(SUBS)) if (n !== name) { const s = byId(win, id); if (s) s.style.display = 'none'; }
+  for (const [n, id] of Object.entries(SUBS)) {
+    if (n !== name) {
+      const s = byId(win, id);
+      if (s) s.style.display = 'none';
+    }
+  }
   place(win, name);
 }
 
@@ -132,7 +142,9 @@ function chooseRecent(win, row) {
   if (Number(row.dataset.lockUntil || 0) > Date.now()) return;
   row.dataset.lockUntil = String(Date.now() + ROW_LOCK_MS);
   let entry = state(win).recents[Number(row.getAttribute('data-recent-idx'))];
-  if (!entry || (!entry.b64 && !entry.idbKey)) entry = readRecents(win).find((e) => e.hash === row.getAttribute('data-recent-hash'));
+  if (!entry || (!entry.b64 && !entry.idbKey)) {
+    entry = readRecents(win).find((e) => e.hash === row.getAttribute('data-recent-hash'));
+  }
   if (!entry) return void setStatus(win, 'Recent MIDI introuvable.');
   closeAll(win);
   loadRecentUnified(win, entry);
@@ -158,7 +170,10 @@ function chooseFavourite(win, row) {
 function toggleGroup(win, head) {
   const id = head.getAttribute('data-group-id');
   const meta = readStoredMeta(win);
-  const collapsed = meta.groupCollapsed && typeof meta.groupCollapsed === 'object' && !Array.isArray(meta.groupCollapsed) ? meta.groupCollapsed : {};
+  const collapsed =
+    meta.groupCollapsed && typeof meta.groupCollapsed === 'object' && !Array.isArray(meta.groupCollapsed)
+      ? meta.groupCollapsed
+      : {};
   if (collapsed[id]) delete collapsed[id];
   else collapsed[id] = 1;
   meta.groupCollapsed = collapsed;
@@ -190,7 +205,10 @@ function bindHover(win, drop) {
     const sub = byId(win, id);
     const inside = (node) => Boolean(node) && (wrapEl.contains(node) || sub.contains(node));
     for (const el of [wrapEl, sub]) {
-      el.addEventListener('pointerenter', () => { st.over.add(el); win.clearTimeout(st.hideTimer); });
+      el.addEventListener('pointerenter', () => {
+        st.over.add(el);
+        win.clearTimeout(st.hideTimer);
+      });
       el.addEventListener('pointerleave', (ev) => {
         st.over.delete(el);
         if (!inside(ev.relatedTarget)) scheduleHide(win);
@@ -203,14 +221,22 @@ function bindHover(win, drop) {
       openSub(win, name);
     });
   }
-  for (const b of drop.querySelectorAll(':scope > [data-tv-menu-item]')) b.addEventListener('pointerenter', () => scheduleHide(win));
-  win.document.addEventListener('click', (ev) => {
-    const t = ev.target;
-    const btn = byId(win, 'quickStartMenuBtn');
-    if ([drop, btn, ...subs(win)].some((el) => el?.contains(t))) return;
-    hideSubs(win);
-  }, { capture: true });
-  win.document.addEventListener('keydown', (ev) => { if (ev.key === 'Escape') hideSubs(win); });
+  for (const b of drop.querySelectorAll(':scope > [data-tv-menu-item]')) {
+    b.addEventListener('pointerenter', () => scheduleHide(win));
+  }
+  win.document.addEventListener(
+    'click',
+    (ev) => {
+      const t = ev.target;
+      const btn = byId(win, 'quickStartMenuBtn');
+      if ([drop, btn, ...subs(win)].some((el) => el?.contains(t))) return;
+      hideSubs(win);
+    },
+    { capture: true },
+  );
+  win.document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape') hideSubs(win);
+  });
   win.addEventListener('resize', () => {
     for (const [name, id] of Object.entries(SUBS)) if (byId(win, id)?.style.display === 'block') place(win, name);
   });
@@ -251,18 +277,30 @@ export function buildMenu(win) {
     item(doc, 'tvMenuOpen', 'Open'),
     wrapOf(doc, 'Recents', item(doc, 'tvMenuRecents', 'Recents', true)),
     wrapOf(doc, 'Favorites', item(doc, 'tvMenuFavorites', 'Favorites', true)),
-    item(doc, 'tvMenuSave', 'Save'), item(doc, 'tvMenuExport', 'Export'), divider(doc),
-    item(doc, 'tvMenuSettings', 'Settings'), divider(doc),
-    wrapOf(doc, 'Tools', item(doc, 'tvMenuTools', 'Tools', true)), divider(doc),
-    item(doc, 'tvMenuHelp', 'Help & Tips'));
+    item(doc, 'tvMenuSave', 'Save'),
+    item(doc, 'tvMenuExport', 'Export'),
+    divider(doc),
+    item(doc, 'tvMenuSettings', 'Settings'),
+    divider(doc),
+    wrapOf(doc, 'Tools', item(doc, 'tvMenuTools', 'Tools', true)),
+    divider(doc),
+    item(doc, 'tvMenuHelp', 'Help & Tips'),
+  );
   const tools = panel(doc, SUBS.Tools);
-  tools.append(item(doc, 'tvMenuToolMetronome', 'Metronome'), item(doc, 'tvMenuToolAI', 'Jam Generator'),
-    item(doc, 'tvMenuToolFingering', 'Fingering'));
+  tools.append(
+    item(doc, 'tvMenuToolMetronome', 'Metronome'),
+    item(doc, 'tvMenuToolAI', 'Jam Generator'),
+    item(doc, 'tvMenuToolFingering', 'Fingering'),
+  );
   doc.body.append(panel(doc, SUBS.Recents), panel(doc, SUBS.Favorites), tools);
   bindActions(win);
   bindSubmenuClicks(win);
   bindHover(win, drop);
-  btn.addEventListener('click', () => win.setTimeout(() => { if (drop.style.display === 'none') hideSubs(win); }, 0));
+  btn.addEventListener('click', () =>
+    win.setTimeout(() => {
+      if (drop.style.display === 'none') hideSubs(win);
+    }, 0),
+  );
   win.addEventListener(RECENTS_EVENT, () => renderRecents(win));
   for (const name of [FAVORITES_EVENT, META_EVENT]) win.addEventListener(name, () => renderFavourites(win));
   renderRecents(win);

@@ -31,7 +31,8 @@ export function recentRows(doc, entries) {
 
 /** The favourites split into ungrouped pieces and the named groups in stored order, with their labels. */
 export function favouriteSections(favorites, meta) {
-  const groups = (Array.isArray(meta?.groups) ? meta.groups : []).filter((g) => text(g?.id) && text(g?.name))
+  const groups = (Array.isArray(meta?.groups) ? meta.groups : [])
+    .filter((g) => text(g?.id) && text(g?.name))
     .map((g) => ({ id: text(g.id), name: text(g.name), items: [] }));
   const byId = new Map(groups.map((g) => [g.id, g]));
   const itemMeta = meta?.itemMeta && typeof meta.itemMeta === 'object' ? meta.itemMeta : {};
@@ -59,7 +60,9 @@ function favouriteRow(doc, { fav, label }, indent) {
 /** The Favorites submenu's content. */
 export function favouriteRows(doc, favorites, meta) {
   const { ungrouped, groups } = favouriteSections(favorites, meta);
-  if (!favorites.length && !(Array.isArray(meta?.groups) && meta.groups.length)) return [el(doc, 'div', 'tvMenuEmpty', 'No favorites')];
+  if (!favorites.length && !(Array.isArray(meta?.groups) && meta.groups.length)) {
+    return [el(doc, 'div', 'tvMenuEmpty', 'No favorites')];
+  }
   const out = [];
   if (ungrouped.length) {
     out.push(el(doc, 'div', 'tvMenuHeading', 'Favorites'));
@@ -71,8 +74,11 @@ export function favouriteRows(doc, favorites, meta) {
     const head = itemButton(doc, 'tvMenuFavoriteGroup');
     head.setAttribute('data-group-id', g.id);
     head.setAttribute('data-collapsed', closed ? '1' : '0');
-    head.append(el(doc, 'span', 'tvMenuGroupArrow', closed ? '▸' : '▾'), el(doc, 'span', 'tvMenuGroupName', g.name),
-      el(doc, 'span', 'tvMenuGroupCount', String(g.items.length)));
+    head.append(
+      el(doc, 'span', 'tvMenuGroupArrow', closed ? '▸' : '▾'),
+      el(doc, 'span', 'tvMenuGroupName', g.name),
+      el(doc, 'span', 'tvMenuGroupCount', String(g.items.length)),
+    );
     out.push(head);
     if (closed) continue;
     if (!g.items.length) out.push(el(doc, 'div', 'tvMenuEmpty tvMenuGroupEmpty', '(empty)'));

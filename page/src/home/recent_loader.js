@@ -18,7 +18,13 @@ import { setStatus } from '../core/status.js';
 import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { populateTracks, preferredTrackOf } from '../midifile/track_api.js';
-import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import {
+  applySavedTrackFor,
+  applySavedViewerTrack,
+  prepareForPieceChange,
+  restoreMixerFor,
+  restoreShiftFor,
+} from '../midifile/memory_api.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 import { busyHide, busyShow } from '../core/busy.js';
 import { forceClearGradeContext } from '../live/grade_page.js';
@@ -40,7 +46,13 @@ function loaderState(win) {
 }
 
 /** The window strings of the loaded piece: a scale carries its path and name, any other piece its identity. */
-function setMarkers(win, entry, id, scale, { scalePath = win.__tvLastLoadedScalePath, scaleName = win.__tvLastLoadedScaleName } = {}) {
+function setMarkers(
+  win,
+  entry,
+  id,
+  scale,
+  { scalePath = win.__tvLastLoadedScalePath, scaleName = win.__tvLastLoadedScaleName } = {},
+) {
   win.__tvCurrentImportedStableHash = scale ? '' : id;
   win.__tvLastCapturedMidiHash = scale ? '' : id;
   win.__tvCurrentRecentTrackIdx = scale || typeof entry.trackIdx !== 'number' ? '' : String(entry.trackIdx);
@@ -60,7 +72,9 @@ function pieceContext(win, entry, name) {
   return {
     source: entry.source || 'import',
     importId: win.__tvCurrentImportedStableHash || win.__tvLastCapturedMidiHash || entry.hash || entry.idbKey,
-    name, scalePath: entry.relPath || win.__tvLastLoadedScalePath, scaleName: name || win.__tvLastLoadedScaleName,
+    name,
+    scalePath: entry.relPath || win.__tvLastLoadedScalePath,
+    scaleName: name || win.__tvLastLoadedScaleName,
   };
 }
 
@@ -158,9 +172,15 @@ function recordAtFront(win, entry, id, bytes) {
   storeState(win).lastTrack = value;
   const opt = sel?.selectedOptions?.[0];
   pushRecent(win, {
-    name: cleanName(entry.name) || cleanName(win.currentMidiFileName) || 'MIDI', b64: entry.b64, idbKey: entry.idbKey,
-    source: entry.source || 'import', hash: id, len: bytes.byteLength, trackIdx: value === '' ? null : Number(value),
-    trackName: value === '' ? '' : str(opt?.textContent), relPath: str(entry.relPath || win.__tvLastLoadedScalePath).trim(),
+    name: cleanName(entry.name) || cleanName(win.currentMidiFileName) || 'MIDI',
+    b64: entry.b64,
+    idbKey: entry.idbKey,
+    source: entry.source || 'import',
+    hash: id,
+    len: bytes.byteLength,
+    trackIdx: value === '' ? null : Number(value),
+    trackName: value === '' ? '' : str(opt?.textContent),
+    relPath: str(entry.relPath || win.__tvLastLoadedScalePath).trim(),
   });
 }
 

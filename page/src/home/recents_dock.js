@@ -5,8 +5,22 @@ import { attempt } from '../core/report.js';
 import { askConfirm } from '../core/ask.js';
 import { isFavHash, toggleFavoriteFromItem, FAVORITES_EVENT } from './favourites.js';
 import { RECENTS_EVENT, RECENTS_KEY } from './recents_list.js';
-import { attachHeaderDrag, bindSearch, createDockWindow, loadFromDock, dockExpanded, emptyLine, followHome, hideDockWindow, homeVisible,
-  kindBadge, scrollZoneTop, searchText, showWindowOnHome, zonePoint } from './dock_window.js';
+import {
+  attachHeaderDrag,
+  bindSearch,
+  createDockWindow,
+  loadFromDock,
+  dockExpanded,
+  emptyLine,
+  followHome,
+  hideDockWindow,
+  homeVisible,
+  kindBadge,
+  scrollZoneTop,
+  searchText,
+  showWindowOnHome,
+  zonePoint,
+} from './dock_window.js';
 import { setStatus } from '../core/status.js';
 import { dockModalIfNeeded } from '../frame/dock.js';
 
@@ -25,13 +39,30 @@ export function readDockRecents(win) {
     return []; // unreadable: nothing listed
   }
   if (!Array.isArray(raw)) return [];
-  return raw.filter((e) => e && typeof e === 'object' && text(e.name).trim() && (text(e.b64) || text(e.idbKey ?? e.idbkey))
-    && text(e.hash) && Number(e.len) > 0)
+  return raw
+    .filter(
+      (e) =>
+        e &&
+        typeof e === 'object' &&
+        text(e.name).trim() &&
+        (text(e.b64) || text(e.idbKey ?? e.idbkey)) &&
+        text(e.hash) &&
+        Number(e.len) > 0,
+    )
     .map((e, i) => {
       const src = text(e.source || e.kind).toLowerCase();
-      return [{ ...e, idbKey: text(e.idbKey ?? e.idbkey), source: SOURCES.includes(src) ? src : 'import', ts: Number(e.ts) || 0 }, i];
+      return [
+        {
+          ...e,
+          idbKey: text(e.idbKey ?? e.idbkey),
+          source: SOURCES.includes(src) ? src : 'import',
+          ts: Number(e.ts) || 0,
+        },
+        i,
+      ];
     })
-    .sort((a, b) => b[0].ts - a[0].ts || a[1] - b[1]).map(([e]) => e);
+    .sort((a, b) => b[0].ts - a[0].ts || a[1] - b[1])
+    .map(([e]) => e);
 }
 
 function setStar(star, on) {
@@ -59,8 +90,8 @@ function row(win, entry, idx) {
   return b;
 }
 
-const loadEntry = (win, entry) => loadFromDock(win, entry, { failed: 'Recent error: ',
-  label: 'loading from the Recents window' });
+const loadEntry = (win, entry) =>
+  loadFromDock(win, entry, { failed: 'Recent error: ', label: 'loading from the Recents window' });
 
 export function renderRecentsDock(win, parts) {
   const all = readDockRecents(win);
@@ -144,13 +175,25 @@ export function installRecentsDock(win) {
   bindList(win, parts);
   for (const name of [RECENTS_EVENT, FAVORITES_EVENT]) win.addEventListener(name, () => renderRecentsDock(win, parts));
   renderRecentsDock(win, parts);
-  const sync = followHome(win, { key: 'recents-dock', pollMs: 300, onShow: () => showRecentsOnHome(win, parts),
-    onHide: () => hideDockWindow(parts.box) });
+  const sync = followHome(win, {
+    key: 'recents-dock',
+    pollMs: 300,
+    onShow: () => showRecentsOnHome(win, parts),
+    onHide: () => hideDockWindow(parts.box),
+  });
   if (typeof win.MutationObserver === 'function') {
     const mo = new win.MutationObserver(() => sync());
     for (const id of ['viewerHome', 'canvasWrap', 'viewerScales', 'midiLoadBtn']) {
       const target = byId(win, id);
-      if (target) mo.observe(target, { attributes: true, attributeFilter: ['style', 'class'], childList: true, characterData: true, subtree: true });
+      if (target) {
+        mo.observe(target, {
+          attributes: true,
+          attributeFilter: ['style', 'class'],
+          childList: true,
+          characterData: true,
+          subtree: true,
+        });
+      }
     }
   }
   attachHeaderDrag(win, 'recentTracksDock', 'recentTracksDockHeader', 200, 20);

@@ -17,15 +17,24 @@ export function cleanName(name) {
 }
 
 export function normaliseSource(source) {
-  const s = String(source ?? '').trim().toLowerCase();
+  const s = String(source ?? '')
+    .trim()
+    .toLowerCase();
   return SOURCES.includes(s) ? s : 'import';
 }
 
 const text = (v) => (v === undefined || v === null ? '' : String(v));
 
 function isValid(e) {
-  return Boolean(e) && typeof e === 'object' && !Array.isArray(e) && cleanName(e.name) !== ''
-    && (text(e.b64) !== '' || text(e.idbKey) !== '') && text(e.hash) !== '' && Number(e.len) > 0;
+  return (
+    Boolean(e) &&
+    typeof e === 'object' &&
+    !Array.isArray(e) &&
+    cleanName(e.name) !== '' &&
+    (text(e.b64) !== '' || text(e.idbKey) !== '') &&
+    text(e.hash) !== '' &&
+    Number(e.len) > 0
+  );
 }
 
 /** The stored list as its first nine valid entries, names cleaned and sources normalised; [] when unreadable. */
@@ -37,7 +46,9 @@ export function readRecents(win) {
     return []; // unreadable storage or a damaged list: no recents, and the next save writes a sound one
   }
   if (!Array.isArray(raw)) return [];
-  return raw.filter(isValid).slice(0, MAX_RECENTS)
+  return raw
+    .filter(isValid)
+    .slice(0, MAX_RECENTS)
     .map((e) => ({ ...e, name: cleanName(e.name), source: normaliseSource(e.source) }));
 }
 
@@ -65,9 +76,17 @@ function candidateOf(raw, now) {
   let source = String(raw.source || raw.kind || '').toLowerCase();
   if (!SOURCES.includes(source)) source = name.toLowerCase().includes('ai_') ? 'ai' : 'import';
   return {
-    source, name, b64: text(raw.b64), idbKey: text(raw.idbKey ?? raw.idbkey ?? raw.idb), hash: text(raw.hash),
-    len: Number(raw.len), trackIdx: isIndex(raw.trackIdx) ? raw.trackIdx : null, trackName: text(raw.trackName),
-    relPath: text(raw.relPath).trim(), kind: source, ts: now,
+    source,
+    name,
+    b64: text(raw.b64),
+    idbKey: text(raw.idbKey ?? raw.idbkey ?? raw.idb),
+    hash: text(raw.hash),
+    len: Number(raw.len),
+    trackIdx: isIndex(raw.trackIdx) ? raw.trackIdx : null,
+    trackName: text(raw.trackName),
+    relPath: text(raw.relPath).trim(),
+    kind: source,
+    ts: now,
   };
 }
 

@@ -26,7 +26,9 @@ export function storeState(win) {
 export function hashBuf(bytes) {
   try {
     if (!(bytes instanceof ArrayBuffer || ArrayBuffer.isView(bytes))) throw new TypeError('not bytes');
-    return pieceIdentity(ArrayBuffer.isView(bytes) ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength) : bytes);
+    return pieceIdentity(
+      ArrayBuffer.isView(bytes) ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength) : bytes,
+    );
   } catch {
     // bytes that cannot be read get an identity of their own, never another piece's
     return `hasherr:${Math.random().toString(36).slice(2)}`;
@@ -51,16 +53,29 @@ function record(win, src, name, bytes, id, trackIdx, trackName, relPath) {
     if (4 * Math.ceil(len / 3) <= INLINE_B64_MAX) b64 = bytesToBase64(bytes);
   }
   const idx = trackIdx === null || trackIdx === undefined || trackIdx === '' ? null : Number(trackIdx);
-  return pushRecent(win, { source: src, name: cleanName(name), b64, idbKey: id, hash: id, len, trackIdx: idx,
-    trackName: String(trackName ?? ''), relPath: src === 'scale' ? String(relPath ?? '').trim() : '' });
+  return pushRecent(win, {
+    source: src,
+    name: cleanName(name),
+    b64,
+    idbKey: id,
+    hash: id,
+    len,
+    trackIdx: idx,
+    trackName: String(trackName ?? ''),
+    relPath: src === 'scale' ? String(relPath ?? '').trim() : '',
+  });
 }
 
 /** Resolves once the page has shown what it was busy with and has an idle moment (at most a second later). */
 function whenShownAndIdle(win) {
-  return whenPageQuiet(win).then(() => new Promise((resolve) => {
-    if (typeof win.requestIdleCallback === 'function') win.requestIdleCallback(() => resolve(), { timeout: IDLE_WAIT_MS });
-    else afterPaint(win).then(resolve);
-  }));
+  return whenPageQuiet(win).then(
+    () =>
+      new Promise((resolve) => {
+        if (typeof win.requestIdleCallback === 'function') {
+          win.requestIdleCallback(() => resolve(), { timeout: IDLE_WAIT_MS });
+        } else afterPaint(win).then(resolve);
+      }),
+  );
 }
 
 /** The listing of pieces captured with `later`, in capture order; run at once when the window closes. */
@@ -106,7 +121,9 @@ export function captureAny(win, source, name, bytes, trackIdx, trackName, relPat
       const st = storeState(win);
       const picked = selectedTrack(win);
       // A track chosen before the entry was listed: handled then, written now.
-      if (st.current === id && picked && st.lastTrack !== '' && st.lastTrack === trackKey(picked)) writeTrack(win, st, picked);
+      if (st.current === id && picked && st.lastTrack !== '' && st.lastTrack === trackKey(picked)) {
+        writeTrack(win, st, picked);
+      }
     });
     return true;
   } catch (error) {
@@ -150,10 +167,20 @@ function pollWanted(win) {
 /** The track-list listener, the 250 ms poll and the file-choice listener, once per page. */
 export function startTracking(win) {
   byId(win, 'midiTrackSelect')?.addEventListener('change', () => win.setTimeout(() => updateTrackStore(win), 0));
-  pollWhileAwake(win, () => { if (pollWanted(win)) updateTrackStore(win); }, POLL_MS);
-  byId(win, 'midiFile')?.addEventListener('change', (ev) => {
-    call(win, '__tvSetMidiSource', 'import');
-    const file = ev.target?.files?.[0];
-    if (file) win.currentMidiFileName = file.name;
-  }, { capture: true });
+  pollWhileAwake(
+    win,
+    () => {
+      if (pollWanted(win)) updateTrackStore(win);
+    },
+    POLL_MS,
+  );
+  byId(win, 'midiFile')?.addEventListener(
+    'change',
+    (ev) => {
+      call(win, '__tvSetMidiSource', 'import');
+      const file = ev.target?.files?.[0];
+      if (file) win.currentMidiFileName = file.name;
+    },
+    { capture: true },
+  );
 }

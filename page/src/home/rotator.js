@@ -22,10 +22,23 @@ function shown(win, el) {
 export function createRotator(win, table = PICTURES, random = Math.random) {
   const pictures = validPictures(table);
   const queue = createQueue(pictures, random);
-  const st = { card: null, frame: null, layers: [], visible: 0, started: false, timer: 0, token: 0,
-    plain: new Map(), shows: [null, null], resize: null, fade: null, spare: null };
+  const st = {
+    card: null,
+    frame: null,
+    layers: [],
+    visible: 0,
+    started: false,
+    timer: 0,
+    token: 0,
+    plain: new Map(),
+    shows: [null, null],
+    resize: null,
+    fade: null,
+    spare: null,
+  };
 
-  const runOk = () => !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
+  const runOk = () =>
+    !win.document.hidden && shown(win, byId(win, 'viewerHome')) && !shown(win, byId(win, 'viewerScales'));
 
   /** The picture loaded and decoded off the page's thread (null when it cannot be loaded). */
   function load(url) {
@@ -33,7 +46,10 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     img.decoding = 'async';
     const done = new Promise((resolve) => {
       // a picture that cannot be decoded ahead of time is decoded when it is drawn
-      img.onload = () => Promise.resolve(img.decode?.()).catch(() => undefined).then(() => resolve(img));
+      img.onload = () =>
+        Promise.resolve(img.decode?.())
+          .catch(() => undefined)
+          .then(() => resolve(img));
       img.onerror = () => resolve(null);
     });
     img.src = url;
@@ -291,9 +307,14 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     win.addEventListener('blur', sync);
   }
 
-  const info = () => ({ total: pictures.length, females: pictures.filter((p) => p.g === 'F').length,
-    males: pictures.filter((p) => p.g === 'M').length, cycleFirstGender: queue.state.start,
-    queueRemaining: Math.max(0, queue.state.queue.length - queue.state.pos), started: st.started });
+  const info = () => ({
+    total: pictures.length,
+    females: pictures.filter((p) => p.g === 'F').length,
+    males: pictures.filter((p) => p.g === 'M').length,
+    cycleFirstGender: queue.state.start,
+    queueRemaining: Math.max(0, queue.state.queue.length - queue.state.pos),
+    started: st.started,
+  });
 
   return { sync, watch, info, state: st, swap };
 }

@@ -1,9 +1,16 @@
 // The order of the Home background pictures: every cycle shows each picture once, alternating the two families,
 // and the next cycle starts with the other family.
-export const PICTURES = Object.freeze(Array.from({ length: 16 }, (_, i) => {
-  const n = i + 1;
-  return { id: `bg${String(n).padStart(2, '0')}.png`, n, g: n % 2 ? 'F' : 'M', u: `html_embedded_images/html_img_${String(n + 32).padStart(3, '0')}.webp` };
-}));
+export const PICTURES = Object.freeze(
+  Array.from({ length: 16 }, (_, i) => {
+    const n = i + 1;
+    return {
+      id: `bg${String(n).padStart(2, '0')}.png`,
+      n,
+      g: n % 2 ? 'F' : 'M',
+      u: `html_embedded_images/html_img_${String(n + 32).padStart(3, '0')}.webp`,
+    };
+  }),
+);
 
 export const validPictures = (table) => table.filter((p) => p && p.u && (p.g === 'F' || p.g === 'M'));
 
@@ -20,7 +27,16 @@ const other = (g) => (g === 'F' ? 'M' : 'F');
 
 /** One cycle starting with family `start` (the other when that one is empty), families alternating. */
 export function buildCycle(pictures, start, random = Math.random) {
-  const pools = { F: shuffle(pictures.filter((p) => p.g === 'F'), random), M: shuffle(pictures.filter((p) => p.g === 'M'), random) };
+  const pools = {
+    F: shuffle(
+      pictures.filter((p) => p.g === 'F'),
+      random,
+    ),
+    M: shuffle(
+      pictures.filter((p) => p.g === 'M'),
+      random,
+    ),
+  };
   let turn = pools[start]?.length ? start : other(start);
   const out = [];
   while (pools.F.length || pools.M.length) {

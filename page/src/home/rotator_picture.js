@@ -48,7 +48,10 @@ export function transformScale(transform) {
 }
 
 const pair = (text, fallback) => {
-  const parts = String(text ?? '').trim().split(/\s+/).map(parseFloat);
+  const parts = String(text ?? '')
+    .trim()
+    .split(/\s+/)
+    .map(parseFloat);
   return [Number.isFinite(parts[0]) ? parts[0] : fallback, Number.isFinite(parts[1]) ? parts[1] : fallback];
 };
 

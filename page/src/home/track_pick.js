@@ -1,7 +1,10 @@
 // Which track of a reloaded piece to show, and which library scale a stored scale entry stands for.
 import { noteCount } from '../midifile/note_store.js';
 
-const low = (v) => String(v ?? '').trim().toLowerCase();
+const low = (v) =>
+  String(v ?? '')
+    .trim()
+    .toLowerCase();
 const hasNotes = (t) => noteCount(t) > 0;
 
 /**
@@ -30,7 +33,12 @@ export function resolveTrackIdx(song, entry, preferred = () => -1) {
   return any >= 0 ? any : 0;
 }
 
-const fileOf = (p) => low(String(p ?? '').split('/').pop());
+const fileOf = (p) =>
+  low(
+    String(p ?? '')
+      .split('/')
+      .pop(),
+  );
 const noExt = (s) => s.replace(/\.midi?$/i, '');
 
 /** The library path of a stored scale: its own, else the map key whose file name equals the entry's name. */

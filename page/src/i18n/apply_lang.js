@@ -1,9 +1,7 @@
 // The language switch: stores the code, rewrites the static texts of the page's elements, and asks the parts that
 // write their own texts to refresh them.
 import { languageCode } from './languages.js';
-import {
-  setEmptyState, setNotesBoxEmptyLine, setOptions, setPlaceholder, setText, setToneOptions,
-} from './relabel.js';
+import { setEmptyState, setNotesBoxEmptyLine, setOptions, setPlaceholder, setText, setToneOptions } from './relabel.js';
 
 const text = (key) => (el, t) => setText(el, t(key));
 const placeholder = (key) => (el, t) => setPlaceholder(el, t(key));
@@ -26,11 +24,17 @@ export const FIRST_GROUP = [
   ['eraseSequence', text('btn_seq_erase')],
   ['midiChooseBtn', text('midi_import')],
   ['midiLoadBtn', emptyState('midi_none_file')],
-  ['midiTrackSelect', (el, t) => {
-    const first = el.querySelector('option');
-    if (first && first.value === '') first.textContent = t('midi_track_none');
-  }],
-  ['midiSpeed', (el, t) => setOptions(el, t, ['midi_speed_normal', 'midi_speed_slow1', 'midi_speed_slow2', 'midi_speed_slow3'])],
+  [
+    'midiTrackSelect',
+    (el, t) => {
+      const first = el.querySelector('option');
+      if (first && first.value === '') first.textContent = t('midi_track_none');
+    },
+  ],
+  [
+    'midiSpeed',
+    (el, t) => setOptions(el, t, ['midi_speed_normal', 'midi_speed_slow1', 'midi_speed_slow2', 'midi_speed_slow3']),
+  ],
   ['midiTone', (el, t) => setToneOptions(el, t)],
   ['midiValidateBtn', text('validate_btn')],
 ];
@@ -57,10 +61,13 @@ export const SECOND_GROUP = [
   ['homeMidiDifficultyLabel', text('home_import_modal_difficulty')],
   ['homeMidiCancel', text('home_import_modal_cancel')],
   ['homeMidiOk', text('home_import_modal_ok')],
-  ['seqChainMode', (el, t) => {
-    const follow = el.querySelector('option[value="follow"]');
-    if (follow) follow.textContent = t('overlayFollow');
-  }],
+  [
+    'seqChainMode',
+    (el, t) => {
+      const follow = el.querySelector('option[value="follow"]');
+      if (follow) follow.textContent = t('overlayFollow');
+    },
+  ],
 ];
 
 const CAPTION_KEYS = ['l2_tone', 'l2_shift', 'l2_validate'];

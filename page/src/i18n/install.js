@@ -27,7 +27,12 @@ function storeLang(win, code) {
 
 export function installI18n(win) {
   const shown = languageOf(win);
-  bindState(win, '__carnettoLang', { get: () => shown.code, set: (code) => { shown.code = code; } });
+  bindState(win, '__carnettoLang', {
+    get: () => shown.code,
+    set: (code) => {
+      shown.code = code;
+    },
+  });
   const t = (key) => translate(shown.code, key);
   const updateLabel = () => updateThemeToggleLabel(win, t);
   const refresh = {
@@ -37,7 +42,9 @@ export function installI18n(win) {
   };
   const deps = {
     t,
-    setLang: (code) => { shown.code = code; },
+    setLang: (code) => {
+      shown.code = code;
+    },
     store: (code) => storeLang(win, code),
     refresh: (what) => refresh[what](),
     report,

@@ -14,8 +14,19 @@ import ru from './lang/ru.json' with { type: 'json' };
 import zh from './lang/zh.json' with { type: 'json' };
 
 export const LANGUAGE_LABELS = {
-  ar: 'العربية', de: 'Deutsch', el: 'Ελληνικά', en: 'English', es: 'Español', fr: 'Français', it: 'Italiano',
-  ja: '日本語', ko: '한국어', nl: 'Nederlands', pt: 'Português', ru: 'Русский', zh: '中文',
+  ar: 'العربية',
+  de: 'Deutsch',
+  el: 'Ελληνικά',
+  en: 'English',
+  es: 'Español',
+  fr: 'Français',
+  it: 'Italiano',
+  ja: '日本語',
+  ko: '한국어',
+  nl: 'Nederlands',
+  pt: 'Português',
+  ru: 'Русский',
+  zh: '中文',
 };
 
 export const TABLES = Object.freeze({ ar, de, el, en, es, fr, it, ja, ko, nl, pt, ru, zh });

@@ -42,7 +42,8 @@ export function mergeProfilesForStyleCumulative(members, target) {
   const family = trim(target?.family);
   const preset = trim(target?.preset) || '*';
   const { result, total } = mergeMembers(members);
-  const sum = (field) => members.reduce((acc, m) => acc + (typeof m?.[field] === 'number' && Number.isFinite(m[field]) ? m[field] : 0), 0);
+  const sum = (field) =>
+    members.reduce((acc, m) => acc + (typeof m?.[field] === 'number' && Number.isFinite(m[field]) ? m[field] : 0), 0);
   const own = {
     profile_id: `tvm_merge_${folderPart(family || 'style')}_${folderPart(preset)}_${unixSecondsText()}`,
     source_folder: `[merged:${family}${preset === '*' ? '' : `/${preset}`}]`,
@@ -93,7 +94,10 @@ export function bindProfileToStyleCumulative(win, profile, family, preset) {
     upsertLocalProfile(win, bound);
   }
   cache.bindings[key] = {
-    profile_id: bound.profile_id, family: fam, preset: pre, member_profile_ids: members.map((m) => m.profile_id),
+    profile_id: bound.profile_id,
+    family: fam,
+    preset: pre,
+    member_profile_ids: members.map((m) => m.profile_id),
     updated_at_utc: unixSecondsText(),
   };
   saveBindingsCache(win, cache);

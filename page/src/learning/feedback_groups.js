@@ -4,22 +4,70 @@ export const FB_MODE_KEY = '__tv_ai_fb_mode';
 
 export const GROUPS_DETAILED = Object.freeze([
   ['Overall', [['Overall', 'overall']]],
-  ['Drums', [['Groove (Drums)', 'drums_groove'], ['Drums pattern', 'drums_pattern'], ['Percussion layer', 'perc_layer']]],
-  ['Bass', [['Bass', 'bass'], ['Bass pattern', 'bass_pattern']]],
-  ['Chords / Harmony', [['Chords / Harmony', 'chords'], ['Chords rhythm / voicing', 'chords_rhythm']]],
-  ['Lead / Solo', [['Lead (Sax)', 'lead'], ['Solo phrasing', 'solo_phrasing'], ['Solo spaces / breathing', 'solo_spaces']]],
+  [
+    'Drums',
+    [
+      ['Groove (Drums)', 'drums_groove'],
+      ['Drums pattern', 'drums_pattern'],
+      ['Percussion layer', 'perc_layer'],
+    ],
+  ],
+  [
+    'Bass',
+    [
+      ['Bass', 'bass'],
+      ['Bass pattern', 'bass_pattern'],
+    ],
+  ],
+  [
+    'Chords / Harmony',
+    [
+      ['Chords / Harmony', 'chords'],
+      ['Chords rhythm / voicing', 'chords_rhythm'],
+    ],
+  ],
+  [
+    'Lead / Solo',
+    [
+      ['Lead (Sax)', 'lead'],
+      ['Solo phrasing', 'solo_phrasing'],
+      ['Solo spaces / breathing', 'solo_spaces'],
+    ],
+  ],
   ['Structure', [['Structure / Transitions', 'structure']]],
-  ['Mix', [['Mix balance', 'mix_balance'], ['Sound realism', 'sound_realism']]],
+  [
+    'Mix',
+    [
+      ['Mix balance', 'mix_balance'],
+      ['Sound realism', 'sound_realism'],
+    ],
+  ],
 ]);
 
 export const GROUPS_QUICK = Object.freeze([
-  ['Quick', [['Overall', 'overall'], ['Drums', 'drums_pattern'], ['Bass', 'bass_pattern'], ['Chords', 'chords_rhythm'],
-    ['Solo', 'solo_phrasing'], ['Structure', 'structure'], ['Mix / Realism', 'mix_balance']]],
+  [
+    'Quick',
+    [
+      ['Overall', 'overall'],
+      ['Drums', 'drums_pattern'],
+      ['Bass', 'bass_pattern'],
+      ['Chords', 'chords_rhythm'],
+      ['Solo', 'solo_phrasing'],
+      ['Structure', 'structure'],
+      ['Mix / Realism', 'mix_balance'],
+    ],
+  ],
 ]);
 
 export const SEED_WORDS = Object.freeze({
-  base: 'overall idea', drums: 'drums', perc: 'percussion', bass: 'bass', chords: 'chords', solo: 'solo',
-  structure: 'structure', mix: 'mix / realism',
+  base: 'overall idea',
+  drums: 'drums',
+  perc: 'percussion',
+  bass: 'bass',
+  chords: 'chords',
+  solo: 'solo',
+  structure: 'structure',
+  mix: 'mix / realism',
 });
 
 export const FB_TEXTS = Object.freeze({

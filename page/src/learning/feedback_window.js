@@ -37,9 +37,12 @@ function setEffect(win, html) {
 export function showEffect(win, aspect, value) {
   const word = SEED_WORDS[ASPECT_TO_SEED[aspect]];
   if (!word || (value !== 1 && value !== -1)) return setEffect(win, '');
-  setEffect(win, value === -1
-    ? `Future Jam Generator results will try to improve <b>${word}</b>.`
-    : `Future Jam Generator results should keep <b>${word}</b> close to this result.`);
+  setEffect(
+    win,
+    value === -1
+      ? `Future Jam Generator results will try to improve <b>${word}</b>.`
+      : `Future Jam Generator results should keep <b>${word}</b> close to this result.`,
+  );
 }
 
 const gridButtons = (win) => [...(byId(win, 'aiFbGrid')?.querySelectorAll('button[data-aspect]') ?? [])];
@@ -67,7 +70,10 @@ function renderGrid(win) {
       cell.className = 'aiFbRowLabel';
       cell.textContent = label;
       grid.append(cell);
-      for (const [icon, title, val] of [['thumbUp', 'Thumbs up', 1], ['thumbDown', 'Thumbs down', -1]]) {
+      for (const [icon, title, val] of [
+        ['thumbUp', 'Thumbs up', 1],
+        ['thumbDown', 'Thumbs down', -1],
+      ]) {
         const btn = doc.createElement('button');
         btn.type = 'button';
         btn.className = 'hm-btn aiFbThumb';
@@ -118,13 +124,18 @@ export function saveFeedback(win) {
 }
 
 function resetLearning(win) {
-  askConfirm(win, FB_TEXTS.resetAsk, () => {
-    resetStore(win);
-    feedbackState(win).choices = {};
-    markChoices(win);
-    setEffect(win, FB_TEXTS.reset);
-    setAiStatus(win, FB_TEXTS.resetStatus);
-  }, { okText: 'Reset', forceLang: 'en' });
+  askConfirm(
+    win,
+    FB_TEXTS.resetAsk,
+    () => {
+      resetStore(win);
+      feedbackState(win).choices = {};
+      markChoices(win);
+      setEffect(win, FB_TEXTS.reset);
+      setAiStatus(win, FB_TEXTS.resetStatus);
+    },
+    { okText: 'Reset', forceLang: 'en' },
+  );
 }
 
 const on = (win, id, fn) => byId(win, id)?.addEventListener('click', fn);
@@ -142,7 +153,10 @@ export function initFeedbackUi(win) {
   byId(win, 'aiFbBackdrop')?.addEventListener('click', () => closeFeedback(win));
   markMode(win);
   renderGrid(win);
-  for (const [id, mode] of [['aiFbModeSimple', 'simple'], ['aiFbModeAdvanced', 'advanced']]) {
+  for (const [id, mode] of [
+    ['aiFbModeSimple', 'simple'],
+    ['aiFbModeAdvanced', 'advanced'],
+  ]) {
     on(win, id, () => {
       writeKey(win, FB_MODE_KEY, mode);
       markMode(win);

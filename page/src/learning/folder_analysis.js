@@ -28,9 +28,12 @@ export function analysisStatusText(answer, bound, target) {
   const files = num(answer.midi_files ?? p.midi_files);
   let text = `Analyzed ${analyzed}/${files} MIDI`;
   if (files > analyzed) text += ` (skipped ${files - analyzed})`;
-  text += ` • Lead tracks ${num(p.used_lead_tracks)} • ${Math.round(100 * num(p.strong_beat_triad_ratio))}% anchor • `
-    + `${Math.round(100 * num(p.long_ratio))}% long notes`;
-  if (num(answer.needs_manual_validation_count) > 0) text += ` • ${answer.needs_manual_validation_count} manual checks suggested`;
+  text +=
+    ` • Lead tracks ${num(p.used_lead_tracks)} • ${Math.round(100 * num(p.strong_beat_triad_ratio))}% anchor • ` +
+    `${Math.round(100 * num(p.long_ratio))}% long notes`;
+  if (num(answer.needs_manual_validation_count) > 0) {
+    text += ` • ${answer.needs_manual_validation_count} manual checks suggested`;
+  }
   if (bound) text += ` • Bound to ${targetStyleLabel(target)}`;
   if (bound && bound.member_count > 1) text += ` • cumulative: ${bound.member_count} folders`;
   return text;
@@ -52,7 +55,14 @@ function appendGeneratorStatus(win, answer, bound) {
  * Analyses one folder; answers the analysis. `manual` marks a second pass with track overrides; `targetOverride`
  * binds to that target instead of the panel's. `keepProgress` leaves a batch's progress line up while it runs.
  */
-export async function runMidiFolderAnalysis(win, folderPath, overrides, manual, targetOverride, { keepProgress = false } = {}) {
+export async function runMidiFolderAnalysis(
+  win,
+  folderPath,
+  overrides,
+  manual,
+  targetOverride,
+  { keepProgress = false } = {},
+) {
   if (!keepProgress) setMidiStyleStatus(win, manual ? 'Reanalyzing…' : 'Analyzing MIDI folder…');
   const answer = await hostInvoke(win, 'tv_analyze_midi_folder', { folderPath, overrides: overrides ?? null });
   if (!answer || typeof answer !== 'object' || !answer.profile) throw new Error('Invalid analysis response');
@@ -63,10 +73,15 @@ export async function runMidiFolderAnalysis(win, folderPath, overrides, manual, 
   renderProfileControls(win);
   renderTargetStyleControls(win);
   renderMidiAppliedInfo(win);
-  renderManualValidation(win, answer, (ov) => {
-    const last = getAnalysisState(win);
-    return last?.folder_path ? runMidiFolderAnalysis(win, last.folder_path, ov, true) : null;
-  }, (error) => setMidiStyleStatus(win, `Manual reanalysis failed: ${errorText(error)}`));
+  renderManualValidation(
+    win,
+    answer,
+    (ov) => {
+      const last = getAnalysisState(win);
+      return last?.folder_path ? runMidiFolderAnalysis(win, last.folder_path, ov, true) : null;
+    },
+    (error) => setMidiStyleStatus(win, `Manual reanalysis failed: ${errorText(error)}`),
+  );
   setMidiStyleStatus(win, analysisStatusText(answer, bound, target));
   appendGeneratorStatus(win, answer, bound);
   return answer;

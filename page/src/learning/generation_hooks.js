@@ -22,7 +22,6 @@ export const LEAD_MARKER = '__tvMidiStyleWrapped';
 export const ACCOMP_MARKER = '__tvMidiAccompWrapped';
 export const ACCOMP_ROLES = Object.freeze(['drums', 'bass', 'chords']);
 
-
 const influence01 = (win) => getInfluencePct(win) / 100;
 
 // The profile of a configuration, looked up once per configuration object: one song's builders all run on it
@@ -42,14 +41,19 @@ export function ensureArrangementPlan(win, cfg) {
   let plan;
   try {
     plan = buildArrangementPlan(cfg, profileFor(win, cfg), influence01(win));
-  } catch { /* no plan, nothing stored */
+  } catch {
+    /* no plan, nothing stored */
     return null;
   }
   if (!plan) return null;
   cfg.__tvArrangementPlanV1 = plan;
   if (!cfg.__tvArrangementPlanLogged) {
     win.console?.info?.('[MIDI Arrangement] plan', {
-      profile_id: plan.profile_id, variant: plan.variant, role_set: plan.role_set, learned_programs: plan.learned_programs, roles: plan.roles,
+      profile_id: plan.profile_id,
+      variant: plan.variant,
+      role_set: plan.role_set,
+      learned_programs: plan.learned_programs,
+      roles: plan.roles,
     });
     win.console?.info?.('[MIDI Arrangement] summary', planSummary(plan));
     cfg.__tvArrangementPlanLogged = true;
@@ -59,7 +63,9 @@ export function ensureArrangementPlan(win, cfg) {
 
 function memberCount(win, cfg) {
   const { bindings } = getBindingsCache(win);
-  const binding = bindings[styleBindingKey(cfg?.family ?? '', cfg?.preset || '*')] ?? bindings[styleBindingKey(cfg?.family ?? '', '*')];
+  const binding =
+    bindings[styleBindingKey(cfg?.family ?? '', cfg?.preset || '*')] ??
+    bindings[styleBindingKey(cfg?.family ?? '', '*')];
   return Array.isArray(binding?.member_profile_ids) ? binding.member_profile_ids.length : 0;
 }
 
@@ -67,7 +73,9 @@ function record(win, info) {
   try {
     setAppliedInfo(info);
     renderMidiAppliedInfo(win);
-  } catch { /* the record is only shown; a failure to show it changes nothing */ }
+  } catch {
+    /* the record is only shown; a failure to show it changes nothing */
+  }
 }
 
 function leadStage(win, previous) {
@@ -93,17 +101,27 @@ function leadStage(win, previous) {
         record(win, { applied: false, reason: 'influence 0%', ...shared });
         return base;
       }
-      const styled = applyLeadStyleProfileV1(base, cfg, Number(ppq) > 0 ? ppq : 480, Array.isArray(progression) ? progression : [], profile, rng);
+      const styled = applyLeadStyleProfileV1(
+        base,
+        cfg,
+        Number(ppq) > 0 ? ppq : 480,
+        Array.isArray(progression) ? progression : [],
+        profile,
+        rng,
+      );
       const blended = blendLeadProfileResult(base, styled, k);
       const out = blended === base ? base.slice() : blended;
       let events = null;
       try {
         events = buildLeadPerfEvents(out, Number(ppq) > 0 ? ppq : 480, profile.perf_v1, rng, k);
-      } catch { /* no performance layer */ }
+      } catch {
+        /* no performance layer */
+      }
       if (events) out.__tvPerfEvents = events;
       record(win, { applied: true, ...shared });
       return out;
-    } catch { /* any failure keeps the builder's own lead */
+    } catch {
+      /* any failure keeps the builder's own lead */
       return base;
     }
   };
@@ -117,7 +135,9 @@ function accompStage(win, role, previous) {
     try {
       if (args.length > 0) {
         cfg = buildAccompCfg(args[0], role, {
-          profile, influence: influence01(win), ensurePlan: (c) => ensureArrangementPlan(win, c),
+          profile,
+          influence: influence01(win),
+          ensurePlan: (c) => ensureArrangementPlan(win, c),
           log: (...line) => win.console?.info?.(...line),
         });
       }
@@ -135,7 +155,9 @@ function accompStage(win, role, previous) {
         storeFromGenerated(win, role, cfg, part, ppq, ctx);
         part = applyFromBank(win, role, cfg, part, ppq, ctx);
       }
-    } catch { /* the part as far as it was processed */ }
+    } catch {
+      /* the part as far as it was processed */
+    }
     return part;
   };
 }
@@ -145,7 +167,9 @@ export function installBuildLeadWrapper(win) {
 }
 
 export function installBuildAccompWrappers(win) {
-  return ACCOMP_ROLES.map((role) => wrapBuilder(role, ACCOMP_MARKER, (previous) => accompStage(win, role, previous))).every(Boolean);
+  return ACCOMP_ROLES.map((role) =>
+    wrapBuilder(role, ACCOMP_MARKER, (previous) => accompStage(win, role, previous)),
+  ).every(Boolean);
 }
 
 /**

@@ -5,11 +5,24 @@ import { bindAll, bindState } from '../core/surface.js';
 import { onDomReady } from '../core/startup.js';
 import { bindLearningStore, learningStyleKey } from '../generator/learning_port.js';
 import {
-  advanceBaseSeeds, applyStoreToCfg, baseSeedFor, defaultSeeds, ensureSeeds, exportStoreFile, loadStore,
-  recordRatings, saveStore,
+  advanceBaseSeeds,
+  applyStoreToCfg,
+  baseSeedFor,
+  defaultSeeds,
+  ensureSeeds,
+  exportStoreFile,
+  loadStore,
+  recordRatings,
+  saveStore,
 } from './store.js';
 import {
-  POLL_MS, clearPendingFeedback, initFeedbackUi, openFeedback, pollFeedback, queueFeedback, showEffect,
+  POLL_MS,
+  clearPendingFeedback,
+  initFeedbackUi,
+  openFeedback,
+  pollFeedback,
+  queueFeedback,
+  showEffect,
 } from './feedback_window.js';
 import { getBindingsCache, getProfileForCfg } from './bindings.js';
 import { getInfluencePct } from './settings.js';
@@ -54,10 +67,14 @@ function bindFeedback(win) {
     __tvAiFbShowEffect: (aspect, value) => showEffect(win, aspect, value),
   });
   bindLearningStore(learningStorePort(win));
-  onDomReady(win, () => {
-    initFeedbackUi(win);
-    pollWhileAwake(win, () => pollFeedback(win), POLL_MS);
-  }, 'feedback window');
+  onDomReady(
+    win,
+    () => {
+      initFeedbackUi(win);
+      pollWhileAwake(win, () => pollFeedback(win), POLL_MS);
+    },
+    'feedback window',
+  );
 }
 
 function bindStyleLearning(win) {
@@ -69,12 +86,19 @@ function bindStyleLearning(win) {
     tvInferStyleTagFromRelDir: (relDir) => inferStyleTagFromRelDir(relDir),
     tvOpenStyleLearning: () => openStyleLearning(win),
   });
-  bindState(win, '__tvMidiLeadAnalysisState', { get: () => getAnalysisState(win), set: (v) => setAnalysisState(win, v) });
-  onDomReady(win, () => {
-    ensureMidiStyleUi(win, null);
-    installGenerationHooks(win);
-    pullBackendCache(win).then(() => refreshPanel(win));
-  }, 'style-learning panel');
+  bindState(win, '__tvMidiLeadAnalysisState', {
+    get: () => getAnalysisState(win),
+    set: (v) => setAnalysisState(win, v),
+  });
+  onDomReady(
+    win,
+    () => {
+      ensureMidiStyleUi(win, null);
+      installGenerationHooks(win);
+      pullBackendCache(win).then(() => refreshPanel(win));
+    },
+    'style-learning panel',
+  );
 }
 
 function bindGenerationLearning(win) {
@@ -84,13 +108,18 @@ function bindGenerationLearning(win) {
     deriveMidiAccompHintsFromProfileV1: (profile, role) => deriveAccompHints(profile, role),
     __tvDeriveArrangementRoleMetaV1: (profile, role) => deriveArrangementRoleMeta(profile, role),
     __tvEnsureArrangementPlanForCfg: (cfg) => ensureArrangementPlan(win, cfg),
-    __tvApplyArrangementPostToNotesV1: (role, cfg, notes) => applyArrangementPost(role, ensureArrangementPlan(win, cfg), notes),
+    __tvApplyArrangementPostToNotesV1: (role, cfg, notes) =>
+      applyArrangementPost(role, ensureArrangementPlan(win, cfg), notes),
     __tvGetEffectiveTrackFlagsV1: (cfg) => effectiveTrackFlags(cfg),
-    __tvBuildDynamicTrackBlueprintV1: (cfg, plan, fallbacks) => buildTrackBlueprint(cfg, plan, fallbacks, getProfileForCfg(win, cfg)),
-    __tvPickProgramForDetailedRoleV1: (cfg, role, fallback) => pickProgramForDetailedRole(cfg, role, fallback, getProfileForCfg(win, cfg)),
-    __tvMidiFragStoreFromGenerated: (role, cfg, notes, ppq) => storeFromGenerated(win, role, cfg, notes, ppq, bankCtx(cfg)),
+    __tvBuildDynamicTrackBlueprintV1: (cfg, plan, fallbacks) =>
+      buildTrackBlueprint(cfg, plan, fallbacks, getProfileForCfg(win, cfg)),
+    __tvPickProgramForDetailedRoleV1: (cfg, role, fallback) =>
+      pickProgramForDetailedRole(cfg, role, fallback, getProfileForCfg(win, cfg)),
+    __tvMidiFragStoreFromGenerated: (role, cfg, notes, ppq) =>
+      storeFromGenerated(win, role, cfg, notes, ppq, bankCtx(cfg)),
     __tvMidiFragApplyFromBank: (role, cfg, notes, ppq) => applyFromBank(win, role, cfg, notes, ppq, bankCtx(cfg)),
-    __tvPerfBuildLeadEventsV1: (lead, ppq, perf, rng, influence) => buildLeadPerfEvents(lead, ppq, perf, rng, influence),
+    __tvPerfBuildLeadEventsV1: (lead, ppq, perf, rng, influence) =>
+      buildLeadPerfEvents(lead, ppq, perf, rng, influence),
     __tvPerfEncodePitchBend14: (bend) => encodePitchBend14(bend),
   });
   bindState(win, '__tvMidiLastAppliedInfo', { get: () => lastAppliedInfo() });

@@ -3,7 +3,13 @@
 import { fnv1a } from '../generator/primitives.js';
 import { isObject, readKey, unixSecondsText, writeKey } from './storage.js';
 import {
-  KEYS, getActiveProfileId, getInfluencePct, profileUseOn, setActiveProfileId, setInfluencePct, setProfileUse,
+  KEYS,
+  getActiveProfileId,
+  getInfluencePct,
+  profileUseOn,
+  setActiveProfileId,
+  setInfluencePct,
+  setProfileUse,
 } from './settings.js';
 import { getLocalCache, saveLocalCache } from './profile_cache.js';
 import { getBindingsCache, saveBindingsCache } from './bindings.js';
@@ -24,7 +30,9 @@ function tokenizeProfile(profile) {
   if (!isObject(profile)) return profile;
   const out = { ...profile };
   if ('source_folder' in out) out.source_folder = folderToken(out.source_folder);
-  if (Array.isArray(out.merged_from_folders)) out.merged_from_folders = out.merged_from_folders.map(folderToken).filter(Boolean);
+  if (Array.isArray(out.merged_from_folders)) {
+    out.merged_from_folders = out.merged_from_folders.map(folderToken).filter(Boolean);
+  }
   return out;
 }
 
@@ -58,11 +66,17 @@ export function buildMidiLearningExportPayload(win) {
 /** Applies an imported learning document; answers the page's profile and binding counts afterwards. */
 export function applyImportedMidiLearningConfig(win, doc) {
   if (!isObject(doc)) throw new Error('Invalid JSON file');
-  if (isObject(doc.local_cache) && Array.isArray(doc.local_cache.profiles)) saveLocalCache(win, tokenizeCache(doc.local_cache));
-  if (isObject(doc.bindings_cache) && isObject(doc.bindings_cache.bindings)) saveBindingsCache(win, structuredClone(doc.bindings_cache));
+  if (isObject(doc.local_cache) && Array.isArray(doc.local_cache.profiles)) {
+    saveLocalCache(win, tokenizeCache(doc.local_cache));
+  }
+  if (isObject(doc.bindings_cache) && isObject(doc.bindings_cache.bindings)) {
+    saveBindingsCache(win, structuredClone(doc.bindings_cache));
+  }
   const ui = isObject(doc.ui_state) ? doc.ui_state : {};
   setProfileUse(win, ui.enabled !== false);
-  if (typeof ui.active_profile_id === 'string' && ui.active_profile_id !== '') setActiveProfileId(win, ui.active_profile_id);
+  if (typeof ui.active_profile_id === 'string' && ui.active_profile_id !== '') {
+    setActiveProfileId(win, ui.active_profile_id);
+  }
   writeKey(win, KEYS.family, typeof ui.target_family === 'string' ? ui.target_family : '');
   writeKey(win, KEYS.preset, typeof ui.target_preset === 'string' && ui.target_preset ? ui.target_preset : '*');
   setInfluencePct(win, ui.influence_pct ?? 60);

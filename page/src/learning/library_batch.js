@@ -14,7 +14,11 @@ import { pickFolder } from './host_dialogs.js';
 
 export const FOLDER_DIALOG_TITLE = 'Select MIDI folder to analyze';
 
-const lastSegment = (path) => String(path).replace(/[/\\]+$/, '').split(/[/\\]/).pop();
+const lastSegment = (path) =>
+  String(path)
+    .replace(/[/\\]+$/, '')
+    .split(/[/\\]/)
+    .pop();
 
 export function batchFolderPath(root, relDir) {
   const sep = root.includes('\\') ? '\\' : '/';
@@ -25,23 +29,42 @@ export function batchFolderPath(root, relDir) {
 function chooseFolders(win, index, target) {
   if (!target.family) {
     const groups = pickAllStyleFolders(index);
-    console.info('[MIDI Lead Style] Batch mode: ALL styles =>', { folders: groups.length,
-      midi: groups.reduce((n, g) => n + g.midi_count, 0),
-      styles: new Set(groups.map((g) => styleBindingKey(g.target.family, g.target.preset))).size },
-    groups.slice(0, 80).map((g) => g.rel_dir));
+    console.info(
+      '[MIDI Lead Style] Batch mode: ALL styles =>',
+      {
+        folders: groups.length,
+        midi: groups.reduce((n, g) => n + g.midi_count, 0),
+        styles: new Set(groups.map((g) => styleBindingKey(g.target.family, g.target.preset))).size,
+      },
+      groups.slice(0, 80).map((g) => g.rel_dir),
+    );
     return groups;
   }
   const remembered = readBatchMemory(win).by_style[styleBindingKey(target.family, '*')] ?? [];
-  const picked = pickMidiLibraryBatchFolders(index, target, batchSeed(byId(win, 'aiSeedInput')?.value, target), remembered);
-  console.info('[MIDI Lead Style] Matched folders for', targetStyleLabel(target), { folders: picked.length },
-    picked.slice(0, 40).map((f) => f.rel_dir));
+  const picked = pickMidiLibraryBatchFolders(
+    index,
+    target,
+    batchSeed(byId(win, 'aiSeedInput')?.value, target),
+    remembered,
+  );
+  console.info(
+    '[MIDI Lead Style] Matched folders for',
+    targetStyleLabel(target),
+    { folders: picked.length },
+    picked.slice(0, 40).map((f) => f.rel_dir),
+  );
   return picked;
 }
 
-const askRootMismatch = (win, indexed, chosen) => new Promise((resolve) => {
-  askConfirm(win, `Indexed root is "${indexed}" but selected root is "${chosen}". Continue anyway?`, () => resolve(true),
-    { okText: 'Continue', forceLang: 'en', onCancel: () => resolve(false) });
-});
+const askRootMismatch = (win, indexed, chosen) =>
+  new Promise((resolve) => {
+    askConfirm(
+      win,
+      `Indexed root is "${indexed}" but selected root is "${chosen}". Continue anyway?`,
+      () => resolve(true),
+      { okText: 'Continue', forceLang: 'en', onCancel: () => resolve(false) },
+    );
+  });
 
 async function runFolders(win, index, folders, root, target) {
   const totals = { ok: 0, failed: 0, midi: 0, analyzed: 0, done: [] };
@@ -49,7 +72,10 @@ async function runFolders(win, index, folders, root, target) {
     const ownTarget = target.family ? target : f.target;
     const style = target.family ? targetStyleLabel(target) : f.target ? targetStyleLabel(f.target) : 'Unknown style';
     const where = f.rel_dir || index.root_name || '(root)';
-    setMidiStyleStatus(win, `Batch analysis ${i + 1}/${folders.length} • ${style} • ${where}${f.midi_count ? ` • ${f.midi_count} MIDI` : ''}`);
+    setMidiStyleStatus(
+      win,
+      `Batch analysis ${i + 1}/${folders.length} • ${style} • ${where}${f.midi_count ? ` • ${f.midi_count} MIDI` : ''}`,
+    );
     const path = batchFolderPath(root, f.rel_dir);
     try {
       const answer = await runMidiFolderAnalysis(win, path, null, i > 0, ownTarget, { keepProgress: true });
@@ -84,12 +110,21 @@ export async function analyzeMatchedMidiLibraryFoldersBatch(win) {
   const target = getUiTargetStyle(win);
   const folders = chooseFolders(win, index, target);
   if (folders.length === 0) {
-    setMidiStyleStatus(win, target.family ? `No indexed folders matched ${targetStyleLabel(target)}.`
-      : 'No style-tagged folders found in the index. Check your folder structure: <Family>/<Substyle>/...', true);
+    setMidiStyleStatus(
+      win,
+      target.family
+        ? `No indexed folders matched ${targetStyleLabel(target)}.`
+        : 'No style-tagged folders found in the index. Check your folder structure: <Family>/<Substyle>/...',
+      true,
+    );
     return renderLibraryStatus(win);
   }
-  setMidiStyleStatus(win, target.family ? 'Select the same library root folder to analyze matched subfolders…'
-    : 'Select the library root folder to analyze ALL style subfolders…');
+  setMidiStyleStatus(
+    win,
+    target.family
+      ? 'Select the same library root folder to analyze matched subfolders…'
+      : 'Select the library root folder to analyze ALL style subfolders…',
+  );
   let root;
   try {
     root = await pickFolder(win, FOLDER_DIALOG_TITLE);
@@ -97,7 +132,11 @@ export async function analyzeMatchedMidiLibraryFoldersBatch(win) {
     return setMidiStyleStatus(win, `Folder picker unavailable for batch analysis. ${errorText(error)}`, true);
   }
   if (!root) return setMidiStyleStatus(win, 'Batch analysis canceled.');
-  if (index.root_name && index.root_name !== lastSegment(root) && !(await askRootMismatch(win, index.root_name, lastSegment(root)))) {
+  if (
+    index.root_name &&
+    index.root_name !== lastSegment(root) &&
+    !(await askRootMismatch(win, index.root_name, lastSegment(root)))
+  ) {
     return setMidiStyleStatus(win, 'Batch analysis canceled (root mismatch).');
   }
   const totals = await runFolders(win, index, folders, root, target);
@@ -108,7 +147,9 @@ export async function analyzeMatchedMidiLibraryFoldersBatch(win) {
       report('batch memory', error);
     }
   }
-  const styles = target.family ? null : new Set(folders.map((f) => styleBindingKey(f.target.family, f.target.preset))).size;
+  const styles = target.family
+    ? null
+    : new Set(folders.map((f) => styleBindingKey(f.target.family, f.target.preset))).size;
   setMidiStyleStatus(win, finalText(totals, folders.length, styles), totals.failed > 0);
   renderLibraryStatus(win);
   renderTargetStyleControls(win);

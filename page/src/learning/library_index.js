@@ -19,7 +19,9 @@ export function buildIndexFromFileList(files) {
   for (const file of files ?? []) {
     const name = String(file?.name ?? '');
     if (!/\.midi?$/i.test(name)) continue;
-    const parts = String(file.relativePath || name).split(/[/\\]/).filter(Boolean);
+    const parts = String(file.relativePath || name)
+      .split(/[/\\]/)
+      .filter(Boolean);
     if (!root && parts.length > 1) root = parts[0];
     const dirParts = parts.slice(1, -1);
     const relDir = dirParts.join('/');
@@ -27,8 +29,15 @@ export function buildIndexFromFileList(files) {
     if (!entry) {
       const folderName = relDir === '' ? root || '(root)' : dirParts[dirParts.length - 1];
       const tag = inferStyleTagFromRelDir(relDir === '' ? folderName : relDir);
-      entry = { rel_dir: relDir, folder_name: folderName, midi_count: 0, total_bytes: 0, newest_mtime_ms: 0,
-        tags: { family: tag.family, preset: tag.preset }, tokens: tag.tokens.slice(0, MAX_TOKENS) };
+      entry = {
+        rel_dir: relDir,
+        folder_name: folderName,
+        midi_count: 0,
+        total_bytes: 0,
+        newest_mtime_ms: 0,
+        tags: { family: tag.family, preset: tag.preset },
+        tokens: tag.tokens.slice(0, MAX_TOKENS),
+      };
       folders.set(relDir, entry);
     }
     entry.midi_count += 1;
@@ -38,8 +47,13 @@ export function buildIndexFromFileList(files) {
   }
   const list = [...folders.values()].sort((a, b) => compareText(a.rel_dir, b.rel_dir));
   return {
-    version: INDEX_VERSION, root_name: root, total_midi: total, total_folders: list.length,
-    tagged_folders: list.filter((f) => f.tags.family || f.tags.preset).length, folders: list, updated_at_utc: '',
+    version: INDEX_VERSION,
+    root_name: root,
+    total_midi: total,
+    total_folders: list.length,
+    tagged_folders: list.filter((f) => f.tags.family || f.tags.preset).length,
+    folders: list,
+    updated_at_utc: '',
   };
 }
 

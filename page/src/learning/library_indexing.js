@@ -13,7 +13,10 @@ export const INDEX_DIALOG_TITLE = 'Select MIDI library root';
 export function filesFromListing(listing) {
   const root = String(listing?.root_name ?? '');
   return (Array.isArray(listing?.files) ? listing.files : []).map((f) => ({
-    name: String(f.rel_path).split('/').pop(), relativePath: `${root}/${f.rel_path}`, size: f.size, lastModified: f.mtime_ms,
+    name: String(f.rel_path).split('/').pop(),
+    relativePath: `${root}/${f.rel_path}`,
+    size: f.size,
+    lastModified: f.mtime_ms,
   }));
 }
 
@@ -22,7 +25,10 @@ function indexFiles(win, files) {
   const index = buildIndexFromFileList(files);
   saveIndex(win, index);
   renderLibraryStatus(win, 'indexed');
-  setMidiStyleStatus(win, `Library indexed: ${index.total_midi} MIDI in ${index.total_folders} folders (${index.tagged_folders} style-tagged).`);
+  setMidiStyleStatus(
+    win,
+    `Library indexed: ${index.total_midi} MIDI in ${index.total_folders} folders (${index.tagged_folders} style-tagged).`,
+  );
 }
 
 function cancelled(win) {
@@ -44,19 +50,27 @@ function indexThroughPicker(win, input) {
   input.value = '';
   const onCancel = () => cancelled(win);
   input.addEventListener('cancel', onCancel, { once: true });
-  input.addEventListener('change', () => {
-    input.removeEventListener('cancel', onCancel);
-    try {
-      const files = [...(input.files ?? [])].map((f) => ({ name: f.name, relativePath: f.webkitRelativePath || f.name,
-        size: f.size, lastModified: f.lastModified }));
-      if (files.length === 0) cancelled(win);
-      else indexFiles(win, files);
-    } catch (error) {
-      setMidiStyleStatus(win, `Library indexing failed: ${errorText(error)}`, true);
-    } finally {
-      input.value = '';
-    }
-  }, { once: true });
+  input.addEventListener(
+    'change',
+    () => {
+      input.removeEventListener('cancel', onCancel);
+      try {
+        const files = [...(input.files ?? [])].map((f) => ({
+          name: f.name,
+          relativePath: f.webkitRelativePath || f.name,
+          size: f.size,
+          lastModified: f.lastModified,
+        }));
+        if (files.length === 0) cancelled(win);
+        else indexFiles(win, files);
+      } catch (error) {
+        setMidiStyleStatus(win, `Library indexing failed: ${errorText(error)}`, true);
+      } finally {
+        input.value = '';
+      }
+    },
+    { once: true },
+  );
   input.click();
 }
 

@@ -43,7 +43,15 @@ function groupByRoot(folders, minSegments) {
     const root = substyleRoot(f.rel_dir);
     const g = groups.get(root);
     if (g) g.midi_count += f.midi_count;
-    else groups.set(root, { rel_dir: root, folder_name: segments(root).pop(), midi_count: f.midi_count, tags: f.tags, tokens: f.tokens });
+    else {
+      groups.set(root, {
+        rel_dir: root,
+        folder_name: segments(root).pop(),
+        midi_count: f.midi_count,
+        tags: f.tags,
+        tokens: f.tokens,
+      });
+    }
   }
   return [...groups.values()];
 }
@@ -52,7 +60,8 @@ function sampleAnySubstyle(matched, seed, remembered) {
   const scored = matched.map((f) => {
     const c = Math.max(1, f.midi_count);
     const h = fnv1a(`tvBatch|${seed}|${f.rel_dir}`);
-    const score = (h % 1000000) / 1000000 + Math.min(0.35, Math.log2(c + 1) * 0.05) - (remembered.includes(f.rel_dir) ? 1.25 : 0);
+    const score =
+      (h % 1000000) / 1000000 + Math.min(0.35, Math.log2(c + 1) * 0.05) - (remembered.includes(f.rel_dir) ? 1.25 : 0);
     return { f, score };
   });
   scored.sort((a, b) => b.score - a.score);
@@ -73,18 +82,30 @@ export function pickMidiLibraryBatchFolders(index, target, seed, remembered = []
   const matched = (index?.folders ?? []).filter((f) => folderMatchesTarget(f, target.family, target.preset));
   if (matched.length === 0) return [];
   if (target.preset && target.preset !== '*') {
-    return groupByRoot(matched, 1).sort((a, b) => compareText(a.rel_dir, b.rel_dir)).slice(0, MAX_ROOTS);
+    return groupByRoot(matched, 1)
+      .sort((a, b) => compareText(a.rel_dir, b.rel_dir))
+      .slice(0, MAX_ROOTS);
   }
   return sampleAnySubstyle(matched, seed, remembered);
 }
 
 /** Every style-tagged substyle root of the library, each with its own target style. */
 export function pickAllStyleFolders(index) {
-  const groups = groupByRoot(index?.folders ?? [], 2).map((g) => {
-    const tag = inferStyleTagFromRelDir(g.rel_dir);
-    return { ...g, tags: { family: tag.family, preset: tag.preset }, tokens: tag.tokens.slice(0, 48),
-      target: { family: tag.family, preset: tag.preset || '*' } };
-  }).filter((g) => g.target.family);
-  return groups.sort((a, b) => compareText(a.target.family, b.target.family) || compareText(a.target.preset, b.target.preset)
-    || compareText(a.rel_dir, b.rel_dir));
+  const groups = groupByRoot(index?.folders ?? [], 2)
+    .map((g) => {
+      const tag = inferStyleTagFromRelDir(g.rel_dir);
+      return {
+        ...g,
+        tags: { family: tag.family, preset: tag.preset },
+        tokens: tag.tokens.slice(0, 48),
+        target: { family: tag.family, preset: tag.preset || '*' },
+      };
+    })
+    .filter((g) => g.target.family);
+  return groups.sort(
+    (a, b) =>
+      compareText(a.target.family, b.target.family) ||
+      compareText(a.target.preset, b.target.preset) ||
+      compareText(a.rel_dir, b.rel_dir),
+  );
 }

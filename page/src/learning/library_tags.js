@@ -4,14 +4,27 @@ import { FAMILY_CODES } from './style_table.js';
 import { findFamily, findPreset, wordsOf } from './library_words.js';
 
 const ALIASES = [
-  [['arabe', 'arabic', 'orient', 'oriental', 'turkish'], 'WORLD_ARABIC'], [['balkan'], 'WORLD_BALKAN'],
-  [['russian_folk'], 'WORLD_SLAVIC'], [['jazz'], 'JAZZ_SWING'], [['blues'], 'ROCK_SHUFFLE'],
-  [['rock', 'folk'], 'ROCK_STRAIGHT'], [['funk', 'soul'], 'FUNK'], [['pop'], 'POP_MAINSTREAM'], [['rnb'], 'RNB'],
-  [['hiphop'], 'HIPHOP_BOOMBAP'], [['metal'], 'METAL'], [['country'], 'WESTERN'],
+  [['arabe', 'arabic', 'orient', 'oriental', 'turkish'], 'WORLD_ARABIC'],
+  [['balkan'], 'WORLD_BALKAN'],
+  [['russian_folk'], 'WORLD_SLAVIC'],
+  [['jazz'], 'JAZZ_SWING'],
+  [['blues'], 'ROCK_SHUFFLE'],
+  [['rock', 'folk'], 'ROCK_STRAIGHT'],
+  [['funk', 'soul'], 'FUNK'],
+  [['pop'], 'POP_MAINSTREAM'],
+  [['rnb'], 'RNB'],
+  [['hiphop'], 'HIPHOP_BOOMBAP'],
+  [['metal'], 'METAL'],
+  [['country'], 'WESTERN'],
 ];
 const LOWER_CODES = new Map(FAMILY_CODES.map((c) => [c.toLowerCase(), c]));
 
-const segmentsOf = (relDir) => String(relDir ?? '').replace(/\\/g, '/').replace(/^\/+|\/+$/g, '').split('/').filter(Boolean);
+const segmentsOf = (relDir) =>
+  String(relDir ?? '')
+    .replace(/\\/g, '/')
+    .replace(/^\/+|\/+$/g, '')
+    .split('/')
+    .filter(Boolean);
 const joined = (segment) => wordsOf(segment).join('_');
 
 function fallbacks(tag, norm) {

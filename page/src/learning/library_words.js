@@ -36,7 +36,12 @@ function familyTable() {
       if (!familyNames.has(name)) familyNames.set(name, canonicalizeFamilyForUi(entry[0]));
     }
   }
-  for (const [name, code] of [['rock', 'ROCK_STRAIGHT'], ['jazz', 'JAZZ_SWING'], ['classical', 'CLASSICAL'], ['blues', 'ROCK_SHUFFLE']]) {
+  for (const [name, code] of [
+    ['rock', 'ROCK_STRAIGHT'],
+    ['jazz', 'JAZZ_SWING'],
+    ['classical', 'CLASSICAL'],
+    ['blues', 'ROCK_SHUFFLE'],
+  ]) {
     familyNames.set(name, code);
   }
   return familyNames;
@@ -53,9 +58,11 @@ export function findFamily(segment) {
   return '';
 }
 
-const FAMILY_WORDS = new Set(`jazz rock classical arabic oriental balkan slavic indian klezmer country western funk soul
+const FAMILY_WORDS = new Set(
+  `jazz rock classical arabic oriental balkan slavic indian klezmer country western funk soul
   blues pop rnb rap ambient cinematic horror trance dubstep breakbeat dnb edm house techno disco eurodance trap lofi latin
-  samba bossa afro cuban mambo salsa reggaeton flamenco rumba merengue`.split(/\s+/));
+  samba bossa afro cuban mambo salsa reggaeton flamenco rumba merengue`.split(/\s+/),
+);
 
 let presetWords = null;
 

@@ -5,8 +5,10 @@ import { report } from '../core/report.js';
 
 const MAX_ROWS = 12;
 
-const needing = (answer) => (Array.isArray(answer?.files) ? answer.files : [])
-  .filter((f) => f?.ok && f.needs_manual_validation && Array.isArray(f.candidates) && f.candidates.length > 0);
+const needing = (answer) =>
+  (Array.isArray(answer?.files) ? answer.files : []).filter(
+    (f) => f?.ok && f.needs_manual_validation && Array.isArray(f.candidates) && f.candidates.length > 0,
+  );
 
 function fileRow(doc, file) {
   const row = doc.createElement('div');
@@ -61,10 +63,12 @@ export function renderManualValidation(win, answer, rerun, onError) {
   btn.className = 'tvMsBtn';
   btn.textContent = 'Reanalyze with manual selections';
   btn.addEventListener('click', () => {
-    Promise.resolve().then(() => rerun(collectOverrides(box))).catch((error) => {
-      if (onError) onError(error);
-      else report('manual reanalysis', error);
-    });
+    Promise.resolve()
+      .then(() => rerun(collectOverrides(box)))
+      .catch((error) => {
+        if (onError) onError(error);
+        else report('manual reanalysis', error);
+      });
   });
   const note = doc.createElement('div');
   note.textContent = 'Optional. Auto profile is already usable.';

@@ -1,8 +1,16 @@
 // The merge of several profiles bound to one target style: counts add up, other numbers take the weighted mean,
 // arrays come whole from one member, texts from the later member.
 
-const SUMMED = new Set(['count', 'counts', 'files', 'tracks', 'used_lead_tracks', 'midi_files', 'analyzed_files',
-  'detected_sections']);
+const SUMMED = new Set([
+  'count',
+  'counts',
+  'files',
+  'tracks',
+  'used_lead_tracks',
+  'midi_files',
+  'analyzed_files',
+  'detected_sections',
+]);
 const WEIGHT_FIELDS = ['used_lead_tracks', 'analyzed_files', 'midi_files', 'track_count', 'sample_count'];
 
 const isNum = (v) => typeof v === 'number' && Number.isFinite(v);

@@ -6,7 +6,12 @@ import { KEYS, setActiveProfileId, setInfluencePct, setProfileUse, getUiTargetSt
 import { targetStyleLabel } from './targets.js';
 import { clearStyleBinding } from './bindings.js';
 import { PANEL_HTML } from './panel_markup.js';
-import { refreshTargetPresetOptions, renderMidiAppliedInfo, renderProfileControls, renderTargetStyleControls } from './panel_render.js';
+import {
+  refreshTargetPresetOptions,
+  renderMidiAppliedInfo,
+  renderProfileControls,
+  renderTargetStyleControls,
+} from './panel_render.js';
 import { errorText, runMidiFolderAnalysis, setMidiStyleStatus } from './folder_analysis.js';
 import { exportLearningConfig, importLearningConfig, resetAllMidiLearning } from './panel_files.js';
 import { clearLibraryIndex, indexLibraryRoot } from './library_indexing.js';
@@ -15,11 +20,14 @@ import { renderLibraryStatus } from './library_status.js';
 import { pickFolder } from './host_dialogs.js';
 import { applySwitch } from '../frame/settings_rows.js';
 
-const ANALYSIS_HINT = 'Check that the shell\'s dialog plugin, the style backend and the command registration are available.';
+const ANALYSIS_HINT =
+  "Check that the shell's dialog plugin, the style backend and the command registration are available.";
 
 async function analyzeOneFolder(win) {
   const target = getUiTargetStyle(win);
-  if (!target.family) return setMidiStyleStatus(win, 'Choose target style family (and optional substyle) before analysis.', true);
+  if (!target.family) {
+    return setMidiStyleStatus(win, 'Choose target style family (and optional substyle) before analysis.', true);
+  }
   try {
     setMidiStyleStatus(win, 'Opening folder picker…');
     const folder = await pickFolder(win, FOLDER_DIALOG_TITLE);
@@ -91,9 +99,11 @@ function wireButtons(win) {
   });
   click('tvMidiIndexLibraryBtn', () => indexLibraryRoot(win));
   click('tvMidiClearLibraryIndexBtn', () => clearLibraryIndex(win));
-  click('tvMidiAnalyzeMatchedBtn', () => analyzeMatchedMidiLibraryFoldersBatch(win).catch((error) => {
-    setMidiStyleStatus(win, `Analyze matched folders failed: ${errorText(error)}`, true);
-  }));
+  click('tvMidiAnalyzeMatchedBtn', () =>
+    analyzeMatchedMidiLibraryFoldersBatch(win).catch((error) => {
+      setMidiStyleStatus(win, `Analyze matched folders failed: ${errorText(error)}`, true);
+    }),
+  );
 }
 
 /** Redraws the panel's profile and target lines when the panel exists. */

@@ -16,7 +16,8 @@ import { pickSaveFile } from './host_dialogs.js';
 async function savePath(win, name) {
   try {
     return await pickSaveFile(win, 'Export MIDI learning config', name, [{ name: 'JSON', extensions: ['json'] }]);
-  } catch { /* no save dialog here: the file is offered as a download */
+  } catch {
+    /* no save dialog here: the file is offered as a download */
     return null;
   }
 }
@@ -66,7 +67,9 @@ export async function resetAllMidiLearning(win) {
   }
   try {
     await hostInvoke(win, 'tv_reset_midi_style_profiles_cache', {});
-  } catch { /* the backend's copy is only read at start; the page's reset stands */ }
+  } catch {
+    /* the backend's copy is only read at start; the page's reset stands */
+  }
   const box = byId(win, 'tvMidiManualValidationBox');
   if (box) {
     box.replaceChildren();

@@ -4,7 +4,14 @@ import { lastAppliedInfo } from './applied_info.js';
 import { readKey } from './storage.js';
 import { FAMILY_LABELS } from './style_table.js';
 import { KEYS, getActiveProfileId, getInfluencePct, getUiTargetStyle, profileUseOn } from './settings.js';
-import { canonicalFamilyForUiLabel, canonicalizeFamilyForUi, presetListForFamily, prettyCode, styleBindingKey, targetStyleLabel } from './targets.js';
+import {
+  canonicalFamilyForUiLabel,
+  canonicalizeFamilyForUi,
+  presetListForFamily,
+  prettyCode,
+  styleBindingKey,
+  targetStyleLabel,
+} from './targets.js';
 import { getActiveProfile, getLocalCache, getLocalProfileById } from './profile_cache.js';
 import { getBindingsCache } from './bindings.js';
 import { renderLibraryStatus } from './library_status.js';
@@ -13,13 +20,15 @@ const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 const pct = (v) => Math.round(100 * num(v));
 
 function fillSelect(win, select, options, value) {
-  select.replaceChildren(...options.map(([v, text]) => {
-    const o = win.document.createElement('option');
-    o.value = v;
-    o.textContent = text;
-    return o;
-  }));
-  select.value = options.some(([v]) => v === value) ? value : options[0]?.[0] ?? '';
+  select.replaceChildren(
+    ...options.map(([v, text]) => {
+      const o = win.document.createElement('option');
+      o.value = v;
+      o.textContent = text;
+      return o;
+    }),
+  );
+  select.value = options.some(([v]) => v === value) ? value : (options[0]?.[0] ?? '');
 }
 
 export function summarizeProfile(profile) {
@@ -46,15 +55,18 @@ export function renderMidiAppliedInfo(win) {
     if (!profileUseOn(win)) text = 'Generation impact: disabled';
     else if (influence === 0) text = 'Generation impact: profile logic enabled but influence = 0%';
     else if (info?.applied) {
-      text = `Generation impact: applied • ${info.label || 'profile'}${info.style_label ? ` • ${info.style_label}` : ''}`
-        + `${num(info.member_count) > 1 ? ` • cumulative folders: ${info.member_count}` : ''}`
-        + ` • influence ${info.influence_pct ?? influence}%`;
+      text =
+        `Generation impact: applied • ${info.label || 'profile'}${info.style_label ? ` • ${info.style_label}` : ''}` +
+        `${num(info.member_count) > 1 ? ` • cumulative folders: ${info.member_count}` : ''}` +
+        ` • influence ${info.influence_pct ?? influence}%`;
     } else {
-      text = `Generation impact: standby • ${target.family ? targetStyleLabel(target) : 'no target style'} • influence `
-        + `${influence}% • ${info?.reason || 'waiting for generation'}`;
+      text =
+        `Generation impact: standby • ${target.family ? targetStyleLabel(target) : 'no target style'} • influence ` +
+        `${influence}% • ${info?.reason || 'waiting for generation'}`;
     }
     el.textContent = text;
-  } catch { /* any odd stored value: the line says so */
+  } catch {
+    /* any odd stored value: the line says so */
     el.textContent = 'Generation impact: unavailable';
   }
 }
@@ -63,8 +75,13 @@ export function renderProfileControls(win) {
   const select = byId(win, 'tvMidiLeadProfileSelect');
   const cache = getLocalCache(win);
   if (select) {
-    const options = [['', 'None'], ...[...cache.profiles].reverse().filter((p) => p?.profile_id)
-      .map((p) => [p.profile_id, `${profileTitle(p)} (${num(p.used_lead_tracks)}/${num(p.analyzed_files)})`])];
+    const options = [
+      ['', 'None'],
+      ...[...cache.profiles]
+        .reverse()
+        .filter((p) => p?.profile_id)
+        .map((p) => [p.profile_id, `${profileTitle(p)} (${num(p.used_lead_tracks)}/${num(p.analyzed_files)})`]),
+    ];
     fillSelect(win, select, options, getActiveProfileId(win) || cache.latest_profile_id || '');
   }
   const enable = byId(win, 'tvMidiLeadProfileEnable');
@@ -82,7 +99,9 @@ export function renderProfileControls(win) {
 /** The families offered: one per distinct panel label, valued by the label's canonical family. */
 export function familyOptions() {
   const seen = new Map();
-  for (const [code, label] of FAMILY_LABELS) if (!seen.has(label)) seen.set(label, canonicalFamilyForUiLabel(label, code));
+  for (const [code, label] of FAMILY_LABELS) {
+    if (!seen.has(label)) seen.set(label, canonicalFamilyForUiLabel(label, code));
+  }
   return [['', 'Choose style family'], ...[...seen].map(([label, code]) => [code, label])];
 }
 

@@ -56,7 +56,8 @@ export async function pullBackendCache(win) {
   let answer;
   try {
     answer = await hostInvoke(win, 'tv_get_midi_style_profiles_cache', {});
-  } catch { /* no host or no cache: the page keeps its own copy */
+  } catch {
+    /* no host or no cache: the page keeps its own copy */
     return false;
   }
   if (!isObject(answer) || !Array.isArray(answer.profiles)) return false;

@@ -4,7 +4,8 @@
 export function readKey(win, key) {
   try {
     return win.localStorage.getItem(key);
-  } catch { /* storage unavailable: the key reads as absent */
+  } catch {
+    /* storage unavailable: the key reads as absent */
     return null;
   }
 }
@@ -13,7 +14,8 @@ export function writeKey(win, key, value) {
   try {
     win.localStorage.setItem(key, String(value));
     return true;
-  } catch { /* a full or refused storage keeps its former value */
+  } catch {
+    /* a full or refused storage keeps its former value */
     return false;
   }
 }
@@ -21,7 +23,9 @@ export function writeKey(win, key, value) {
 export function removeKey(win, key) {
   try {
     win.localStorage.removeItem(key);
-  } catch { /* nothing stored, nothing to remove */ }
+  } catch {
+    /* nothing stored, nothing to remove */
+  }
 }
 
 export const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
@@ -33,7 +37,8 @@ export function readJsonObject(win, key) {
   try {
     const value = JSON.parse(raw);
     return isObject(value) ? value : null;
-  } catch { /* unreadable text counts as nothing stored */
+  } catch {
+    /* unreadable text counts as nothing stored */
     return null;
   }
 }

@@ -11,9 +11,20 @@ export const STORE_VERSION = 2;
 
 /** The tuning seed a thumbs-down on each aspect advances. */
 export const ASPECT_TO_SEED = Object.freeze({
-  overall: 'base', drums_groove: 'drums', drums_pattern: 'drums', perc_layer: 'perc', bass: 'bass',
-  bass_pattern: 'bass', chords: 'chords', chords_rhythm: 'chords', lead: 'solo', solo_phrasing: 'solo',
-  solo_spaces: 'solo', structure: 'structure', mix_balance: 'mix', sound_realism: 'mix',
+  overall: 'base',
+  drums_groove: 'drums',
+  drums_pattern: 'drums',
+  perc_layer: 'perc',
+  bass: 'bass',
+  bass_pattern: 'bass',
+  chords: 'chords',
+  chords_rhythm: 'chords',
+  lead: 'solo',
+  solo_phrasing: 'solo',
+  solo_spaces: 'solo',
+  structure: 'structure',
+  mix_balance: 'mix',
+  sound_realism: 'mix',
 });
 
 const copies = new WeakMap();
@@ -29,7 +40,8 @@ export function ensureSeeds(bucket) {
     if (!isObject(b.seeds)) b.seeds = {};
     for (const s of TUNE_SEED_NAMES) if (b.seeds[s] === undefined || b.seeds[s] === null) b.seeds[s] = 0;
     return b.seeds;
-  } catch { /* a frozen or odd bucket: the caller works on zero seeds */
+  } catch {
+    /* a frozen or odd bucket: the caller works on zero seeds */
     return defaultSeeds();
   }
 }
@@ -91,12 +103,15 @@ export function applyStoreToCfg(win, cfg) {
     let seeds;
     try {
       seeds = ensureSeeds(style && isObject(style.seeds) ? style : store.global);
-    } catch { /* zero seeds below */
+    } catch {
+      /* zero seeds below */
       seeds = defaultSeeds();
     }
     const tune = Object.fromEntries(TUNE_SEED_NAMES.map((s) => [s, Number(seeds[s]) >>> 0]));
     Object.assign(cfg, { __tvLearnKey: key, __tvLearn: learn, __tvLearnCount: n, __tvTuneSeeds: tune });
-  } catch { /* the configuration goes on without learned fields */ }
+  } catch {
+    /* the configuration goes on without learned fields */
+  }
   return cfg;
 }
 
@@ -133,7 +148,9 @@ function addChoices(bucket, choices) {
     const c = choices[aspect];
     bucket.sum[aspect] = (Number(bucket.sum[aspect]) || 0) + (c === 1 ? 1 : c === -1 ? -1 : 0);
   }
-  for (const [aspect, c] of Object.entries(choices)) if (c === -1 && ASPECT_TO_SEED[aspect]) bump(bucket.seeds, ASPECT_TO_SEED[aspect]);
+  for (const [aspect, c] of Object.entries(choices)) {
+    if (c === -1 && ASPECT_TO_SEED[aspect]) bump(bucket.seeds, ASPECT_TO_SEED[aspect]);
+  }
 }
 
 /** Saves one rating set: `choices` maps aspect keys to 1 (thumbs-up) or -1 (thumbs-down). */

@@ -25,7 +25,9 @@ export function migrateV1(store, ensureSeeds) {
       try {
         migrateSum(bucket);
         ensureSeeds(bucket);
-      } catch { /* a bucket that cannot be changed keeps what it had */ }
+      } catch {
+        /* a bucket that cannot be changed keeps what it had */
+      }
     }
   } finally {
     store.v = 2;

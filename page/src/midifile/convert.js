@@ -23,16 +23,23 @@ export function applyRangePolicy(n, opts) {
   return clamp(v, lo, hi);
 }
 
-const copyVib = (v) => (v && typeof v === 'object' ? { on: v.on, tailMs: v.tailMs, rateHz: v.rateHz, depthCents: v.depthCents } : null);
+const copyVib = (v) =>
+  v && typeof v === 'object' ? { on: v.on, tailMs: v.tailMs, rateHz: v.rateHz, depthCents: v.depthCents } : null;
 
 /** The highest line of a track as one note at a time, chords and flams folded into their top note. */
 export function viewerSafeNotes(notes, ppq) {
   const cluster = Math.max(6, Math.round(0.02 * ppq));
   const minDur = Math.max(18, Math.round(0.045 * ppq));
   const minGap = Math.max(3, Math.round(0.01 * ppq));
-  const clean = (notes ?? []).filter((n) => num(n?.note) && num(n?.t)).map((n) => ({
-    note: Math.round(n.note), t: Math.max(0, Math.round(n.t)), dur: num(n.dur) ? Math.max(1, Math.round(n.dur)) : minDur, vib: copyVib(n.vib),
-  })).sort((a, b) => a.t - b.t || b.note - a.note || b.dur - a.dur);
+  const clean = (notes ?? [])
+    .filter((n) => num(n?.note) && num(n?.t))
+    .map((n) => ({
+      note: Math.round(n.note),
+      t: Math.max(0, Math.round(n.t)),
+      dur: num(n.dur) ? Math.max(1, Math.round(n.dur)) : minDur,
+      vib: copyVib(n.vib),
+    }))
+    .sort((a, b) => a.t - b.t || b.note - a.note || b.dur - a.dur);
   const picks = [];
   let group = null;
   for (const n of clean) {
@@ -68,9 +75,12 @@ export function playbackSafeNotes(notes, ppq) {
   for (const n of notes ?? []) {
     if (!num(n?.note) || !num(n?.t)) continue;
     const c = {
-      t: Math.max(0, Math.round(n.t)), dur: num(n.dur) ? Math.max(minDur, Math.round(n.dur)) : minDur,
-      note: clamp(Math.round(n.note), 0, 127), vel: num(n.vel) ? clamp(Math.round(n.vel), 1, 127) : 96,
-      ch: num(n.ch) ? clamp(Math.round(n.ch), 0, 15) : 0, prog: num(n.prog) ? clamp(Math.round(n.prog), 0, 127) : 0,
+      t: Math.max(0, Math.round(n.t)),
+      dur: num(n.dur) ? Math.max(minDur, Math.round(n.dur)) : minDur,
+      note: clamp(Math.round(n.note), 0, 127),
+      vel: num(n.vel) ? clamp(Math.round(n.vel), 1, 127) : 96,
+      ch: num(n.ch) ? clamp(Math.round(n.ch), 0, 15) : 0,
+      prog: num(n.prog) ? clamp(Math.round(n.prog), 0, 127) : 0,
     };
     const key = c.ch * 256 + c.note;
     if (!groups.has(key)) groups.set(key, []);
@@ -99,7 +109,8 @@ function closeRun(run, minDur) {
   return { ...n, dur: Math.max(minDur, end - n.t) };
 }
 
-export const computeDurationTicksFromNotes = (notes) => (notes ?? []).reduce((m, n) => Math.max(m, (Number(n.t) || 0) + (Number(n.dur) || 0)), 0);
+export const computeDurationTicksFromNotes = (notes) =>
+  (notes ?? []).reduce((m, n) => Math.max(m, (Number(n.t) || 0) + (Number(n.dur) || 0)), 0);
 
 function itemNumber(item, nameToMidi, map) {
   const raw = item && typeof item === 'object' ? item.note : item;
@@ -142,5 +153,10 @@ function addTailVibrato(n, ppq, random) {
   if (n.dur < Math.round(0.9 * ppq)) return;
   const nearBarEnd = (n.t + n.dur) % (4 * ppq) >= Math.round(3.5 * ppq);
   if (!(random() < (nearBarEnd ? 0.35 : 0.18))) return;
-  n.vib = { on: true, tailMs: Math.max(80, Math.min(420, Math.round((n.dur / ppq) * 180))), rateHz: nearBarEnd ? 5.8 : 5.2, depthCents: nearBarEnd ? 22 : 16 };
+  n.vib = {
+    on: true,
+    tailMs: Math.max(80, Math.min(420, Math.round((n.dur / ppq) * 180))),
+    rateHz: nearBarEnd ? 5.8 : 5.2,
+    depthCents: nearBarEnd ? 22 : 16,
+  };
 }

@@ -7,10 +7,11 @@ import { hostSave } from '../core/save_text.js';
 
 const EDITED_VELOCITY = 96;
 const alertText = (win, text) => (typeof win.appAlert === 'function' ? win.appAlert(text) : win.alert?.(text));
-export const rafYield = (win) => new Promise((resolve) => {
-  if (typeof win.requestAnimationFrame === 'function') win.requestAnimationFrame(() => resolve());
-  else win.setTimeout(resolve, 0);
-});
+export const rafYield = (win) =>
+  new Promise((resolve) => {
+    if (typeof win.requestAnimationFrame === 'function') win.requestAnimationFrame(() => resolve());
+    else win.setTimeout(resolve, 0);
+  });
 
 /** The edit-cache entry of a track that the player changed in the page (not the plain validated copy). */
 export function editedEntry(win, idx) {
@@ -20,7 +21,10 @@ export function editedEntry(win, idx) {
 
 /** File name offered for the export. */
 export function exportFileName(fileName, chosen, total) {
-  const base = String(fileName || 'song').replace(/\.(mid|midi|kar)$/i, '').replace(/[^A-Za-z0-9]/g, '_').toLowerCase();
+  const base = String(fileName || 'song')
+    .replace(/\.(mid|midi|kar)$/i, '')
+    .replace(/[^A-Za-z0-9]/g, '_')
+    .toLowerCase();
   if (chosen.length === total) return `${base}_all_tracks.mid`;
   if (chosen.length === 1) return `${base}_track_${chosen[0] + 1}.mid`;
   return `${base}_selected_tracks.mid`;
@@ -36,9 +40,17 @@ export function chosenTracks(song, indexes, isRemoved) {
 function editedEvents(win, track, entry) {
   const notes = trackNotesOf(win, entry.detailed) ?? [];
   if (!notes.length) return null;
-  const ch = track.isDrums ? 9 : Number.isFinite(track.channel) ? track.channel : (track.notes?.find((x) => Number.isFinite(x.ch))?.ch ?? 0);
+  const ch = track.isDrums
+    ? 9
+    : Number.isFinite(track.channel)
+      ? track.channel
+      : (track.notes?.find((x) => Number.isFinite(x.ch))?.ch ?? 0);
   const prog = Number.isFinite(track.mainProg) ? track.mainProg : 0;
-  return trackEvents({ isDrums: track.isDrums, channel: ch, notes: notes.map((n) => ({ ...n, ch, vel: EDITED_VELOCITY, prog })) });
+  return trackEvents({
+    isDrums: track.isDrums,
+    channel: ch,
+    notes: notes.map((n) => ({ ...n, ch, vel: EDITED_VELOCITY, prog })),
+  });
 }
 
 /** The song's chosen tracks as file bytes, with the number of tracks that could not be written. */
@@ -63,11 +75,29 @@ export function buildExport(win, song, chosen) {
 function progressButtons(win, trigger) {
   const hidden = win.document.getElementById('exportMidiBtn');
   const list = [[hidden, 'Export MIDI']];
-  if (trigger) list.push([trigger, trigger.getAttribute?.('data-idle-label') || trigger.textContent || 'Export selected']);
+  if (trigger) {
+    list.push([trigger, trigger.getAttribute?.('data-idle-label') || trigger.textContent || 'Export selected']);
+  }
   return {
-    busy() { for (const [b] of list) if (b) { b.disabled = true; b.textContent = 'Exporting…'; } },
-    progress(pct) { if (hidden) hidden.textContent = `Export... ${pct}%`; },
-    idle() { for (const [b, label] of list) if (b) { b.disabled = false; b.textContent = label; } },
+    busy() {
+      for (const [b] of list) {
+        if (b) {
+          b.disabled = true;
+          b.textContent = 'Exporting…';
+        }
+      }
+    },
+    progress(pct) {
+      if (hidden) hidden.textContent = `Export... ${pct}%`;
+    },
+    idle() {
+      for (const [b, label] of list) {
+        if (b) {
+          b.disabled = false;
+          b.textContent = label;
+        }
+      }
+    },
   };
 }
 
@@ -92,7 +122,8 @@ export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButto
     if (await hostSave(win, name, 'audio/midi', out.bytes)) {
       setStatus(win, `Export MIDI: enregistré.${out.skipped ? ` (${out.skipped} piste(s) ignorée(s))` : ''}`);
     } else alertText(win, 'Export MIDI: the file was not saved (save dialog cancelled or write failed).');
-  } catch { /* the alert tells the user; the cause is in the error the save step reported */
+  } catch {
+    /* the alert tells the user; the cause is in the error the save step reported */
     alertText(win, 'Erreur export MIDI');
   } finally {
     ui.idle();

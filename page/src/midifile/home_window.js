@@ -41,12 +41,14 @@ export function updateHomeMidiImportUI(win) {
   const own = $(win, 'homeMidiTrackSelect');
   if (!main || !own) return;
   const previous = own.value;
-  own.replaceChildren(...[...main.options].map((o) => {
-    const c = win.document.createElement('option');
-    c.value = o.value;
-    c.textContent = o.textContent;
-    return c;
-  }));
+  own.replaceChildren(
+    ...[...main.options].map((o) => {
+      const c = win.document.createElement('option');
+      c.value = o.value;
+      c.textContent = o.textContent;
+      return c;
+    }),
+  );
   own.value = main.value;
   if (previous && [...own.options].some((o) => o.value === previous) && main.value === '') own.value = previous;
   if (own.value === '') own.value = preferredTrack(win, own);
@@ -147,13 +149,19 @@ function bindControls(win) {
   }
   on('homeMidiOk', () => confirm(win));
   for (const id of ['homeMidiCancel', 'homeMidiClose']) on(id, () => closeHomeMidiImportModal(win));
-  on('homeMidiBackdrop', (e) => { if (e.target === e.currentTarget) closeHomeMidiImportModal(win); });
-  win.document.addEventListener('keydown', (e) => { if (e.key === 'Escape' && isShown(win)) closeHomeMidiImportModal(win); });
+  on('homeMidiBackdrop', (e) => {
+    if (e.target === e.currentTarget) closeHomeMidiImportModal(win);
+  });
+  win.document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && isShown(win)) closeHomeMidiImportModal(win);
+  });
 }
 
 function watchMainList(win) {
   const main = $(win, 'midiTrackSelect');
-  const refresh = () => { if (isShown(win)) updateHomeMidiImportUI(win); };
+  const refresh = () => {
+    if (isShown(win)) updateHomeMidiImportUI(win);
+  };
   main?.addEventListener('change', refresh);
   if (main && typeof win.MutationObserver === 'function') {
     new win.MutationObserver(refresh).observe(main, { childList: true, subtree: true });

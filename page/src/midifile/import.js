@@ -7,7 +7,13 @@ import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
 import { pieceIdentity } from './identity.js';
 import { updateHomeMidiImportUI } from './home_window.js';
-import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from './memory_api.js';
+import {
+  applySavedTrackFor,
+  applySavedViewerTrack,
+  prepareForPieceChange,
+  restoreMixerFor,
+  restoreShiftFor,
+} from './memory_api.js';
 import { populateTracks } from './track_api.js';
 import { byId } from '../core/dom.js';
 import { showSeek } from '../playback/seek.js';
@@ -27,7 +33,8 @@ const status = (win, text) => setStatus(win, text);
 function readSplitOption(win) {
   try {
     return win.localStorage.getItem('tvAutoSplitMonoImport') === '1';
-  } catch { /* storage refused (private mode): the option is off */
+  } catch {
+    /* storage refused (private mode): the option is off */
     return false;
   }
 }
@@ -36,7 +43,9 @@ function setSplitOption(win, on) {
   win.__tvAutoSplitMonoImport = Boolean(on);
   try {
     win.localStorage.setItem('tvAutoSplitMonoImport', on ? '1' : '0');
-  } catch { /* the window flag still holds it */ }
+  } catch {
+    /* the window flag still holds it */
+  }
   const box = $(win, 'homeMidiAutoSplitMono');
   if (box) box.checked = Boolean(on);
 }
@@ -85,7 +94,8 @@ export async function loadMidiFromInput(win) {
     await shown;
     win.midiOriginalBuf = buf;
     finishImport(win, name, buf);
-  } catch (err) { /* the status line tells the user */
+  } catch (err) {
+    /* the status line tells the user */
     win.console?.error?.(err);
     status(win, `Erreur MIDI: ${err?.message ?? String(err)}`);
   } finally {
@@ -107,8 +117,9 @@ function finishImport(win, name, buf) {
   setSong(win, parseForSource(win, buf, 'import'), 'import');
   populateTracks(win);
   // The mixer window fills in a viewer track when it rebuilds; only a stored record's viewer track counts here.
-  const chosen = applySavedTrackFor(win, context, {})
-    || (win.__tvMidiMixerRestoredFromStorage === true && applySavedViewerTrack(win, {}));
+  const chosen =
+    applySavedTrackFor(win, context, {}) ||
+    (win.__tvMidiMixerRestoredFromStorage === true && applySavedViewerTrack(win, {}));
   if (!chosen) chooseSplitLead(win);
   const us = win.midiData.tempoUs > 0 ? win.midiData.tempoUs : 500000;
   setAppTempoBpm(win, Math.round(60000000 / us));
@@ -166,7 +177,9 @@ function bindPicker(win) {
     if (tries >= 80) win.__tvFilePickPending = 0;
     else win.setTimeout(() => watchTick(tries + 1), 50);
   };
-  const onReturn = () => { if (win.__tvFilePickPending) watchTick(0); };
+  const onReturn = () => {
+    if (win.__tvFilePickPending) watchTick(0);
+  };
   win.__tvFilePickPending = 0;
   choose?.addEventListener('click', () => {
     if (playerLocked(win)) return void status(win, LOCK_TEXT);
@@ -181,7 +194,9 @@ function bindPicker(win) {
   });
   $(win, 'midiLoadBtn')?.addEventListener('click', () => loadMidiFromInput(win));
   win.addEventListener('focus', onReturn);
-  win.document.addEventListener('visibilitychange', () => { if (win.document.visibilityState !== 'hidden') onReturn(); });
+  win.document.addEventListener('visibilitychange', () => {
+    if (win.document.visibilityState !== 'hidden') onReturn();
+  });
 }
 
 export function installImport(win) {

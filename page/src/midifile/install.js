@@ -29,8 +29,12 @@ export function installMidiFile(win) {
   installHomeWindow(win);
   installIoWindow(win);
   bindTrackControls(win);
-  Object.assign(win, { exportPartitionPDF: () => exportPartitionPDF(win), getSongName: () => getSongName(win),
-    getSelectedTrackName: () => getSelectedTrackName(win), stripMidiExt });
+  Object.assign(win, {
+    exportPartitionPDF: () => exportPartitionPDF(win),
+    getSongName: () => getSongName(win),
+    getSelectedTrackName: () => getSelectedTrackName(win),
+    stripMidiExt,
+  });
   win.document.getElementById('exportPdfBtn')?.addEventListener('click', () => exportPartitionPDF(win));
   warmReaderWhenIdle(win);
 }

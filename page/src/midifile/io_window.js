@@ -10,7 +10,10 @@ const $ = (win, id) => win.document.getElementById(id);
 const PAGES = ['ioMainPage', 'ioAdvancedPage', 'ioMidiExportPage'];
 
 function showPage(win, id) {
-  for (const p of PAGES) { const el = $(win, p); if (el) el.hidden = p !== id; }
+  for (const p of PAGES) {
+    const el = $(win, p);
+    if (el) el.hidden = p !== id;
+  }
 }
 
 const isOpen = (win) => $(win, 'ioModal')?.getAttribute('aria-hidden') === 'false';
@@ -38,8 +41,14 @@ function exportRow(win, idx, track, viewer) {
   box.checked = true;
   box.dataset.trackIdx = String(idx);
   const count = noteCount(track);
-  const pills = [idx === viewer && 'Viewer', win.midiEditsByTrack?.get?.(idx) ? 'Edited' : null, track.isDrums && 'Drums']
-    .filter(Boolean).map((p) => `<span class="mfPill">${p}</span>`).join(' ');
+  const pills = [
+    idx === viewer && 'Viewer',
+    win.midiEditsByTrack?.get?.(idx) ? 'Edited' : null,
+    track.isDrums && 'Drums',
+  ]
+    .filter(Boolean)
+    .map((p) => `<span class="mfPill">${p}</span>`)
+    .join(' ');
   const name = doc.createElement('span');
   name.textContent = String(trackDisplayName(win, idx, track) ?? track.name);
   const meta = doc.createElement('span');
@@ -69,8 +78,9 @@ function buildExportPage(win) {
     if (noteCount(t) || win.midiEditsByTrack?.get?.(i)) rows.push(exportRow(win, i, t, viewer));
   });
   const visibleTracks = (song?.tracks ?? []).filter((_, i) => isTrackRemoved(win, i) !== true).length;
-  if (!rows.length) list.textContent = visibleTracks ? 'No exportable track found in the current MIDI.' : 'No MIDI loaded.';
-  else list.replaceChildren(...rows);
+  if (!rows.length) {
+    list.textContent = visibleTracks ? 'No exportable track found in the current MIDI.' : 'No MIDI loaded.';
+  } else list.replaceChildren(...rows);
   updateSummary(win);
 }
 
@@ -80,7 +90,8 @@ function setAll(win, on) {
 }
 
 function confirmExport(win) {
-  const idx = [...win.document.querySelectorAll('#ioMidiExportList input[type=checkbox]')].filter((b) => b.checked)
+  const idx = [...win.document.querySelectorAll('#ioMidiExportList input[type=checkbox]')]
+    .filter((b) => b.checked)
     .map((b) => Number(b.dataset.trackIdx));
   if (!idx.length) return void (win.appAlert ?? win.alert)?.call(win, 'Please select at least one track.');
   const btn = $(win, 'ioMidiExportConfirmBtn');
@@ -97,7 +108,14 @@ export function installIoWindow(win) {
   win.exportCurrentTrackToMidi = (opts) => exportCurrentTrackToMidi(win, opts ?? {});
   const on = (id, fn) => $(win, id)?.addEventListener('click', fn);
   for (const id of ['exportPrimaryBtn', 'exportMenuBtn']) {
-    $(win, id)?.addEventListener('click', (e) => { e.stopImmediatePropagation(); open(win); }, { capture: true });
+    $(win, id)?.addEventListener(
+      'click',
+      (e) => {
+        e.stopImmediatePropagation();
+        open(win);
+      },
+      { capture: true },
+    );
   }
   on('exportMidiBtn', () => win.tvRunMidiExport({}));
   on('ioCloseBtn', () => close(win));
@@ -105,18 +123,29 @@ export function installIoWindow(win) {
     const m = $(win, 'ioModal');
     setMinimized(m, $(win, 'ioMinBtn'), !m.classList.contains('is-minimized'));
   });
-  on('ioImportMidiBtn', () => ($(win, 'homeImportMidiBtn') ? $(win, 'homeImportMidiBtn').click() : openHomeMidiImportModal(win)));
-  on('ioExportMidiBtn', () => { buildExportPage(win); showPage(win, 'ioMidiExportPage'); });
+  on('ioImportMidiBtn', () =>
+    $(win, 'homeImportMidiBtn') ? $(win, 'homeImportMidiBtn').click() : openHomeMidiImportModal(win),
+  );
+  on('ioExportMidiBtn', () => {
+    buildExportPage(win);
+    showPage(win, 'ioMidiExportPage');
+  });
   on('ioExportPdfBtn', () => $(win, 'exportPdfBtn')?.click());
   on('ioAdvancedBtn', () => showPage(win, 'ioAdvancedPage'));
   for (const id of ['ioAdvancedBackBtn', 'ioMidiExportBackBtn']) on(id, () => showPage(win, 'ioMainPage'));
-  for (const [id, target] of [['ioImportInstrumentBtn', 'importInstrumentBtn'], ['ioImportJsonBtn', 'importJsonBtn'], ['ioExportJsonBtn', 'export']]) {
+  for (const [id, target] of [
+    ['ioImportInstrumentBtn', 'importInstrumentBtn'],
+    ['ioImportJsonBtn', 'importJsonBtn'],
+    ['ioExportJsonBtn', 'export'],
+  ]) {
     on(id, () => $(win, target)?.click());
   }
   on('ioMidiExportSelectAllBtn', () => setAll(win, true));
   on('ioMidiExportClearBtn', () => setAll(win, false));
   on('ioMidiExportConfirmBtn', () => confirmExport(win));
   $(win, 'ioMidiExportList')?.addEventListener('change', () => updateSummary(win));
-  win.document.addEventListener('keydown', (e) => { if (e.key === 'Escape' && isOpen(win)) close(win); });
+  win.document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && isOpen(win)) close(win);
+  });
   win.__tvOpenIoModal = () => open(win);
 }

@@ -6,7 +6,10 @@ import { pieceContext, pieceKey, scopedKey } from './piece_keys.js';
 import { normalizeMixerState } from './tracks.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 
-const LISTS = [['tv_menu_recents_midi_v2_clean', 'tv:recents-updated'], ['tv_menu_favorites_midi_v1', 'tv:favorites-updated']];
+const LISTS = [
+  ['tv_menu_recents_midi_v2_clean', 'tv:recents-updated'],
+  ['tv_menu_favorites_midi_v1', 'tv:favorites-updated'],
+];
 const $ = (win, id) => win.document.getElementById(id);
 
 function caches(win) {
@@ -18,7 +21,9 @@ function caches(win) {
 
 function store(win, cache, key, value) {
   cache.set(key, value);
-  attempt('memory: setItem', () => win.localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value)));
+  attempt('memory: setItem', () =>
+    win.localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value)),
+  );
 }
 
 function load(win, cache, key, parse) {
@@ -48,7 +53,9 @@ export function createPieceMemory(win) {
   const keyOf = (ctx) => pieceKey(ctxOf(ctx));
   const isGenerated = (ctx) => ctxOf(ctx).source === 'ai';
   const mixer = () => {
-    if (!win.__midiMixerState || typeof win.__midiMixerState !== 'object') win.__midiMixerState = { viewerTrack: null, tracks: {} };
+    if (!win.__midiMixerState || typeof win.__midiMixerState !== 'object') {
+      win.__midiMixerState = { viewerTrack: null, tracks: {} };
+    }
     return win.__midiMixerState;
   };
 
@@ -104,7 +111,13 @@ export function createPieceMemory(win) {
   }
 
   function updateLists(state) {
-    const ids = [...new Set([win.__tvCurrentImportedStableHash, win.__tvLastCapturedMidiHash].map((h) => String(h ?? '').trim()).filter(Boolean))];
+    const ids = [
+      ...new Set(
+        [win.__tvCurrentImportedStableHash, win.__tvLastCapturedMidiHash]
+          .map((h) => String(h ?? '').trim())
+          .filter(Boolean),
+      ),
+    ];
     if (!ids.length) return;
     for (const [key, event] of LISTS) {
       attempt('memory: parse', () => {
@@ -142,7 +155,10 @@ export function createPieceMemory(win) {
   function resolveStored(state) {
     const tracks = win.midiData?.tracks ?? [];
     const name = state.trackName.trim().toLowerCase();
-    const nameOf = (t) => String(t?.name ?? '').trim().toLowerCase();
+    const nameOf = (t) =>
+      String(t?.name ?? '')
+        .trim()
+        .toLowerCase();
     if (name) {
       if (state.trackIdx !== null && nameOf(tracks[state.trackIdx]) === name) return state.trackIdx;
       const byName = tracks.findIndex((t) => nameOf(t) === name);
@@ -162,5 +178,15 @@ export function createPieceMemory(win) {
     return true;
   }
 
-  return { keyOf, isGenerated, rememberShift, restoreShift, rememberMixer, restoreMixer, applySavedViewer, rememberTrack, applySavedTrack };
+  return {
+    keyOf,
+    isGenerated,
+    rememberShift,
+    restoreShift,
+    rememberMixer,
+    restoreMixer,
+    applySavedViewer,
+    rememberTrack,
+    applySavedTrack,
+  };
 }

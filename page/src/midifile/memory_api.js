@@ -5,20 +5,50 @@ import { followFromTime, showSeek } from '../playback/seek.js';
 import { resetTransportToStart } from '../playback/stop.js';
 import { updateLoopUI } from '../practice/loop_ui.js';
 
-const EMPTY_LOOP = { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0, startIdx: -1, endIdx: -1,
-  hasStartIdx: false, hasEndIdx: false, startTicks: null, endTicks: null };
+const EMPTY_LOOP = {
+  enabled: false,
+  start: 0,
+  end: 0,
+  hasStart: false,
+  hasEnd: false,
+  lastJumpAt: 0,
+  startIdx: -1,
+  endIdx: -1,
+  hasStartIdx: false,
+  hasEndIdx: false,
+  startTicks: null,
+  endTicks: null,
+};
 
 export function resetNavigationToStart(win, opts = {}) {
-  attempt('memory_api: __tvPendingPlaybackNav', () => { win.__tvPendingPlaybackNav = null; win.userSeeking = false; });
-  attempt('memory_api: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, startWall: 0, startCtxTime: 0, forceOffsetTicks: null, isPaused: false,
-    seekChangedWhilePaused: false }));
-  attempt('memory_api: assign', () => { if (!opts?.keepLoop && win.loopState) Object.assign(win.loopState, EMPTY_LOOP); });
+  attempt('memory_api: __tvPendingPlaybackNav', () => {
+    win.__tvPendingPlaybackNav = null;
+    win.userSeeking = false;
+  });
+  attempt('memory_api: offsetSec', () =>
+    Object.assign(win.midiPreviewState, {
+      offsetSec: 0,
+      startWall: 0,
+      startCtxTime: 0,
+      forceOffsetTicks: null,
+      isPaused: false,
+      seekChangedWhilePaused: false,
+    }),
+  );
+  attempt('memory_api: assign', () => {
+    if (!opts?.keepLoop && win.loopState) Object.assign(win.loopState, EMPTY_LOOP);
+  });
   updateLoopUI(win);
   resetTransportToStart(win, { behavior: 'auto' });
-  attempt('memory_api: seqSelectedIndex', () => Object.assign(win, { seqSelectedIndex: 0, seqFollowPtr: 0, seqFollowActiveIdx: -1 }));
+  attempt('memory_api: seqSelectedIndex', () =>
+    Object.assign(win, { seqSelectedIndex: 0, seqFollowPtr: 0, seqFollowActiveIdx: -1 }),
+  );
   followFromTime(win, 0);
   showSeek(win, 0, 0);
-  attempt('memory_api: getElementById', () => { const box = win.document.getElementById('viewerBox'); if (box) box.scrollTop = 0; });
+  attempt('memory_api: getElementById', () => {
+    const box = win.document.getElementById('viewerBox');
+    if (box) box.scrollTop = 0;
+  });
 }
 
 const memories = new WeakMap();
@@ -36,8 +66,14 @@ export function prepareForPieceChange(win, reason, opts = {}) {
   attempt('memory_api: rememberTrack', () => m.rememberTrack());
   attempt('memory_api: rememberShift', () => m.rememberShift());
   attempt('memory_api: rememberMixer', () => m.rememberMixer());
-  attempt('memory_api: getElementById', () => { const s = win.document.getElementById('midiOctShift'); if (s) s.value = '0'; });
-  attempt('memory_api: __midiMixerState', () => { win.__midiMixerState = { viewerTrack: null, tracks: {} }; win.__tvMidiMixerRestoredFromStorage = false; });
+  attempt('memory_api: getElementById', () => {
+    const s = win.document.getElementById('midiOctShift');
+    if (s) s.value = '0';
+  });
+  attempt('memory_api: __midiMixerState', () => {
+    win.__midiMixerState = { viewerTrack: null, tracks: {} };
+    win.__tvMidiMixerRestoredFromStorage = false;
+  });
   attempt('memory_api: resetNavigationToStart', () => resetNavigationToStart(win, opts));
 }
 

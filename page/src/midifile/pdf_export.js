@@ -59,7 +59,10 @@ function drawOne(doc, g, cache, x, y, keys) {
   if (cache) {
     g.clearRect(x, y, DATA.W, DATA.H);
     g.drawImage(cache.base, x, y);
-    for (const k of keys) { const o = cache.red.get(k); if (o) g.drawImage(o.img, x + o.x, y + o.y); }
+    for (const k of keys) {
+      const o = cache.red.get(k);
+      if (o) g.drawImage(o.img, x + o.x, y + o.y);
+    }
     return;
   }
   if (imageDrawable(bgImg)) g.drawImage(bgImg, x, y, DATA.W, DATA.H);
@@ -141,7 +144,8 @@ export async function exportPartitionPDF(win) {
     // With a host the native dialog decides: a cancelled dialog saves nothing. Only a page without a host downloads.
     if (hostSaves(win)) return void (await hostSave(win, out.name, 'application/pdf', bytes));
     out.pdf.save(out.name);
-  } catch (err) { /* the alert tells the user */
+  } catch (err) {
+    /* the alert tells the user */
     win.console?.error?.(err);
     alertText('PDF export failed.');
   }

@@ -15,11 +15,18 @@ export function pdfLayout(baseW, baseH) {
 export function tileOrigin(layout, i) {
   const c = i % PAGE.COLS;
   const r = Math.floor(i / PAGE.COLS);
-  return { x: PAGE.MARGIN + c * (layout.tileW + PAGE.GAP_X), y: PAGE.MARGIN + PAGE.HEADER + r * (layout.tileH + PAGE.GAP_Y) };
+  return {
+    x: PAGE.MARGIN + c * (layout.tileW + PAGE.GAP_X),
+    y: PAGE.MARGIN + PAGE.HEADER + r * (layout.tileH + PAGE.GAP_Y),
+  };
 }
 
 export function stripMidiExt(name) {
-  return String(name ?? '').replace(/\s+/g, ' ').trim().replace(/\.(mid|midi|kar)\s*$/i, '').trim();
+  return String(name ?? '')
+    .replace(/\s+/g, ' ')
+    .trim()
+    .replace(/\.(mid|midi|kar)\s*$/i, '')
+    .trim();
 }
 
 const IMPORT_LABEL = /^import(er)?\s+midi$/i;
@@ -48,7 +55,11 @@ export function getSelectedTrackName(win) {
   return !o || sel.value === '' || !t ? 'Unknown Track' : t;
 }
 
-const slug = (text, n) => String(text).replace(/[^A-Za-z0-9]/g, '_').toLowerCase().slice(0, n);
+const slug = (text, n) =>
+  String(text)
+    .replace(/[^A-Za-z0-9]/g, '_')
+    .toLowerCase()
+    .slice(0, n);
 
 export function pdfFileName(title, track) {
   return `${slug(stripMidiExt(title), 15)}_${slug(track, 10)}_sax.pdf`;

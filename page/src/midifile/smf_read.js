@@ -44,7 +44,12 @@ function varLenAt(bytes, pos) {
 const tagAt = (bytes, pos) => String.fromCharCode(bytes[pos], bytes[pos + 1], bytes[pos + 2], bytes[pos + 3]);
 
 /** Whether a lower-cased track name reads as a drum track. */
-export const nameLooksDrums = (name) => DRUM_WORDS.some((w) => String(name ?? '').toLowerCase().includes(w));
+export const nameLooksDrums = (name) =>
+  DRUM_WORDS.some((w) =>
+    String(name ?? '')
+      .toLowerCase()
+      .includes(w),
+  );
 
 /** The program most notes use, drums left out (0 when none); on a tie the program that reached the count first. */
 export function mostFrequentProgram(notes) {
@@ -127,8 +132,19 @@ function readMeta(bytes, pos, end, state, song) {
  * note-off (a stack per channel and key, kept as slots chained from `head`), reused from track to track and file to
  * file. Reading a large file thus costs no object per event, and no copy of its notes.
  */
-const reader = { notes: newNoteStore(0), start: 0, end: 0, sorted: true, head: new Int32Array(16 * 256),
-  next: new Int32Array(256), tick: new Float64Array(256), vel: new Uint8Array(256), prog: new Uint8Array(256), used: 0, free: -1 };
+const reader = {
+  notes: newNoteStore(0),
+  start: 0,
+  end: 0,
+  sorted: true,
+  head: new Int32Array(16 * 256),
+  next: new Int32Array(256),
+  tick: new Float64Array(256),
+  vel: new Uint8Array(256),
+  prog: new Uint8Array(256),
+  used: 0,
+  free: -1,
+};
 
 function grown(arr, size) {
   const out = new arr.constructor(size);
@@ -182,7 +198,12 @@ function noteOn(key, tick, vel, prog) {
     slot = p.used++;
     if (slot >= p.next.length) {
       const size = p.next.length * 2;
-      Object.assign(p, { next: grown(p.next, size), tick: grown(p.tick, size), vel: grown(p.vel, size), prog: grown(p.prog, size) });
+      Object.assign(p, {
+        next: grown(p.next, size),
+        tick: grown(p.tick, size),
+        vel: grown(p.vel, size),
+        prog: grown(p.prog, size),
+      });
     }
   }
   p.tick[slot] = tick;
@@ -263,7 +284,8 @@ function readChunk(bytes, start, end, song, index) {
   return attachNotes(track, store);
 }
 
-const toBytes = (buf) => (buf instanceof Uint8Array ? buf : new Uint8Array(buf.buffer ?? buf, buf.byteOffset ?? 0, buf.byteLength));
+const toBytes = (buf) =>
+  buf instanceof Uint8Array ? buf : new Uint8Array(buf.buffer ?? buf, buf.byteOffset ?? 0, buf.byteLength);
 
 /** The song record of a whole file; throws with one of the refusal texts above. */
 export function parseMidi(buf) {

@@ -74,7 +74,9 @@ export function writeTrackChunk(name, channel, program, tempoUs, ppq, events, in
     w.bytes([0, 0xff, 0x51, 0x03, (us >> 16) & 255, (us >> 8) & 255, us & 255]);
     w.bytes([0, 0xff, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08]);
   }
-  if (Number.isFinite(program) && Number.isFinite(channel) && channel !== 9) w.bytes([0, 0xc0 + (channel & 15), program & 127]);
+  if (Number.isFinite(program) && Number.isFinite(channel) && channel !== 9) {
+    w.bytes([0, 0xc0 + (channel & 15), program & 127]);
+  }
   let last = 0;
   for (const e of list) {
     if (!Array.isArray(e?.bytes)) continue;
@@ -103,7 +105,9 @@ export function trackEvents(track) {
     if (!order.includes(ch)) order.push(ch);
     if (!progOf.has(ch) && num(n?.prog)) progOf.set(ch, Math.trunc(n.prog) & 127);
   }
-  const events = order.filter((ch) => ch !== 9 && progOf.has(ch)).map((ch) => ({ t: 0, order: -2, bytes: [0xc0 + ch, progOf.get(ch)] }));
+  const events = order
+    .filter((ch) => ch !== 9 && progOf.has(ch))
+    .map((ch) => ({ t: 0, order: -2, bytes: [0xc0 + ch, progOf.get(ch)] }));
   for (const n of notes) {
     if (!num(n?.note)) continue;
     const start = Math.max(0, Math.round(Number(n.t) || 0));
@@ -114,7 +118,10 @@ export function trackEvents(track) {
     events.push({ t: start, order: 1, bytes: [0x90 + ch, note, vel] });
     events.push({ t: start + dur, order: 0, bytes: [0x80 + ch, note, 0] });
   }
-  return events.map((e, i) => [e, i]).sort((a, b) => a[0].t - b[0].t || a[0].order - b[0].order || a[1] - b[1]).map(([e]) => e);
+  return events
+    .map((e, i) => [e, i])
+    .sort((a, b) => a[0].t - b[0].t || a[0].order - b[0].order || a[1] - b[1])
+    .map(([e]) => e);
 }
 
 /** Format 1 file of the given chunks; the first carries the tempo. */

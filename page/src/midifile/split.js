@@ -17,7 +17,9 @@ export function normalizeSplitNote(n) {
     ch: clampInt(n.ch, 0, 15, 0),
     prog: clampInt(n.prog, 0, 127, 0),
   };
-  if (n.vib && typeof n.vib === 'object') out.vib = { on: n.vib.on, tailMs: n.vib.tailMs, rateHz: n.vib.rateHz, depthCents: n.vib.depthCents };
+  if (n.vib && typeof n.vib === 'object') {
+    out.vib = { on: n.vib.on, tailMs: n.vib.tailMs, rateHz: n.vib.rateHz, depthCents: n.vib.depthCents };
+  }
   return out;
 }
 
@@ -28,7 +30,7 @@ export function channelScore(notes) {
   const pitches = notes.map((n) => n.note).sort((a, b) => a - b);
   const avg = pitches.reduce((s, p) => s + p, 0) / pitches.length;
   const top = pitches[pitches.length - 1];
-  let score = avg + 0.40 * percentile(pitches, 0.65) + 0.18 * top;
+  let score = avg + 0.4 * percentile(pitches, 0.65) + 0.18 * top;
   const prog = mostFrequentProgram(notes);
   if (prog >= 32 && prog <= 39) score -= 28;
   if (top < 62) score -= 14;
@@ -51,7 +53,7 @@ function singleNoteScore(n, q, ppq, lastLead) {
   if (n.note >= q.q65) s += 1.8;
   else if (n.note >= q.median + 2) s += 1.0;
   if (n.note <= q.q35) s -= 1.8;
-  if (n.dur >= Math.round(0.55 * ppq)) s += 0.20;
+  if (n.dur >= Math.round(0.55 * ppq)) s += 0.2;
   if (lastLead && n.t - lastLead.t <= Math.round(1.5 * ppq)) {
     const d = Math.abs(n.note - lastLead.note);
     if (d <= 5) s += 1.35;
@@ -80,7 +82,7 @@ function splitByOnsets(notes, ppq) {
       lead.push(top);
       backing.push(...group.filter((n) => n !== top));
       lastLead = top;
-    } else if (singleNoteScore(group[0], q, ppq, lastLead) >= 0.90) {
+    } else if (singleNoteScore(group[0], q, ppq, lastLead) >= 0.9) {
       lead.push(group[0]);
       lastLead = group[0];
     } else backing.push(group[0]);
@@ -111,24 +113,45 @@ function builtTrack(name, notes, source, drums) {
   const sorted = [...notes].sort(byStartPitch);
   const end = sorted.reduce((m, n) => Math.max(m, n.t + Math.max(1, n.dur)), 0);
   const ch = sorted.length && sorted.every((n) => n.ch === sorted[0].ch) ? sorted[0].ch : null;
-  return { name, notes: sorted, durationTicks: end || source.durationTicks || 0, isDrums: drums,
-    channel: drums ? 9 : ch, mainProg: drums ? source.mainProg ?? 0 : mostFrequentProgram(sorted) };
+  return {
+    name,
+    notes: sorted,
+    durationTicks: end || source.durationTicks || 0,
+    isDrums: drums,
+    channel: drums ? 9 : ch,
+    mainProg: drums ? (source.mainProg ?? 0) : mostFrequentProgram(sorted),
+  };
 }
 
 /** The song itself, or a copy with its one melodic track split when the option is on and the source is an import. */
 export function maybeApplyMonoSplit(song, source, enabled) {
-  if (!song?.tracks?.length || !enabled || String(source ?? '').toLowerCase() !== 'import' || song._tvAutoSplitApplied) return song;
+  if (
+    !song?.tracks?.length ||
+    !enabled ||
+    String(source ?? '').toLowerCase() !== 'import' ||
+    song._tvAutoSplitApplied
+  ) {
+    return song;
+  }
   const candidates = song.tracks.map((t, i) => [t, i]).filter(([t]) => !t.isDrums && hasMelodicNote(t));
   if (candidates.length !== 1) return song;
   const [track, idx] = candidates[0];
   const parts = splitOneMelodicTrackNotes(track, song.ppq > 0 ? song.ppq : 480);
   if (!parts || !parts.lead.length || !parts.backing.length) return song;
-  const made = [builtTrack('Lead (auto)', parts.lead, track, false), builtTrack('Backing (auto)', parts.backing, track, false)];
+  const made = [
+    builtTrack('Lead (auto)', parts.lead, track, false),
+    builtTrack('Backing (auto)', parts.backing, track, false),
+  ];
   if (parts.drums.length) made.push(builtTrack('Drums (auto)', parts.drums, track, true));
   const tracks = [...song.tracks.slice(0, idx), ...made, ...song.tracks.slice(idx + 1)];
   return {
-    ...song, tracks, durationTicks: tracks.reduce((m, t) => Math.max(m, t.durationTicks), 0),
-    _tvAutoSplitApplied: true, _tvAutoSplitLeadIdx: idx, _tvAutoSplitBackingIdx: idx + 1,
-    _tvAutoSplitDrumsIdx: parts.drums.length ? idx + 2 : -1, _tvAutoSplitSourceTrackName: track.name,
+    ...song,
+    tracks,
+    durationTicks: tracks.reduce((m, t) => Math.max(m, t.durationTicks), 0),
+    _tvAutoSplitApplied: true,
+    _tvAutoSplitLeadIdx: idx,
+    _tvAutoSplitBackingIdx: idx + 1,
+    _tvAutoSplitDrumsIdx: parts.drums.length ? idx + 2 : -1,
+    _tvAutoSplitSourceTrackName: track.name,
   };
 }

@@ -1,7 +1,21 @@
 // Window-level functions of the track list and the track-to-sequence conversion.
-import { applyRangePolicy, clamp, computeDurationTicksFromNotes, detailedToTrackNotes, midiNoteToName, playbackSafeNotes,
-  ppqOf, viewerSafeNotes } from './convert.js';
-import { createTrackQueries, defaultTrackName, fillTrackSelect, normalizeMixerState, pickPreferredTrack } from './tracks.js';
+import {
+  applyRangePolicy,
+  clamp,
+  computeDurationTicksFromNotes,
+  detailedToTrackNotes,
+  midiNoteToName,
+  playbackSafeNotes,
+  ppqOf,
+  viewerSafeNotes,
+} from './convert.js';
+import {
+  createTrackQueries,
+  defaultTrackName,
+  fillTrackSelect,
+  normalizeMixerState,
+  pickPreferredTrack,
+} from './tracks.js';
 import { noteNameToMidi } from '../sound/note_names.js';
 import { attempt } from '../core/report.js';
 import { refreshMixer } from '../sound/mixer_window.js';
@@ -16,8 +30,13 @@ function readOptions(win) {
     const v = Number(val(id, def));
     return Number.isFinite(v) ? v : def;
   };
-  return { octShift: n('midiOctShift', 0), minOct: n('midiMinOct', 3), maxOct: n('midiMaxOct', 6),
-    policy: val('midiRangePolicy', 'clamp'), tone: val('midiTone', 'sax') };
+  return {
+    octShift: n('midiOctShift', 0),
+    minOct: n('midiMinOct', 3),
+    maxOct: n('midiMaxOct', 6),
+    policy: val('midiRangePolicy', 'clamp'),
+    tone: val('midiTone', 'sax'),
+  };
 }
 
 function renderable(win, name) {
@@ -29,12 +48,14 @@ function renderable(win, name) {
 function itemsFromEdit(win, idx, edit, map) {
   const items = edit.detailed;
   if (!items.some((d) => num(d?.rawMidi))) return items.filter((d) => renderable(win, d?.note));
-  const mapped = items.map((d) => {
-    if (!num(d?.rawMidi)) return d;
-    const rawMidi = Math.round(d.rawMidi);
-    const mappedMidi = map(rawMidi);
-    return { ...d, rawMidi, mappedMidi, note: midiNoteToName(mappedMidi) };
-  }).filter((d) => renderable(win, d?.note));
+  const mapped = items
+    .map((d) => {
+      if (!num(d?.rawMidi)) return d;
+      const rawMidi = Math.round(d.rawMidi);
+      const mappedMidi = map(rawMidi);
+      return { ...d, rawMidi, mappedMidi, note: midiNoteToName(mappedMidi) };
+    })
+    .filter((d) => renderable(win, d?.note));
   if (edit.source === 'import-clean') edit.detailed = mapped;
   return mapped;
 }
@@ -75,7 +96,14 @@ function buildSequenceFromTrack(win, idx, map) {
     const { mappedMidi, note, shown } = named(rawMidi);
     if (!shown) continue;
     text.push(note);
-    detailed.push({ note, rawMidi, mappedMidi, durTicks: n.dur ?? 0, startTicks: n.t ?? 0, vib: n.vib ? { ...n.vib } : null });
+    detailed.push({
+      note,
+      rawMidi,
+      mappedMidi,
+      durTicks: n.dur ?? 0,
+      startTicks: n.t ?? 0,
+      vib: n.vib ? { ...n.vib } : null,
+    });
   }
   return { text, detailed };
 }
@@ -89,7 +117,10 @@ function queriesOf(win) {
   return q;
 }
 
-const mapOf = (win) => (n, opts = readOptions(win)) => applyRangePolicy(n, opts);
+const mapOf =
+  (win) =>
+  (n, opts = readOptions(win)) =>
+    applyRangePolicy(n, opts);
 
 export const trackDisplayName = (win, idx, track, m) =>
   safe(() => queriesOf(win).displayName(idx, track, m), `Track ${Number(idx) + 1}`);
@@ -133,8 +164,10 @@ export function installTrackApi(win) {
     __tvGetVisibleMidiTrackIndexes: (m) => safe(() => q.visible(m), []),
     __tvResolveNextVisibleMidiTrackIndex: (p, m) => safe(() => q.nextVisible(p, m), -1),
     buildSequenceFromTrack: (idx) => safe(() => buildSequenceFromTrack(win, idx, map), { text: [], detailed: [] }),
-    __tvBuildViewerSafeTrackNotes: (idx) => safe(() => viewerSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
-    __tvBuildPlaybackSafeTrackNotes: (idx) => safe(() => playbackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
+    __tvBuildViewerSafeTrackNotes: (idx) =>
+      safe(() => viewerSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
+    __tvBuildPlaybackSafeTrackNotes: (idx) =>
+      safe(() => playbackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
     detailedToTrackNotes: (items) => trackNotesOf(win, items),
     populateMidiTracks: () => populateTracks(win),
   });

@@ -13,7 +13,9 @@ const CHORD_WORDS = ['chord', 'harmony', 'pad', 'comp', 'guitar', 'strings', 'br
 /** The tone a chosen track asks for: leads "alto", chord tracks "guitar_clean" over a sax tone; else unchanged. */
 export function toneForTrackName(name, currentTone) {
   const n = String(name ?? '').toLowerCase();
-  if (CHORD_WORDS.some((w) => n.includes(w))) return currentTone === 'alto' || currentTone === 'sax' ? 'guitar_clean' : currentTone;
+  if (CHORD_WORDS.some((w) => n.includes(w))) {
+    return currentTone === 'alto' || currentTone === 'sax' ? 'guitar_clean' : currentTone;
+  }
   if (n.includes('bass') || ['drum', 'kit', 'perc'].some((w) => n.includes(w))) return currentTone;
   return 'alto';
 }
@@ -21,7 +23,9 @@ export function toneForTrackName(name, currentTone) {
 function replaceDrumTrack(win, sel, idx) {
   const song = win.midiData;
   if (!song?.tracks?.[idx]?.isDrums || sel.__tvAutoSwitching) return null;
-  const pick = attempt('track_controls: __qbPickPreferredMidiTrackForPlayer', () => win.__qbPickPreferredMidiTrackForPlayer?.(song, 'chords'));
+  const pick = attempt('track_controls: __qbPickPreferredMidiTrackForPlayer', () =>
+    win.__qbPickPreferredMidiTrackForPlayer?.(song, 'chords'),
+  );
   if (!Number.isInteger(pick) || pick < 0 || pick === idx || !song.tracks[pick]) return null;
   sel.value = String(pick);
   setStatus(win, `Piste batterie ignorée : sélection automatique de ${song.tracks[pick].name || `Piste ${pick + 1}`}.`);
@@ -47,7 +51,9 @@ function onTrackChange(win, sel) {
     tone.dispatchEvent(new win.Event('change', { bubbles: true }));
   }
   win.__tvPendingPlaybackNav = null;
-  const ticks = Number.isFinite(win.midiData.durationTicks) ? win.midiData.durationTicks : win.midiData.tracks?.[idx]?.durationTicks ?? 0;
+  const ticks = Number.isFinite(win.midiData.durationTicks)
+    ? win.midiData.durationTicks
+    : (win.midiData.tracks?.[idx]?.durationTicks ?? 0);
   showSeek(win, 0, songTicksToSec(win, ticks));
 }
 
@@ -57,20 +63,33 @@ function onValidate(win) {
   if (!song?.tracks?.length) return void setStatus(win, 'Choisis un fichier MIDI.');
   let idx = Number(sel?.value);
   if (!sel || sel.value === '' || !Number.isFinite(idx)) return void setStatus(win, 'Choisir une piste MIDI.');
-  if (win.__tvMidiTrackHasPlayableNotes?.(idx) === false) return void setStatus(win, 'Cette piste MIDI est vide. Choisis une autre piste.');
+  if (win.__tvMidiTrackHasPlayableNotes?.(idx) === false) {
+    return void setStatus(win, 'Cette piste MIDI est vide. Choisis une autre piste.');
+  }
   const replaced = replaceDrumTrack(win, sel, idx);
   if (replaced !== null) {
     idx = replaced;
     sel.dispatchEvent(new win.Event('change', { bubbles: true }));
   }
-  const built = attempt('track_controls: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(idx)) ?? { text: [], detailed: [] };
+  const built = attempt('track_controls: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(idx)) ?? {
+    text: [],
+    detailed: [],
+  };
   const detailed = Array.isArray(built.detailed) && built.detailed.length ? built.detailed : null;
   setDetailed(win, detailed, 'validate-track');
   win.seqAnchorStartTicks = detailed && Number.isFinite(detailed[0].startTicks) ? detailed[0].startTicks : null;
   if (detailed) {
-    editsByTrack(win).set(idx, { detailed: detailed.map((d) => ({ ...d })), anchorStartTicks: win.seqAnchorStartTicks ?? 0, source: 'import-clean' });
+    editsByTrack(win).set(idx, {
+      detailed: detailed.map((d) => ({ ...d })),
+      anchorStartTicks: win.seqAnchorStartTicks ?? 0,
+      source: 'import-clean',
+    });
   }
-  const names = Array.isArray(built.text) ? built.text : String(built.text ?? '').split(/\s+/).filter(Boolean);
+  const names = Array.isArray(built.text)
+    ? built.text
+    : String(built.text ?? '')
+        .split(/\s+/)
+        .filter(Boolean);
   if (!names.length) return void setStatus(win, 'Aucune note à valider dans cette piste.');
   const text = byId(win, 'noteSequence');
   if (text) text.value = names.join(' ');
@@ -81,9 +100,13 @@ function onValidate(win) {
 export function bindTrackControls(win) {
   const sel = byId(win, 'midiTrackSelect');
   sel?.addEventListener('change', () => attempt('track_controls: onTrackChange', () => onTrackChange(win, sel)));
-  byId(win, 'midiValidateBtn')?.addEventListener('click', () => attempt('track_controls: onValidate', () => onValidate(win)));
+  byId(win, 'midiValidateBtn')?.addEventListener('click', () =>
+    attempt('track_controls: onValidate', () => onValidate(win)),
+  );
   let started = false;
-  win.setTimeout(() => { started = true; }, 0);
+  win.setTimeout(() => {
+    started = true;
+  }, 0);
   byId(win, 'midiOctShift')?.addEventListener('change', () => {
     if (!started) return;
     rememberShift(win);

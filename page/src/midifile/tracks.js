@@ -13,7 +13,7 @@ function normalizeEntry(raw, isViewer) {
   const vol = Number(e.vol);
   return {
     mute: e.mute === true,
-    vol: typeof e.vol === 'number' && Number.isFinite(vol) ? Math.min(1, Math.max(0, vol)) : (isViewer ? 1.0 : 0.70),
+    vol: typeof e.vol === 'number' && Number.isFinite(vol) ? Math.min(1, Math.max(0, vol)) : isViewer ? 1.0 : 0.7,
     removed: e.removed === true,
     name: typeof e.name === 'string' ? e.name.trim() : '',
   };

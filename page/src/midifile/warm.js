@@ -53,7 +53,11 @@ function warm(win) {
 /** Warms the reader once the window has loaded, its first frame has been painted and the page is idle. */
 export function warmReaderWhenIdle(win) {
   warmUps.set(win, { state: 'waiting', notes: 0 });
-  onWindowLoad(win, () => {
-    afterPaint(win).then(() => whenIdle(win, () => attempt('MIDI reader warm-up', () => warm(win))));
-  }, 'MIDI reader warm-up');
+  onWindowLoad(
+    win,
+    () => {
+      afterPaint(win).then(() => whenIdle(win, () => attempt('MIDI reader warm-up', () => warm(win))));
+    },
+    'MIDI reader warm-up',
+  );
 }

@@ -37,7 +37,11 @@ function expression(s, velocity, dur) {
 function glide(pts, { t0, interval, gapPrev, expr, dur, B, s }) {
   const scale = clamp(0.76 + (Math.abs(interval) <= 2 ? 0.1 : 0) + 0.04 * cl(expr - 0.72), 0.62, 0.94);
   pts.on = bendOfCents(interval * scale * 100);
-  const g = clamp(0.046 + Math.abs(interval) * 0.008 + Math.max(0, gapPrev) * 0.26 + 0.02 * cl(expr - 0.65), 0.05, 0.14);
+  const g = clamp(
+    0.046 + Math.abs(interval) * 0.008 + Math.max(0, gapPrev) * 0.26 + 0.02 * cl(expr - 0.65),
+    0.05,
+    0.14,
+  );
   pts.schedule.push({ t: t0 + g, val: 8192 });
   if (dur >= 0.22 && Math.abs(interval) >= 3 && B < 0.54 + 0.16 * cl(expr - 0.7)) {
     const l = clamp(round((s.jazz ? 4 : 5) + 3 * cl(expr - 0.7)), 3, 10);
@@ -59,16 +63,23 @@ function scoopAndBloom(pts, { t0, expr, dur, A, B, s, good, p }) {
   let bloom = 0.1 + 0.25 * cl(expr - 0.75) + 0.2 * cl((dur - 0.55) / 0.6) + (good ? 0.18 : 0);
   bloom = cl(bloom);
   if (B < bloom) {
-    pts.schedule.push({ t: t0 + 0.12, val: bendOfCents(Math.min(14, round((s.blues ? 10 : 7) + 6 * cl(expr - 0.7)))) },
-      { t: t0 + 0.18, val: 8192 });
+    pts.schedule.push(
+      { t: t0 + 0.12, val: bendOfCents(Math.min(14, round((s.blues ? 10 : 7) + 6 * cl(expr - 0.7)))) },
+      { t: t0 + 0.18, val: 8192 },
+    );
   }
 }
 
 function fall(pts, { t0, t1Eff, nextT0, expr, dur, B, s, good }) {
   const gapNext = Number.isFinite(nextT0) ? nextT0 - t1Eff : 9;
   if (!(gapNext > 0.12 && dur >= 0.2)) return;
-  let chance = 0.22 + 0.38 * cl(expr - 0.6) + 0.28 * cl((dur - 0.28) / 0.8) - (pts.bent ? 0 : 0.06) - (s.jazz ? 0.1 : 0)
-    - (atLeast(s.bpm, 155) ? 0.08 : 0);
+  let chance =
+    0.22 +
+    0.38 * cl(expr - 0.6) +
+    0.28 * cl((dur - 0.28) / 0.8) -
+    (pts.bent ? 0 : 0.06) -
+    (s.jazz ? 0.1 : 0) -
+    (atLeast(s.bpm, 155) ? 0.08 : 0);
   if (good) chance = Math.max(chance, 0.7);
   if (!(B < cl(chance))) return;
   let limit = s.jazz ? 52 : 65;
@@ -94,8 +105,14 @@ export function aiPitchCurve(n) {
   const A = Math.abs(Math.sin((n.note * 97 + ms * 13 + n.velocity) * 0.01));
   const B = Math.abs(Math.sin((n.note * 31 + ms * 7 + n.velocity) * 0.013));
   const good = dur >= 0.8 && expr > 1.02 && below(s.bpm, 165);
-  let p = 0.24 + 0.29 * cl(expr - 0.5) + 0.24 * cl((dur - 0.2) / 0.7) + (s.blues ? 0.06 : 0) + (s.rock ? 0.03 : 0)
-    - (s.jazz ? 0.1 : 0) - (atLeast(s.bpm, 150) ? 0.08 : 0);
+  let p =
+    0.24 +
+    0.29 * cl(expr - 0.5) +
+    0.24 * cl((dur - 0.2) / 0.7) +
+    (s.blues ? 0.06 : 0) +
+    (s.rock ? 0.03 : 0) -
+    (s.jazz ? 0.1 : 0) -
+    (atLeast(s.bpm, 150) ? 0.08 : 0);
   p = cl(p);
   const pts = { on: 8192, schedule: [], bent: false };
   const ctx = { t0: n.t0, t1Eff: n.t1Eff, nextT0: n.nextT0, interval, gapPrev, expr, dur, A, B, s, good, p };

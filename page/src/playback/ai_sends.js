@@ -25,14 +25,22 @@ export function refinedAtSetup(plan) {
 export function flagsFromConfig(chordInstrument, trackName) {
   const inst = String(chordInstrument ?? '').toLowerCase();
   const name = String(trackName ?? '').toLowerCase();
-  return { organ: has(inst, 'organ') || has(name, 'organ'), epiano: has(inst, 'epiano', 'rhodes', 'electric_piano'),
-    stringsPad: has(inst, 'pad', 'string') || has(name, 'pad', 'string'), guitar: has(inst, 'guitar') || has(name, 'guitar') };
+  return {
+    organ: has(inst, 'organ') || has(name, 'organ'),
+    epiano: has(inst, 'epiano', 'rhodes', 'electric_piano'),
+    stringsPad: has(inst, 'pad', 'string') || has(name, 'pad', 'string'),
+    guitar: has(inst, 'guitar') || has(name, 'guitar'),
+  };
 }
 
 /** Instrument flags from the track's main program (live mixer apply). */
 export function flagsFromProgram(prog) {
-  return { stringsPad: [48, 52, 88, 89].includes(prog), organ: prog >= 16 && prog <= 19, epiano: prog >= 4 && prog <= 7,
-    guitar: prog >= 24 && prog <= 31 };
+  return {
+    stringsPad: [48, 52, 88, 89].includes(prog),
+    organ: prog >= 16 && prog <= 19,
+    epiano: prog >= 4 && prog <= 7,
+    guitar: prog >= 24 && prog <= 31,
+  };
 }
 
 export function brightness(family, flags) {

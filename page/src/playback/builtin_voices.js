@@ -18,7 +18,12 @@ function vibTail(ctx, osc, vib, t0, t1) {
   const lfo = ctx.createOscillator();
   lfo.frequency.value = rate;
   const amount = ctx.createGain();
-  param(amount.gain, [['set', 0, t0], ['set', 0, Math.max(t0, tailStart - 0.03)], ['ramp', depth, tailStart], ['ramp', 0, t1 + 0.02]]);
+  param(amount.gain, [
+    ['set', 0, t0],
+    ['set', 0, Math.max(t0, tailStart - 0.03)],
+    ['ramp', depth, tailStart],
+    ['ramp', 0, t1 + 0.02],
+  ]);
   lfo.connect(amount);
   amount.connect(osc.detune);
   lfo.start(t0);
@@ -45,7 +50,12 @@ export function simpleVoice(win, { ctx, tone, freq, t0, t1, out, noiseBuf, vib }
   lfo.stop(t1 + 0.02);
   const extra = vib?.on ? vibTail(ctx, osc, vib, t0, t1) : [];
   const env = ctx.createGain();
-  param(env.gain, [['set', 0, t0], ['ramp', 0.85, t0 + 0.012], ['ramp', 0.7, t0 + 0.06], ['ramp', 0, t1]]);
+  param(env.gain, [
+    ['set', 0, t0],
+    ['ramp', 0.85, t0 + 0.012],
+    ['ramp', 0.7, t0 + 0.06],
+    ['ramp', 0, t1],
+  ]);
   const noise = ctx.createBufferSource();
   noise.buffer = noiseBuf;
   noise.loop = true;
@@ -53,7 +63,11 @@ export function simpleVoice(win, { ctx, tone, freq, t0, t1, out, noiseBuf, vib }
   nlp.type = 'lowpass';
   nlp.frequency.value = 1600;
   const ngain = ctx.createGain();
-  param(ngain.gain, [['set', 0, t0], ['ramp', 0.06, t0 + 0.02], ['ramp', 0, t1]]);
+  param(ngain.gain, [
+    ['set', 0, t0],
+    ['ramp', 0.06, t0 + 0.02],
+    ['ramp', 0, t1],
+  ]);
   osc.connect(lp);
   lp.connect(env);
   env.connect(out);
@@ -83,13 +97,20 @@ export function drumHit(win, { ctx, t0, out, noiseBuf, vel }) {
   bp.frequency.value = 900;
   bp.Q.value = 1.2;
   const env = ctx.createGain();
-  param(env.gain, [['set', 0, t0], ['ramp', 0.55 * v, t0 + 0.005], ['ramp', 0, t0 + 0.09]]);
+  param(env.gain, [
+    ['set', 0, t0],
+    ['ramp', 0.55 * v, t0 + 0.005],
+    ['ramp', 0, t0 + 0.09],
+  ]);
   src.connect(bp);
   bp.connect(env);
   env.connect(out);
   src.start(t0);
   src.stop(t0 + 0.11);
-  win.__tvTrackMidiNode?.(src, () => { bp.disconnect(); env.disconnect(); });
+  win.__tvTrackMidiNode?.(src, () => {
+    bp.disconnect();
+    env.disconnect();
+  });
 }
 
 export function backgroundSine(win, { ctx, note, t0, t1, out, vel }) {
@@ -98,7 +119,11 @@ export function backgroundSine(win, { ctx, note, t0, t1, out, vel }) {
   osc.type = 'sine';
   osc.frequency.value = midiFreq(Math.min(127, Math.max(0, note)));
   const env = ctx.createGain();
-  param(env.gain, [['set', 0, t0], ['ramp', 0.35 * v, t0 + 0.01], ['ramp', 0, t1]]);
+  param(env.gain, [
+    ['set', 0, t0],
+    ['ramp', 0.35 * v, t0 + 0.01],
+    ['ramp', 0, t1],
+  ]);
   osc.connect(env);
   env.connect(out);
   osc.start(t0);

@@ -54,7 +54,14 @@ export function ensurePlayerChain(st, ctx, now) {
   dly.connect(fbLp);
   fbLp.connect(fb);
   fb.connect(dly);
-  Object.assign(st, { gain, _comp: comp, _dryM: dry, _fxSendBus: send, _fxNodes: { wetM: wet, fbM: fb, dlyM: dly }, _chainCtx: ctx });
+  Object.assign(st, {
+    gain,
+    _comp: comp,
+    _dryM: dry,
+    _fxSendBus: send,
+    _fxNodes: { wetM: wet, fbM: fb, dlyM: dly },
+    _chainCtx: ctx,
+  });
   return st;
 }
 

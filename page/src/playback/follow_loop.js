@@ -95,7 +95,9 @@ export function startFollowLoop(win, run) {
     const cur = playhead(win, run);
     if (call(win, 'loopJumpToStartIfNeeded', cur, run.durSec) === true) return;
     if (!win.userSeeking) showSeek(win, cur, run.durSec);
-    if (win.sequenceMode && win.lastSeqStartSecDense?.length) attempt('follow_loop: followTiles', () => followTiles(win, cur));
+    if (win.sequenceMode && win.lastSeqStartSecDense?.length) {
+      attempt('follow_loop: followTiles', () => followTiles(win, cur));
+    }
     if (st.ctx.state === 'running') st.raf = win.requestAnimationFrame(tickUI);
     else park(st.ctx);
   };

@@ -7,7 +7,12 @@ import { installSeek } from './seek.js';
 import { installScheduler } from './scheduler.js';
 import { installPlayerBar } from './player_bar.js';
 import { installSeekDebug } from './seek_debug.js';
-import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence, resetTransportToStart, stopMidiPreview } from './stop.js';
+import {
+  buildSeqItemsFromNotes,
+  buildVirtualMidiFromSequence,
+  resetTransportToStart,
+  stopMidiPreview,
+} from './stop.js';
 
 export function installPlayback(win) {
   bindAll(win, {

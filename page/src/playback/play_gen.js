@@ -4,7 +4,7 @@
 /** The next generation, wrapping as an unsigned 32-bit integer, read back as a signed one. */
 export function nextPlayGen(gen) {
   const n = Number(gen);
-  return (((Number.isFinite(n) ? n : 0) >>> 0) + 1) >>> 0 | 0;
+  return ((((Number.isFinite(n) ? n : 0) >>> 0) + 1) >>> 0) | 0;
 }
 
 export function samePlayGen(a, b) {

@@ -21,8 +21,20 @@ function bindRestart(win) {
     if (call(win, '__tvIsVezezoDoriContext') !== true) return;
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
-    Object.assign(win.midiPreviewState, { offsetSec: 0, forceOffsetTicks: 0, startWall: 0, startCtxTime: 0, isPaused: false, seekChangedWhilePaused: false });
-    Object.assign(win, { seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, __tvVezezoDoriLiveFocusIdx: 0 });
+    Object.assign(win.midiPreviewState, {
+      offsetSec: 0,
+      forceOffsetTicks: 0,
+      startWall: 0,
+      startCtxTime: 0,
+      isPaused: false,
+      seekChangedWhilePaused: false,
+    });
+    Object.assign(win, {
+      seqFollowPtr: 0,
+      seqFollowActiveIdx: -1,
+      seqFollowLastTime: 0,
+      __tvVezezoDoriLiveFocusIdx: 0,
+    });
     followFromTime(win, 0);
     const items = win.lastSeqItems;
     if (Array.isArray(items) && items.length) {
@@ -79,9 +91,16 @@ async function onSeekChange(win, seek) {
 function bindSeek(win) {
   const seek = byId(win, 'midiSeek');
   if (!seek) return;
-  seek.addEventListener('pointerdown', (ev) => { win.userSeeking = true; scrub(win, seek, ev); });
-  seek.addEventListener('pointermove', (ev) => { if (win.userSeeking) scrub(win, seek, ev); });
-  win.addEventListener('pointerup', () => { win.userSeeking = false; });
+  seek.addEventListener('pointerdown', (ev) => {
+    win.userSeeking = true;
+    scrub(win, seek, ev);
+  });
+  seek.addEventListener('pointermove', (ev) => {
+    if (win.userSeeking) scrub(win, seek, ev);
+  });
+  win.addEventListener('pointerup', () => {
+    win.userSeeking = false;
+  });
   seek.addEventListener('input', () => {
     win.__lastSeekSec = Number(seek.value);
     const label = byId(win, 'midiSeekLabel');
@@ -115,7 +134,9 @@ function bindVolume(win) {
     st.masterVol = (v / 100) ** 2 * 0.25;
     if (st.gain) {
       const level = getMidiEngine(win) === 'soundfont' ? Math.min(4, st.masterVol * 2.2) : st.masterVol;
-      attempt('player_bar: setValueAtTime', () => st.gain.gain.setValueAtTime(level, st.gain.context?.currentTime ?? st.ctx?.currentTime ?? 0));
+      attempt('player_bar: setValueAtTime', () =>
+        st.gain.gain.setValueAtTime(level, st.gain.context?.currentTime ?? st.ctx?.currentTime ?? 0),
+      );
     }
     call(win, '__qbApplyNotePreviewMasterGainFromUi', v);
   });
@@ -131,14 +152,20 @@ export function isTextField(el) {
   const tag = String(el.tagName ?? '').toLowerCase();
   if (tag === 'textarea' || el.isContentEditable) return true;
   if (tag !== 'input') return false;
-  return !['button', 'checkbox', 'radio', 'range', 'submit', 'reset', 'color', 'file'].includes(String(el.type ?? '').toLowerCase());
+  return !['button', 'checkbox', 'radio', 'range', 'submit', 'reset', 'color', 'file'].includes(
+    String(el.type ?? '').toLowerCase(),
+  );
 }
 
 function playerVisible(win) {
   const btn = byId(win, 'midiPreviewBtn');
   const bar = byId(win, 'bottomMenu');
   if (!btn || !bar || btn.disabled) return false;
-  const shown = (el) => attempt('player_bar: getComputedStyle', () => win.getComputedStyle(el).display !== 'none' && win.getComputedStyle(el).visibility !== 'hidden');
+  const shown = (el) =>
+    attempt(
+      'player_bar: getComputedStyle',
+      () => win.getComputedStyle(el).display !== 'none' && win.getComputedStyle(el).visibility !== 'hidden',
+    );
   return shown(btn) && shown(bar) && (btn.getClientRects().length > 0 || bar.getClientRects().length > 0);
 }
 

@@ -12,7 +12,17 @@ const FIELD_TITLE_IDLE = 'Tempo (BPM)';
 const FIELD_TITLE_LOCKED = 'Stoppe la lecture avant de changer le tempo';
 
 export function newPlayerRecord() {
-  return { ctx: null, nodes: [], timer: null, raf: null, offsetSec: 0, durSec: 0, gain: null, masterVol: 0.25, playGen: 0 };
+  return {
+    ctx: null,
+    nodes: [],
+    timer: null,
+    raf: null,
+    offsetSec: 0,
+    durSec: 0,
+    gain: null,
+    masterVol: 0.25,
+    playGen: 0,
+  };
 }
 
 export function isPlaybackActive(win) {
@@ -26,7 +36,8 @@ function bumpPlayGen(win) {
   const st = win.midiPreviewState;
   try {
     st.playGen = nextPlayGen(st.playGen) >>> 0;
-  } catch { /* a record that refuses the write starts a new generation at 1 */
+  } catch {
+    /* a record that refuses the write starts a new generation at 1 */
     st.playGen = 1;
   }
   return st.playGen | 0;
@@ -94,9 +105,13 @@ function bindBpmField(win) {
 export function installPlayerState(win) {
   changePiece(win, { midiPreviewState: newPlayerRecord(), lastTrackIdx: null }, 'start');
   Object.assign(win, {
-    userSeeking: false, appTempoBpm: BPM_DEFAULT, __tempoPending: false, __tempoPendingTicks: null,
+    userSeeking: false,
+    appTempoBpm: BPM_DEFAULT,
+    __tempoPending: false,
+    __tempoPendingTicks: null,
     __tvBumpMidiPlayGen: () => bumpPlayGen(win),
-    __tvGetMidiPlayGen: () => (Number.isFinite(Number(win.midiPreviewState.playGen)) ? win.midiPreviewState.playGen | 0 : 0),
+    __tvGetMidiPlayGen: () =>
+      Number.isFinite(Number(win.midiPreviewState.playGen)) ? win.midiPreviewState.playGen | 0 : 0,
     __tvIsMidiPlayGenAlive: (gen) => samePlayGen(gen, win.midiPreviewState.playGen),
     __tvTrackMidiNode: (node, cleanup) => trackMidiNode(win, node, cleanup),
     __clampBpm: clampBpm,

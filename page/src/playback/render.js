@@ -9,8 +9,18 @@ import { __sfBuildGenericSaxPitchShape, __sfBuildSaxTransitionDirectives } from 
 import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
 import { aiPitchCurve, songStyle } from './ai_pitch.js';
 import { flagsFromConfig, flagsFromProgram, refineSends, refinedAtSetup } from './ai_sends.js';
-import { allocChannels, backgroundProgram, isChordLikeName, baseVelocity, cc127, leadEnd, leadVibratoOpts, noteVelocity, sendsForPlan,
-  viewerPitch } from './render_math.js';
+import {
+  allocChannels,
+  backgroundProgram,
+  isChordLikeName,
+  baseVelocity,
+  cc127,
+  leadEnd,
+  leadVibratoOpts,
+  noteVelocity,
+  sendsForPlan,
+  viewerPitch,
+} from './render_math.js';
 
 const SAX_TAIL_SEC = 0.12;
 const SAX_TONES = new Set(['soprano', 'alto', 'tenor', 'baritone', 'bass']);
@@ -45,7 +55,7 @@ function setupBuiltin(win, run, plans) {
 
 /** The configuration of the generated song being played, when the piece is one. */
 function generatedConfig(win) {
-  return String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'ai' ? win.lastGeneratedAiMidi?.cfg ?? null : null;
+  return String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'ai' ? (win.lastGeneratedAiMidi?.cfg ?? null) : null;
 }
 
 function channelSetup(win, synth, plan, ch) {
@@ -62,7 +72,9 @@ function channelSetup(win, synth, plan, ch) {
   }
   synth.midiControl(ch, 91, sends.cc91);
   synth.midiControl(ch, 93, sends.cc93);
-  if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
+  if (plan.isViewer) {
+    win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
+  }
 }
 
 /** SoundFont channels, programs, volumes and sends of the run's plans. */
@@ -75,7 +87,13 @@ export function sfAllocChannels(win, run, plans) {
     plan.sfCh = ch;
     run.mix.sfChByTrack[plan.idx] = ch;
     run.mix.sfIsPianoByTrack[plan.idx] = plan.isPiano;
-    run.mix.sfMetaByTrack[plan.idx] = { name: plan.name, prog: plan.mainProg ?? -1, piano: plan.isPiano, drums: plan.isDrums, viewer: plan.isViewer };
+    run.mix.sfMetaByTrack[plan.idx] = {
+      name: plan.name,
+      prog: plan.mainProg ?? -1,
+      piano: plan.isPiano,
+      drums: plan.isDrums,
+      viewer: plan.isViewer,
+    };
     if (synth) attempt('render: channelSetup', () => channelSetup(win, synth, plan, ch));
   }
 }
@@ -88,7 +106,16 @@ function ensureBendRange(win, plan, ch) {
 }
 
 function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
-  const shape = __sfBuildGenericSaxPitchShape(win.__sfGetSelectedSaxKind?.() ?? 'alto', note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd);
+  const shape = __sfBuildGenericSaxPitchShape(
+    win.__sfGetSelectedSaxKind?.() ?? 'alto',
+    note,
+    vel,
+    t0,
+    t1Eff,
+    nextT0,
+    lead.lastNote,
+    lead.lastEnd,
+  );
   if (!shape) return;
   opts.ccOn.push(...(shape.ccOn ?? []));
   opts.ccSchedule = [...(opts.ccSchedule ?? []), ...(shape.ccSchedule ?? [])];
@@ -100,16 +127,29 @@ function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
 /** Generated songs: the transition directives, then the pitch curve of the song's style. */
 function generatedCurve(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
   const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
-  const dir = attempt('render: __sfBuildSaxTransitionDirectives', () => __sfBuildSaxTransitionDirectives(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd,
-    { mode: 'ai', legatoBias: 0.45 }));
+  const dir = attempt('render: __sfBuildSaxTransitionDirectives', () =>
+    __sfBuildSaxTransitionDirectives(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd, {
+      mode: 'ai',
+      legatoBias: 0.45,
+    }),
+  );
   const glideAllowed = Boolean(dir?.allowLegato);
   if (dir) {
     opts.ccOn.push(...(dir.ccOn ?? []));
     opts.ccSchedule = [...(opts.ccSchedule ?? []), ...(dir.ccSchedule ?? [])];
     opts.saxPhase = dir.phase ?? (glideAllowed ? 'legato' : 'attack');
   }
-  const curve = aiPitchCurve({ note, velocity: vel, t0, t1Eff, nextT0, prevNote: lead.lastNote, prevEnd: lead.lastEnd, glideAllowed,
-    style: songStyle(win.lastGeneratedAiMidi?.cfg) });
+  const curve = aiPitchCurve({
+    note,
+    velocity: vel,
+    t0,
+    t1Eff,
+    nextT0,
+    prevNote: lead.lastNote,
+    prevEnd: lead.lastEnd,
+    glideAllowed,
+    style: songStyle(win.lastGeneratedAiMidi?.cfg),
+  });
   opts.pbOn = curve.pbOn;
   opts.pbSchedule = curve.pbSchedule;
   opts.saxPhase ??= glideAllowed ? 'legato' : 'attack';
@@ -130,9 +170,21 @@ function leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }) {
 function sfNote(win, run, plan, ev, t0, t1, nextT0) {
   const ch = Number.isFinite(plan.sfCh) ? plan.sfCh : 0;
   const viewer = plan.isViewer && !plan.isDrums;
-  const vel = noteVelocity({ vel: ev.vel, base: baseVelocity(win.document.getElementById('midiVol')?.value), viewer, tick: ev.t, note: ev.note });
-  const note = viewer ? viewerPitch({ mappedMidi: ev.mappedMidi, note: ev.note, written: win.__tvViewerTrackPitch === 'written',
-    transpose: win.__instrumentTransposeSemis }) : Math.min(127, Math.max(0, ev.note));
+  const vel = noteVelocity({
+    vel: ev.vel,
+    base: baseVelocity(win.document.getElementById('midiVol')?.value),
+    viewer,
+    tick: ev.t,
+    note: ev.note,
+  });
+  const note = viewer
+    ? viewerPitch({
+        mappedMidi: ev.mappedMidi,
+        note: ev.note,
+        written: win.__tvViewerTrackPitch === 'written',
+        transpose: win.__instrumentTransposeSemis,
+      })
+    : Math.min(127, Math.max(0, ev.note));
   let end = t1;
   let opts;
   if (viewer) {
@@ -140,21 +192,41 @@ function sfNote(win, run, plan, ev, t0, t1, nextT0) {
     if (lead) ({ t1Eff: end, opts } = lead);
   }
   if (win.__tvSfz?.enabled && attempt('render: __tvSfzShouldUse', () => win.__tvSfzShouldUse?.(plan, ev, ch))) {
-    if (attempt('render: __tvSfzSchedule', () => win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts)) === true) return;
+    if (
+      attempt('render: __tvSfzSchedule', () =>
+        win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts),
+      ) === true
+    ) {
+      return;
+    }
   }
   win.__sfScheduleNoteCh?.(run.ctx, run.master, t0, end, note, vel, ch, plan.idx, opts);
 }
 
 function builtinLead(win, run, ev, t0, t1, out) {
   const tone = toneOf(win);
-  const freq = midiFreq(viewerPitch({ mappedMidi: ev.mappedMidi, note: ev.note, written: win.__tvViewerTrackPitch === 'written',
-    transpose: win.__instrumentTransposeSemis }));
+  const freq = midiFreq(
+    viewerPitch({
+      mappedMidi: ev.mappedMidi,
+      note: ev.note,
+      written: win.__tvViewerTrackPitch === 'written',
+      transpose: win.__instrumentTransposeSemis,
+    }),
+  );
   const { ctx, noiseBuf } = run;
   const end = t1 + SAX_TAIL_SEC;
   if (tone === 'flute') return __createFluteVoice(ctx, freq, t0, end, out, noiseBuf);
   if (GUITAR_TONES.has(tone)) return __createGuitarVoice(ctx, tone, freq, t0, end, out, noiseBuf);
   if (SAX_TONES.has(tone)) {
-    const v = ev.vib?.on ? { on: true, tailMs: ev.vib.tailMs || 180, rateHz: ev.vib.rateHz || 5.5, depthCents: ev.vib.depthCents || 18, noteEnd: t1 } : null;
+    const v = ev.vib?.on
+      ? {
+          on: true,
+          tailMs: ev.vib.tailMs || 180,
+          rateHz: ev.vib.rateHz || 5.5,
+          depthCents: ev.vib.depthCents || 18,
+          noteEnd: t1,
+        }
+      : null;
     return __createSaxVoice(ctx, tone, freq, t0, end, out, noiseBuf, { bright: false, vibTail: v });
   }
   return simpleVoice(win, { ctx, tone, freq, t0, t1, out, noiseBuf, vib: ev.vib });
@@ -198,8 +270,18 @@ export function mixerApplyLive(win, run, plans) {
         }
         synth.midiControl(ch, 91, sends.cc91);
         synth.midiControl(ch, 93, sends.cc93);
-        if (plan.isViewer) win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
-        if (entryOf(plan).mute) for (const [cc, v] of [[64, 0], [123, 0], [120, 0]]) synth.midiControl(ch, cc, v);
+        if (plan.isViewer) {
+          win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
+        }
+        if (entryOf(plan).mute) {
+          for (const [cc, v] of [
+            [64, 0],
+            [123, 0],
+            [120, 0],
+          ]) {
+            synth.midiControl(ch, cc, v);
+          }
+        }
       });
     } else {
       const g = run.mix.trackGains[plan.idx];

@@ -28,7 +28,16 @@ export function isChordLikeName(name) {
 const SEND_ROLES = [
   { role: 'viewer', test: (p) => p.isViewer && !p.isDrums, cc91: 114, cc93: 18 },
   { role: 'drums', test: (p) => p.isDrums, cc91: 0, cc93: 0 },
-  { role: 'piano', test: (p, n, g) => p.isPiano || n.includes('piano') || n.includes('keys') || ((n.startsWith('piste ') || n.startsWith('track ')) && inRange(g, 0, 7)), cc91: 44, cc93: 4 },
+  {
+    role: 'piano',
+    test: (p, n, g) =>
+      p.isPiano ||
+      n.includes('piano') ||
+      n.includes('keys') ||
+      ((n.startsWith('piste ') || n.startsWith('track ')) && inRange(g, 0, 7)),
+    cc91: 44,
+    cc93: 4,
+  },
   { role: 'bass', test: (p, n, g) => n.includes('bass') || inRange(g, 32, 39), cc91: 4, cc93: 0 },
   { role: 'strings_pad', test: (p, n, g) => chordLike(n) && [48, 52, 88, 89].includes(g), cc91: 52, cc93: 8 },
   { role: 'organ', test: (p, n, g) => chordLike(n) && inRange(g, 16, 19), cc91: 38, cc93: 6 },
@@ -64,7 +73,7 @@ export function baseVelocity(slider) {
 
 /** A fixed -2..+2 per (tick, note), the same on every playback. */
 export function viewerJitter(tick, note) {
-  const seed = ((Math.imul(tick | 0, 1103515245) ^ ((note | 0) << 8) ^ 0x9e3779b9) >>> 0);
+  const seed = (Math.imul(tick | 0, 1103515245) ^ ((note | 0) << 8) ^ 0x9e3779b9) >>> 0;
   return ((seed >>> 16) % 5) - 2;
 }
 
@@ -106,15 +115,36 @@ export function leadVibratoOpts({ vib, t0, t1Eff }) {
   let tail = null;
   if (vib?.on) {
     const depth = Math.min(80, Math.max(10, vib.depthCents || 22));
-    tail = { sec: Math.min(650, Math.max(120, vib.tailMs || 220)) / 1000, base: 14,
-      peak: Math.min(88, Math.max(28, Math.round(22 + depth * 0.78))) };
+    tail = {
+      sec: Math.min(650, Math.max(120, vib.tailMs || 220)) / 1000,
+      base: 14,
+      peak: Math.min(88, Math.max(28, Math.round(22 + depth * 0.78))),
+    };
   } else if (t1Eff - t0 >= 0.45) {
     tail = { sec: 0.22, base: 10, peak: 40 };
   }
-  if (!tail) return { preOffSameKey: true, ccOn: [[68, 127], [1, 0], [2, 38], [74, 62]] };
+  if (!tail) {
+    return {
+      preOffSameKey: true,
+      ccOn: [
+        [68, 127],
+        [1, 0],
+        [2, 38],
+        [74, 62],
+      ],
+    };
+  }
   return {
     preOffSameKey: true,
-    ccOn: [[68, 127], [1, tail.base], [2, 42], [74, 64]],
-    ccSchedule: [{ t: Math.max(t0 + 0.06, t1Eff - tail.sec), cc: 1, val: tail.peak }, { t: t1Eff + 0.02, cc: 1, val: tail.base }],
+    ccOn: [
+      [68, 127],
+      [1, tail.base],
+      [2, 42],
+      [74, 64],
+    ],
+    ccSchedule: [
+      { t: Math.max(t0 + 0.06, t1Eff - tail.sec), cc: 1, val: tail.peak },
+      { t: t1Eff + 0.02, cc: 1, val: tail.base },
+    ],
   };
 }

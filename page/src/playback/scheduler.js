@@ -8,7 +8,17 @@ import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
 import { bind, call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
-import { LOOKAHEAD_SEC, START_LEAD_SEC, TIMER_MS, buildPlans, endStopDelayMs, firstNoteIdx, notesEnd, scheduleUntil, songDurationTicks } from './scheduler_math.js';
+import {
+  LOOKAHEAD_SEC,
+  START_LEAD_SEC,
+  TIMER_MS,
+  buildPlans,
+  endStopDelayMs,
+  firstNoteIdx,
+  notesEnd,
+  scheduleUntil,
+  songDurationTicks,
+} from './scheduler_math.js';
 import { startFollowLoop } from './follow_loop.js';
 import { followFromTime } from './seek.js';
 import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
@@ -34,7 +44,9 @@ function handMixToRun(win, run, plans) {
 }
 
 function converted(win, detailed) {
-  const notes = Array.isArray(detailed) ? attempt('scheduler: detailedToTrackNotes', () => win.detailedToTrackNotes?.(detailed)) : null;
+  const notes = Array.isArray(detailed)
+    ? attempt('scheduler: detailedToTrackNotes', () => win.detailedToTrackNotes?.(detailed))
+    : null;
   return Array.isArray(notes) && notes.length ? notes : null;
 }
 
@@ -44,7 +56,12 @@ export function effectiveViewerNotes(win, song, trackIdx) {
   const edit = win.midiEditsByTrack instanceof Map ? win.midiEditsByTrack.get(trackIdx) : null;
   if (edit && Array.isArray(edit.detailed)) return converted(win, edit.detailed) ?? own;
   if (String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'import') {
-    return converted(win, attempt('scheduler: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(trackIdx)?.detailed)) ?? own;
+    return (
+      converted(
+        win,
+        attempt('scheduler: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(trackIdx)?.detailed),
+      ) ?? own
+    );
   }
   return own;
 }
@@ -65,8 +82,10 @@ function notesOf(win, viewerNotes) {
   return (track, idx, isViewer, isDrums) => {
     if (isViewer) return viewerNotes;
     if (isDrums) return track.notes ?? [];
-    const safe = attempt('scheduler: __tvBuildPlaybackSafeTrackNotes', () => win.__tvBuildPlaybackSafeTrackNotes?.(idx));
-    return Array.isArray(safe) && safe.length ? safe : track.notes ?? [];
+    const safe = attempt('scheduler: __tvBuildPlaybackSafeTrackNotes', () =>
+      win.__tvBuildPlaybackSafeTrackNotes?.(idx),
+    );
+    return Array.isArray(safe) && safe.length ? safe : (track.notes ?? []);
   };
 }
 
@@ -117,13 +136,20 @@ async function readySoundFont(win, ctx, st, alive) {
     call(win, '__sfSetStatus', 'FAILED');
     call(win, '__sfSetPlayEnabled', false);
     console.warn('SoundFont init failed:', err);
-    const text = ['SoundFont (SF2) indisponible.', err?.message || 'SoundFont introuvable', `Attendu (ressource bundle): ${SF_RESOURCE}`].join('\n\n');
+    const text = [
+      'SoundFont (SF2) indisponible.',
+      err?.message || 'SoundFont introuvable',
+      `Attendu (ressource bundle): ${SF_RESOURCE}`,
+    ].join('\n\n');
     (win.appAlert ?? win.alert)?.call(win, text);
     win.stopMidiPreview();
     return false;
   }
   if (!alive()) return false;
-  attempt('scheduler: midiAllNotesOff', () => { win.__sfState.synth.midiAllNotesOff(); win.__sfState.synth.midiAllSoundsOff(); });
+  attempt('scheduler: midiAllNotesOff', () => {
+    win.__sfState.synth.midiAllNotesOff();
+    win.__sfState.synth.midiAllSoundsOff();
+  });
   call(win, '__sfSetStatus', 'OK');
   call(win, '__sfSetPlayEnabled', true);
   return true;
@@ -194,7 +220,10 @@ export async function previewTrack(win, trackIdxIn) {
   let now = ctx.currentTime + START_LEAD_SEC;
   ensurePlayerChain(st, ctx, now);
   const engine = getMidiEngine(win);
-  attempt('scheduler: cancelScheduledValues', () => { st.gain.gain.cancelScheduledValues(now); st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now); });
+  attempt('scheduler: cancelScheduledValues', () => {
+    st.gain.gain.cancelScheduledValues(now);
+    st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now);
+  });
   if (engine === 'soundfont' && !(await readySoundFont(win, ctx, st, alive))) return;
   st.fxSendBus = st._fxSendBus;
 
@@ -204,8 +233,19 @@ export async function previewTrack(win, trackIdxIn) {
   st._skipBgCarryOnRestart = false;
   for (const p of plans) p.nextIdx = firstNoteIdx(p.notes, offsetTicks, skipCarry && !p.isViewer);
   st.mix = { engine, trackGains: {}, sfChByTrack: {}, sfIsPianoByTrack: {}, sfMetaByTrack: {} };
-  const run = { ctx, engine, master: st.gain, sendBus: st._fxSendBus, noiseBuf: attempt('scheduler: noiseBuffer', () => noiseBuffer(ctx)), mix: st.mix, alive,
-    startCtxTime: now, baseOffsetTicks: offsetTicks, speed, toSec: (t) => win.midiTicksToSeconds(t) };
+  const run = {
+    ctx,
+    engine,
+    master: st.gain,
+    sendBus: st._fxSendBus,
+    noiseBuf: attempt('scheduler: noiseBuffer', () => noiseBuffer(ctx)),
+    mix: st.mix,
+    alive,
+    startCtxTime: now,
+    baseOffsetTicks: offsetTicks,
+    speed,
+    toSec: (t) => win.midiTicksToSeconds(t),
+  };
   if (engine === 'soundfont') sfAllocChannels(win, run, plans);
   else attempt('scheduler: setupBuiltin', () => setupBuiltin(win, run, plans));
   handMixToRun(win, run, plans);
@@ -218,14 +258,21 @@ export async function previewTrack(win, trackIdxIn) {
   const render = (plan, ev, t0, t1, trim, nextT0) => scheduleOneTrack(win, run, plan, ev, t0, t1, trim, nextT0);
   let done = scheduleUntil(plans, ctx.currentTime + LOOKAHEAD_SEC, run, render);
   if (!done) {
-    intervalWhileRunning(win, ctx, () => {
-      if (!win.__tvIsMidiPlayGenAlive(gen) || !st.ctx || !audioRuns(st.ctx)) return;
-      done = scheduleUntil(plans, st.ctx.currentTime + LOOKAHEAD_SEC, run, render);
-      if (done) {
-        win.clearInterval(st.scheduler);
-        st.scheduler = null;
-      }
-    }, TIMER_MS, st, 'scheduler'); // rests while paused
+    intervalWhileRunning(
+      win,
+      ctx,
+      () => {
+        if (!win.__tvIsMidiPlayGenAlive(gen) || !st.ctx || !audioRuns(st.ctx)) return;
+        done = scheduleUntil(plans, st.ctx.currentTime + LOOKAHEAD_SEC, run, render);
+        if (done) {
+          win.clearInterval(st.scheduler);
+          st.scheduler = null;
+        }
+      },
+      TIMER_MS,
+      st,
+      'scheduler',
+    ); // rests while paused
   }
   startFollowLoop(win, { gen, durSec, offsetSec });
   // The end stop counts from now; the music starts at the run's clock.

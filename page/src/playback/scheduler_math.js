@@ -17,7 +17,11 @@ export function isDrumsTrack(track) {
 export function isPianoTrack(track) {
   const name = lower(track?.name);
   const prog = Number.isFinite(track?.mainProg) ? track.mainProg : -1;
-  return name.includes('piano') || name.includes('keys') || ((name === '' || name.startsWith('piste ')) && prog >= 0 && prog <= 7);
+  return (
+    name.includes('piano') ||
+    name.includes('keys') ||
+    ((name === '' || name.startsWith('piste ')) && prog >= 0 && prog <= 7)
+  );
 }
 
 /** One plan per track, in track order; `notesOf(track, idx, isViewer, isDrums)` picks the notes it plays. */
@@ -27,9 +31,19 @@ export function buildPlans(tracks, viewerIdx, notesOf, mixEntry) {
     if (!track) return;
     const isViewer = idx === viewerIdx;
     const isDrums = isDrumsTrack(track);
-    plans.push({ idx, name: track.name || `Piste ${idx + 1}`, isViewer, isDrums, isPiano: isPianoTrack(track),
-      mainProg: Number.isFinite(track.mainProg) ? track.mainProg : 0, notes: notesOf(track, idx, isViewer, isDrums) ?? [],
-      nextIdx: 0, state: mixEntry(idx, isViewer), sfCh: null, gainNode: null });
+    plans.push({
+      idx,
+      name: track.name || `Piste ${idx + 1}`,
+      isViewer,
+      isDrums,
+      isPiano: isPianoTrack(track),
+      mainProg: Number.isFinite(track.mainProg) ? track.mainProg : 0,
+      notes: notesOf(track, idx, isViewer, isDrums) ?? [],
+      nextIdx: 0,
+      state: mixEntry(idx, isViewer),
+      sfCh: null,
+      gainNode: null,
+    });
   });
   return plans;
 }

@@ -12,15 +12,20 @@ import { isHandEntryContext } from '../core/hand_entry.js';
 
 export { setSeekUI, showSeek };
 
-
 export function getCurrentPlayheadSec(win) {
   try {
     const st = win.midiPreviewState;
     const ctx = st?.ctx;
     // Paused, the context's clock may run on: the playhead is the kept position on the slider.
     const ctxTime = ctx && !transportPaused(win) ? ctx.currentTime : NaN;
-    return playheadSec({ userSeeking: win.userSeeking, sliderValue: byId(win, 'midiSeek')?.value, ctxTime,
-      offsetSec: Number(st.offsetSec) || 0, startCtxTime: Number(st.startCtxTime) || 0, speed: getMidiSpeed(win) });
+    return playheadSec({
+      userSeeking: win.userSeeking,
+      sliderValue: byId(win, 'midiSeek')?.value,
+      ctxTime,
+      offsetSec: Number(st.offsetSec) || 0,
+      startCtxTime: Number(st.startCtxTime) || 0,
+      speed: getMidiSpeed(win),
+    });
   } catch (error) {
     report('playhead', error);
     return 0;
@@ -36,8 +41,12 @@ export function activeViewerTrackIdx(win) {
 
 export function resolveSeekDurationSec(win, trackIdx) {
   const track = win.midiData?.tracks?.[trackIdx];
-  const candidates = [track ? win.midiTicksToSeconds(track.durationTicks ?? 0) : 0, songDurSec(win),
-    win.midiPreviewState?.durSec, Number(byId(win, 'midiSeek')?.max)];
+  const candidates = [
+    track ? win.midiTicksToSeconds(track.durationTicks ?? 0) : 0,
+    songDurSec(win),
+    win.midiPreviewState?.durSec,
+    Number(byId(win, 'midiSeek')?.max),
+  ];
   return candidates.find((v) => Number.isFinite(v) && v > 0) ?? 0;
 }
 
@@ -100,8 +109,14 @@ export function getPreferredSequenceFocusIdx(win) {
     const playing = transportPlaying(win) && Boolean(st.scheduler || st.timer || st.raf);
     const paused = transportPaused(win);
     const byTime = win.findSeqIdxForTime?.(getCurrentPlayheadSec(win));
-    return preferredFocusIdx({ count: items.length, activeIdx: win.seqFollowActiveIdx, followPtr: win.seqFollowPtr,
-      playheadIdx: byTime, handEntryIdle: isHandEntryContext(win) && !playing && !paused, liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx });
+    return preferredFocusIdx({
+      count: items.length,
+      activeIdx: win.seqFollowActiveIdx,
+      followPtr: win.seqFollowPtr,
+      playheadIdx: byTime,
+      handEntryIdle: isHandEntryContext(win) && !playing && !paused,
+      liveFocusIdx: win.__tvVezezoDoriLiveFocusIdx,
+    });
   } catch (error) {
     report('sequence focus', error);
     return -1;
@@ -124,13 +139,16 @@ export function getSeekSecNow(win) {
 
 export function installSeek(win) {
   Object.assign(win, {
-    __lastSeekSec: 0, __tvPendingPlaybackNav: null,
+    __lastSeekSec: 0,
+    __tvPendingPlaybackNav: null,
     getCurrentPlayheadSec: () => getCurrentPlayheadSec(win),
     setSeekUI: (sec, dur) => showSeek(win, sec, dur),
     seqSetFollowFromTime: (sec) => followFromTime(win, sec),
     __qbGetActiveViewerTrackIdx: () => activeViewerTrackIdx(win),
-    __qbResolveSeekDurationSec: (trackIdx) => attempt('seek: resolveSeekDurationSec', () => resolveSeekDurationSec(win, trackIdx)) ?? 0,
-    __qbArmPendingPlaybackNav: (sec, ticks, trackIdx) => attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, sec, ticks, trackIdx)),
+    __qbResolveSeekDurationSec: (trackIdx) =>
+      attempt('seek: resolveSeekDurationSec', () => resolveSeekDurationSec(win, trackIdx)) ?? 0,
+    __qbArmPendingPlaybackNav: (sec, ticks, trackIdx) =>
+      attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, sec, ticks, trackIdx)),
     __qbConsumePendingPlaybackNav: (idx) => consumePendingPlaybackNav(win, idx),
     __tvGetPreferredSequenceFocusIdx: () => getPreferredSequenceFocusIdx(win),
     __getSeekSecNow: () => getSeekSecNow(win),

@@ -8,9 +8,13 @@ export function installSeekDebug(win) {
   win.__tvDbgSeekInit = true;
   win.__tvDbgSeekEnabled = false;
   win.__tvDbgSeek = (ev) => seekDebug(win, ev);
-  win.document.addEventListener('keydown', (ev) => {
-    if (!(ev.ctrlKey && ev.altKey && String(ev.key).toLowerCase() === 'd')) return;
-    win.__tvDbgSeekEnabled = !win.__tvDbgSeekEnabled;
-    setStatus(win, `[DBG] seek debug ${win.__tvDbgSeekEnabled ? 'ON' : 'OFF'}`);
-  }, { capture: true });
+  win.document.addEventListener(
+    'keydown',
+    (ev) => {
+      if (!(ev.ctrlKey && ev.altKey && String(ev.key).toLowerCase() === 'd')) return;
+      win.__tvDbgSeekEnabled = !win.__tvDbgSeekEnabled;
+      setStatus(win, `[DBG] seek debug ${win.__tvDbgSeekEnabled ? 'ON' : 'OFF'}`);
+    },
+    { capture: true },
+  );
 }

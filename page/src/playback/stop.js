@@ -54,7 +54,11 @@ function releaseContext(win, st) {
 
 function emptyParticles(win) {
   for (const sel of ['#seqHighlight .noteFillWrap .laserParticles', '#seqHighlight .noteFillWrap .burnParticles']) {
-    attempt('stop: forEach', () => win.document.querySelectorAll(sel).forEach((el) => { el.innerHTML = ''; }));
+    attempt('stop: forEach', () =>
+      win.document.querySelectorAll(sel).forEach((el) => {
+        el.innerHTML = '';
+      }),
+    );
   }
   call(win, '__tvRecolorLaserParticles');
 }
@@ -117,7 +121,13 @@ export function resetTransportToStart(win, opts = {}) {
   const st = win.midiPreviewState;
   const behavior = opts?.behavior === 'smooth' ? 'smooth' : 'auto';
   const dur = st.durSec > 0 ? st.durSec : 0;
-  Object.assign(st, { offsetSec: 0, startCtxTime: 0, forceOffsetTicks: null, isPaused: false, seekChangedWhilePaused: false });
+  Object.assign(st, {
+    offsetSec: 0,
+    startCtxTime: 0,
+    forceOffsetTicks: null,
+    isPaused: false,
+    seekChangedWhilePaused: false,
+  });
   win.__tvPendingPlaybackNav = null;
   attempt('stop: midiSeek', () => {
     const seek = byId(win, 'midiSeek');
@@ -157,7 +167,9 @@ function shownItems(win) {
     if (copy[0] && typeof copy[0] === 'object') return copy;
     return buildSeqItemsFromNotes(win, copy) ?? copy;
   }
-  const words = String(byId(win, 'noteSequence')?.value ?? '').split(/\s+/).filter(Boolean);
+  const words = String(byId(win, 'noteSequence')?.value ?? '')
+    .split(/\s+/)
+    .filter(Boolean);
   return words.length ? buildSeqItemsFromNotes(win, words) : null;
 }
 

@@ -15,7 +15,11 @@ export function watchNotesWhilePlaying(win) {
   if (!box || box.dataset.tvPlayingPoll === '1') return null;
   box.dataset.tvPlayingPoll = '1';
   holdAwake(win, () => isPieceRunning(win));
-  return pollWhileAwake(win, () => {
-    box.classList.toggle('playing', isPieceRunning(win));
-  }, NOTES_POLL_MS);
+  return pollWhileAwake(
+    win,
+    () => {
+      box.classList.toggle('playing', isPieceRunning(win));
+    },
+    NOTES_POLL_MS,
+  );
 }

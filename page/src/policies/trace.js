@@ -33,16 +33,27 @@ export function traced(win, fn, line) {
 }
 
 export function installTracePoints(win) {
-  for (const [name, line] of [['previewTrack', 'previewTrack() -> MIDI START'], ['stopMidiPreview', 'stopMidiPreview() -> MIDI STOP']]) {
-    wrap(win, name, (next, ...args) => {
-      safeTrace(win, line);
-      return next(...args);
-    }, 'trace');
+  for (const [name, line] of [
+    ['previewTrack', 'previewTrack() -> MIDI START'],
+    ['stopMidiPreview', 'stopMidiPreview() -> MIDI STOP'],
+  ]) {
+    wrap(
+      win,
+      name,
+      (next, ...args) => {
+        safeTrace(win, line);
+        return next(...args);
+      },
+      'trace',
+    );
   }
   for (const ctor of [win.AudioContext, win.webkitAudioContext]) {
     const proto = ctor?.prototype;
     if (!proto) continue;
-    for (const [name, line] of [['resume', 'AudioContext.resume()'], ['suspend', 'AudioContext.suspend()']]) {
+    for (const [name, line] of [
+      ['resume', 'AudioContext.resume()'],
+      ['suspend', 'AudioContext.suspend()'],
+    ]) {
       if (Object.hasOwn(proto, name)) proto[name] = traced(win, proto[name], line);
     }
   }

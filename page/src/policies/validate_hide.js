@@ -12,7 +12,13 @@ function hiddenContainer(doc) {
   if (box) return box;
   box = doc.createElement('div');
   box.id = HIDDEN_ID;
-  for (const [name, value] of [['display', 'none'], ['visibility', 'hidden'], ['width', '0'], ['height', '0'], ['overflow', 'hidden']]) {
+  for (const [name, value] of [
+    ['display', 'none'],
+    ['visibility', 'hidden'],
+    ['width', '0'],
+    ['height', '0'],
+    ['overflow', 'hidden'],
+  ]) {
     box.style.setProperty(name, value, 'important');
   }
   doc.body.appendChild(box);

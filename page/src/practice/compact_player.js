@@ -52,16 +52,21 @@ export function watchCompactModes(win) {
 
 /** In Learn mode while playing, each highlight move keeps the animated picture off the tile and in the background. */
 export function withholdPictureInLearnPlay(win) {
-  wrap(win, 'showSeqHighlightForIdx', (next, ...args) => {
-    if (getSeqChainMode(win) !== 'follow' || !playbackRunning(win)) return next(...args);
-    const url = win.__qb_instrumentGifUrl;
-    win.__qb_instrumentGifUrl = null;
-    try {
-      return next(...args);
-    } finally {
-      win.__qb_instrumentGifUrl = url;
-    }
-  }, 'learn-play-picture');
+  wrap(
+    win,
+    'showSeqHighlightForIdx',
+    (next, ...args) => {
+      if (getSeqChainMode(win) !== 'follow' || !playbackRunning(win)) return next(...args);
+      const url = win.__qb_instrumentGifUrl;
+      win.__qb_instrumentGifUrl = null;
+      try {
+        return next(...args);
+      } finally {
+        win.__qb_instrumentGifUrl = url;
+      }
+    },
+    'learn-play-picture',
+  );
 }
 
 export const COMPACT_CSS = `

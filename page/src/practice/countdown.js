@@ -20,7 +20,10 @@ const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
 const SF_WAIT_MS = 3200;
 const PRELOAD_WAIT_MS = 2600;
 
-const lower = (v) => String(v ?? '').trim().toLowerCase();
+const lower = (v) =>
+  String(v ?? '')
+    .trim()
+    .toLowerCase();
 // The audio is readied for at most `ms`; a readying that fails is reported and the count-down goes on without it.
 const race = (win, promise, ms) =>
   Promise.race([Promise.resolve(promise).catch((error) => report('count-down audio readying', error)), delay(win, ms)]);
@@ -162,7 +165,8 @@ export function createAutoPlay(win) {
     }
   }
 
-  const eligible = () => (ELIGIBLE_SOURCES.has(lower(win.__tvCurrentMidiSource)) ? lower(win.__tvCurrentMidiSource) : '');
+  const eligible = () =>
+    ELIGIBLE_SOURCES.has(lower(win.__tvCurrentMidiSource)) ? lower(win.__tvCurrentMidiSource) : '';
   const trackFromSelect = () => {
     const v = Number(byId(win, 'midiTrackSelect')?.value);
     return Number.isFinite(v) ? v : 0;

@@ -19,7 +19,8 @@ export function countClickLevel(volume, accent) {
 
 /** Wave and pitch of a count-down click for the metronome's sound. */
 export function countClickSound(sound, accent) {
-  const [type, hi, lo] = sound === 'wood' ? ['triangle', 1160, 860] : sound === 'beep' ? ['sine', 1240, 920] : ['square', 1450, 1020];
+  const [type, hi, lo] =
+    sound === 'wood' ? ['triangle', 1160, 860] : sound === 'beep' ? ['sine', 1240, 920] : ['square', 1450, 1020];
   return { type, hz: accent ? hi : lo, fallSec: accent ? 0.085 : 0.065, stopSec: accent ? 0.1 : 0.075 };
 }
 

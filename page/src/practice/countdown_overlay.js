@@ -46,7 +46,8 @@ export function countdownOverlay(win) {
     el = doc.createElement('div');
     el.id = ID;
     el.setAttribute('aria-hidden', 'true');
-    el.innerHTML = '<div class="tv-cd-wrap"><div class="tv-cd-ring"></div><div class="tv-cd-text">3</div><div class="tv-cd-sub">Get ready</div></div>';
+    el.innerHTML =
+      '<div class="tv-cd-wrap"><div class="tv-cd-ring"></div><div class="tv-cd-text">3</div><div class="tv-cd-sub">Get ready</div></div>';
     doc.body.append(el);
   }
   const text = el.querySelector('.tv-cd-text');
@@ -59,10 +60,14 @@ export function countdownOverlay(win) {
   // Live from the frame after the one that shows the card still.
   const liveSoon = () => {
     still();
-    const next = () => liveFrames.set(el, win.requestAnimationFrame(() => {
-      liveFrames.delete(el);
-      el.classList.add('tv-live');
-    }));
+    const next = () =>
+      liveFrames.set(
+        el,
+        win.requestAnimationFrame(() => {
+          liveFrames.delete(el);
+          el.classList.add('tv-live');
+        }),
+      );
     liveFrames.set(el, win.requestAnimationFrame(next));
   };
   return {

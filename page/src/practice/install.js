@@ -7,8 +7,18 @@ import { setZoomPolicy } from '../core/zoom.js';
 import { attempt, report } from '../core/report.js';
 import { byId } from '../core/dom.js';
 import { onDomReady, onWindowLoad } from '../core/startup.js';
-import { disableLoopAndClearSelection, disableLoopAndRefresh, enableLoopWholeScale, getBoundsSec, loopJumpToStartIfNeeded,
-  newLoopState, setEndPoint, setLoopFromSelection, setStartPoint, toggleLoop } from './loop.js';
+import {
+  disableLoopAndClearSelection,
+  disableLoopAndRefresh,
+  enableLoopWholeScale,
+  getBoundsSec,
+  loopJumpToStartIfNeeded,
+  newLoopState,
+  setEndPoint,
+  setLoopFromSelection,
+  setStartPoint,
+  toggleLoop,
+} from './loop.js';
 import { updateLoopUI } from './loop_ui.js';
 import { mountBanner } from './loop_banner.js';
 import { bindLoopPopover } from './loop_popover.js';
@@ -41,14 +51,18 @@ export function installLoop(win) {
     __tvSetLoopFromSelection: (indices) => setLoopFromSelection(win, indices),
   });
   mountBanner(win);
-  onDomReady(win, () => {
-    arrangePlayerBar(win);
-    byId(win, 'loopSetStartBtn')?.addEventListener('click', () => setStartPoint(win));
-    byId(win, 'loopSetEndBtn')?.addEventListener('click', () => setEndPoint(win));
-    byId(win, 'loopToggleBtn')?.addEventListener('click', () => toggleLoop(win));
-    bindLoopPopover(win);
-    updateLoopUI(win);
-  }, 'loop controls');
+  onDomReady(
+    win,
+    () => {
+      arrangePlayerBar(win);
+      byId(win, 'loopSetStartBtn')?.addEventListener('click', () => setStartPoint(win));
+      byId(win, 'loopSetEndBtn')?.addEventListener('click', () => setEndPoint(win));
+      byId(win, 'loopToggleBtn')?.addEventListener('click', () => toggleLoop(win));
+      bindLoopPopover(win);
+      updateLoopUI(win);
+    },
+    'loop controls',
+  );
 }
 
 function installMetronome(win) {
@@ -80,21 +94,35 @@ function installCues(win) {
     hideSeqPrehitCue: () => hideSeqPrehitCue(win),
     __tvRecolorLaserParticles: () => recolorLaserParticles(win),
   });
-  wrap(win, 'showSeqHighlightForIdx', (next, idx) => {
-    const out = next(idx);
-    attempt('note colour', () => colorAfterHighlight(win, idx));
-    attempt('timing cues', () => cuesAfterHighlight(win, idx));
-    return out;
-  }, 'cues');
-  wrap(win, 'hideSeqHighlight', (next, ...args) => {
-    const out = next(...args);
-    attempt('timing cues', () => hideSeqPrehitCue(win));
-    return out;
-  }, 'cues');
-  onDomReady(win, () => {
-    installProgressEffect(win);
-    hideSeqPrehitCue(win);
-  }, 'timing cues');
+  wrap(
+    win,
+    'showSeqHighlightForIdx',
+    (next, idx) => {
+      const out = next(idx);
+      attempt('note colour', () => colorAfterHighlight(win, idx));
+      attempt('timing cues', () => cuesAfterHighlight(win, idx));
+      return out;
+    },
+    'cues',
+  );
+  wrap(
+    win,
+    'hideSeqHighlight',
+    (next, ...args) => {
+      const out = next(...args);
+      attempt('timing cues', () => hideSeqPrehitCue(win));
+      return out;
+    },
+    'cues',
+  );
+  onDomReady(
+    win,
+    () => {
+      installProgressEffect(win);
+      hideSeqPrehitCue(win);
+    },
+    'timing cues',
+  );
 }
 
 const PICTURE_REFRESH_MS = 800;
@@ -110,14 +138,19 @@ function installPulses(win) {
     __qb_setInstrumentGifSource: createGifSource(win),
   });
   if (win.__qb_instrumentGifUrl === undefined) win.__qb_instrumentGifUrl = null;
-  wrap(win, 'pulseKeysAtSeqIdx', (next, idx, ms, note) => {
-    try {
-      return pulses.choose(next, idx, ms, note);
-    } catch (error) {
-      report('pulse choice', error);
-      return next(idx, ms, note);
-    }
-  }, 'pulses');
+  wrap(
+    win,
+    'pulseKeysAtSeqIdx',
+    (next, idx, ms, note) => {
+      try {
+        return pulses.choose(next, idx, ms, note);
+      } catch (error) {
+        report('pulse choice', error);
+        return next(idx, ms, note);
+      }
+    },
+    'pulses',
+  );
   pollWhileAwake(win, () => attempt('picture refresh', () => updateBgLayer(win)), PICTURE_REFRESH_MS);
 }
 
@@ -126,16 +159,24 @@ function installAutoPlay(win) {
   const auto = createAutoPlay(win);
   bindAll(win, { __tvRestartValidatedTrackWithCountdown: (opts) => auto.restart(opts) });
   withholdPictureInLearnPlay(win);
-  onDomReady(win, () => {
-    countdownOverlay(win);
-    win.addEventListener('click', auto.guard, true);
-    byId(win, 'midiValidateBtn')?.addEventListener('click', auto.onValidate);
-    watchCompactModes(win);
-    win.setTimeout(() => arrangePlayerBar(win), 0);
-  }, 'count-down and compact player');
-  onWindowLoad(win, () => {
-    for (const ms of [0, 120, 500]) win.setTimeout(() => attempt('player bar', () => arrangePlayerBar(win)), ms);
-  }, 'player bar arrangement');
+  onDomReady(
+    win,
+    () => {
+      countdownOverlay(win);
+      win.addEventListener('click', auto.guard, true);
+      byId(win, 'midiValidateBtn')?.addEventListener('click', auto.onValidate);
+      watchCompactModes(win);
+      win.setTimeout(() => arrangePlayerBar(win), 0);
+    },
+    'count-down and compact player',
+  );
+  onWindowLoad(
+    win,
+    () => {
+      for (const ms of [0, 120, 500]) win.setTimeout(() => attempt('player bar', () => arrangePlayerBar(win)), ms);
+    },
+    'player bar arrangement',
+  );
 }
 
 export function installPractice(win) {

@@ -41,7 +41,9 @@ export function createPulses(win) {
     const el = win.document.createElement('div');
     el.className = 'tvFollowLitePulse';
     el.setAttribute('aria-hidden', 'true');
-    el.addEventListener('animationend', (ev) => { if (ev.target === el) el.classList.remove('tvFollowLitePulseAnim'); });
+    el.addEventListener('animationend', (ev) => {
+      if (ev.target === el) el.classList.remove('tvFollowLitePulseAnim');
+    });
     const last = box.querySelector('.tvFollowLitePulse');
     if (last) last.replaceWith(el);
     else box.append(el);
@@ -82,7 +84,10 @@ export function createPulses(win) {
     if (m !== 'snap') return;
     el.classList.add('tvSnapLitePulseHold');
     if (timers.hold) win.clearTimeout(timers.hold);
-    timers.hold = win.setTimeout(() => el.classList.remove('tvSnapLitePulseHold'), remaining(idx, Math.max(420, dur + 160)));
+    timers.hold = win.setTimeout(
+      () => el.classList.remove('tvSnapLitePulseHold'),
+      remaining(idx, Math.max(420, dur + 160)),
+    );
   }
 
   function tint(idx, ms, note) {
@@ -138,7 +143,13 @@ export function createPulses(win) {
     const dur = keyPulseDurationMs(ms);
     const rgb = noteRgb(win, key);
     const y = placed.y - (win.__seqVirtual ? win.__seqVirtualY0 || 0 : 0);
-    Object.assign(group.style, { left: `${placed.x}px`, top: `${y}px`, width: `${DATA.W}px`, height: `${DATA.H}px`, color: `rgb(${rgb})` });
+    Object.assign(group.style, {
+      left: `${placed.x}px`,
+      top: `${y}px`,
+      width: `${DATA.W}px`,
+      height: `${DATA.H}px`,
+      color: `rgb(${rgb})`,
+    });
     group.style.setProperty('--tv-seq-dom-pulse-rgb', rgb);
     group.style.setProperty('--tv-seq-dom-pulse-dur', `${dur}ms`);
     group.style.setProperty('--tv-seq-dom-pulse-scale', String(keyPulsePeak(ids.length)));
@@ -148,7 +159,12 @@ export function createPulses(win) {
       const [x0, y0, x1, y1] = r.bbox;
       const el = doc.createElement('div');
       el.className = 'tvSeqDomPulseRegion tvSeqDomPulseRegionAnim';
-      Object.assign(el.style, { left: `${x0}px`, top: `${y0}px`, width: `${x1 - x0 + 1}px`, height: `${y1 - y0 + 1}px` });
+      Object.assign(el.style, {
+        left: `${x0}px`,
+        top: `${y0}px`,
+        width: `${x1 - x0 + 1}px`,
+        height: `${y1 - y0 + 1}px`,
+      });
       el.style.setProperty('--tv-seq-dom-pulse-rgb', rgb);
       const mask = `url("${r.maskDataUrl}")`;
       for (const p of ['maskImage', 'webkitMaskImage']) el.style[p] = mask;
@@ -169,7 +185,9 @@ export function createPulses(win) {
       tint(idx, ms, note);
       return next(idx, ms, note);
     }
-    if (m === 'follow' && KEY_PULSE_SOURCES.has(String(win.__tvCurrentMidiSource ?? '').toLowerCase())) return keyPulse(idx, ms, note);
+    if (m === 'follow' && KEY_PULSE_SOURCES.has(String(win.__tvCurrentMidiSource ?? '').toLowerCase())) {
+      return keyPulse(idx, ms, note);
+    }
     return next(idx, ms, note);
   }
 

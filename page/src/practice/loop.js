@@ -66,8 +66,15 @@ export function loopJumpToStartIfNeeded(win, curSec, durSec) {
   const { startSec, endSec } = getBoundsSec(win, dur);
   if (!(endSec > startSec + MIN_LOOP_SEC) || jumping.has(win)) return false;
   try {
-    const end = stretchedEnd({ end: endSec, loop, items: win.midiSeqDetailed, secs: win.lastSeqStartSecDense, durSec: dur,
-      toSec: toSec(win), toTicks: toTicks(win) });
+    const end = stretchedEnd({
+      end: endSec,
+      loop,
+      items: win.midiSeqDetailed,
+      secs: win.lastSeqStartSecDense,
+      durSec: dur,
+      toSec: toSec(win),
+      toTicks: toTicks(win),
+    });
     if (!jumpDue({ curSec, endSec: end, nowMs: now(win), lastJumpAt: loop.lastJumpAt })) return false;
     jumping.add(win);
     win.setTimeout(() => jumping.delete(win), 0);
@@ -157,8 +164,17 @@ export function enableLoopWholeScale(win) {
   if (!Array.isArray(items) || !items.length) return false;
   const loop = win.loopState;
   const lastIdx = items.length - 1;
-  Object.assign(loop, { start: 0, startTicks: 0, startIdx: 0, endIdx: lastIdx, hasStart: true, hasEnd: true,
-    hasStartIdx: true, hasEndIdx: true, lastJumpAt: 0 });
+  Object.assign(loop, {
+    start: 0,
+    startTicks: 0,
+    startIdx: 0,
+    endIdx: lastIdx,
+    hasStart: true,
+    hasEnd: true,
+    hasStartIdx: true,
+    hasEndIdx: true,
+    lastJumpAt: 0,
+  });
   const secs = Array.isArray(win.lastSeqStartSecDense) ? win.lastSeqStartSecDense : [];
   let b = NaN;
   if (secs.length) {
@@ -184,7 +200,10 @@ export function setLoopFromSelection(win, indices) {
   const list = Array.isArray(indices) ? indices : sortedSelection(win);
   const items = win.lastSeqItems;
   if (!win.sequenceMode || !Array.isArray(list) || list.length < 2 || !Array.isArray(items)) return false;
-  const sorted = [...list].map(Number).filter(Number.isInteger).sort((a, b) => a - b);
+  const sorted = [...list]
+    .map(Number)
+    .filter(Number.isInteger)
+    .sort((a, b) => a - b);
   const [first, last] = [sorted[0], sorted.at(-1)];
   const a = items[first];
   const z = items[last];
@@ -192,8 +211,19 @@ export function setLoopFromSelection(win, indices) {
   const end = z && typeof z === 'object' ? (Number(z.startTicks) || 0) + (Number(z.durTicks) || 0) : start;
   const s0 = Math.max(0, songTicksToSec(win, start));
   const s1 = Math.max(s0 + 0.0005, Math.max(s0, songTicksToSec(win, Math.max(start, end))) - 0.0005);
-  Object.assign(win.loopState, { startTicks: start, endTicks: Math.max(start, end), startIdx: first, endIdx: last,
-    hasStartIdx: true, hasEndIdx: true, start: s0, end: s1, hasStart: true, hasEnd: true, enabled: true });
+  Object.assign(win.loopState, {
+    startTicks: start,
+    endTicks: Math.max(start, end),
+    startIdx: first,
+    endIdx: last,
+    hasStartIdx: true,
+    hasEndIdx: true,
+    start: s0,
+    end: s1,
+    hasStart: true,
+    hasEnd: true,
+    enabled: true,
+  });
   updateLoopUI(win);
   return true;
 }

@@ -5,10 +5,25 @@ import { disableLoopAndClearSelection } from './loop.js';
 import { placeBanner, updateLoopUI } from './loop_ui.js';
 
 const BANNER_STYLE = {
-  position: 'fixed', left: '-9999px', top: '-9999px', zIndex: '99998', padding: '10px 18px', borderRadius: '14px',
-  fontWeight: '800', fontSize: '44px', letterSpacing: '0.5px', lineHeight: '1', color: '#fff', background: 'rgba(0,0,0,0.25)',
-  border: '1px solid rgba(255,255,255,0.18)', boxShadow: '0 10px 30px rgba(0,0,0,0.35)', backdropFilter: 'blur(6px)',
-  cursor: 'pointer', userSelect: 'none', transform: 'translate(-50%, -50%)', display: 'none',
+  position: 'fixed',
+  left: '-9999px',
+  top: '-9999px',
+  zIndex: '99998',
+  padding: '10px 18px',
+  borderRadius: '14px',
+  fontWeight: '800',
+  fontSize: '44px',
+  letterSpacing: '0.5px',
+  lineHeight: '1',
+  color: '#fff',
+  background: 'rgba(0,0,0,0.25)',
+  border: '1px solid rgba(255,255,255,0.18)',
+  boxShadow: '0 10px 30px rgba(0,0,0,0.35)',
+  backdropFilter: 'blur(6px)',
+  cursor: 'pointer',
+  userSelect: 'none',
+  transform: 'translate(-50%, -50%)',
+  display: 'none',
 };
 
 export function mountBanner(win) {

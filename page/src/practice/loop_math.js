@@ -9,8 +9,20 @@ const num = (v) => typeof v === 'number' && Number.isFinite(v);
 
 /** A fresh loop record: off, no points. */
 export function emptyLoop() {
-  return { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, startIdx: -1, endIdx: -1,
-    hasStartIdx: false, hasEndIdx: false, startTicks: null, endTicks: null, lastJumpAt: 0 };
+  return {
+    enabled: false,
+    start: 0,
+    end: 0,
+    hasStart: false,
+    hasEnd: false,
+    startIdx: -1,
+    endIdx: -1,
+    hasStartIdx: false,
+    hasEndIdx: false,
+    startTicks: null,
+    endTicks: null,
+    lastJumpAt: 0,
+  };
 }
 
 /** Both points set and B more than 0.02 s after A. */
@@ -25,7 +37,9 @@ export function loopValid(loop) {
 export function loopBoundsSec(loop, secs, durSec) {
   let start = num(loop?.start) ? loop.start : 0;
   let end = num(loop?.end) ? loop.end : 0;
-  if (!(loop?.hasStartIdx && loop.hasEndIdx && Array.isArray(secs) && secs.length)) return { startSec: start, endSec: end };
+  if (!(loop?.hasStartIdx && loop.hasEndIdx && Array.isArray(secs) && secs.length)) {
+    return { startSec: start, endSec: end };
+  }
   const sIdx = Math.max(0, Number(loop.startIdx) || 0);
   const eIdx = Math.max(sIdx, Number(loop.endIdx) || 0);
   if (sIdx < secs.length && num(secs[sIdx])) start = secs[sIdx];
@@ -65,7 +79,12 @@ export function stretchedEnd({ end, loop, items, secs, durSec, toSec, toTicks })
       const found = lastBefore(table, end - 0.000001);
       if (found >= 0) last = found;
     }
-    if (last < 0) last = lastBefore(items.map((it) => it?.startTicks), toTicks(end));
+    if (last < 0) {
+      last = lastBefore(
+        items.map((it) => it?.startTicks),
+        toTicks(end),
+      );
+    }
     const item = items[last];
     if (item) {
       const onset = num(table[last]) ? table[last] : num(item.startTicks) ? toSec(item.startTicks) : end;

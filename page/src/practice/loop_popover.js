@@ -61,26 +61,49 @@ export function bindLoopPopover(win) {
   arrange(panel, doc);
   const refresh = () => {
     summary.textContent = `${label(startLabel)} → ${label(endLabel)}`;
-    const face = moreButtonFace({ toggleText: toggle.textContent, startText: label(startLabel), endText: label(endLabel) });
+    const face = moreButtonFace({
+      toggleText: toggle.textContent,
+      startText: label(startLabel),
+      endText: label(endLabel),
+    });
     if (btn.textContent !== face.text) btn.textContent = face.text;
     btn.dataset.state = face.state;
     btn.title = face.title;
   };
   refresh();
   const watch = new win.MutationObserver(refresh);
-  for (const el of [startLabel, endLabel, toggle]) watch.observe(el, { childList: true, characterData: true, subtree: true });
+  for (const el of [startLabel, endLabel, toggle]) {
+    watch.observe(el, { childList: true, characterData: true, subtree: true });
+  }
 
   const isOpen = () => wrap.classList.contains('loopPopoverOpen');
-  const place = () => attempt('loop popover place', () => {
-    Object.assign(panel.style, { maxWidth: `${Math.max(160, win.innerWidth - 20)}px`, maxHeight: `${Math.max(90, win.innerHeight - 20)}px` });
-    const r = panel.getBoundingClientRect();
-    const { left, top } = popoverPlace({ button: btn.getBoundingClientRect(), w: r.width || 280, h: r.height || 120, vw: win.innerWidth, vh: win.innerHeight });
-    Object.assign(panel.style, { left: `${left}px`, top: `${top}px`, visibility: 'visible' });
-  });
+  const place = () =>
+    attempt('loop popover place', () => {
+      Object.assign(panel.style, {
+        maxWidth: `${Math.max(160, win.innerWidth - 20)}px`,
+        maxHeight: `${Math.max(90, win.innerHeight - 20)}px`,
+      });
+      const r = panel.getBoundingClientRect();
+      const { left, top } = popoverPlace({
+        button: btn.getBoundingClientRect(),
+        w: r.width || 280,
+        h: r.height || 120,
+        vw: win.innerWidth,
+        vh: win.innerHeight,
+      });
+      Object.assign(panel.style, { left: `${left}px`, top: `${top}px`, visibility: 'visible' });
+    });
   const open = () => {
     portal(win).append(panel);
     panel.classList.add('loopPopoverPanel');
-    Object.assign(panel.style, { position: 'fixed', left: '0px', top: '0px', pointerEvents: 'auto', display: 'flex', visibility: 'hidden' });
+    Object.assign(panel.style, {
+      position: 'fixed',
+      left: '0px',
+      top: '0px',
+      pointerEvents: 'auto',
+      display: 'flex',
+      visibility: 'hidden',
+    });
     wrap.classList.add('loopPopoverOpen');
     win.requestAnimationFrame(() => isOpen() && place());
   };
@@ -88,7 +111,9 @@ export function bindLoopPopover(win) {
     if (!isOpen()) return;
     wrap.classList.remove('loopPopoverOpen');
     panel.classList.remove('loopPopoverPanel');
-    for (const p of ['position', 'left', 'top', 'pointer-events', 'display', 'visibility', 'max-width', 'max-height']) panel.style.removeProperty(p);
+    for (const p of ['position', 'left', 'top', 'pointer-events', 'display', 'visibility', 'max-width', 'max-height']) {
+      panel.style.removeProperty(p);
+    }
     wrap.append(panel);
   };
   btn.addEventListener('click', (ev) => {

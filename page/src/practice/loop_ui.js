@@ -6,8 +6,12 @@ import { isTranslated, tr } from '../i18n/current.js';
 
 // Texts without the translation layer.
 const FALLBACK = {
-  dash: '—', loop_on: 'Boucle: on', loop_off: 'Boucle: off', loop_need_points: 'Définis un début et une fin de boucle (fin > début).',
-  loop_enabled: 'Boucle activée', loop_disabled: 'Boucle désactivée',
+  dash: '—',
+  loop_on: 'Boucle: on',
+  loop_off: 'Boucle: off',
+  loop_need_points: 'Définis un début et une fin de boucle (fin > début).',
+  loop_enabled: 'Boucle activée',
+  loop_disabled: 'Boucle désactivée',
 };
 
 export function loopText(win, key) {

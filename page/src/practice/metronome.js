@@ -3,7 +3,17 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { wakeAudio } from '../sound/audio_idle.js';
-import { SWING_DEG, beatIntervalMs, clickSound, fieldBpm, isAccent, isRunningText, runningHint, swingCaption, swingMs } from './metronome_math.js';
+import {
+  SWING_DEG,
+  beatIntervalMs,
+  clickSound,
+  fieldBpm,
+  isAccent,
+  isRunningText,
+  runningHint,
+  swingCaption,
+  swingMs,
+} from './metronome_math.js';
 import { setAppTempoBpm, syncTempoUI } from '../playback/player_state.js';
 import { raiseModal } from '../frame/dock.js';
 import { getMidiSpeed } from '../core/transport.js';

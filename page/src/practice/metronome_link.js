@@ -31,32 +31,46 @@ export function installMetronomeLink(win, metro) {
     clear();
   };
 
-  wrap(win, 'previewTrack', (next, ...args) => {
-    const out = next(...args);
-    attempt('metronome link start', afterStart);
-    return out;
-  }, 'metronome');
-  wrap(win, 'stopMidiPreview', (next, ...args) => {
-    if (win.__tvLoopRestarting) return next(...args);
-    win.__tvMidiStopping = true;
-    let out;
-    try {
-      out = next(...args);
-    } finally {
-      win.__tvMidiStopping = false;
-    }
-    attempt('metronome link stop', afterStop);
-    return out;
-  }, 'metronome');
+  wrap(
+    win,
+    'previewTrack',
+    (next, ...args) => {
+      const out = next(...args);
+      attempt('metronome link start', afterStart);
+      return out;
+    },
+    'metronome',
+  );
+  wrap(
+    win,
+    'stopMidiPreview',
+    (next, ...args) => {
+      if (win.__tvLoopRestarting) return next(...args);
+      win.__tvMidiStopping = true;
+      let out;
+      try {
+        out = next(...args);
+      } finally {
+        win.__tvMidiStopping = false;
+      }
+      attempt('metronome link stop', afterStop);
+      return out;
+    },
+    'metronome',
+  );
 
   // The player's own pause and resume (Play button, top bar) say so with these events.
-  win.addEventListener('tv:player-pause', () => attempt('metronome link pause', () => {
-    if (win.__tvMidiStopping || win.__tvLoopRestarting || !on()) return;
-    if (link.autoWanted && metro.running()) byLink(metro.stop);
-  }));
-  win.addEventListener('tv:player-resume', () => attempt('metronome link resume', () => {
-    if (on() && !link.userOverride && link.autoWanted && !metro.running()) byLink(metro.start);
-  }));
+  win.addEventListener('tv:player-pause', () =>
+    attempt('metronome link pause', () => {
+      if (win.__tvMidiStopping || win.__tvLoopRestarting || !on()) return;
+      if (link.autoWanted && metro.running()) byLink(metro.stop);
+    }),
+  );
+  win.addEventListener('tv:player-resume', () =>
+    attempt('metronome link resume', () => {
+      if (on() && !link.userOverride && link.autoWanted && !metro.running()) byLink(metro.start);
+    }),
+  );
 
   /** The toggle button's action; a user's click during playback with the link on takes the metronome over. */
   return () => {

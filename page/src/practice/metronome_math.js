@@ -34,4 +34,9 @@ export const runningHint = (follow, rate) => (follow ? `Running (speed x${rate.t
 export const swingCaption = (follow, rate) => (follow ? `Swing x${rate.toFixed(2)}` : 'Swing');
 
 /** The toggle's text says the metronome runs: "stop" (also "arrêt", "arret", "pause"). */
-export const isRunningText = (text) => ['stop', 'arrêt', 'arret', 'pause'].includes(String(text ?? '').trim().toLowerCase());
+export const isRunningText = (text) =>
+  ['stop', 'arrêt', 'arret', 'pause'].includes(
+    String(text ?? '')
+      .trim()
+      .toLowerCase(),
+  );

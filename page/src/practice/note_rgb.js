@@ -1,8 +1,15 @@
 // The colour of a note as "r, g, b": the tile colour the page gives it when there is one, else its letter's colour.
 import { call } from '../core/surface.js';
 
-export const LETTER_RGB = { A: '239, 68, 68', B: '245, 158, 11', C: '34, 197, 94', D: '14, 165, 233', E: '99, 102, 241',
-  F: '168, 85, 247', G: '236, 72, 153' };
+export const LETTER_RGB = {
+  A: '239, 68, 68',
+  B: '245, 158, 11',
+  C: '34, 197, 94',
+  D: '14, 165, 233',
+  E: '99, 102, 241',
+  F: '168, 85, 247',
+  G: '236, 72, 153',
+};
 export const WHITE_RGB = '255, 255, 255';
 
 /** "r, g, b" of the first letter A-G of the upper-cased key; white without one. */
@@ -29,5 +36,5 @@ export function tileNote(win, i) {
   const placed = win.lastSeqPlacedByIdx?.[i] ?? win.lastSeqPlaced?.find?.((p) => p.idx === i);
   if (typeof placed?.note === 'string' && placed.note) return placed.note;
   const item = win.lastSeqItems?.[i];
-  return item && typeof item === 'object' ? item.note ?? '' : String(item ?? '');
+  return item && typeof item === 'object' ? (item.note ?? '') : String(item ?? '');
 }

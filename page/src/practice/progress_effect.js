@@ -5,8 +5,15 @@ import { attempt } from '../core/report.js';
 
 export const EFFECT_KEY = 'qb_progress_effect_v1';
 export const EFFECT_DEFAULT = 'laser_particles';
-const PALETTE = { A: 'rgba(239, 68, 68, 0.95)', B: 'rgba(245, 158, 11, 0.95)', C: 'rgba(34, 197, 94, 0.95)',
-  D: 'rgba(14, 165, 233, 0.95)', E: 'rgba(99, 102, 241, 0.95)', F: 'rgba(168, 85, 247, 0.95)', G: 'rgba(236, 72, 153, 0.92)' };
+const PALETTE = {
+  A: 'rgba(239, 68, 68, 0.95)',
+  B: 'rgba(245, 158, 11, 0.95)',
+  C: 'rgba(34, 197, 94, 0.95)',
+  D: 'rgba(14, 165, 233, 0.95)',
+  E: 'rgba(99, 102, 241, 0.95)',
+  F: 'rgba(168, 85, 247, 0.95)',
+  G: 'rgba(236, 72, 153, 0.92)',
+};
 const SEMI = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 };
 
 /** MIDI number of the first note name in an upper-cased text ("C#4", "EB3", "A-1"), or null. */
@@ -22,9 +29,11 @@ export function tileColor({ labelText, item }) {
   const letter = /[A-G]/.exec(String(key ?? ''));
   if (letter) return PALETTE[letter[0]];
   let midi = midiOfText(labelText);
-  if (midi === null && item !== undefined && item !== null) midi = Number.isFinite(item?.midi) ? item.midi : midiOfText(key) ?? 60;
+  if (midi === null && item !== undefined && item !== null) {
+    midi = Number.isFinite(item?.midi) ? item.midi : (midiOfText(key) ?? 60);
+  }
   if (midi === null) return 'rgba(255,255,255,0.75)';
-  return `hsl(${((midi * 7) % 360 + 360) % 360}, 92%, 62%)`;
+  return `hsl(${(((midi * 7) % 360) + 360) % 360}, 92%, 62%)`;
 }
 
 /** The colour layer in `seqHighlight`, made when missing. */
@@ -59,7 +68,9 @@ export function recolorLaserParticles(win) {
   const edge = wrap?.querySelector('.noteFillEdge');
   if (!wrap || !edge) return;
   const colour = win.getComputedStyle(edge).backgroundColor;
-  wrap.querySelectorAll('.laserParticles > *').forEach((p) => { p.style.background = colour; });
+  wrap.querySelectorAll('.laserParticles > *').forEach((p) => {
+    p.style.background = colour;
+  });
 }
 
 function bindSelect(win) {
@@ -67,7 +78,9 @@ function bindSelect(win) {
   if (!sel || sel.dataset.bound === '1') return;
   sel.dataset.bound = '1';
   sel.value = win.localStorage.getItem(EFFECT_KEY) ?? EFFECT_DEFAULT;
-  sel.addEventListener('change', () => attempt('progress effect store', () => win.localStorage.setItem(EFFECT_KEY, sel.value)));
+  sel.addEventListener('change', () =>
+    attempt('progress effect store', () => win.localStorage.setItem(EFFECT_KEY, sel.value)),
+  );
 }
 
 /** Stores the default when no effect is stored, and binds the select once it is on the page. */

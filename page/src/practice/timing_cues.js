@@ -30,7 +30,12 @@ export function cueLayers(win) {
     if (place === 'first') box.prepend(layer);
     else box.append(layer);
   }
-  return { box, fill: byId(win, 'tvActiveDurationFill'), layer: byId(win, 'tvActiveDurationLayer'), gap: byId(win, 'tvGapCountdownLayer') };
+  return {
+    box,
+    fill: byId(win, 'tvActiveDurationFill'),
+    layer: byId(win, 'tvActiveDurationLayer'),
+    gap: byId(win, 'tvGapCountdownLayer'),
+  };
 }
 
 const isPlayMode = (win) => getSeqChainMode(win) === 'snap';
@@ -64,7 +69,12 @@ export function hideSeqPrehitCue(win) {
 function lengthSec(win, i) {
   const placed = win.lastSeqPlacedByIdx?.[i];
   const item = win.lastSeqItems?.[i];
-  const ticks = placed?.durTicks > 0 ? placed.durTicks : item && typeof item === 'object' && item.durTicks > 0 ? item.durTicks : NaN;
+  const ticks =
+    placed?.durTicks > 0
+      ? placed.durTicks
+      : item && typeof item === 'object' && item.durTicks > 0
+        ? item.durTicks
+        : NaN;
   return Number.isFinite(ticks) ? songTicksToSec(win, ticks) : NaN;
 }
 

@@ -48,9 +48,16 @@ export function createZoomPolicy(win) {
     const gap = Number.isFinite(win.lastSeqBaseGap) ? win.lastSeqBaseGap : TILE_GAP;
     const tileH = Number(win.lastSeqTileH) || DATA.H + LABEL_H;
     const current = Number(s.value) || state.baseOther;
-    return zoomTarget({ bucket, current, max, baseOther: state.baseOther, baseLearn: state.baseLearn,
-      fitPlay: bucket === 'play' ? fit(PLAY_FIT) : NaN, fitFingering: bucket === 'fingering' ? fit(FINGERING_FIT) : NaN,
-      fitLearn: bucket === 'learn' ? threeRowsPercent({ ...v, tileH, gap, baseW: DATA.W, snap: snap(), max }) : NaN });
+    return zoomTarget({
+      bucket,
+      current,
+      max,
+      baseOther: state.baseOther,
+      baseLearn: state.baseLearn,
+      fitPlay: bucket === 'play' ? fit(PLAY_FIT) : NaN,
+      fitFingering: bucket === 'fingering' ? fit(FINGERING_FIT) : NaN,
+      fitLearn: bucket === 'learn' ? threeRowsPercent({ ...v, tileH, gap, baseW: DATA.W, snap: snap(), max }) : NaN,
+    });
   }
 
   function redrawAtFocus() {
@@ -69,8 +76,11 @@ export function createZoomPolicy(win) {
     if (!s) return;
     state.busy = true;
     try {
-      const bucket = zoomBucket({ viewerMode: win.__viewerMode, sequenceShown: layoutNext || Boolean(win.sequenceMode),
-        playSwitchOn: Boolean($('seqChainModeSwitch')?.checked) });
+      const bucket = zoomBucket({
+        viewerMode: win.__viewerMode,
+        sequenceShown: layoutNext || Boolean(win.sequenceMode),
+        playSwitchOn: Boolean($('seqChainModeSwitch')?.checked),
+      });
       state.bucket = bucket;
       const min = bucket === 'learn' ? 10 : 30;
       if (Number(s.min) !== min) s.min = String(min);
@@ -102,5 +112,13 @@ export function createZoomPolicy(win) {
     }, 60);
   }
 
-  return { getEffectiveZoom, applyZoom, update: () => update(), fitBeforeLayout: () => update(true), updateSoon, state, initial };
+  return {
+    getEffectiveZoom,
+    applyZoom,
+    update: () => update(),
+    fitBeforeLayout: () => update(true),
+    updateSoon,
+    state,
+    initial,
+  };
 }

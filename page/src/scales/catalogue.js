@@ -87,15 +87,26 @@ export function familyFiles(folder) {
 export function previewScales(family) {
   const files = familyFiles(family);
   const out = [];
-  const add = (f) => { if (f && out.length < 4 && !out.includes(f)) out.push(f); };
+  const add = (f) => {
+    if (f && out.length < 4 && !out.includes(f)) out.push(f);
+  };
   for (const want of familyMeta(family.name).popular) {
     const w = want.toLowerCase();
-    add(files.find((f) => fullLabel(f.name).toLowerCase() === w) ?? files.find((f) => fullLabel(f.name).toLowerCase().includes(w)));
+    add(
+      files.find((f) => fullLabel(f.name).toLowerCase() === w) ??
+        files.find((f) => fullLabel(f.name).toLowerCase().includes(w)),
+    );
   }
   for (const root of PREFERRED_KEYS) {
     if (out.length >= 4) break;
     const r = root.toLowerCase();
-    add(files.find((f) => !out.includes(f) && (fullLabel(f.name).toLowerCase() === r || fullLabel(f.name).toLowerCase().startsWith(`${r} `))));
+    add(
+      files.find(
+        (f) =>
+          !out.includes(f) &&
+          (fullLabel(f.name).toLowerCase() === r || fullLabel(f.name).toLowerCase().startsWith(`${r} `)),
+      ),
+    );
   }
   for (const f of files) add(f);
   return out;

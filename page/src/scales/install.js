@@ -12,7 +12,12 @@ import { afterLoaded, exitPractice, onLoadStart, openForRel, setUpDialog } from 
 export function installScales(win, maps) {
   installScalesLibrary(win, maps);
   let state = null;
-  bindState(win, '__tvScalePracticeState', { get: () => state, set: (value) => { state = value; } });
+  bindState(win, '__tvScalePracticeState', {
+    get: () => state,
+    set: (value) => {
+      state = value;
+    },
+  });
   practiceState(win);
   bindAll(win, {
     __tvLoadScaleByRelPath: (path, options) => loadScaleByRelPath(win, path, options),

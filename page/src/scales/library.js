@@ -8,7 +8,9 @@ const KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 
 /** "alto", "tenor", "soprano" or "baritone"; anything else is "alto". */
 export function normaliseSaxKey(key) {
-  const k = String(key ?? '').trim().toLowerCase();
+  const k = String(key ?? '')
+    .trim()
+    .toLowerCase();
   return KEYS.includes(k) ? k : 'alto';
 }
 

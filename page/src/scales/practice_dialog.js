@@ -122,7 +122,10 @@ function flipLoop(win) {
 function wireControls(win) {
   const on = (id, type, fn) => byId(win, id)?.addEventListener(type, fn);
   for (const b of win.document.querySelectorAll('#scalePracticeMenu [data-diff]')) {
-    b.addEventListener('click', () => { practiceState(win).difficulty = b.getAttribute('data-diff'); redraw(win); });
+    b.addEventListener('click', () => {
+      practiceState(win).difficulty = b.getAttribute('data-diff');
+      redraw(win);
+    });
   }
   on('scaleLoopToggle', 'click', () => flipLoop(win));
   on('scaleLoopToggle', 'keydown', (e) => {
@@ -130,7 +133,10 @@ function wireControls(win) {
     flipLoop(win);
     if (e.key === ' ') e.preventDefault();
   });
-  on('scaleLoopChk', 'change', (e) => { practiceState(win).loop = Boolean(e.target.checked); redraw(win); });
+  on('scaleLoopChk', 'change', (e) => {
+    practiceState(win).loop = Boolean(e.target.checked);
+    redraw(win);
+  });
   on('scalePracticeApply', 'click', () => start(win));
   on('scalePracticeClose', 'click', () => closeDialog(win));
   on('scalePracticeBackdrop', 'click', () => closeDialog(win));
@@ -152,7 +158,11 @@ function wireDocument(win) {
       start(win);
     }
   });
-  for (const type of ['resize', 'scroll']) win.addEventListener(type, () => { if (isOpen(win)) centre(win); });
+  for (const type of ['resize', 'scroll']) {
+    win.addEventListener(type, () => {
+      if (isOpen(win)) centre(win);
+    });
+  }
 }
 
 /** Moves the dialog to the end of the body, draws it and wires it, once per page. */

@@ -27,4 +27,8 @@ export function applySpeed(win, value) {
 }
 
 /** A file's label: its name without ".mid" or ".midi". */
-export const labelOf = (pathOrName) => String(pathOrName ?? '').split('/').pop().replace(/\.midi?$/i, '');
+export const labelOf = (pathOrName) =>
+  String(pathOrName ?? '')
+    .split('/')
+    .pop()
+    .replace(/\.midi?$/i, '');

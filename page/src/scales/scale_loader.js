@@ -13,7 +13,13 @@ import { setStatus } from '../core/status.js';
 import { transportPlaying } from '../core/transport.js';
 import { forceLearnMode, stopAllPlayback } from '../views/navigation.js';
 import { populateTracks } from '../midifile/track_api.js';
-import { applySavedTrackFor, applySavedViewerTrack, prepareForPieceChange, restoreMixerFor, restoreShiftFor } from '../midifile/memory_api.js';
+import {
+  applySavedTrackFor,
+  applySavedViewerTrack,
+  prepareForPieceChange,
+  restoreMixerFor,
+  restoreShiftFor,
+} from '../midifile/memory_api.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { busyHide, busyShow } from '../core/busy.js';
 import { forceClearGradeContext } from '../live/grade_page.js';
@@ -31,7 +37,11 @@ export function decodeScaleB64(text) {
     // not strict base64: the lenient reading below
     try {
       let t = String(text);
-      t = t.slice(t.lastIndexOf(',') + 1).replace(/\s+/g, '').replace(/-/g, '+').replace(/_/g, '/');
+      t = t
+        .slice(t.lastIndexOf(',') + 1)
+        .replace(/\s+/g, '')
+        .replace(/-/g, '+')
+        .replace(/_/g, '/');
       if (t.length % 4 === 1) return new Uint8Array(0);
       return strict(t + '='.repeat((4 - (t.length % 4)) % 4));
     } catch {
@@ -53,13 +63,17 @@ function pickTrack(song) {
 
 function startPlaybackWithoutCountdown(win) {
   for (const ms of AUTOPLAY_TRIES_MS) {
-    win.setTimeout(() => step('autoplay', () => {
-      if (transportPlaying(win)) return;
-      const n = Number(byId(win, 'midiTrackSelect')?.value);
-      const idx = byId(win, 'midiTrackSelect')?.value !== '' && Number.isFinite(n) ? n : pickTrack(win.midiData);
-      if (has(win, 'previewTrack')) call(win, 'previewTrack', idx);
-      else byId(win, 'midiPreviewBtn')?.click();
-    }), ms);
+    win.setTimeout(
+      () =>
+        step('autoplay', () => {
+          if (transportPlaying(win)) return;
+          const n = Number(byId(win, 'midiTrackSelect')?.value);
+          const idx = byId(win, 'midiTrackSelect')?.value !== '' && Number.isFinite(n) ? n : pickTrack(win.midiData);
+          if (has(win, 'previewTrack')) call(win, 'previewTrack', idx);
+          else byId(win, 'midiPreviewBtn')?.click();
+        }),
+      ms,
+    );
   }
 }
 
@@ -70,7 +84,12 @@ function afterTwoFrames(win, fn) {
 
 /** The load pipeline: player reset, parse, recents capture, memory restores, track, tiles, practice hooks. */
 export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { autoplay = false, relPath = '' } = {}) {
-  const context = { source: 'scale', name: fileName, scalePath: relPath || win.__tvLastLoadedScalePath, scaleName: fileName };
+  const context = {
+    source: 'scale',
+    name: fileName,
+    scalePath: relPath || win.__tvLastLoadedScalePath,
+    scaleName: fileName,
+  };
   step('piece change', () => prepareForPieceChange(win, 'scales-load'));
   applyDockPreset(win, 'scales');
   stopAllPlayback(win);
@@ -78,7 +97,11 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
   forceLearnMode(win);
   if (has(win, '__tvSetMidiSource')) call(win, '__tvSetMidiSource', 'scale');
   else win.__tvCurrentMidiSource = 'scale';
-  Object.assign(win, { __tvCurrentImportedStableHash: '', __tvLastCapturedMidiHash: '', __tvCurrentRecentTrackIdx: '' });
+  Object.assign(win, {
+    __tvCurrentImportedStableHash: '',
+    __tvLastCapturedMidiHash: '',
+    __tvCurrentRecentTrackIdx: '',
+  });
   onLoadStart(win);
   win.__tvLastLoadedScaleName = fileName;
   await (busyShow(win, 'Loading MIDI…') ?? afterPaint(win));
@@ -94,8 +117,7 @@ export async function loadScalesMidiAndShowSequence(win, fileName, bytes, { auto
     restoreMixerFor(win, context, { silent: true });
     populateTracks(win);
     const sel = byId(win, 'midiTrackSelect');
-    if (sel && applySavedTrackFor(win, context) !== true
-      && applySavedViewerTrack(win) !== true) {
+    if (sel && applySavedTrackFor(win, context) !== true && applySavedViewerTrack(win) !== true) {
       sel.value = String(pickTrack(win.midiData));
       sel.dispatchEvent(new win.Event('change', { bubbles: true }));
     }
@@ -120,7 +142,10 @@ export async function loadScaleByRelPath(win, path, options = {}) {
     const fileName = String(path).split('/').pop();
     win.__tvLastLoadedScalePath = String(path);
     win.__tvLastLoadedScaleName = fileName;
-    await loadScalesMidiAndShowSequence(win, fileName, decodeScaleB64(b64), { autoplay: Boolean(options?.autoplay), relPath: String(path) });
+    await loadScalesMidiAndShowSequence(win, fileName, decodeScaleB64(b64), {
+      autoplay: Boolean(options?.autoplay),
+      relPath: String(path),
+    });
   } catch (error) {
     status(win, `Error: ${error?.message ?? String(error)}`);
   }

@@ -5,12 +5,29 @@ import { call } from '../core/surface.js';
 import { activeScaleMap, scaleLibrary } from './library.js';
 import { openForRel } from './practice_dialog.js';
 import { QUICK_LAUNCH, SCALE_FOLDER_META } from './meta.js';
-import { buildTree, columnCount, compactLabel, distribute, familyMeta, familyWeight, folderMatches, folderOpen, fullLabel,
-  naturalSort, orderFamilies, previewScales, resolveQuickLaunch, typeCount } from './catalogue.js';
+import {
+  buildTree,
+  columnCount,
+  compactLabel,
+  distribute,
+  familyMeta,
+  familyWeight,
+  folderMatches,
+  folderOpen,
+  fullLabel,
+  naturalSort,
+  orderFamilies,
+  previewScales,
+  resolveQuickLaunch,
+  typeCount,
+} from './catalogue.js';
 
 const EMPTY_TEXT = 'No result for the current search/filter. Try another family or clear the search field.';
 const ui = new WeakMap();
-export const scaleUi = (win) => { if (!ui.has(win)) ui.set(win, { family: 'All' }); return ui.get(win); };
+export const scaleUi = (win) => {
+  if (!ui.has(win)) ui.set(win, { family: 'All' });
+  return ui.get(win);
+};
 const PRIMARY = new Set(['Major Scales', 'Minor Scales', 'Modes']);
 
 function el(win, tag, cls, text) {
@@ -59,7 +76,9 @@ function folderEl(win, folder, q, depth, siblings, index, onlyChild) {
   });
   const files = folder.files.filter((f) => !q || f.path.toLowerCase().includes(q));
   const grid = el(win, 'div', 'fileGrid');
-  for (const f of naturalSort(files.map((x) => x.name)).map((n) => files.find((x) => x.name === n))) grid.append(fileButton(win, f, folder.name));
+  for (const f of naturalSort(files.map((x) => x.name)).map((n) => files.find((x) => x.name === n))) {
+    grid.append(fileButton(win, f, folder.name));
+  }
   if (files.length) body.append(grid);
   d.append(body);
   return d;
@@ -79,18 +98,26 @@ function familyCard(win, family, q) {
   card.dataset.family = family.name;
   const head = el(win, 'div', 'familyHead');
   const text = el(win, 'div', 'familyText');
-  text.append(el(win, 'h3', 'familyName', family.name), el(win, 'div', 'familyMood', meta.mood), el(win, 'p', 'familyDesc', meta.description));
+  text.append(
+    el(win, 'h3', 'familyName', family.name),
+    el(win, 'div', 'familyMood', meta.mood),
+    el(win, 'p', 'familyDesc', meta.description),
+  );
   head.append(el(win, 'div', 'familyIcon', meta.icon), text);
   const preview = el(win, 'div', 'familyPreview');
   preview.append(el(win, 'div', 'previewLabel', 'Popular entry points'));
   const types = naturalSort([...family.folders.keys()]);
   if (types.length > 1) {
     const tags = el(win, 'div', 'previewTags');
-    for (const t of types.slice(0, family.name === 'Advanced Jazz' ? 3 : dense ? 4 : 5)) tags.append(el(win, 'span', 'previewTag', t));
+    for (const t of types.slice(0, family.name === 'Advanced Jazz' ? 3 : dense ? 4 : 5)) {
+      tags.append(el(win, 'span', 'previewTag', t));
+    }
     preview.append(tags);
   }
   const picks = el(win, 'div', 'previewPicks');
-  for (const f of previewScales(family).slice(0, dense ? 3 : 4)) picks.append(scaleButton(win, f.path, fullLabel(f.name), 'quickPick'));
+  for (const f of previewScales(family).slice(0, dense ? 3 : 4)) {
+    picks.append(scaleButton(win, f.path, fullLabel(f.name), 'quickPick'));
+  }
   preview.append(picks);
   card.append(head, preview);
   types.forEach((name, i) => {
@@ -110,8 +137,15 @@ function quickStart(win, keys, q) {
   const host = byId(win, 'scalesQuickStart');
   if (!host) return;
   const intro = el(win, 'div', 'qsIntro');
-  intro.append(el(win, 'h3', '', 'Popular entry points'),
-    el(win, 'p', '', 'Keep this row for fast practice starts, then use the family filters below to narrow the catalogue.'));
+  intro.append(
+    el(win, 'h3', '', 'Popular entry points'),
+    el(
+      win,
+      'p',
+      '',
+      'Keep this row for fast practice starts, then use the family filters below to narrow the catalogue.',
+    ),
+  );
   const launch = el(win, 'div', 'qsLaunch');
   const row = el(win, 'div', 'qsButtons');
   for (const name of QUICK_LAUNCH) {
@@ -123,7 +157,10 @@ function quickStart(win, keys, q) {
     clear.type = 'button';
     clear.addEventListener('click', () => {
       const field = byId(win, 'scalesSearch');
-      if (field) { field.value = ''; field.focus(); }
+      if (field) {
+        field.value = '';
+        field.focus();
+      }
       renderScales(win, '');
     });
     row.append(clear);
@@ -141,7 +178,10 @@ function filters(win, families) {
     b.type = 'button';
     b.title = text;
     b.classList.toggle('isActive', st.family === value);
-    b.addEventListener('click', () => { st.family = value; renderScales(win, byId(win, 'scalesSearch')?.value ?? ''); });
+    b.addEventListener('click', () => {
+      st.family = value;
+      renderScales(win, byId(win, 'scalesSearch')?.value ?? '');
+    });
     return b;
   };
   host.replaceChildren(btn('All', 'All families'), ...families.map((f) => btn(f, f)));
@@ -161,7 +201,9 @@ const windowWidth = (win) => Math.max(win.innerWidth || 0, win.document.document
 
 /** Draws the page for the query text. */
 export function renderScales(win, text) {
-  const q = String(text ?? '').trim().toLowerCase();
+  const q = String(text ?? '')
+    .trim()
+    .toLowerCase();
   const keys = Object.keys(activeScaleMap(win));
   const tree = buildTree(keys);
   const families = orderFamilies([...tree.folders.keys()]);
@@ -176,16 +218,21 @@ export function renderScales(win, text) {
     grid.style.setProperty('--scale-cols', String(n));
     if (!cards.length) grid.replaceChildren(el(win, 'div', 'scalesEmpty', EMPTY_TEXT));
     else {
-      grid.replaceChildren(...distribute(cards, n).map((col) => {
-        const c = el(win, 'div', 'scaleCol');
-        c.append(...col.map((card) => card.el));
-        return c;
-      }));
+      grid.replaceChildren(
+        ...distribute(cards, n).map((col) => {
+          const c = el(win, 'div', 'scaleCol');
+          c.append(...col.map((card) => card.el));
+          return c;
+        }),
+      );
     }
   }
   pills(win, q);
   const count = byId(win, 'scalesCount');
-  if (count) { count.textContent = ''; count.style.display = 'none'; }
+  if (count) {
+    count.textContent = '';
+    count.style.display = 'none';
+  }
 }
 
 /** Wires Back, search and the resize re-render once each, then renders with the field's text. */

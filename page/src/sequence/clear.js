@@ -20,11 +20,15 @@ function reloadHeldFile(win) {
   if (!win.midiOriginalBuf) return;
   const sel = byId(win, 'midiTrackSelect');
   const kept = sel && sel.value !== '' && Number.isFinite(Number(sel.value)) ? Number(sel.value) : null;
-  const song = attempt('clear: parse the held file', () => parseForSource(win, win.midiOriginalBuf, win.__tvCurrentMidiSource || 'import'));
+  const song = attempt('clear: parse the held file', () =>
+    parseForSource(win, win.midiOriginalBuf, win.__tvCurrentMidiSource || 'import'),
+  );
   if (song) setSong(win, song, 'clear-reload');
   populateTracks(win);
   if (win.midiData?._tvAutoSplitApplied) chooseSplitLead(win);
-  if (Number.isFinite(win.midiData?.tempoUs)) call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
+  if (Number.isFinite(win.midiData?.tempoUs)) {
+    call(win, 'setAppTempoBpm', Math.round(60000000 / win.midiData.tempoUs), 'midi-import');
+  }
   if (kept === null) return void showSeek(win, 0, 0);
   if (sel) sel.value = String(kept);
   showSeek(win, 0, songTicksToSec(win, win.midiData?.tracks?.[kept]?.durationTicks ?? 0));
@@ -43,7 +47,13 @@ export function eraseSequence(win) {
     win.__tvVezezoDoriLiveFocusIdx = 0;
   });
   attempt('clear: seqFollowPtr', () => {
-    Object.assign(win, { seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, lastSeqStartTicksDense: null, lastSeqStartSecDense: null });
+    Object.assign(win, {
+      seqFollowPtr: 0,
+      seqFollowActiveIdx: -1,
+      seqFollowLastTime: 0,
+      lastSeqStartTicksDense: null,
+      lastSeqStartSecDense: null,
+    });
     const box = win.document.querySelector('.viewerbox');
     if (box) box.scrollTop = 0;
   });
@@ -92,8 +102,9 @@ function reopenHandEntry(win) {
 
 /** The "Clear sequence" button asks first when notes are in memory. */
 export function onClearSequence(win) {
-  const inMemory = String(byId(win, 'noteSequence')?.value ?? '').trim() !== ''
-    || (Array.isArray(win.lastSeqItems) && win.lastSeqItems.length > 0);
+  const inMemory =
+    String(byId(win, 'noteSequence')?.value ?? '').trim() !== '' ||
+    (Array.isArray(win.lastSeqItems) && win.lastSeqItems.length > 0);
   if (!inMemory) return win.__qbEraseSequenceImpl();
   const lang = win.__carnettoLang;
   const text = lang === 'fr' || !lang ? CLEAR_FR : CLEAR_EN;

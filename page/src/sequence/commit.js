@@ -3,7 +3,18 @@ import { changePiece, editsByTrack, setDetailed, setSong, setViewerTrack } from 
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { findNextStartAfterIdx, hasSameStartAround, isTimedSeqArray, msToTicksWith, normalizeSeqStarts, onsetSecTable, onsetTicksTable, shiftAfterTick, shiftFromIndex, ticksToMsWith } from './model.js';
+import {
+  findNextStartAfterIdx,
+  hasSameStartAround,
+  isTimedSeqArray,
+  msToTicksWith,
+  normalizeSeqStarts,
+  onsetSecTable,
+  onsetTicksTable,
+  shiftAfterTick,
+  shiftFromIndex,
+  ticksToMsWith,
+} from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
 import { defaultTimedItems } from './typed_timing.js';
 import { showSeek } from '../core/seek_bar.js';
@@ -28,8 +39,12 @@ export function recalcStartSecDense(win) {
 function timedCopy(win, items, trackIdx) {
   if (!(win.__tvSeqDeletedBaseIdxByTrack instanceof Map)) win.__tvSeqDeletedBaseIdxByTrack = new Map();
   const out = buildTimedDetailedForPlayback(items, {
-    song: win.midiData, trackIdx, detailed: win.midiSeqDetailed, startTicksDense: win.lastSeqStartTicksDense,
-    deletedByTrack: win.__tvSeqDeletedBaseIdxByTrack, lastEdit: win.__tvSeqLastEdit ?? null,
+    song: win.midiData,
+    trackIdx,
+    detailed: win.midiSeqDetailed,
+    startTicksDense: win.lastSeqStartTicksDense,
+    deletedByTrack: win.__tvSeqDeletedBaseIdxByTrack,
+    lastEdit: win.__tvSeqLastEdit ?? null,
     // The default grid only: the commit must not replace the validated timing while it builds a copy.
     defaultTiming: (keys) => defaultTimedItems(keys, (k) => normalizeNoteKey(k)),
   });
@@ -59,8 +74,10 @@ function rewriteNoteText(win) {
   const box = byId(win, 'noteSequence');
   if (!box) return;
   const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
-  box.value = items.map((it) => String(it && typeof it === 'object' ? it.note ?? '' : it ?? '').trim())
-    .filter(Boolean).join(' ');
+  box.value = items
+    .map((it) => String(it && typeof it === 'object' ? (it.note ?? '') : (it ?? '')).trim())
+    .filter(Boolean)
+    .join(' ');
 }
 
 function rebuildVirtualSong(win) {
@@ -74,7 +91,9 @@ function rebuildVirtualSong(win) {
 
 /** Pushes the shown list to everything that depends on it and highlights `focusIdx` (clamped). */
 export function rerenderAfterEdit(win, focusIdx) {
-  attempt('commit: isTimedSeqArray', () => { if (isTimedSeqArray(win.lastSeqItems)) setDetailed(win, win.lastSeqItems, 'edit'); });
+  attempt('commit: isTimedSeqArray', () => {
+    if (isTimedSeqArray(win.lastSeqItems)) setDetailed(win, win.lastSeqItems, 'edit');
+  });
   attempt('commit: storeTrackEdit', () => storeTrackEdit(win));
   // A deletion marker serves the commit of its own deletion only: a later commit must not read it again.
   win.__tvSeqLastEdit = null;
@@ -89,11 +108,15 @@ export function rerenderAfterEdit(win, focusIdx) {
 
 /** The duration of `ticks` in ms at the loaded song's tempo; null with no song. */
 export const ticksToMs = (win, ticks) =>
-  win.midiData ? attempt('commit: ticksToMsWith', () => ticksToMsWith(ticks, (t) => songTicksToSec(win, t))) ?? null : null;
+  win.midiData
+    ? (attempt('commit: ticksToMsWith', () => ticksToMsWith(ticks, (t) => songTicksToSec(win, t))) ?? null)
+    : null;
 
 /** The ticks of `ms` at the loaded song's tempo; null with no song. */
 export const msToTicks = (win, ms) =>
-  win.midiData ? attempt('commit: msToTicksWith', () => msToTicksWith(ms, (s) => songSecToTicks(win, s))) ?? null : null;
+  win.midiData
+    ? (attempt('commit: msToTicksWith', () => msToTicksWith(ms, (s) => songSecToTicks(win, s))) ?? null)
+    : null;
 
 /** Re-packs the onsets of `items` from the sequence's anchor tick. */
 export const normalizeShownStarts = (win, items) => normalizeSeqStarts(items, win.seqAnchorStartTicks);
@@ -101,16 +124,26 @@ export const normalizeShownStarts = (win, items) => normalizeSeqStarts(items, wi
 export function installSequenceModel(win) {
   changePiece(win, { lastSeqItems: null, midiSeqDetailed: null, midiEditsByTrack: new Map() }, 'start');
   Object.assign(win, {
-    seqAnchorStartTicks: null, lastSeqPlaced: null, lastSeqTileH: null,
-    seqSelectedIndex: 0, lastSeqStartTicksDense: null, lastSeqStartSecDense: null,
-    __seqTempoDirty: false, __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null,
+    seqAnchorStartTicks: null,
+    lastSeqPlaced: null,
+    lastSeqTileH: null,
+    seqSelectedIndex: 0,
+    lastSeqStartTicksDense: null,
+    lastSeqStartSecDense: null,
+    __seqTempoDirty: false,
+    __tvSeqDeletedBaseIdxByTrack: new Map(),
+    __tvSeqLastEdit: null,
     normalizeSeqStarts: (items) => normalizeShownStarts(win, items),
     rerenderAfterEdit: (focusIdx) => rerenderAfterEdit(win, focusIdx),
     seqRecalcStartSecDense: () => recalcStartSecDense(win),
     ticksToMs: (ticks) => ticksToMs(win, ticks),
     msToTicks: (ms) => msToTicks(win, ms),
-    shiftFromIndex, __shiftAfterTick: shiftAfterTick, __findNextStartAfterIdx: findNextStartAfterIdx,
-    __hasSameStartAround: hasSameStartAround, __tvIsTimedSeqArray: isTimedSeqArray,
-    __tvBuildTimedDetailedForPlayback: (items, trackIdx) => attempt('commit: timedCopy', () => timedCopy(win, items, trackIdx)) ?? [],
+    shiftFromIndex,
+    __shiftAfterTick: shiftAfterTick,
+    __findNextStartAfterIdx: findNextStartAfterIdx,
+    __hasSameStartAround: hasSameStartAround,
+    __tvIsTimedSeqArray: isTimedSeqArray,
+    __tvBuildTimedDetailedForPlayback: (items, trackIdx) =>
+      attempt('commit: timedCopy', () => timedCopy(win, items, trackIdx)) ?? [],
   });
 }

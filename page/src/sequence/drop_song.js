@@ -12,8 +12,12 @@ import { populateTracks } from '../midifile/track_api.js';
 const NO_FILE = 'Aucun fichier MIDI';
 
 // The timing a track of the file gave the shown notes (validation, the mixer's viewer track); a Clear forgets it.
-const hasTrackTiming = (list) => Array.isArray(list) && list.length > 0 && Boolean(list[0])
-  && typeof list[0] === 'object' && ('durTicks' in list[0] || 'startTicks' in list[0]);
+const hasTrackTiming = (list) =>
+  Array.isArray(list) &&
+  list.length > 0 &&
+  Boolean(list[0]) &&
+  typeof list[0] === 'object' &&
+  ('durTicks' in list[0] || 'startTicks' in list[0]);
 
 function viewerTrack(win) {
   const sel = byId(win, 'midiTrackSelect');
@@ -33,9 +37,13 @@ export function typedOverLoadedSong(win, notes) {
 /** Stops playback and forgets the loaded file with everything of it the player and the viewer still hold. */
 export function dropLoadedSong(win) {
   call(win, 'stopMidiPreview');
-  attempt('drop song: pause flags', () => Object.assign(win.midiPreviewState, { isPaused: false, seekChangedWhilePaused: false }));
+  attempt('drop song: pause flags', () =>
+    Object.assign(win.midiPreviewState, { isPaused: false, seekChangedWhilePaused: false }),
+  );
   attempt('drop song: loop', () => {
-    if (win.loopState) Object.assign(win.loopState, { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0 });
+    if (win.loopState) {
+      Object.assign(win.loopState, { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0 });
+    }
   });
   call(win, 'updateLoopUI');
   Object.assign(win, { __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null, midiOriginalBuf: null });
@@ -46,5 +54,9 @@ export function dropLoadedSong(win) {
   const label = byId(win, 'midiLoadBtn');
   if (label) label.textContent = tr(win, 'midi_none_file') || NO_FILE;
   const input = byId(win, 'midiFile');
-  if (input) attempt('drop song: file input', () => { input.value = ''; });
+  if (input) {
+    attempt('drop song: file input', () => {
+      input.value = '';
+    });
+  }
 }

@@ -39,13 +39,20 @@ function hideGif(win) {
 
 function placeGif(win, idx, box, sy) {
   const url = win.__qb_instrumentGifUrl;
-  const handEntry = call(win, '__tvIsVezezoDoriPlaybackActive') === true || call(win, '__tvIsVezezoDoriPlaybackPaused') === true;
+  const handEntry =
+    call(win, '__tvIsVezezoDoriPlaybackActive') === true || call(win, '__tvIsVezezoDoriPlaybackPaused') === true;
   const before = win.__qb_seqGifOverlayIdx;
   const overlay = win.document.getElementById('seqGifOverlay');
   if (!url || handEntry || !overlay) {
     hideGif(win);
   } else {
-    Object.assign(overlay.style, { left: box.style.left, top: box.style.top, width: box.style.width, height: `${DATA.H / sy}px`, display: '' });
+    Object.assign(overlay.style, {
+      left: box.style.left,
+      top: box.style.top,
+      width: box.style.width,
+      height: `${DATA.H / sy}px`,
+      display: '',
+    });
     const img = win.document.getElementById('seqGifOverlayImg');
     if (img && img.getAttribute('src') !== url) img.setAttribute('src', url);
     win.__qb_seqGifOverlayActive = true;
@@ -66,7 +73,13 @@ function scrollTopOf(vbox) {
   if (!seen) {
     seen = { top: null };
     scrolls.set(vbox, seen);
-    vbox.addEventListener('scroll', () => { seen.top = null; }, { passive: true });
+    vbox.addEventListener(
+      'scroll',
+      () => {
+        seen.top = null;
+      },
+      { passive: true },
+    );
   }
   seen.top ??= vbox.scrollTop;
   return seen.top;
@@ -85,9 +98,19 @@ function keepInSight(win, { vbox, topPx, height, sy, p }) {
     return;
   }
   const handEntry = call(win, '__tvIsVezezoDoriPlaybackActive') === true;
-  const target = learnScrollTarget({ topPx: top, height, scrollTop: vbox.scrollTop, clientHeight: vbox.clientHeight, handEntry });
+  const target = learnScrollTarget({
+    topPx: top,
+    height,
+    scrollTop: vbox.scrollTop,
+    clientHeight: vbox.clientHeight,
+    handEntry,
+  });
   const nowMs = win.performance?.now?.() ?? Date.now();
-  if (!learnJumpAllowed({ target, scrollTop: vbox.scrollTop, nowMs, lastJumpMs: vbox.__tvLastAutoScrollMs, handEntry })) return;
+  if (
+    !learnJumpAllowed({ target, scrollTop: vbox.scrollTop, nowMs, lastJumpMs: vbox.__tvLastAutoScrollMs, handEntry })
+  ) {
+    return;
+  }
   vbox.scrollTop = target;
   vbox.__tvLastAutoScrollMs = nowMs;
 }
@@ -99,8 +122,20 @@ const scales = new WeakMap();
 function geometryKey(cv, vbox) {
   const { w, h, k } = canvasUnits(cv);
   const { width, height, transform, display } = cv.style;
-  return [w, h, k, cv.width, cv.height, width, height, transform, display, vbox.className,
-    vbox.style.getPropertyValue('--tvPlayCinemaScaleY'), cv.parentElement?.style.transform ?? ''].join('|');
+  return [
+    w,
+    h,
+    k,
+    cv.width,
+    cv.height,
+    width,
+    height,
+    transform,
+    display,
+    vbox.className,
+    vbox.style.getPropertyValue('--tvPlayCinemaScaleY'),
+    cv.parentElement?.style.transform ?? '',
+  ].join('|');
 }
 
 /** Read from the canvas's box once per geometry: a read after the frame's style writes forces a layout, and Play mode
@@ -157,7 +192,9 @@ export function hideSeqHighlight(win) {
   const box = win.document.getElementById('seqHighlight');
   if (box) box.style.opacity = '0';
   const before = hideGif(win);
-  if (win.sequenceMode && before !== null && before !== undefined) attempt('highlight: redrawTileAt', () => redrawTileAt(win, before));
+  if (win.sequenceMode && before !== null && before !== undefined) {
+    attempt('highlight: redrawTileAt', () => redrawTileAt(win, before));
+  }
 }
 
 /** The index of the item sounding at `sec` of the shown sequence, -1 when none. */
@@ -165,12 +202,18 @@ export const findSeqIdxForTime = (win, sec) =>
   attempt('highlight: findIdxForTime', () => findIdxForTime(win.lastSeqStartSecDense, sec)) ?? -1;
 
 /** Removes the key pulses drawn over the highlight. */
-export const clearKeyPulses = (win) => win.document.querySelectorAll('#seqHighlight .keyPulseFX').forEach((el) => el.remove());
+export const clearKeyPulses = (win) =>
+  win.document.querySelectorAll('#seqHighlight .keyPulseFX').forEach((el) => el.remove());
 
 export function installHighlight(win) {
   Object.assign(win, {
-    seqFollowPtr: 0, seqFollowActiveIdx: -1, seqFollowLastTime: 0, seqPrePulseLastIdx: -1, seqPrePulseLastStart: -1,
-    __qb_seqGifOverlayActive: false, __qb_seqGifOverlayIdx: null,
+    seqFollowPtr: 0,
+    seqFollowActiveIdx: -1,
+    seqFollowLastTime: 0,
+    seqPrePulseLastIdx: -1,
+    seqPrePulseLastStart: -1,
+    __qb_seqGifOverlayActive: false,
+    __qb_seqGifOverlayIdx: null,
     showSeqHighlightForIdx: (idx) => showSeqHighlightForIdx(win, idx),
     hideSeqHighlight: () => hideSeqHighlight(win),
     findSeqIdxForTime: (sec) => findSeqIdxForTime(win, sec),

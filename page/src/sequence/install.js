@@ -5,15 +5,29 @@ import { bindAll } from '../core/surface.js';
 import { attempt } from '../core/report.js';
 import { installSequenceModel } from './commit.js';
 import { installHighlight } from './highlight.js';
-import { drawSequence, drawSequenceSnapWindow, exitSequenceMode, repaintAtZoom, setCanvasSize, watchTheme } from './tiles.js';
+import {
+  drawSequence,
+  drawSequenceSnapWindow,
+  exitSequenceMode,
+  repaintAtZoom,
+  setCanvasSize,
+  watchTheme,
+} from './tiles.js';
 import { drawOneAtTo, drawTile } from './tile_draw.js';
 import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
 import { drawingOver } from './paint.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import {
-  beginSeqModeSwitch, bindModeSwitch, getSeqChainMode, isPlayModeByUserRule, isSeqModeSwitching,
-  setDockCollapsedForSeqMode, syncModeSwitchFromSelect, updatePlayModeFraming, updateSeqNoteLabelVisibility,
+  beginSeqModeSwitch,
+  bindModeSwitch,
+  getSeqChainMode,
+  isPlayModeByUserRule,
+  isSeqModeSwitching,
+  setDockCollapsedForSeqMode,
+  syncModeSwitchFromSelect,
+  updatePlayModeFraming,
+  updateSeqNoteLabelVisibility,
 } from './mode.js';
 import { applySequenceRenderFromTextarea, autoZoomForSequence, onShowSequence, parseSequence } from './view.js';
 import { eraseSequence, onClearSequence } from './clear.js';
@@ -26,7 +40,8 @@ export function installSequence(win) {
   installSequenceModel(win);
   installHighlight(win);
   Object.assign(win, {
-    sequenceMode: false, __qb_sequenceMode: false,
+    sequenceMode: false,
+    __qb_sequenceMode: false,
     drawSequence: (items) => drawSequence(win, items),
     drawSequenceSnapWindow: (items, startIdx) => drawSequenceSnapWindow(win, items, startIdx),
     exitSequenceMode: () => exitSequenceMode(win),
@@ -39,7 +54,8 @@ export function installSequence(win) {
       drawOneAtTo(win, ctx, x, y, regions ?? regionsOfNote(note) ?? [], note, idx);
     },
     __tvCleanupSequenceViewport: () => cleanupSequenceViewport(win),
-    pulseKeysAtSeqIdx: (idx, ms, noteKey) => attempt('install: pulseKeysAtSeqIdx', () => pulseKeysAtSeqIdx(win, idx, ms, noteKey)),
+    pulseKeysAtSeqIdx: (idx, ms, noteKey) =>
+      attempt('install: pulseKeysAtSeqIdx', () => pulseKeysAtSeqIdx(win, idx, ms, noteKey)),
     __tvDrawTileNow: (idx, x, y) => {
       const ctx = win.document.getElementById('cv')?.getContext('2d');
       if (!ctx) return;
@@ -50,14 +66,20 @@ export function installSequence(win) {
   installSequenceStyle(win.document);
   installSequenceView(win);
   bindRelayout(win);
-  win.document.getElementById('zoom')?.addEventListener('input', () => attempt('tiles: repaintAtZoom', () => repaintAtZoom(win)));
+  win.document
+    .getElementById('zoom')
+    ?.addEventListener('input', () => attempt('tiles: repaintAtZoom', () => repaintAtZoom(win)));
   bindHandEntrySettings(win);
   watchTheme(win);
 }
 
 function installSequenceView(win) {
-  Object.assign(win, { seqEmptyArmed: false, __tvSeqModeSwitchingUntil: 0, __tvSeqModeToggleRaf: 0,
-    __tvSequenceClearReturnTarget: '' });
+  Object.assign(win, {
+    seqEmptyArmed: false,
+    __tvSeqModeSwitchingUntil: 0,
+    __tvSeqModeToggleRaf: 0,
+    __tvSequenceClearReturnTarget: '',
+  });
   bindAll(win, {
     applySequenceRenderFromTextarea: (opts) => applySequenceRenderFromTextarea(win, opts),
     __qbEraseSequenceImpl: () => eraseSequence(win),

@@ -80,7 +80,12 @@ export function loopWindow(loop, { count, secs, ticks }) {
     return { lo, hi: Math.max(lo, hi) };
   };
   if (Array.isArray(secs) && secs.length === count) return scan(secs, 'lo', loop.start - 0.0005, loop.end + 0.0005);
-  if (Array.isArray(ticks) && ticks.length === count && Number.isFinite(loop.startTicks) && Number.isFinite(loop.endTicks)) {
+  if (
+    Array.isArray(ticks) &&
+    ticks.length === count &&
+    Number.isFinite(loop.startTicks) &&
+    Number.isFinite(loop.endTicks)
+  ) {
     return scan(ticks, 'zero', loop.startTicks, loop.endTicks + 1);
   }
   return null;

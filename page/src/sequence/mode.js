@@ -33,7 +33,11 @@ export function syncModeSwitchFromSelect(win) {
 }
 
 export function isPlayModeByUserRule(win) {
-  return String(byId(win, 'seqChainModeText')?.textContent ?? '').trim().toLowerCase() === 'grid mode';
+  return (
+    String(byId(win, 'seqChainModeText')?.textContent ?? '')
+      .trim()
+      .toLowerCase() === 'grid mode'
+  );
 }
 
 export function updateSeqNoteLabelVisibility(win) {
@@ -45,13 +49,16 @@ export function updateSeqNoteLabelVisibility(win) {
   if (play) label.classList.remove('active');
 }
 
-const computedDisplay = (win, el) => (el ? attempt('mode: getComputedStyle', () => win.getComputedStyle(el).display) ?? el.style.display : 'none');
+const computedDisplay = (win, el) =>
+  el ? (attempt('mode: getComputedStyle', () => win.getComputedStyle(el).display) ?? el.style.display) : 'none';
 
 export function updatePlayModeFraming(win) {
   const box = viewerBox(win);
   if (!box) return;
-  const tilesShown = computedDisplay(win, byId(win, 'canvasWrap')) !== 'none'
-    && computedDisplay(win, byId(win, 'viewerHome')) === 'none' && computedDisplay(win, byId(win, 'viewerScales')) === 'none';
+  const tilesShown =
+    computedDisplay(win, byId(win, 'canvasWrap')) !== 'none' &&
+    computedDisplay(win, byId(win, 'viewerHome')) === 'none' &&
+    computedDisplay(win, byId(win, 'viewerScales')) === 'none';
   box.classList.toggle('tvHideRightScrollbarInPlay', tilesShown && getSeqChainMode(win) === 'snap');
   const tight = tilesShown && isPlayModeByUserRule(win);
   box.classList.toggle('tvPlayCinemaTight', tight);
@@ -69,7 +76,9 @@ export function setDockCollapsedForSeqMode(win, collapsed) {
   // Expanded is the dock's own default: a page that never collapsed it stores nothing.
   attempt('mode: getItem', () => {
     const stored = win.localStorage.getItem('tvDockManualStateV2');
-    if (collapsed || stored !== null) win.localStorage.setItem('tvDockManualStateV2', collapsed ? 'collapse' : 'expand');
+    if (collapsed || stored !== null) {
+      win.localStorage.setItem('tvDockManualStateV2', collapsed ? 'collapse' : 'expand');
+    }
   });
   attempt('mode: toggle', () => win.document.body.classList.toggle('tvDockCollapsed', collapsed));
   attempt('mode: dockCollapseBtn', () => {
@@ -81,15 +90,24 @@ export function setDockCollapsedForSeqMode(win, collapsed) {
     btn.title = label;
     setIcon(btn.querySelector('.tvIcon'), collapsed ? 'expand' : 'collapse');
   });
-  for (const id of ['quickStartDropdown', 'toolsDropdown', 'exportMenu']) attempt('mode: byId', () => { const el = byId(win, id); if (el) el.style.display = 'none'; });
-  for (const id of ['quickStartMenuBtn', 'exportMenuBtn']) attempt('mode: setAttribute', () => byId(win, id)?.setAttribute('aria-expanded', 'false'));
+  for (const id of ['quickStartDropdown', 'toolsDropdown', 'exportMenu']) {
+    attempt('mode: byId', () => {
+      const el = byId(win, id);
+      if (el) el.style.display = 'none';
+    });
+  }
+  for (const id of ['quickStartMenuBtn', 'exportMenuBtn']) {
+    attempt('mode: setAttribute', () => byId(win, id)?.setAttribute('aria-expanded', 'false'));
+  }
   const changed = () => win.dispatchEvent(new win.Event('tv:dock-layout-changed'));
   attempt('mode: step', changed);
   attempt('mode: requestAnimationFrame', () => win.requestAnimationFrame(changed));
 }
 
 function scheduleRedraw(win) {
-  if (win.__tvSeqModeToggleRaf) attempt('mode: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqModeToggleRaf));
+  if (win.__tvSeqModeToggleRaf) {
+    attempt('mode: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqModeToggleRaf));
+  }
   const redraw = () => {
     win.__tvSeqModeToggleRaf = 0;
     attempt('mode: isArray', () => {
@@ -104,14 +122,19 @@ function scheduleRedraw(win) {
     win.__tvSeqModeSwitchingUntil = 0;
   };
   try {
-    win.__tvSeqModeToggleRaf = win.requestAnimationFrame(() => { win.__tvSeqModeToggleRaf = win.requestAnimationFrame(redraw); });
-  } catch { /* no animation frames (hidden page): the switch ends now */
+    win.__tvSeqModeToggleRaf = win.requestAnimationFrame(() => {
+      win.__tvSeqModeToggleRaf = win.requestAnimationFrame(redraw);
+    });
+  } catch {
+    /* no animation frames (hidden page): the switch ends now */
     win.__tvSeqModeSwitchingUntil = 0;
   }
 }
 
 function restartIfPlaying(win) {
-  const source = String(win.__tvCurrentMidiSource ?? '').trim().toLowerCase();
+  const source = String(win.__tvCurrentMidiSource ?? '')
+    .trim()
+    .toLowerCase();
   const st = win.midiPreviewState;
   const playing = st?.ctx?.state === 'running' && Boolean(st.raf || st.timer || st.scheduler);
   const counting = byId(win, 'tvLaunchCountdown')?.classList.contains('tv-show');
@@ -131,7 +154,10 @@ export function onModeChange(win) {
   handledNow.set(win, mode);
   Promise.resolve().then(() => handledNow.delete(win));
   beginSeqModeSwitch(win);
-  for (const [handle, cancel] of [['__tvSeqRelayoutRaf', 'cancelAnimationFrame'], ['__tvSeqRelayoutTimer', 'clearTimeout']]) {
+  for (const [handle, cancel] of [
+    ['__tvSeqRelayoutRaf', 'cancelAnimationFrame'],
+    ['__tvSeqRelayoutTimer', 'clearTimeout'],
+  ]) {
     if (win[handle]) attempt('mode: step', () => win[cancel](win[handle]));
     win[handle] = 0;
   }

@@ -32,10 +32,15 @@ export function requestPaint(win, key, paint) {
   if (relayouts.has(win) && sameKey(shown.get(win), key)) return;
   const next = { key, paint, raf: 0 };
   pending.set(win, next);
-  const raf = attempt('tiles: requestAnimationFrame', () => win.requestAnimationFrame(() => {
-    next.raf = 0;
-    flushPaint(win);
-  }), null);
+  const raf = attempt(
+    'tiles: requestAnimationFrame',
+    () =>
+      win.requestAnimationFrame(() => {
+        next.raf = 0;
+        flushPaint(win);
+      }),
+    null,
+  );
   // Without animation frames (no rendering), the tiles are painted at once.
   if (raf === null || raf === undefined) flushPaint(win);
   else next.raf = raf;

@@ -52,7 +52,14 @@ export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
     const scale = tileKeyScale(win, idx);
     if (scale !== drawnScale) {
       drawnScale = scale;
-      if (!attempt('pulse: redraw', () => { redraw(win, idx); return true; })) delete win.__tvPastillePulseStates[idx];
+      if (
+        !attempt('pulse: redraw', () => {
+          redraw(win, idx);
+          return true;
+        })
+      ) {
+        delete win.__tvPastillePulseStates[idx];
+      }
     }
     win.requestAnimationFrame(frame);
   };

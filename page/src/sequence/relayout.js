@@ -27,17 +27,23 @@ export function relayoutSequenceOverlay(win) {
 
 export function scheduleSequenceOverlayRelayout(win) {
   if (isSeqModeSwitching(win)) return;
-  if (win.__tvSeqRelayoutRaf) attempt('relayout: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+  if (win.__tvSeqRelayoutRaf) {
+    attempt('relayout: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+  }
   if (win.__tvSeqRelayoutTimer) attempt('relayout: clearTimeout', () => win.clearTimeout(win.__tvSeqRelayoutTimer));
   // Whichever comes first, two frames or the delay, lays the tiles out once and calls off the other.
   const run = () => {
-    if (win.__tvSeqRelayoutRaf) attempt('relayout: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+    if (win.__tvSeqRelayoutRaf) {
+      attempt('relayout: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+    }
     if (win.__tvSeqRelayoutTimer) attempt('relayout: clearTimeout', () => win.clearTimeout(win.__tvSeqRelayoutTimer));
     win.__tvSeqRelayoutRaf = 0;
     win.__tvSeqRelayoutTimer = 0;
     relayoutSequenceOverlay(win);
   };
-  win.__tvSeqRelayoutRaf = win.requestAnimationFrame(() => { win.__tvSeqRelayoutRaf = win.requestAnimationFrame(run); });
+  win.__tvSeqRelayoutRaf = win.requestAnimationFrame(() => {
+    win.__tvSeqRelayoutRaf = win.requestAnimationFrame(run);
+  });
   win.__tvSeqRelayoutTimer = win.setTimeout(run, RELAYOUT_DELAY_MS);
 }
 

@@ -98,7 +98,10 @@ export function drawLabel(win, ctx, x, y, note) {
   ctx.fillStyle = 'rgba(255,255,255,0.92)';
   ctx.fillRect(x, y + DATA.H, DATA.W, LABEL_H);
   if (!note) return;
-  const name = typeof win.displayNoteName === 'function' ? attempt('tile_draw: displayNoteName', () => win.displayNoteName(note)) ?? note : note;
+  const name =
+    typeof win.displayNoteName === 'function'
+      ? (attempt('tile_draw: displayNoteName', () => win.displayNoteName(note)) ?? note)
+      : note;
   ctx.font = LABEL_FONT;
   ctx.fillStyle = '#111';
   ctx.textAlign = 'center';
@@ -117,7 +120,7 @@ function drawBody(win, ctx, x, y, regionIdxs, note, idx, scale) {
 
 /** One tile's picture and keys at (x, y); the label is drawn by the caller. */
 export function drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx = null) {
-  const scale = idx === null ? 1 : attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
+  const scale = idx === null ? 1 : (attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1);
   drawBody(win, ctx, x, y, regionIdxs, note, idx, scale);
 }
 
@@ -172,12 +175,26 @@ function drawUnfinishedDark(win, ctx, x, y, note, regionIdxs, idx) {
  * at: copying it onto the canvas then moves its pixels one to one instead of shrinking a full-size picture per tile.
  */
 function tileSprite(win, note, regionIdxs, k, dark) {
-  const colour = typeof win.noteTileBaseColor === 'function' ? attempt('tile_draw: noteTileBaseColor', () => win.noteTileBaseColor(note)) : null;
+  const colour =
+    typeof win.noteTileBaseColor === 'function'
+      ? attempt('tile_draw: noteTileBaseColor', () => win.noteTileBaseColor(note))
+      : null;
   const tileH = DATA.H + LABEL_H;
   const pw = Math.max(1, Math.round(DATA.W * k));
   const ph = Math.max(1, Math.round(tileH * k));
-  const id = [note, keyFill(win, note), colour, darkMode(win), dark, win.__tvFingering?.bgIsColorful,
-    win.__getBgDrawImage?.()?.src?.length, DATA.W, DATA.H, pw, ph].join('|');
+  const id = [
+    note,
+    keyFill(win, note),
+    colour,
+    darkMode(win),
+    dark,
+    win.__tvFingering?.bgIsColorful,
+    win.__getBgDrawImage?.()?.src?.length,
+    DATA.W,
+    DATA.H,
+    pw,
+    ph,
+  ].join('|');
   const hit = tileCache.get(id);
   if (hit) return hit;
   const c = paintTileSprite(win, note, regionIdxs, k, dark);
@@ -198,7 +215,11 @@ function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark) {
   for (const r of regionIdxs) {
     const region = idxToRegion.get(r);
     const mask = maskImgs.get(r);
-    if (region && imageDrawable(mask)) attempt('tile_draw: drawEnlarged', () => drawEnlarged(ctx, keySprite(win, region, mask, fill, dark), region, x, y, scale));
+    if (region && imageDrawable(mask)) {
+      attempt('tile_draw: drawEnlarged', () =>
+        drawEnlarged(ctx, keySprite(win, region, mask, fill, dark), region, x, y, scale),
+      );
+    }
   }
 }
 
@@ -222,7 +243,9 @@ export function drawTile(win, ctx, x, y, item, idx) {
       drawn = true;
     }
   } else if (dark) {
-    drawn = attempt('tile_draw: drawUnfinishedDark', () => drawUnfinishedDark(win, ctx, x, y, note, regionIdxs, idx)) ?? false;
+    drawn =
+      attempt('tile_draw: drawUnfinishedDark', () => drawUnfinishedDark(win, ctx, x, y, note, regionIdxs, idx)) ??
+      false;
   }
   if (drawn) {
     const scale = attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;

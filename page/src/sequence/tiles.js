@@ -7,8 +7,19 @@ import { DATA, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { draw } from '../fingering/key_highlight.js';
 import { updateBgLayer } from '../fingering/bg_layer.js';
 import { rebuildOnsetTables } from './commit.js';
-import { MAX_CANVAS_H, TILE_GAP, availableWidth, bandTiles, learnLayout, loopWindow, snapPlacement, snapProgress, stripNeighbours,
-  tileHeight, timingWindowSec } from './layout.js';
+import {
+  MAX_CANVAS_H,
+  TILE_GAP,
+  availableWidth,
+  bandTiles,
+  learnLayout,
+  loopWindow,
+  snapPlacement,
+  snapProgress,
+  stripNeighbours,
+  tileHeight,
+  timingWindowSec,
+} from './layout.js';
 import { drawTile } from './tile_draw.js';
 import { boxScale, canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
@@ -68,12 +79,21 @@ function publish(win, items, placed) {
   for (const p of placed) {
     const it = items[p.idx];
     const timed = it && typeof it === 'object';
-    Object.assign(p, { note: timed ? it.note : it, durTicks: timed ? it.durTicks ?? 0 : 0, startTicks: timed ? it.startTicks ?? 0 : 0 });
+    Object.assign(p, {
+      note: timed ? it.note : it,
+      durTicks: timed ? (it.durTicks ?? 0) : 0,
+      startTicks: timed ? (it.startTicks ?? 0) : 0,
+    });
     byIdx[p.idx] = p;
   }
   setShownItems(win, items, 'draw');
-  Object.assign(win, { lastSeqPlaced: placed, lastSeqTileH: tileH, lastSeqBaseGap: TILE_GAP,
-    lastSeqRowStep: tileH + TILE_GAP, lastSeqPlacedByIdx: byIdx });
+  Object.assign(win, {
+    lastSeqPlaced: placed,
+    lastSeqTileH: tileH,
+    lastSeqBaseGap: TILE_GAP,
+    lastSeqRowStep: tileH + TILE_GAP,
+    lastSeqPlacedByIdx: byIdx,
+  });
 }
 
 /** Paints the tiles of `placed` on a cleared canvas. The tiles are repainted while a piece plays: the canvas draws
@@ -136,8 +156,16 @@ function learnRows(win, list, availW, tileH) {
   const song = win.midiData;
   const basis = [list, list.length, availW, DATA.W, tileH, win.midiSeqDetailed, song, song?.tempoUs, song?.ppq];
   const last = layouts.get(win);
-  if (last && inRelayout(win) && sameKey(last.basis, basis) && win.lastSeqPlaced === last.placed
-    && win.lastSeqItems === list && Array.isArray(win.lastSeqStartSecDense)) return last;
+  if (
+    last &&
+    inRelayout(win) &&
+    sameKey(last.basis, basis) &&
+    win.lastSeqPlaced === last.placed &&
+    win.lastSeqItems === list &&
+    Array.isArray(win.lastSeqStartSecDense)
+  ) {
+    return last;
+  }
   const rows = learnLayout(list.length, { availW, baseW: DATA.W, tileH });
   publish(win, list, rows.placed);
   showSelectionBoxes(win);
@@ -150,7 +178,9 @@ function learnRows(win, list, availW, tileH) {
 export function drawSequence(win, items) {
   const list = Array.isArray(items) ? items : [];
   enterSequenceMode(win);
-  attempt('tiles: cleanupSequenceViewport', () => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
+  attempt('tiles: cleanupSequenceViewport', () =>
+    (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))(),
+  );
   const box = viewerBox(win);
   const z = sliderZoom(win);
   const availW = availableWidth(box ? box.clientWidth : undefined, z);
@@ -186,9 +216,20 @@ function paintKey(win, list, canvas) {
   let masks = 0;
   for (const mask of maskImgs.values()) if (imageDrawable(mask)) masks += 1;
   const sel = win.__seqSel?.set;
-  return [list, list.length, ...canvas, DATA.W, DATA.H, masks, img ?? null, Boolean(img && imageDrawable(img)),
-    win.document.body?.classList.contains('dark') ?? false, win.__tvFingering?.bgIsColorful ?? null,
-    win.__qb_seqGifOverlayActive ? win.__qb_seqGifOverlayIdx : null, sel instanceof Set && sel.size > 1 ? [...sel].join(',') : ''];
+  return [
+    list,
+    list.length,
+    ...canvas,
+    DATA.W,
+    DATA.H,
+    masks,
+    img ?? null,
+    Boolean(img && imageDrawable(img)),
+    win.document.body?.classList.contains('dark') ?? false,
+    win.__tvFingering?.bgIsColorful ?? null,
+    win.__qb_seqGifOverlayActive ? win.__qb_seqGifOverlayIdx : null,
+    sel instanceof Set && sel.size > 1 ? [...sel].join(',') : '',
+  ];
 }
 
 function stripProgress(win, current, loop) {
@@ -206,16 +247,29 @@ function snapState(win, items, startIdx) {
   const list = Array.isArray(items) ? items : [];
   enterSequenceMode(win);
   const fresh = !win.__tvSnapWindowActive;
-  if (fresh) attempt('tiles: cleanupSequenceViewport', () => (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))());
+  if (fresh) {
+    attempt('tiles: cleanupSequenceViewport', () =>
+      (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))(),
+    );
+  }
   win.__tvSnapWindowActive = true;
   const secs = win.lastSeqStartSecDense;
-  if (win.__tvSnapItemsRef !== list || !Array.isArray(secs) || secs.length !== list.length) rebuildOnsetTables(win, list);
+  if (win.__tvSnapItemsRef !== list || !Array.isArray(secs) || secs.length !== list.length) {
+    rebuildOnsetTables(win, list);
+  }
   win.__tvSnapItemsRef = list;
   const n = list.length;
   // Asked on every frame: the ticks are listed only for a loop that is on (without, the window is null anyway).
-  const ticks = () => (Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null);
-  const loop = attempt('tiles: loopWindow', () => loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense,
-    ticks: win.loopState?.enabled ? ticks() : null })) ?? null;
+  const ticks = () =>
+    Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null;
+  const loop =
+    attempt('tiles: loopWindow', () =>
+      loopWindow(win.loopState, {
+        count: n,
+        secs: win.lastSeqStartSecDense,
+        ticks: win.loopState?.enabled ? ticks() : null,
+      }),
+    ) ?? null;
   let current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
   if (loop) current = Math.min(loop.hi, Math.max(loop.lo, current));
   win.seqFollowPtr = current;
@@ -254,8 +308,14 @@ function slideStrip(win, cv, steps) {
 function drawStrip(win, s) {
   const step = DATA.W + TILE_GAP;
   const lead = stripLead(s.availW);
-  const placed = snapPlacement({ count: s.n, current: s.current, progress: 0, availW: s.availW + step * lead,
-    baseW: DATA.W, loop: s.loop });
+  const placed = snapPlacement({
+    count: s.n,
+    current: s.current,
+    progress: 0,
+    availW: s.availW + step * lead,
+    baseW: DATA.W,
+    loop: s.loop,
+  });
   publish(win, s.list, placed);
   dropPaint(win);
   canvasChanged(win);
@@ -281,8 +341,10 @@ export function slideSequenceSnapWindow(win, items, startIdx) {
   const s = snapState(win, items, startIdx);
   const cv = win.document.getElementById('cv');
   const drawn = cv && strips.get(cv);
-  const steps = drawn && drawn.key === s.key && drawn.list === s.list ? stepsFrom(drawn.first, s.current, s.n, s.loop,
-    drawn.lead) : -1;
+  const steps =
+    drawn && drawn.key === s.key && drawn.list === s.list
+      ? stepsFrom(drawn.first, s.current, s.n, s.loop, drawn.lead)
+      : -1;
   if (steps < 0) return void drawStrip(win, s);
   slideStrip(win, cv, steps + stripProgress(win, s.current, s.loop));
 }
@@ -305,7 +367,9 @@ export function redrawStripAround(win, idx, margin = TILE_GAP) {
     ctx.clip();
     ctx.clearRect(x0, 0, x1 - x0, h);
     for (const p of win.lastSeqPlaced) {
-      if (p.x < x1 && p.x + DATA.W > x0) attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y, win.lastSeqItems?.[p.idx], p.idx));
+      if (p.x < x1 && p.x + DATA.W > x0) {
+        attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y, win.lastSeqItems?.[p.idx], p.idx));
+      }
     }
     ctx.restore();
   }

@@ -44,15 +44,22 @@ export function virtualSong(items, { bpm, noteToMidi }) {
   if (!notes.length) return null;
   const durationTicks = notes.reduce((end, n) => Math.max(end, n.t + n.dur), 0);
   return {
-    format: 1, ppq: PPQ_DEFAULT, tempoUs: tempoUsFromBpm(bpm),
-    tracks: [{ name: VIRTUAL_TRACK_NAME, notes, durationTicks }], durationTicks, _virtual: true,
+    format: 1,
+    ppq: PPQ_DEFAULT,
+    tempoUs: tempoUsFromBpm(bpm),
+    tracks: [{ name: VIRTUAL_TRACK_NAME, notes, durationTicks }],
+    durationTicks,
+    _virtual: true,
   };
 }
 
 /** The song used for timing when no note plays: no notes, 120 BPM. */
 export function emptyVirtualSong() {
   return {
-    format: 1, ppq: PPQ_DEFAULT, tempoUs: TEMPO_US_DEFAULT,
-    tracks: [{ name: VIRTUAL_TRACK_NAME, notes: [], durationTicks: 0 }], _virtual: true,
+    format: 1,
+    ppq: PPQ_DEFAULT,
+    tempoUs: TEMPO_US_DEFAULT,
+    tracks: [{ name: VIRTUAL_TRACK_NAME, notes: [], durationTicks: 0 }],
+    _virtual: true,
   };
 }

@@ -6,7 +6,13 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { emptyVirtualSong } from './typed_timing.js';
 import { updatePlayModeFraming } from './mode.js';
-import { applyZoom, fitZoomBeforeLayout, getSeqChainMode, updateZoomPolicy, updateZoomPolicySoon } from '../core/zoom.js';
+import {
+  applyZoom,
+  fitZoomBeforeLayout,
+  getSeqChainMode,
+  updateZoomPolicy,
+  updateZoomPolicySoon,
+} from '../core/zoom.js';
 import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
@@ -17,7 +23,8 @@ import { applyDockPreset } from '../frame/dock_presets.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 
-const CREATION_STATUS = 'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
+const CREATION_STATUS =
+  'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
 const NO_NOTES_STATUS = 'No valid notes in the sequence (drag notes from the grid or type them).';
 const NO_BINDING_STATUS = 'Import a JSON file first (note_to_regions.json)';
 
@@ -40,7 +47,9 @@ export function parseSequence(win, text) {
     if (yes === undefined) bound.set(tok, (yes = Object.hasOwn(map, normalizeNoteKey(tok))));
     return yes;
   };
-  return String(text ?? '').split(/\s+/).filter((tok) => tok && isBound(tok));
+  return String(text ?? '')
+    .split(/\s+/)
+    .filter((tok) => tok && isBound(tok));
 }
 
 export function autoZoomForSequence(win) {
@@ -92,8 +101,13 @@ function itemsToShow(win, notes) {
     }
   }
   const detailed = win.midiSeqDetailed;
-  if (Array.isArray(detailed) && detailed.length === notes.length && detailed[0] && typeof detailed[0] === 'object'
-    && ('durTicks' in detailed[0] || 'startTicks' in detailed[0])) {
+  if (
+    Array.isArray(detailed) &&
+    detailed.length === notes.length &&
+    detailed[0] &&
+    typeof detailed[0] === 'object' &&
+    ('durTicks' in detailed[0] || 'startTicks' in detailed[0])
+  ) {
     items = detailed.map((d, i) => ({ ...d, note: notes[i] }));
     setDetailed(win, items, 'open');
   }
@@ -126,7 +140,9 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   // In Learn mode the zoom is fitted before the tiles are laid out, so that they are laid out once.
   if (getSeqChainMode(win) === 'snap' || !fitZoomBeforeLayout(win)) autoZoomForSequence(win);
   const items = itemsToShow(win, notes);
-  attempt('view: drawCurrentMode', () => { if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0); });
+  attempt('view: drawCurrentMode', () => {
+    if (drawCurrentMode(win, items)) win.showSeqHighlightForIdx(0);
+  });
   // The fit again just before the tiles are painted, should the layout have changed the viewer (a scroll bar).
   if (getSeqChainMode(win) !== 'snap') beforePaint(win, () => updateZoomPolicy(win));
   framing(win);

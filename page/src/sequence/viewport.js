@@ -23,14 +23,23 @@ export function cleanupSequenceViewport(win) {
   win.__seqVirtual = false;
   win.__seqVirtualY0 = 0;
   win.__tvSnapWindowActive = false;
-  if (win.__seqVirtualRAF) attempt('viewport: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__seqVirtualRAF));
+  if (win.__seqVirtualRAF) {
+    attempt('viewport: cancelAnimationFrame', () => win.cancelAnimationFrame(win.__seqVirtualRAF));
+  }
   win.__seqVirtualRAF = 0;
   const box = viewerBox(win);
   if (box && win.__seqVirtualScrollHandler) box.removeEventListener('scroll', win.__seqVirtualScrollHandler);
   win.__seqVirtualScrollHandler = null;
   win.document.getElementById('seqSpacer')?.remove();
   const wrap = win.document.getElementById('canvasWrap');
-  if (wrap) Object.assign(wrap.style, { position: 'relative', top: '', left: '', display: wrap.style.display === 'none' ? 'none' : '' });
+  if (wrap) {
+    Object.assign(wrap.style, {
+      position: 'relative',
+      top: '',
+      left: '',
+      display: wrap.style.display === 'none' ? 'none' : '',
+    });
+  }
   if (box) Object.assign(box.style, { overflow: '', position: '' });
   box?.classList.remove('tvSeqStrip');
   const cv = win.document.getElementById('cv');
@@ -53,5 +62,7 @@ export function setUpBand(win, { totalH, totalW, z }) {
     spacer.style.pointerEvents = 'none';
     box.append(spacer);
   }
-  if (spacer) Object.assign(spacer.style, { height: `${Math.floor(totalH * z)}px`, width: `${Math.floor(totalW * z)}px` });
+  if (spacer) {
+    Object.assign(spacer.style, { height: `${Math.floor(totalH * z)}px`, width: `${Math.floor(totalW * z)}px` });
+  }
 }

@@ -18,7 +18,14 @@ export function openAdvancedVoices(win) {
   quietBackdrop(byId(win, 'settingsBackdrop'));
   quietBackdrop(byId(win, 'advVoicesBackdrop'));
   if (!modal.classList.contains('docked')) {
-    Object.assign(modal.style, { position: 'fixed', left: '50%', top: '50%', right: '', bottom: '', transform: 'translate(-50%, -50%)' });
+    Object.assign(modal.style, {
+      position: 'fixed',
+      left: '50%',
+      top: '50%',
+      right: '',
+      bottom: '',
+      transform: 'translate(-50%, -50%)',
+    });
   }
   showWindow(modal);
   raiseModal(win, modal);
@@ -37,7 +44,9 @@ export function bindAdvancedVoices(win) {
     ev.preventDefault();
     openAdvancedVoices(win);
   });
-  for (const id of ['advVoicesBackBtn', 'advVoicesClose']) byId(win, id)?.addEventListener('click', () => closeAdvancedVoices(win));
+  for (const id of ['advVoicesBackBtn', 'advVoicesClose']) {
+    byId(win, id)?.addEventListener('click', () => closeAdvancedVoices(win));
+  }
   byId(win, 'advVoicesMinBtn')?.addEventListener('click', () => toggleMinimized(modal, byId(win, 'advVoicesMinBtn')));
   win.document.addEventListener('keydown', (ev) => {
     if (ev.key === 'Escape' && isWindowOpen(modal)) closeAdvancedVoices(win);

@@ -4,7 +4,10 @@ export const CFG_KEY = 'tv_sfz_cfg_v1';
 /** The sampled mode of each voice. */
 export const SFZ_MODE = { sax: 'reedmoor', bass: 'lowbraid', drums: 'drumkit', chords: 'keys', piano: 'keys' };
 
-const slot = (v) => ({ mode: typeof v?.mode === 'string' ? v.mode : 'default', prog: typeof v?.prog === 'string' ? v.prog : '' });
+const slot = (v) => ({
+  mode: typeof v?.mode === 'string' ? v.mode : 'default',
+  prog: typeof v?.prog === 'string' ? v.prog : '',
+});
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 export const defaultCfg = () => Object.fromEntries(KINDS.map((k) => [k, slot(null)]));
@@ -15,7 +18,8 @@ export function parseCfg(text) {
   let stored;
   try {
     stored = JSON.parse(text);
-  } catch { /* a value that is not JSON gives the defaults */
+  } catch {
+    /* a value that is not JSON gives the defaults */
     return cfg;
   }
   if (!isObject(stored)) return cfg;
@@ -31,7 +35,8 @@ export function parseCfg(text) {
 export function loadCfg(storage) {
   try {
     return parseCfg(storage?.getItem(CFG_KEY) ?? 'null');
-  } catch { /* storage that cannot be read gives the defaults */
+  } catch {
+    /* storage that cannot be read gives the defaults */
     return defaultCfg();
   }
 }
@@ -39,18 +44,52 @@ export function loadCfg(storage) {
 export function saveCfg(storage, cfg) {
   try {
     storage?.setItem(CFG_KEY, JSON.stringify(Object.fromEntries(KINDS.map((k) => [k, slot(cfg[k])]))));
-  } catch { /* a full or missing storage keeps the configuration for this run only */ }
+  } catch {
+    /* a full or missing storage keeps the configuration for this run only */
+  }
 }
 
 /** Per voice, the rules of its default program: [exact path] or [text the lower-cased path contains]. */
 const RULES = {
-  sax: [['=', 'Programs/Sax.sfz'], ['=', 'Programs/Sax1.sfz'], ['~', 'programs/sax'], ['=', 'Programs/alto_map_forte_dynamic.sfz'],
-    ['=', 'Programs/alto_map_forte_condenser.sfz'], ['~', 'alto_map_forte'], ['~', 'programs/alto_map'], ['~', 'reedmoor']],
-  bass: [['=', 'lowbraid_kit_full.sfz'], ['=', 'Programs/lowbraid_kit_full.sfz'], ['~', 'lowbraid_kit_full'], ['~', 'lowbraid_kit'],
-    ['~', 'lowbraid_alt'], ['~', 'lowbraid'], ['~', 'bass']],
-  drums: [['=', 'Programs/Kit.sfz'], ['=', 'Programs/Kit_b.sfz'], ['~', 'programs/kit'], ['~', '/kit'], ['~', 'drumkit'], ['~', 'drum']],
-  chords: [['~', 'chord'], ['~', 'chords'], ['~', 'guitar'], ['~', 'rhythm'], ['~', 'pad']],
-  piano: [['~', 'piano'], ['~', 'keys'], ['~', 'keyboard']],
+  sax: [
+    ['=', 'Programs/Sax.sfz'],
+    ['=', 'Programs/Sax1.sfz'],
+    ['~', 'programs/sax'],
+    ['=', 'Programs/alto_map_forte_dynamic.sfz'],
+    ['=', 'Programs/alto_map_forte_condenser.sfz'],
+    ['~', 'alto_map_forte'],
+    ['~', 'programs/alto_map'],
+    ['~', 'reedmoor'],
+  ],
+  bass: [
+    ['=', 'lowbraid_kit_full.sfz'],
+    ['=', 'Programs/lowbraid_kit_full.sfz'],
+    ['~', 'lowbraid_kit_full'],
+    ['~', 'lowbraid_kit'],
+    ['~', 'lowbraid_alt'],
+    ['~', 'lowbraid'],
+    ['~', 'bass'],
+  ],
+  drums: [
+    ['=', 'Programs/Kit.sfz'],
+    ['=', 'Programs/Kit_b.sfz'],
+    ['~', 'programs/kit'],
+    ['~', '/kit'],
+    ['~', 'drumkit'],
+    ['~', 'drum'],
+  ],
+  chords: [
+    ['~', 'chord'],
+    ['~', 'chords'],
+    ['~', 'guitar'],
+    ['~', 'rhythm'],
+    ['~', 'pad'],
+  ],
+  piano: [
+    ['~', 'piano'],
+    ['~', 'keys'],
+    ['~', 'keyboard'],
+  ],
 };
 
 export const sameText = (a, b) => String(a).toLowerCase() === String(b).toLowerCase();

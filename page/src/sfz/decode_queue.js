@@ -14,9 +14,13 @@ export function createDecodeQueue(state, clock) {
       let result = null;
       try {
         result = await item.task();
-      } catch { /* a failed decode gives no buffer; a later note tries the sample again */ }
+      } catch {
+        /* a failed decode gives no buffer; a later note tries the sample again */
+      }
       item.done(result);
-    } catch { /* the waiter's own failure must not stop the queue */ }
+    } catch {
+      /* the waiter's own failure must not stop the queue */
+    }
     state.decodeInFlight = Math.max(0, state.decodeInFlight - 1);
     clock.setTimeout(() => {
       pump().catch((error) => {

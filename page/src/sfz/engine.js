@@ -36,9 +36,11 @@ export function createSfzEngine(deps) {
       report(`SFZ instrument ${kind}`, error);
       return null;
     };
-    const promise = parsePatch(kind, source, prog).catch(unreadable).finally(() => {
-      if (parsing[kind]?.promise === promise) delete parsing[kind];
-    });
+    const promise = parsePatch(kind, source, prog)
+      .catch(unreadable)
+      .finally(() => {
+        if (parsing[kind]?.promise === promise) delete parsing[kind];
+      });
     parsing[kind] = { source, prog, promise };
     return promise;
   }
@@ -64,13 +66,16 @@ export function createSfzEngine(deps) {
     const path = region.sampleRel;
     if (!source || buffers.has(path) || pending.has(path)) return;
     pending.set(path, true);
-    queue.enqueue(async () => {
-      const bytes = await deps.readBytes(source, path);
-      return bytes ? ctx.decodeAudioData(bytes) : null;
-    }, (buffer) => {
-      if (buffer) buffers.set(path, buffer);
-      pending.delete(path);
-    });
+    queue.enqueue(
+      async () => {
+        const bytes = await deps.readBytes(source, path);
+        return bytes ? ctx.decodeAudioData(bytes) : null;
+      },
+      (buffer) => {
+        if (buffer) buffers.set(path, buffer);
+        pending.delete(path);
+      },
+    );
   }
 
   function schedule(ctx, destNode, t0, t1, note, vel, plan, ch, nextT0, leadOpts) {
@@ -92,8 +97,17 @@ export function createSfzEngine(deps) {
     if (mixer <= 0) return true;
     const g0 = noteLevel({ vel, regionGain: dbToGain(region.volDb), mixer, kind });
     const lead = kind === 'sax' && Boolean(plan?.isViewer) && !plan?.isDrums;
-    return play(ctx, destNode, { kind, lead, buffer, g0, vel, t0, t1Eff: effectiveEnd(kind, t1, nextT0),
-      rate: playbackRate(kind, note, region), leadOpts });
+    return play(ctx, destNode, {
+      kind,
+      lead,
+      buffer,
+      g0,
+      vel,
+      t0,
+      t1Eff: effectiveEnd(kind, t1, nextT0),
+      rate: playbackRate(kind, note, region),
+      leadOpts,
+    });
   }
 
   function play(ctx, destNode, n) {
@@ -106,8 +120,19 @@ export function createSfzEngine(deps) {
     const g = env.gain;
     g.setValueAtTime(0, n.t0);
     if (n.lead) {
-      connectLeadChain(ctx, { src, env, t0: n.t0, t1Eff: n.t1Eff, endT, attack, release, g0: n.g0, vel: n.vel,
-        leadOpts: n.leadOpts, sendBus: deps.sendBus() });
+      connectLeadChain(ctx, {
+        src,
+        env,
+        t0: n.t0,
+        t1Eff: n.t1Eff,
+        endT,
+        attack,
+        release,
+        g0: n.g0,
+        vel: n.vel,
+        leadOpts: n.leadOpts,
+        sendBus: deps.sendBus(),
+      });
     } else {
       src.connect(env);
       g.linearRampToValueAtTime(n.g0, n.t0 + attack);
@@ -116,12 +141,14 @@ export function createSfzEngine(deps) {
     g.linearRampToValueAtTime(0, endT + release);
     try {
       env.connect(destNode);
-    } catch { /* a destination of another context: the note still sounds */
+    } catch {
+      /* a destination of another context: the note still sounds */
       env.connect(ctx.destination);
     }
     try {
       src.start(n.t0);
-    } catch { /* a source that cannot start leaves the note to the SoundFont */
+    } catch {
+      /* a source that cannot start leaves the note to the SoundFont */
       return false;
     }
     src.stop(endT + release + 0.03);

@@ -27,7 +27,8 @@ export async function loadHandle(win, kind) {
   if (!win.indexedDB) return null;
   try {
     return (await request(win, 'readonly', (s) => s.get(`dir_${kind}`))) ?? null;
-  } catch { /* no database, no store or no entry: no stored folder */
+  } catch {
+    /* no database, no store or no entry: no stored folder */
     return null;
   }
 }
@@ -36,7 +37,9 @@ export async function removeHandle(win, kind) {
   if (!win.indexedDB) return;
   try {
     await request(win, 'readwrite', (s) => s.delete(`dir_${kind}`));
-  } catch { /* nothing stored to remove */ }
+  } catch {
+    /* nothing stored to remove */
+  }
 }
 
 /** Read permission of a source: packs and picked folders have it; a handle is asked, and asked again when needed. */
@@ -45,9 +48,12 @@ export async function hasPermission(source) {
   if (typeof source.queryPermission !== 'function') return true;
   try {
     let state = await source.queryPermission({ mode: 'read' });
-    if (state !== 'granted' && typeof source.requestPermission === 'function') state = await source.requestPermission({ mode: 'read' });
+    if (state !== 'granted' && typeof source.requestPermission === 'function') {
+      state = await source.requestPermission({ mode: 'read' });
+    }
     return state === 'granted';
-  } catch { /* a refused or failed question is no permission */
+  } catch {
+    /* a refused or failed question is no permission */
     return false;
   }
 }
@@ -62,7 +68,9 @@ export async function listHandlePrograms(dir, { maxDepth = 6, max = 500 } = {}) 
         if (entry.kind === 'file' && name.toLowerCase().endsWith('.sfz')) out.push(prefix + name);
         else if (entry.kind === 'directory' && depth < maxDepth) await walk(entry, `${prefix}${name}/`, depth + 1);
       }
-    } catch { /* an unreadable folder is skipped */ }
+    } catch {
+      /* an unreadable folder is skipped */
+    }
   }
   await walk(dir, '', 0);
   return out.sort((a, b) => a.localeCompare(b));

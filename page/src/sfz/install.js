@@ -17,13 +17,16 @@ import { bindAdvancedVoices, makeRowsCollapsible } from './adv_window.js';
 import { installSfzStyle } from './style.js';
 
 /** Failures inside the engine's calls decline the note: the SoundFont plays it. */
-const declining = (fn) => (...args) => {
-  try {
-    return fn(...args) === true;
-  } catch { /* a note the sampled voices cannot take goes to the SoundFont */
-    return false;
-  }
-};
+const declining =
+  (fn) =>
+  (...args) => {
+    try {
+      return fn(...args) === true;
+    } catch {
+      /* a note the sampled voices cannot take goes to the SoundFont */
+      return false;
+    }
+  };
 
 export function installSfz(win) {
   const storage = attempt('sampled voices: local storage', () => win.localStorage, null);
@@ -57,11 +60,15 @@ export function installSfz(win) {
     __tvSfzRefreshPrograms: (kind) => voices.refreshPrograms(kind),
     __tvSfzPickFiles: (kind, files) => voices.pickFiles(kind, files),
   });
-  onDomReady(win, () => {
-    installSfzStyle(win.document);
-    bindAdvancedVoices(win);
-    attemptAsync('sampled voices start-up', () => voices.init());
-    win.setTimeout(() => attempt('collapsible voice rows', () => makeRowsCollapsible(win)), 0);
-  }, 'sampled voices');
+  onDomReady(
+    win,
+    () => {
+      installSfzStyle(win.document);
+      bindAdvancedVoices(win);
+      attemptAsync('sampled voices start-up', () => voices.init());
+      win.setTimeout(() => attempt('collapsible voice rows', () => makeRowsCollapsible(win)), 0);
+    },
+    'sampled voices',
+  );
   return { state, engine, voices };
 }

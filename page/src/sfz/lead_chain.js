@@ -19,17 +19,26 @@ export function sfzGritCurve() {
 const safe = (fn) => {
   try {
     fn();
-  } catch { /* one parameter change that fails is skipped on its own */ }
+  } catch {
+    /* one parameter change that fails is skipped on its own */
+  }
 };
 const setAt = (param, v, t) => safe(() => param.setValueAtTime(v, t));
 const rampTo = (param, v, t) => safe(() => param.linearRampToValueAtTime(v, t));
 
 function build(ctx) {
   const n = {
-    hp: filter(ctx, 'highpass', 180, 0.65), presence: filter(ctx, 'peaking', 2450, 2.2), body: filter(ctx, 'peaking', 980, 1.1),
-    bite: filter(ctx, 'peaking', 3350, 3.4), air: filter(ctx, 'highshelf', 5600), lp: filter(ctx, 'lowpass', 6200, 0.3),
-    band: filter(ctx, 'bandpass', 2600, 2.8), gritIn: gainNode(ctx, 1), drive: gainNode(ctx, 1.45),
-    shaper: makeShaper(ctx, sfzGritCurve(), '2x'), gritMix: gainNode(ctx, 0),
+    hp: filter(ctx, 'highpass', 180, 0.65),
+    presence: filter(ctx, 'peaking', 2450, 2.2),
+    body: filter(ctx, 'peaking', 980, 1.1),
+    bite: filter(ctx, 'peaking', 3350, 3.4),
+    air: filter(ctx, 'highshelf', 5600),
+    lp: filter(ctx, 'lowpass', 6200, 0.3),
+    band: filter(ctx, 'bandpass', 2600, 2.8),
+    gritIn: gainNode(ctx, 1),
+    drive: gainNode(ctx, 1.45),
+    shaper: makeShaper(ctx, sfzGritCurve(), '2x'),
+    gritMix: gainNode(ctx, 0),
   };
   return n;
 }
@@ -72,8 +81,12 @@ function applyExpression(n, note, a) {
   const apply = (cc, v, t) => moves[cc]?.(clamp(Number(v) || 0, 0, 127) / 127, Math.max(t0, t));
   for (const cc of [1, 2, 74]) apply(cc, a.bases[cc], t0);
   const tr = transient({ ...a, vel, g0: note.g0, t0, attack: note.attack, endT: note.endT });
-  for (const [param, [start, settle]] of [[n.presence.gain, tr.presence], [n.bite.gain, tr.bite], [n.air.gain, tr.air],
-    [n.gritMix.gain, tr.grit]]) {
+  for (const [param, [start, settle]] of [
+    [n.presence.gain, tr.presence],
+    [n.bite.gain, tr.bite],
+    [n.air.gain, tr.air],
+    [n.gritMix.gain, tr.grit],
+  ]) {
     safe(() => param.cancelScheduledValues(t0));
     setAt(param, start, t0);
     rampTo(param, settle, tr.tA);
@@ -100,18 +113,28 @@ export function connectLeadChain(ctx, note) {
     src.connect(n.hp);
     n.hp.connect(n.presence).connect(n.body).connect(n.bite).connect(n.air).connect(n.lp).connect(env);
     n.hp.connect(n.band).connect(n.gritIn).connect(n.drive).connect(n.shaper).connect(n.gritMix).connect(env);
-  } catch { /* without the chain the sample goes straight to the envelope */
+  } catch {
+    /* without the chain the sample goes straight to the envelope */
     if (!n) safe(() => src.connect(env));
   }
   if (n) {
-    for (const [param, v] of [[n.presence.gain, a.gains.presence], [n.body.gain, a.gains.body], [n.bite.gain, a.gains.bite],
-      [n.air.gain, a.gains.air], [n.gritMix.gain, a.gritBase]]) setAt(param, v, t0);
+    for (const [param, v] of [
+      [n.presence.gain, a.gains.presence],
+      [n.body.gain, a.gains.body],
+      [n.bite.gain, a.gains.bite],
+      [n.air.gain, a.gains.air],
+      [n.gritMix.gain, a.gritBase],
+    ]) {
+      setAt(param, v, t0);
+    }
   }
   rampTo(env.gain, a.boost > 0 ? clamp(g0 * (1 + a.boost), 0.0001, 1.25) : g0, t0 + note.attack);
   if (n && note.leadOpts && typeof note.leadOpts === 'object') {
     try {
       applyExpression(n, note, a);
-    } catch { /* the expression is a colour: the note plays without the part that failed */ }
+    } catch {
+      /* the expression is a colour: the note plays without the part that failed */
+    }
   }
   if (note.sendBus) {
     safe(() => {

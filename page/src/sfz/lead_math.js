@@ -27,10 +27,20 @@ export function leadAmounts({ t0, t1Eff, vel, leadOpts }) {
   const dur = Math.max(0.01, t1Eff - t0);
   const long = clamp01((dur - 0.34) / 0.95);
   const peak = peaks(leadOpts);
-  const hot = clamp01(0.24 * Math.max(0, (vel - 84) / 34) + 0.46 * long + (0.34 * peak[1]) / 127 + (0.2 * peak[74]) / 127);
-  const gritBase = clamp(0.038 + 0.068 * clamp01((vel - 84) / 34) + 0.034 * clamp01((t1Eff - t0 - 0.38) / 0.62), 0.024, 0.165);
+  const hot = clamp01(
+    0.24 * Math.max(0, (vel - 84) / 34) + 0.46 * long + (0.34 * peak[1]) / 127 + (0.2 * peak[74]) / 127,
+  );
+  const gritBase = clamp(
+    0.038 + 0.068 * clamp01((vel - 84) / 34) + 0.034 * clamp01((t1Eff - t0 - 0.38) / 0.62),
+    0.024,
+    0.165,
+  );
   return {
-    dur, long, hot, gritBase, bases: bases(leadOpts),
+    dur,
+    long,
+    hot,
+    gritBase,
+    bases: bases(leadOpts),
     boost: clamp(0.09 * long + 0.12 * hot, 0, 0.3),
     gains: {
       presence: clamp(2.4 + 1.8 * hot + 1.0 * long, 2.0, 6.2),
@@ -58,11 +68,22 @@ export function transient({ vel, hot, long, gritBase, bases: b, boost, g0, t0, a
   const cry = clamp01((0.55 * b[74]) / 127 + (0.2 * b[1]) / 127);
   return {
     tA: Math.max(t0 + attack, Math.min(t0 + a, endT)),
-    presence: [clamp(2.7 + 2.0 * hot + 2.4 * bite + 1.0 * cry, 2.0, 8.4), clamp(2.4 + 1.8 * hot + 1.0 * long, 2.0, 6.2)],
-    bite: [clamp(2.8 + 2.6 * hot + 1.4 * long + 2.8 * bite + 1.1 * cry, 1.6, 9.2), clamp(2.4 + 2.8 * hot + 1.9 * long, 1.5, 7.2)],
-    air: [clamp(1.5 + 2.3 * hot + 1.0 * long + 1.7 * cry + 0.8 * bite, 0.8, 6.0), clamp(1.4 + 2.4 * hot + 1.1 * long, 0.8, 5.2)],
-    grit: [Math.max(gritBase, Math.min(0.34, gritBase + 0.055 + 0.09 * bite + 0.04 * cry)),
-      clamp(gritBase + (0.2 * b[1]) / 127 + 0.06 * long + 0.03 * hot, 0.03, 0.34)],
+    presence: [
+      clamp(2.7 + 2.0 * hot + 2.4 * bite + 1.0 * cry, 2.0, 8.4),
+      clamp(2.4 + 1.8 * hot + 1.0 * long, 2.0, 6.2),
+    ],
+    bite: [
+      clamp(2.8 + 2.6 * hot + 1.4 * long + 2.8 * bite + 1.1 * cry, 1.6, 9.2),
+      clamp(2.4 + 2.8 * hot + 1.9 * long, 1.5, 7.2),
+    ],
+    air: [
+      clamp(1.5 + 2.3 * hot + 1.0 * long + 1.7 * cry + 0.8 * bite, 0.8, 6.0),
+      clamp(1.4 + 2.4 * hot + 1.1 * long, 0.8, 5.2),
+    ],
+    grit: [
+      Math.max(gritBase, Math.min(0.34, gritBase + 0.055 + 0.09 * bite + 0.04 * cry)),
+      clamp(gritBase + (0.2 * b[1]) / 127 + 0.06 * long + 0.03 * hot, 0.03, 0.34),
+    ],
     peak: clamp(g0 * clamp(1.03 + 0.08 * bite + 0.05 * cry, 1.0, 1.22), 0.0001, 1.38),
     settle: clamp(g0 * (1 + boost), 0.0001, 1.25),
   };
@@ -74,8 +95,13 @@ export function sendAmount({ t0, t1Eff, vel, leadOpts }) {
   const longFx = clamp01((dur - 0.34) / 0.95);
   const sched = Array.isArray(leadOpts?.ccSchedule) ? leadOpts.ccSchedule : [];
   const bends = Array.isArray(leadOpts?.pbSchedule) ? leadOpts.pbSchedule.length : 0;
-  const hotFx = clamp01(0.22 * clamp01((vel - 88) / 34) + 0.4 * longFx + 0.035 * sched.filter((e) => e?.cc === 1 || e?.cc === 74).length
-    + Math.min(0.12, 0.03 * bends));
-  const amount = 0.15 + 0.13 * clamp01((vel - 82) / 42) + 0.18 * clamp01((dur - 0.28) / 1.05) + 0.13 * longFx + 0.08 * hotFx;
+  const hotFx = clamp01(
+    0.22 * clamp01((vel - 88) / 34) +
+      0.4 * longFx +
+      0.035 * sched.filter((e) => e?.cc === 1 || e?.cc === 74).length +
+      Math.min(0.12, 0.03 * bends),
+  );
+  const amount =
+    0.15 + 0.13 * clamp01((vel - 82) / 42) + 0.18 * clamp01((dur - 0.28) / 1.05) + 0.13 * longFx + 0.08 * hotFx;
   return clamp(amount, 0.11, 0.6);
 }

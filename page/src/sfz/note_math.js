@@ -51,7 +51,8 @@ export function trackVolMul(mixer, idx) {
 }
 
 /** The note's level: velocity, region volume (as a gain), mixer and voice factors, at most 2.2. */
-export const noteLevel = ({ vel, regionGain, mixer, kind }) => clamp(clamp(vel / 127, 0, 1) * regionGain * mixer * KIND_FACTOR[kind], 0, 2.2);
+export const noteLevel = ({ vel, regionGain, mixer, kind }) =>
+  clamp(clamp(vel / 127, 0, 1) * regionGain * mixer * KIND_FACTOR[kind], 0, 2.2);
 
 /** Playback rate: a drum sample sounds at its own pitch; others follow the key distance and tuning, 0.25..4. */
 export function playbackRate(kind, note, region) {

@@ -39,7 +39,8 @@ export async function parseFile(readText, relPath, state, group = state.group) {
   let text;
   try {
     text = await readText(path);
-  } catch { /* an unreadable file contributes nothing */
+  } catch {
+    /* an unreadable file contributes nothing */
     return;
   }
   if (typeof text !== 'string' || text === '') return;

@@ -25,7 +25,10 @@ export function buildRegion({ ops, dir, defaultPath }) {
   const [lovel, hivel] = range(ops, 'lovel', 'hivel');
   const centre = readInt(ops.pitch_keycenter) ?? single ?? lokey;
   return {
-    lokey, hikey, lovel, hivel,
+    lokey,
+    hikey,
+    lovel,
+    hivel,
     sampleRel: resolvePath(dir, sample),
     keycenter: key(centre),
     tuneCents: clamp(readNumber(ops.tune) ?? 0, -1200, 1200),

@@ -101,8 +101,12 @@ function bindRow(win, state, voices, ui, kind) {
   const row = rowEl(win, kind, 'Row');
   if (!row || row.dataset.tvSfzBound) return;
   row.dataset.tvSfzBound = '1';
-  rowEl(win, kind, 'ModeSettings')?.addEventListener('change', (ev) => onModeChange(state, voices, ui, kind, ev.target.value));
-  rowEl(win, kind, 'ProgSettings')?.addEventListener('change', (ev) => onProgChange(state, voices, ui, kind, ev.target.value));
+  rowEl(win, kind, 'ModeSettings')?.addEventListener('change', (ev) =>
+    onModeChange(state, voices, ui, kind, ev.target.value),
+  );
+  rowEl(win, kind, 'ProgSettings')?.addEventListener('change', (ev) =>
+    onProgChange(state, voices, ui, kind, ev.target.value),
+  );
   rowEl(win, kind, 'ResetBtn')?.addEventListener('click', () => voices.resetKind(kind));
   bindPicker(win, voices, ui, kind);
 }

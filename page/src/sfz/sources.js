@@ -36,7 +36,13 @@ async function assetUrl(win, rel) {
 
 async function packBytes(win, rel) {
   const url = await assetUrl(win, rel).catch(() => null); // no asset URL: the host reads the file itself below
-  if (url) return fetchInRanges((...a) => win.fetch(...a), url, (u) => new Error(`resource not found: ${u}`));
+  if (url) {
+    return fetchInRanges(
+      (...a) => win.fetch(...a),
+      url,
+      (u) => new Error(`resource not found: ${u}`),
+    );
+  }
   return replyBytes(await hostInvoke(win, 'tv_read_asset_bin', { path: rel }));
 }
 
@@ -63,7 +69,8 @@ export async function readText(win, source, rel) {
     }
     const file = await fileOf(source, rel);
     return file ? await file.text() : null;
-  } catch { /* a file that cannot be read counts as absent */
+  } catch {
+    /* a file that cannot be read counts as absent */
     return null;
   }
 }
@@ -74,7 +81,8 @@ export async function readBytes(win, source, rel) {
     if (isPack(source)) return await packBytes(win, joinPath(source.base, rel));
     const file = await fileOf(source, rel);
     return file ? await file.arrayBuffer() : null;
-  } catch { /* a file that cannot be read counts as absent */
+  } catch {
+    /* a file that cannot be read counts as absent */
     return null;
   }
 }
@@ -87,7 +95,9 @@ export function sourceFromFiles(files) {
   const filesByPath = new Map();
   for (const file of list) {
     let rel = String(file?.webkitRelativePath ?? '');
-    if (rootName && (rel.startsWith(`${rootName}/`) || rel.startsWith(`${rootName}\\`))) rel = rel.slice(rootName.length + 1);
+    if (rootName && (rel.startsWith(`${rootName}/`) || rel.startsWith(`${rootName}\\`))) {
+      rel = rel.slice(rootName.length + 1);
+    }
     rel = normalizePath(rel);
     if (rel) filesByPath.set(rel, file);
   }

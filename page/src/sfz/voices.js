@@ -8,7 +8,11 @@ import { isPack, packSource, PACKS, sourceFromFiles } from './sources.js';
 import { hasPermission, listHandlePrograms, loadHandle, removeHandle } from './handles.js';
 
 const AUTO_TRIES = 12;
-const sortPrograms = (list) => list.map(normalizePath).filter(Boolean).sort((a, b) => a.localeCompare(b));
+const sortPrograms = (list) =>
+  list
+    .map(normalizePath)
+    .filter(Boolean)
+    .sort((a, b) => a.localeCompare(b));
 const holds = (list, prog) => list.find((p) => sameText(p, prog));
 
 /** deps: win, state, storage, engine (loadPatch), ui (setStatus, setProgOptions, setMode). */
@@ -21,14 +25,17 @@ export function createVoices({ win, state, storage, engine, ui }) {
     try {
       const reply = await hostInvoke(win, 'tv_list_sfz', { base: source.base });
       return Array.isArray(reply) ? sortPrograms(reply.filter((p) => typeof p === 'string')) : [];
-    } catch { /* a failed listing counts as an empty pack */
+    } catch {
+      /* a failed listing counts as an empty pack */
       return [];
     }
   }
 
   async function listPrograms(source) {
     if (isPack(source)) return listPack(source);
-    if (source?.kind === 'filelist') return sortPrograms([...source.filesByPath.keys()].filter((p) => p.toLowerCase().endsWith('.sfz')));
+    if (source?.kind === 'filelist') {
+      return sortPrograms([...source.filesByPath.keys()].filter((p) => p.toLowerCase().endsWith('.sfz')));
+    }
     return listHandlePrograms(source);
   }
 
@@ -158,7 +165,8 @@ export function createVoices({ win, state, storage, engine, ui }) {
       state.warmupTok[kind] += 1;
       ui.setStatus(kind, `Picked ${source.filesByPath.size}`);
       await refreshPrograms(kind);
-    } catch { /* a pick that cannot be read leaves the voice as it was */
+    } catch {
+      /* a pick that cannot be read leaves the voice as it was */
       ui.setStatus(kind, 'Pick error');
     }
   }

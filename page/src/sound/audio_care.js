@@ -3,8 +3,17 @@
 
 const FIRST_EVENTS = ['pointerdown', 'mousedown', 'touchstart', 'keydown'];
 const RELEASE_EVENTS = ['pointerup', 'pointercancel', 'mouseup', 'touchend', 'touchcancel'];
-const AUDIO_WORDS = ['audiocontext', 'audio worklet', 'audioworklet', 'webaudio', 'soundfont', 'fluidsynth', 'jssynth',
-  'suspended', 'interrupted'];
+const AUDIO_WORDS = [
+  'audiocontext',
+  'audio worklet',
+  'audioworklet',
+  'webaudio',
+  'soundfont',
+  'fluidsynth',
+  'jssynth',
+  'suspended',
+  'interrupted',
+];
 
 export function isAudioFailureText(text) {
   const t = String(text ?? '').toLowerCase();

@@ -13,7 +13,12 @@ const keepers = new WeakMap();
  * run, a held note, notes waiting on their timers, a SoundFont load); states {suspend(ctx), resume(ctx)} → promises
  * (the window's, from audio_quiet.js).
  */
-export function createAudioIdle({ clock, busy = () => false, idleMs = IDLE_SUSPEND_MS, states = createAudioQuiet({ clock }) }) {
+export function createAudioIdle({
+  clock,
+  busy = () => false,
+  idleMs = IDLE_SUSPEND_MS,
+  states = createAudioQuiet({ clock }),
+}) {
   const watched = new Map();
 
   function arm(ctx) {

@@ -112,7 +112,10 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
   async function clockRuns(ctx, e) {
     if (await clockMoves(ctx, CLOCK_STILL_MS)) return;
     e.stuck = true;
-    report('audio clock', new Error(`the context runs but its clock stood still for ${CLOCK_STILL_MS} ms; it is left running`));
+    report(
+      'audio clock',
+      new Error(`the context runs but its clock stood still for ${CLOCK_STILL_MS} ms; it is left running`),
+    );
   }
 
   function leaveQuiet(ctx, e) {

@@ -37,7 +37,8 @@ function addChorus(ctx, p, t0, t1, from, to) {
 function connectOut(ctx, env, dest) {
   try {
     env.connect(dest);
-  } catch { /* a destination of another context: the voice plays straight to the output */
+  } catch {
+    /* a destination of another context: the voice plays straight to the output */
     env.connect(ctx.destination);
   }
 }
@@ -56,7 +57,11 @@ export function __createChordBedVoice(ctx, kind, freq, t0, t1, dest, noiseBuf, v
     const hp = makeFilter(ctx, 'highpass', p.hp, 0.35);
     const lp = makeFilter(ctx, 'lowpass', p.lp, 0.85);
     const env = makeGain(ctx, 0.0001);
-    const shaper = makeShaper(ctx, cachedCurve(`ch:${kind}:${p.k}`, () => __makeChordShaperCurve(p.k)), '2x');
+    const shaper = makeShaper(
+      ctx,
+      cachedCurve(`ch:${kind}:${p.k}`, () => __makeChordShaperCurve(p.k)),
+      '2x',
+    );
     chain(pre, hp, lp, shaper, env);
     connectOut(ctx, env, dest);
     if (p.wet > 0.001) addChorus(ctx, p, t0, t1, lp, env);

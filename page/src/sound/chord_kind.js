@@ -2,8 +2,20 @@
 import { report } from '../core/report.js';
 
 /** atk, dec, sus, rel, amp, lp, hp, k, wet (chorus), delay, depth, rate. */
-const ROW = (atk, dec, sus, rel, amp, lp, hp, k, wet, delay, depth, rate) =>
-  ({ atk, dec, sus, rel, amp, lp, hp, k, wet, delay, depth, rate });
+const ROW = (atk, dec, sus, rel, amp, lp, hp, k, wet, delay, depth, rate) => ({
+  atk,
+  dec,
+  sus,
+  rel,
+  amp,
+  lp,
+  hp,
+  k,
+  wet,
+  delay,
+  depth,
+  rate,
+});
 export const CHORD_KINDS = {
   pad: ROW(0.03, 0.12, 0.72, 0.18, 0.2, 1600, 70, 6.2, 0.16, 0.022, 0.006, 0.18),
   organ: ROW(0.006, 0.02, 0.92, 0.08, 0.19, 2800, 60, 4.6, 0.1, 0.02, 0.0035, 0.3),
@@ -29,12 +41,20 @@ export const chordOscPair = (kind) => CHORD_OSC_PAIRS[kind] ?? PAD_PAIR;
 /** Style nudges by the song's family, first match wins. */
 const FAMILY_NUDGES = [
   [['LOFI'], (r) => ({ ...r, lp: Math.max(900, r.lp * 0.8), wet: Math.max(r.wet, 0.14), k: Math.max(r.k, 5.6) })],
-  [['JAZZ'], (r, kind) => ({ ...r, lp: Math.max(1200, r.lp * 0.9),
-    wet: kind === 'epiano' || kind === 'organ' ? Math.max(r.wet, 0.14) : r.wet })],
+  [
+    ['JAZZ'],
+    (r, kind) => ({
+      ...r,
+      lp: Math.max(1200, r.lp * 0.9),
+      wet: kind === 'epiano' || kind === 'organ' ? Math.max(r.wet, 0.14) : r.wet,
+    }),
+  ],
   [['EDM', 'TRANCE', 'HOUSE'], (r) => ({ ...r, lp: Math.min(5200, r.lp * 1.18), wet: Math.min(r.wet, 0.12) })],
   [['REGGAE'], (r) => ({ ...r, lp: Math.max(1100, r.lp * 0.85), wet: Math.min(r.wet, 0.1) })],
-  [['CINEM', 'AMBIENT', 'ORCH', 'CLASS'], (r) => ({ ...r, rel: Math.min(0.26, r.rel * 1.25),
-    wet: Math.max(r.wet, 0.18), lp: Math.max(900, r.lp * 0.85) })],
+  [
+    ['CINEM', 'AMBIENT', 'ORCH', 'CLASS'],
+    (r) => ({ ...r, rel: Math.min(0.26, r.rel * 1.25), wet: Math.max(r.wet, 0.18), lp: Math.max(900, r.lp * 0.85) }),
+  ],
 ];
 
 /** The kind's settings after the family nudge. */
@@ -46,8 +66,13 @@ export function chordKindParams(kind, aiCfg) {
 }
 
 const INSTRUMENT_RULES = [
-  [['organ'], 'organ'], [['clav'], 'clav'], [['epiano', 'rhodes', 'electric_piano'], 'epiano'], [['piano'], 'piano'],
-  [['string'], 'pad'], [['pad', 'synth', 'choir'], 'pad'], [['guitar'], 'guitar'],
+  [['organ'], 'organ'],
+  [['clav'], 'clav'],
+  [['epiano', 'rhodes', 'electric_piano'], 'epiano'],
+  [['piano'], 'piano'],
+  [['string'], 'pad'],
+  [['pad', 'synth', 'choir'], 'pad'],
+  [['guitar'], 'guitar'],
 ];
 const inRange = (p, lo, hi) => p >= lo && p <= hi;
 const NAME_RULES = [

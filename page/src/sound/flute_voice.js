@@ -1,7 +1,11 @@
 // The built-in concert flute: three sine partials with vibrato and filtered breath.
 import { chain, makeFilter, makeGain, makeNoise, makeOsc } from './nodes.js';
 
-const PARTIALS = [[1, 0.6], [2, 0.18], [3, 0.07]];
+const PARTIALS = [
+  [1, 0.6],
+  [2, 0.18],
+  [3, 0.07],
+];
 /** Level of the last stage, which sets the flute's loudness against the other voices. */
 export const FLUTE_OUTPUT_LEVEL = 0.55;
 
@@ -29,8 +33,13 @@ export function __createFluteVoice(ctx, freq, t0, t1, dest, noiseBuf) {
     noise = makeNoise(ctx, noiseBuf, true);
     chain(noise, makeFilter(ctx, 'highpass', 900), makeFilter(ctx, 'bandpass', 3500, 0.8), makeGain(ctx, 0.06), out);
   }
-  chain(out, makeFilter(ctx, 'highpass', 140, 0.25), makeFilter(ctx, 'lowpass', 10000, 0.35),
-    makeGain(ctx, FLUTE_OUTPUT_LEVEL), dest);
+  chain(
+    out,
+    makeFilter(ctx, 'highpass', 140, 0.25),
+    makeFilter(ctx, 'lowpass', 10000, 0.35),
+    makeGain(ctx, FLUTE_OUTPUT_LEVEL),
+    dest,
+  );
   scheduleFluteEnvelope(out.gain, t0, t1);
   const stopAt = Math.max(t1 + 0.15, t0 + 0.2);
   for (const s of [...oscs.map(([o]) => o), vib, noise]) {

@@ -3,12 +3,36 @@ import { cachedCurve, __makeGuitarShaperCurve } from './shaper_curves.js';
 import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper } from './nodes.js';
 
 export const GUITAR_KINDS = {
-  guitar_clean: { decay: 0.18, sustain: 0.1, osc: 'sawtooth', harm: 0.22, pick: 0.14, lowpass: 3800, shelfDb: 2,
-    drive: false },
-  guitar_overdrive: { decay: 0.18, sustain: 0.16, osc: 'sawtooth', harm: 0.35, pick: 0.14, lowpass: 4600, shelfDb: 4,
-    drive: true },
-  guitar_acoustic: { decay: 0.22, sustain: 0.1, osc: 'triangle', harm: 0.22, pick: 0.18, lowpass: 3200, shelfDb: 2,
-    drive: false },
+  guitar_clean: {
+    decay: 0.18,
+    sustain: 0.1,
+    osc: 'sawtooth',
+    harm: 0.22,
+    pick: 0.14,
+    lowpass: 3800,
+    shelfDb: 2,
+    drive: false,
+  },
+  guitar_overdrive: {
+    decay: 0.18,
+    sustain: 0.16,
+    osc: 'sawtooth',
+    harm: 0.35,
+    pick: 0.14,
+    lowpass: 4600,
+    shelfDb: 4,
+    drive: true,
+  },
+  guitar_acoustic: {
+    decay: 0.22,
+    sustain: 0.1,
+    osc: 'triangle',
+    harm: 0.22,
+    pick: 0.18,
+    lowpass: 3200,
+    shelfDb: 2,
+    drive: false,
+  },
 };
 
 export function guitarKindParams(kind) {
@@ -47,7 +71,15 @@ export function __createGuitarVoice(ctx, kind, freq, t0, t1, dest, noiseBuf) {
   const pick = noiseBuf ? addPick(ctx, p, noiseBuf, t0, mix) : null;
   const lowpass = makeFilter(ctx, 'lowpass', p.lowpass, 0.8);
   if (p.drive) {
-    chain(mix, makeShaper(ctx, cachedCurve('od:14', () => __makeGuitarShaperCurve(14)), '2x'), lowpass);
+    chain(
+      mix,
+      makeShaper(
+        ctx,
+        cachedCurve('od:14', () => __makeGuitarShaperCurve(14)),
+        '2x',
+      ),
+      lowpass,
+    );
   } else {
     mix.connect(lowpass);
   }

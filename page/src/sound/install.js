@@ -27,14 +27,23 @@ import { __createGuitarVoice } from './guitar_voice.js';
 import { __createChordBedVoice } from './chord_bed_voice.js';
 import { __tvPickChordKind } from './chord_kind.js';
 import { __makeChordShaperCurve, __makeGuitarShaperCurve, __makeSaxShaperCurve } from './shaper_curves.js';
-import { __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig, __sfScheduleSaxBodyBloom, __sfScheduleSaxSustainMotion }
-  from './sax_expression.js';
+import {
+  __sfApplySaxBodyProfile,
+  __sfEnsureSaxPitchConfig,
+  __sfScheduleSaxBodyBloom,
+  __sfScheduleSaxSustainMotion,
+} from './sax_expression.js';
 import { __sfMakeSaxBodyProfile } from './sax_body.js';
 import { __sfBuildGenericSaxPitchShape, __sfBuildSaxTransitionDirectives } from './sax_transitions.js';
 import { __sfPushTimeout } from './record_timers.js';
 import { __sfEnsureAuxNoiseBuf, __sfEnsureSaxOutputFx } from './sax_output_chain.js';
-import { __sfApplySaxGrowlFx, __sfApplySaxOutputBody, __sfScheduleSaxGrowlFx, __sfStabilizeSaxOutputFx,
-  __sfTriggerSaxOutputBloom } from './sax_output_moves.js';
+import {
+  __sfApplySaxGrowlFx,
+  __sfApplySaxOutputBody,
+  __sfScheduleSaxGrowlFx,
+  __sfStabilizeSaxOutputFx,
+  __sfTriggerSaxOutputBloom,
+} from './sax_output_moves.js';
 import { __sfMakeSaxOutputBodyProfile } from './sax_output_profile.js';
 
 /** Echo tails ring out after a stop: the hook changes no gain (the buses keep their levels). */
@@ -43,7 +52,9 @@ function __qbKillEchoTails() {}
 /** Whether something still needs the shared context to run: the player holds it (not paused), a note is held or
  * still timed, or a SoundFont is loading. */
 function audioBusy({ win, ctx, audio, engine, preload }) {
-  if ((win.midiPreviewState?.ctx === ctx && !transportPaused(win)) || audio.state._holding || audio.state.active) return true;
+  if ((win.midiPreviewState?.ctx === ctx && !transportPaused(win)) || audio.state._holding || audio.state.active) {
+    return true;
+  }
   if (preload.status.inFlight || engine.loading()) return true;
   return [engine.state, engine.preview].some((rec) => rec.ctx === ctx && rec.timeouts.length > 0);
 }
@@ -68,35 +79,87 @@ export function installSound(win) {
     pianoTracks: () => win.midiPreviewState?.mix?.sfIsPianoByTrack ?? null,
     killEchoTails: (reason) => call(win, '__qbKillEchoTails', reason),
   });
-  const preload = createSoundFontPreload({ engine, audio, ui, clock: win, log: (tag, err) => logSoundFailure(tag, err, win),
-    resume: (ctx) => resumeAudio(win, ctx) });
+  const preload = createSoundFontPreload({
+    engine,
+    audio,
+    ui,
+    clock: win,
+    log: (tag, err) => logSoundFailure(tag, err, win),
+    resume: (ctx) => resumeAudio(win, ctx),
+  });
   bindAudioQuiet(win, (ctx, on) => engine.quiet(ctx, on));
-  idle = bindAudioIdle(win, createAudioIdle({ clock: win, busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }),
-    states: audioStates(win) }));
-  const preview = createNotePreview({ win, audio, engine, clock: win, engineKind: ui.getMidiEngine, selectedKind,
-    setStatus: ui.setStatus });
+  idle = bindAudioIdle(
+    win,
+    createAudioIdle({
+      clock: win,
+      busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }),
+      states: audioStates(win),
+    }),
+  );
+  const preview = createNotePreview({
+    win,
+    audio,
+    engine,
+    clock: win,
+    engineKind: ui.getMidiEngine,
+    selectedKind,
+    setStatus: ui.setStatus,
+  });
 
   Object.assign(win, {
-    noteNameToMidi, __tvGetSaxKey: saxKey.get, __tvSetSaxKey: saxKey.set,
-    ensureNotePreviewAudio: audio.ensure, notePreviewState: audio.state, __qbVolUiToGain,
-    __qbGetVolUi: audio.getVolUi, __qbApplyNotePreviewMasterGainFromUi: audio.applyMasterGainFromUi,
-    playNotePreviewByName: preview.playByName, startNotePreviewHoldByName: preview.startHoldByName,
+    noteNameToMidi,
+    __tvGetSaxKey: saxKey.get,
+    __tvSetSaxKey: saxKey.set,
+    ensureNotePreviewAudio: audio.ensure,
+    notePreviewState: audio.state,
+    __qbVolUiToGain,
+    __qbGetVolUi: audio.getVolUi,
+    __qbApplyNotePreviewMasterGainFromUi: audio.applyMasterGainFromUi,
+    playNotePreviewByName: preview.playByName,
+    startNotePreviewHoldByName: preview.startHoldByName,
     stopNotePreviewHold: preview.stopHold,
-    getMidiEngine: ui.getMidiEngine, getSoundFontInstrument: ui.getSoundFontInstrument, getSoundFontPath,
+    getMidiEngine: ui.getMidiEngine,
+    getSoundFontInstrument: ui.getSoundFontInstrument,
+    getSoundFontPath,
     getSoundFontFetchUrl: soundFont.url,
-    __sfState: engine.state, __sfPreviewState: engine.preview, __sfEnsure: engine.ensure,
-    __sfPreviewEnsure: engine.previewEnsure, __sfScheduleNoteCh: engine.scheduleNoteCh,
-    __sfScheduleNote: engine.scheduleNote, __sfPlayShort: async (midi, vel) => preview.playShort(midi, vel),
-    __sfStopAll: engine.stopAll, __sfPreloadWithUI: preload.preloadWithUI, __sfSetStatus: ui.setStatus,
-    __sfSetPlayEnabled: ui.setPlayEnabled, __sfClearPreviewTimeouts: engine.clearPreviewTimeouts,
+    __sfState: engine.state,
+    __sfPreviewState: engine.preview,
+    __sfEnsure: engine.ensure,
+    __sfPreviewEnsure: engine.previewEnsure,
+    __sfScheduleNoteCh: engine.scheduleNoteCh,
+    __sfScheduleNote: engine.scheduleNote,
+    __sfPlayShort: async (midi, vel) => preview.playShort(midi, vel),
+    __sfStopAll: engine.stopAll,
+    __sfPreloadWithUI: preload.preloadWithUI,
+    __sfSetStatus: ui.setStatus,
+    __sfSetPlayEnabled: ui.setPlayEnabled,
+    __sfClearPreviewTimeouts: engine.clearPreviewTimeouts,
     __sfResetPreviewControllers: engine.resetPreviewControllers,
-    __createSaxVoice, __createFluteVoice, __createGuitarVoice, __createChordBedVoice, __tvPickChordKind,
-    __makeSaxShaperCurve, __makeGuitarShaperCurve, __makeChordShaperCurve,
-    __sfGetSelectedSaxKind: selectedKind, __sfMakeSaxBodyProfile, __sfBuildSaxTransitionDirectives,
-    __sfBuildGenericSaxPitchShape, __sfPushTimeout, __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig,
-    __sfScheduleSaxBodyBloom, __sfScheduleSaxSustainMotion, __sfEnsureSaxOutputFx, __sfEnsureAuxNoiseBuf,
-    __sfMakeSaxOutputBodyProfile, __sfStabilizeSaxOutputFx, __sfApplySaxOutputBody, __sfTriggerSaxOutputBloom,
-    __sfApplySaxGrowlFx, __sfScheduleSaxGrowlFx,
+    __createSaxVoice,
+    __createFluteVoice,
+    __createGuitarVoice,
+    __createChordBedVoice,
+    __tvPickChordKind,
+    __makeSaxShaperCurve,
+    __makeGuitarShaperCurve,
+    __makeChordShaperCurve,
+    __sfGetSelectedSaxKind: selectedKind,
+    __sfMakeSaxBodyProfile,
+    __sfBuildSaxTransitionDirectives,
+    __sfBuildGenericSaxPitchShape,
+    __sfPushTimeout,
+    __sfApplySaxBodyProfile,
+    __sfEnsureSaxPitchConfig,
+    __sfScheduleSaxBodyBloom,
+    __sfScheduleSaxSustainMotion,
+    __sfEnsureSaxOutputFx,
+    __sfEnsureAuxNoiseBuf,
+    __sfMakeSaxOutputBodyProfile,
+    __sfStabilizeSaxOutputFx,
+    __sfApplySaxOutputBody,
+    __sfTriggerSaxOutputBloom,
+    __sfApplySaxGrowlFx,
+    __sfScheduleSaxGrowlFx,
   });
   Object.defineProperty(win, '__sfLoadedOnce', { configurable: true, get: () => preload.status.loadedOnce });
   Object.defineProperty(win, '__sfPreloadInFlight', { configurable: true, get: () => preload.status.inFlight });

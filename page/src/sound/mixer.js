@@ -47,12 +47,14 @@ function fillViewerSelect(win, rows) {
     o.disabled = true;
     return void sel.replaceChildren(o);
   }
-  sel.replaceChildren(...rows.map((i) => {
-    const o = doc.createElement('option');
-    o.value = String(i);
-    o.textContent = displayName(win, i);
-    return o;
-  }));
+  sel.replaceChildren(
+    ...rows.map((i) => {
+      const o = doc.createElement('option');
+      o.value = String(i);
+      o.textContent = displayName(win, i);
+      return o;
+    }),
+  );
   sel.value = String(mixerState(win).viewerTrack);
 }
 
@@ -98,7 +100,10 @@ export function createMixer(win) {
 
   function syncViewerTrackVisual(idx, sec) {
     if (!Number.isFinite(idx)) return;
-    const shown = (id) => { const el = $(win, id); return Boolean(el && el.style.display !== 'none' && !el.hidden); };
+    const shown = (id) => {
+      const el = $(win, id);
+      return Boolean(el && el.style.display !== 'none' && !el.hidden);
+    };
     if (shown('viewerHome') || shown('viewerScales')) return;
     if (!['sequence', 'fingering'].includes(win.__viewerMode) && !shown('canvasWrap')) return;
     const built = call(win, 'buildSequenceFromTrack', idx);
@@ -118,27 +123,42 @@ export function createMixer(win) {
     menu.close();
     call(win, 'stopMidiPreview');
     win.__tvPendingPlaybackNav = null;
-    attempt('mixer: value', () => { $(win, 'midiSeek').value = '0'; });
+    attempt('mixer: value', () => {
+      $(win, 'midiSeek').value = '0';
+    });
     refreshTrackSelectors(idx);
     sel.value = String(idx);
     sel.dispatchEvent(new win.Event('change', { bubbles: true }));
     idx = Number(sel.value);
     mixerState(win).viewerTrack = idx;
     save(win, 'mixer-restart-track');
-    attempt('mixer: value', () => { $(win, 'midiMixerViewerSelect').value = String(idx); });
+    attempt('mixer: value', () => {
+      $(win, 'midiMixerViewerSelect').value = String(idx);
+    });
     call(win, 'updateViewerHeader');
     $(win, 'midiValidateBtn')?.click();
     syncViewerTrackVisual(idx, 0);
     showSeek(win, 0, 0);
     setViewerTrack(win, idx, 'mixer-restart-track');
-    attempt('mixer: offsetSec', () => Object.assign(win.midiPreviewState, { offsetSec: 0, isPaused: false, seekChangedWhilePaused: false, forceOffsetTicks: null }));
+    attempt('mixer: offsetSec', () =>
+      Object.assign(win.midiPreviewState, {
+        offsetSec: 0,
+        isPaused: false,
+        seekChangedWhilePaused: false,
+        forceOffsetTicks: null,
+      }),
+    );
     call(win, 'previewTrack', idx);
     refreshPlayPauseUI(win);
     setStatus(win, `Restart using track: ${displayName(win, idx)}`);
     refresh();
   }
 
-  const actions = { restart: restartUsingTrack, rename: (i) => renameTrack(win, i, refreshTrackSelectors), remove: (i) => removeTrack(i) };
+  const actions = {
+    restart: restartUsingTrack,
+    rename: (i) => renameTrack(win, i, refreshTrackSelectors),
+    remove: (i) => removeTrack(i),
+  };
 
   function removeTrack(idx) {
     const name = displayName(win, idx);
@@ -188,17 +208,27 @@ function renameTrack(win, idx, refreshTrackSelectors) {
   const track = win.midiData?.tracks?.[idx];
   const def = String(track?.name ?? '').trim() || `Track ${idx + 1}`;
   const current = s.tracks[idx]?.name || def;
-  const done = (value) => attempt('mixer: trim', () => {
-    const t = String(value ?? '').trim();
-    if (value === null || value === undefined || !t) return;
-    ensureEntry(s, idx, false).name = t.toLowerCase() === def.toLowerCase() ? '' : t;
-    save(win, 'mixer-rename-track');
-    const sel = $(win, 'midiTrackSelect');
-    refreshTrackSelectors(sel && sel.value !== '' ? Number(sel.value) : idx);
-    setStatus(win, `Track renamed: ${displayName(win, idx)}`);
-  });
+  const done = (value) =>
+    attempt('mixer: trim', () => {
+      const t = String(value ?? '').trim();
+      if (value === null || value === undefined || !t) return;
+      ensureEntry(s, idx, false).name = t.toLowerCase() === def.toLowerCase() ? '' : t;
+      save(win, 'mixer-rename-track');
+      const sel = $(win, 'midiTrackSelect');
+      refreshTrackSelectors(sel && sel.value !== '' ? Number(sel.value) : idx);
+      setStatus(win, `Track renamed: ${displayName(win, idx)}`);
+    });
   if (typeof win.__showTextInputDialog === 'function') {
-    win.__showTextInputDialog({ title: 'Rename track', label: 'Track name', value: current, placeholder: def, okText: 'Save',
-      cancelText: 'Cancel' }, done);
+    win.__showTextInputDialog(
+      {
+        title: 'Rename track',
+        label: 'Track name',
+        value: current,
+        placeholder: def,
+        okText: 'Save',
+        cancelText: 'Cancel',
+      },
+      done,
+    );
   } else done(win.prompt?.('Rename track', current) ?? null);
 }

@@ -1,11 +1,17 @@
 // The track menu of the MIDI mixer: restart with a track, rename it, remove it.
 
-const ITEMS = [['restart', 'Restart using this track'], ['rename', 'Rename track'], ['remove', 'Remove track']];
+const ITEMS = [
+  ['restart', 'Restart using this track'],
+  ['rename', 'Rename track'],
+  ['remove', 'Remove track'],
+];
 
 export function createTrackMenu(win, act) {
   let menu = null;
   let target = null;
-  const close = () => { if (menu) menu.hidden = true; };
+  const close = () => {
+    if (menu) menu.hidden = true;
+  };
   const make = () => {
     const doc = win.document;
     menu = doc.createElement('div');
@@ -26,8 +32,16 @@ export function createTrackMenu(win, act) {
     }
     menu.addEventListener('contextmenu', (e) => e.preventDefault());
     doc.body.append(menu);
-    doc.addEventListener('pointerdown', (e) => { if (!menu.hidden && !menu.contains(e.target)) close(); }, true);
-    doc.addEventListener('keydown', (e) => { if (e.key === 'Escape') close(); });
+    doc.addEventListener(
+      'pointerdown',
+      (e) => {
+        if (!menu.hidden && !menu.contains(e.target)) close();
+      },
+      true,
+    );
+    doc.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') close();
+    });
     win.addEventListener('resize', close);
     win.addEventListener('scroll', close, true);
   };
@@ -45,6 +59,8 @@ export function createTrackMenu(win, act) {
       menu.querySelector('button')?.focus();
     },
     close,
-    get shown() { return Boolean(menu && !menu.hidden); },
+    get shown() {
+      return Boolean(menu && !menu.hidden);
+    },
   };
 }

@@ -7,12 +7,14 @@ export function displayName(win, idx) {
   try {
     const n = win.__tvGetMidiTrackDisplayName?.(idx, track);
     if (n) return n;
-  } catch { /* fall back to the track's own name */ }
+  } catch {
+    /* fall back to the track's own name */
+  }
   return String(track?.name ?? '').trim() || `Track ${idx + 1}`;
 }
 
 export function ensureEntry(state, idx, isViewer) {
-  if (!state.tracks[idx]) state.tracks[idx] = { mute: false, vol: isViewer ? 1.0 : 0.70, removed: false, name: '' };
+  if (!state.tracks[idx]) state.tracks[idx] = { mute: false, vol: isViewer ? 1.0 : 0.7, removed: false, name: '' };
   const e = state.tracks[idx];
   if (typeof e.removed !== 'boolean') e.removed = false;
   if (typeof e.name !== 'string') e.name = '';
@@ -36,7 +38,13 @@ export function buildRow(win, idx, state, on) {
   pill.className = 'mm-pill';
   pill.textContent = viewer ? 'VIEWER' : 'BG';
   title.append(name, ' ', pill);
-  if (DRUM_HINTS.some((w) => String(track?.name ?? '').toLowerCase().includes(w))) {
+  if (
+    DRUM_HINTS.some((w) =>
+      String(track?.name ?? '')
+        .toLowerCase()
+        .includes(w),
+    )
+  ) {
     const d = doc.createElement('span');
     d.className = 'mm-pill';
     d.textContent = 'DRUMS?';

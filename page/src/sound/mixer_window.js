@@ -21,9 +21,14 @@ export function installMixerWindow(win) {
   const mixer = createMixer(win);
   mixers.set(win, mixer);
   win.__midiMixerRefresh = () => mixer.refresh();
-  win.__midiMixerShow = () => { setShown(win, true); mixer.refresh(); };
+  win.__midiMixerShow = () => {
+    setShown(win, true);
+    mixer.refresh();
+  };
   $(win, 'midiMixerCloseBtn')?.addEventListener('click', () => setShown(win, false));
-  $(win, 'midiMixerMinBtn')?.addEventListener('click', () => toggleMinimized($(win, 'midiMixerModal'), $(win, 'midiMixerMinBtn')));
+  $(win, 'midiMixerMinBtn')?.addEventListener('click', () =>
+    toggleMinimized($(win, 'midiMixerModal'), $(win, 'midiMixerMinBtn')),
+  );
   win.document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' && mixer.isShown() && !mixer.menu.shown) setShown(win, false);
   });
@@ -42,7 +47,9 @@ export function installMixerWindow(win) {
     try {
       win.__tvRememberCurrentMidiTrackSelection?.('main-track-select');
       win.__tvRememberCurrentMidiMixerState?.('main-track-select');
-    } catch { /* the memory is a convenience */ }
+    } catch {
+      /* the memory is a convenience */
+    }
     if (mixer.isShown()) mixer.refresh();
   });
   return mixer;

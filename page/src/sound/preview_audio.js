@@ -35,8 +35,20 @@ function buildBus(ctx, master) {
  * page's `notePreviewState`; `onContext(ctx)` hears of each new context.
  */
 export function createPreviewAudio(win, createContext = defaultContextMaker(win), onContext = () => {}) {
-  const state = { ctx: null, master: null, bus: null, fx: null, active: null, _holding: false, _seq: 0,
-    _pending: null, _autoOffTimer: null, _lastMidi: null, _uiMasterGain: null, noiseBuf: null };
+  const state = {
+    ctx: null,
+    master: null,
+    bus: null,
+    fx: null,
+    active: null,
+    _holding: false,
+    _seq: 0,
+    _pending: null,
+    _autoOffTimer: null,
+    _lastMidi: null,
+    _uiMasterGain: null,
+    noiseBuf: null,
+  };
 
   function getVolUi() {
     const el = win.document?.getElementById('midiVol');

@@ -43,15 +43,18 @@ export function recordTimer(rec, ms, fn) {
   const ctx = rec.ctx ?? null;
   const dueAt = ctx ? ctx.currentTime + Math.max(0, ms) / 1000 : null;
   const arm = (delay) => {
-    const tid = clock.setTimeout(() => {
-      const i = rec.timeouts?.indexOf(tid) ?? -1;
-      if (i >= 0) rec.timeouts.splice(i, 1);
-      if (ctx && rec.ctx === ctx && ctx.state !== 'closed' && !audioRuns(ctx)) {
-        waitForRunning(rec, ctx, () => arm(msUntil(ctx, dueAt)));
-        return;
-      }
-      runGuarded(fn);
-    }, Math.max(0, delay));
+    const tid = clock.setTimeout(
+      () => {
+        const i = rec.timeouts?.indexOf(tid) ?? -1;
+        if (i >= 0) rec.timeouts.splice(i, 1);
+        if (ctx && rec.ctx === ctx && ctx.state !== 'closed' && !audioRuns(ctx)) {
+          waitForRunning(rec, ctx, () => arm(msUntil(ctx, dueAt)));
+          return;
+        }
+        runGuarded(fn);
+      },
+      Math.max(0, delay),
+    );
     __sfPushTimeout(rec, tid);
     return tid;
   };

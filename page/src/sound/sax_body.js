@@ -3,8 +3,14 @@ import { clamp, clamp01, roundHalfUp } from './note_names.js';
 
 /** Profile fields in sending order with their controller and range. */
 export const BODY_FIELDS = [
-  ['breath', 2, 18, 102], ['expr', 11, 72, 127], ['resonance', 71, 28, 116], ['brightness', 74, 24, 96],
-  ['attack', 73, 10, 96], ['release', 72, 24, 104], ['reverb', 91, 18, 120], ['chorus', 93, 0, 34],
+  ['breath', 2, 18, 102],
+  ['expr', 11, 72, 127],
+  ['resonance', 71, 28, 116],
+  ['brightness', 74, 24, 96],
+  ['attack', 73, 10, 96],
+  ['release', 72, 24, 104],
+  ['reverb', 91, 18, 120],
+  ['chorus', 93, 0, 34],
 ];
 const START = {
   alto: { resonance: 76, brightness: 60, breath: 42, reverb: 96, chorus: 12, expr: 108, attack: 46, release: 56 },

@@ -8,14 +8,21 @@ const nonEmpty = (x) => Array.isArray(x) && x.length > 0;
 
 export function hasUserShape(opts) {
   if (!opts || typeof opts !== 'object') return false;
-  return nonEmpty(opts.pbSchedule) || nonEmpty(opts.ccSchedule) || typeof opts.pbOn === 'number'
-    || (Array.isArray(opts.pbOn) && opts.pbOn.length > 0) || nonEmpty(opts.ccOn);
+  return (
+    nonEmpty(opts.pbSchedule) ||
+    nonEmpty(opts.ccSchedule) ||
+    typeof opts.pbOn === 'number' ||
+    (Array.isArray(opts.pbOn) && opts.pbOn.length > 0) ||
+    nonEmpty(opts.ccOn)
+  );
 }
 
 function stageValues(kind, m, user) {
   const modBase = user ? roundHalfUp(pick(kind, 8, 10) + m.dyn * 3) : roundHalfUp(pick(kind, 4, 5) + m.longAmt * 3);
-  const modPeak = Math.max(modBase, Math.min(56, roundHalfUp(pick(kind, 24, 28) + m.dyn * 10 + m.longAmt * 12
-    - m.hi * 3)));
+  const modPeak = Math.max(
+    modBase,
+    Math.min(56, roundHalfUp(pick(kind, 24, 28) + m.dyn * 10 + m.longAmt * 12 - m.hi * 3)),
+  );
   const exprBase = clamp(roundHalfUp(108 + m.dyn * 8 - m.hi * 2 - m.lo), 78, 127);
   const exprPeak = Math.max(exprBase, Math.min(127, roundHalfUp(exprBase + 6 + m.longAmt * 6)));
   const brightBase = clamp(roundHalfUp(pick(kind, 50, 56) + m.hi * 4 - m.lo * 4 + m.dyn * 4), 24, 110);
@@ -30,16 +37,24 @@ function controllerStages(s, m, t0, t1, dur, ev) {
   const tB = t0 + Math.min(0.34, dur * 0.4);
   const tC = t0 + Math.min(0.64, dur * 0.64);
   const tD = Math.min(t1 - 0.12, t0 + Math.min(0.96, dur * 0.84));
-  const stage = (t, vals, offsets) => vals.forEach((val, i) => ev.push({ t: t + offsets[i], cc: [1, 11, 74, 2][i],
-    val: clamp(roundHalfUp(val), 0, 127) }));
+  const stage = (t, vals, offsets) =>
+    vals.forEach((val, i) =>
+      ev.push({ t: t + offsets[i], cc: [1, 11, 74, 2][i], val: clamp(roundHalfUp(val), 0, 127) }),
+    );
   stage(tA, [s.modBase, s.exprBase, s.brightBase, s.breathBase], [0, 0, 0.02, 0.03]);
   const later = [0, 0.03, 0.05, 0.06];
   stage(tB, [s.modPeak, s.exprPeak, s.brightPeak, s.breathPeak], later);
   if (tC > tB + 0.08) {
-    stage(tC, [Math.max(s.modBase + 5, s.modPeak - roundHalfUp(4 + m.dyn * 2)),
-      Math.max(s.exprBase, s.exprPeak - roundHalfUp(2 + m.hi * 2)),
-      Math.max(s.brightBase, s.brightPeak - roundHalfUp(3 + m.lo * 2)),
-      Math.max(s.breathBase, s.breathPeak - roundHalfUp(3 + m.hi * 2))], later);
+    stage(
+      tC,
+      [
+        Math.max(s.modBase + 5, s.modPeak - roundHalfUp(4 + m.dyn * 2)),
+        Math.max(s.exprBase, s.exprPeak - roundHalfUp(2 + m.hi * 2)),
+        Math.max(s.brightBase, s.brightPeak - roundHalfUp(3 + m.lo * 2)),
+        Math.max(s.breathBase, s.breathPeak - roundHalfUp(3 + m.hi * 2)),
+      ],
+      later,
+    );
   }
   if (tD > tC + 0.08) {
     stage(tD, [Math.max(0, roundHalfUp(s.modPeak * 0.6)), s.exprBase, s.brightBase, s.breathBase], later);
@@ -49,8 +64,11 @@ function controllerStages(s, m, t0, t1, dur, ev) {
 function pitchMotion(kind, m, t0, t1, dur, ev) {
   const bend = -clamp(roundHalfUp(pick(kind, 11, 13) + m.dyn * 7 + m.longAmt * 6 - m.hi * 3 + m.lo * 2), 8, 38);
   const lift = clamp(roundHalfUp(pick(kind, 5, 6) + m.dyn * 2 + m.longAmt * 2 - m.hi), 4, 12);
-  ev.push({ t: t0 + 0.002, pb: centsToBend(bend) }, { t: t0 + Math.min(0.05, 0.028 + dur * 0.06), pb: centsToBend(lift) },
-    { t: t0 + Math.min(0.085, 0.055 + dur * 0.1), pb: BEND_CENTRE });
+  ev.push(
+    { t: t0 + 0.002, pb: centsToBend(bend) },
+    { t: t0 + Math.min(0.05, 0.028 + dur * 0.06), pb: centsToBend(lift) },
+    { t: t0 + Math.min(0.085, 0.055 + dur * 0.1), pb: BEND_CENTRE },
+  );
   const vibStart = t0 + Math.min(0.24, dur * 0.28);
   const vibEnd = Math.min(t1 - 0.1, t0 + Math.min(1.2, 0.34 + dur * 0.6));
   if (!(vibEnd > vibStart + 0.14)) return;
@@ -71,9 +89,11 @@ function outputLift(kind, m, t0, t1, dur, ev) {
   const liftAt = t0 + Math.min(0.4, dur * pick(kind, 0.44, 0.48));
   const settleAt = Math.min(t1 - 0.1, liftAt + 0.26 + m.longAmt * 0.1);
   if (!(settleAt > liftAt + 0.08)) return;
-  ev.push({ t: liftAt, out: 'body', vel: Math.min(127, m.v + 10), phase: 'attack' },
+  ev.push(
+    { t: liftAt, out: 'body', vel: Math.min(127, m.v + 10), phase: 'attack' },
     { t: liftAt + 0.03, out: 'bloom', vel: Math.min(127, m.v + 8) },
-    { t: settleAt, out: 'body', vel: m.v, phase: 'sustain' });
+    { t: settleAt, out: 'body', vel: m.v, phase: 'sustain' },
+  );
 }
 
 /**
@@ -86,10 +106,16 @@ export function planSaxSustainMotion(kind, midiNote, vel, t0, t1, opts, canBend 
   const note = clamp(Math.trunc(midiNote), 38, 92);
   const v = clamp(Math.trunc(vel), 1, 127);
   const ms = Math.floor(t0 * 1000);
-  const m = { note, v, dyn: clamp01((v - 48) / 60), longAmt: clamp01((dur - 0.3) / 1.4),
-    hi: clamp01((note - 72) / 16), lo: clamp01((60 - note) / 18),
+  const m = {
+    note,
+    v,
+    dyn: clamp01((v - 48) / 60),
+    longAmt: clamp01((dur - 0.3) / 1.4),
+    hi: clamp01((note - 72) / 16),
+    lo: clamp01((60 - note) / 18),
     hashA: Math.abs(Math.sin((note * 71 + ms * 5 + v * 3) * 0.013)),
-    hashB: Math.abs(Math.sin((note * 37 + ms * 9 + v * 7) * 0.009)) };
+    hashB: Math.abs(Math.sin((note * 37 + ms * 9 + v * 7) * 0.009)),
+  };
   const user = hasUserShape(opts);
   const ev = [];
   controllerStages(stageValues(kind, m, user), m, t0, t1, dur, ev);

@@ -2,8 +2,16 @@
 // growl section. Built per destination; a replaced chain has its sources stopped and its nodes disconnected.
 import { report } from '../core/report.js';
 import { clamp } from './note_names.js';
-import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper, makeWhiteNoise, stopAndDisconnect }
-  from './nodes.js';
+import {
+  chain,
+  makeFilter,
+  makeGain,
+  makeNoise,
+  makeOsc,
+  makeShaper,
+  makeWhiteNoise,
+  stopAndDisconnect,
+} from './nodes.js';
 
 let growlCurve = null;
 export function growlCurveData() {
@@ -31,16 +39,37 @@ export function __sfEnsureAuxNoiseBuf(rec, ctx) {
 }
 
 function buildChain(rec, ctx, dest) {
-  const fx = { ctx, destNode: dest, input: makeGain(ctx, 1), dry: makeGain(ctx, 1), wet: makeGain(ctx, 0.0001),
-    hp: ctx.createBiquadFilter(), lowShelf: ctx.createBiquadFilter(), bodyPeak: ctx.createBiquadFilter(),
-    nasalPeak: ctx.createBiquadFilter(), ringPeak: ctx.createBiquadFilter(),
-    growlBp: makeFilter(ctx, 'bandpass', 1040, 1.25), growlDrive: makeGain(ctx, 1),
-    growlShaper: makeShaper(ctx, growlCurveData(), '4x'), growlTone: makeFilter(ctx, 'lowpass', 2480, 0.52),
-    growlMix: makeGain(ctx, 0.0001), delay: ctx.createDelay(0.05), fbGain: makeGain(ctx, 0.0001),
-    fbLP: makeFilter(ctx, 'lowpass', 2100, 0.72), fbHP: makeFilter(ctx, 'highpass', 180, 0.68),
-    delayMix: makeGain(ctx, 0.0001) };
-  [['hp', 'highpass'], ['lowShelf', 'lowshelf'], ['bodyPeak', 'peaking'], ['nasalPeak', 'peaking'],
-    ['ringPeak', 'peaking']].forEach(([name, type]) => { fx[name].type = type; });
+  const fx = {
+    ctx,
+    destNode: dest,
+    input: makeGain(ctx, 1),
+    dry: makeGain(ctx, 1),
+    wet: makeGain(ctx, 0.0001),
+    hp: ctx.createBiquadFilter(),
+    lowShelf: ctx.createBiquadFilter(),
+    bodyPeak: ctx.createBiquadFilter(),
+    nasalPeak: ctx.createBiquadFilter(),
+    ringPeak: ctx.createBiquadFilter(),
+    growlBp: makeFilter(ctx, 'bandpass', 1040, 1.25),
+    growlDrive: makeGain(ctx, 1),
+    growlShaper: makeShaper(ctx, growlCurveData(), '4x'),
+    growlTone: makeFilter(ctx, 'lowpass', 2480, 0.52),
+    growlMix: makeGain(ctx, 0.0001),
+    delay: ctx.createDelay(0.05),
+    fbGain: makeGain(ctx, 0.0001),
+    fbLP: makeFilter(ctx, 'lowpass', 2100, 0.72),
+    fbHP: makeFilter(ctx, 'highpass', 180, 0.68),
+    delayMix: makeGain(ctx, 0.0001),
+  };
+  [
+    ['hp', 'highpass'],
+    ['lowShelf', 'lowshelf'],
+    ['bodyPeak', 'peaking'],
+    ['nasalPeak', 'peaking'],
+    ['ringPeak', 'peaking'],
+  ].forEach(([name, type]) => {
+    fx[name].type = type;
+  });
   fx.delay.delayTime.value = 0.022;
   chain(fx.input, fx.dry, dest);
   chain(fx.input, fx.hp, fx.lowShelf, fx.bodyPeak, fx.nasalPeak, fx.ringPeak, fx.wet, dest);
@@ -49,10 +78,15 @@ function buildChain(rec, ctx, dest) {
   chain(fx.delay, fx.fbGain, fx.fbLP, fx.fbHP, fx.delay);
   const noise = __sfEnsureAuxNoiseBuf(rec, ctx);
   if (noise) {
-    Object.assign(fx, { growlNoiseSrc: makeNoise(ctx, noise, true), growlNoiseHP: makeFilter(ctx, 'highpass', 560, 0.62),
-      growlNoiseBP: makeFilter(ctx, 'bandpass', 1480, 1.55), growlNoiseTone: makeFilter(ctx, 'lowpass', 3120, 0.5),
-      growlNoiseGain: makeGain(ctx, 0.0001), growlLfo: makeOsc(ctx, 'triangle', 18.5),
-      growlLfoDepth: makeGain(ctx, 0) });
+    Object.assign(fx, {
+      growlNoiseSrc: makeNoise(ctx, noise, true),
+      growlNoiseHP: makeFilter(ctx, 'highpass', 560, 0.62),
+      growlNoiseBP: makeFilter(ctx, 'bandpass', 1480, 1.55),
+      growlNoiseTone: makeFilter(ctx, 'lowpass', 3120, 0.5),
+      growlNoiseGain: makeGain(ctx, 0.0001),
+      growlLfo: makeOsc(ctx, 'triangle', 18.5),
+      growlLfoDepth: makeGain(ctx, 0),
+    });
     chain(fx.growlNoiseSrc, fx.growlNoiseHP, fx.growlNoiseBP, fx.growlNoiseTone, fx.growlNoiseGain, dest);
     chain(fx.growlLfo, fx.growlLfoDepth, fx.growlNoiseGain.gain);
     fx.growlNoiseSrc.start();
@@ -64,7 +98,8 @@ function buildChain(rec, ctx, dest) {
 /** Stops the chain's running sources and disconnects every node of it. */
 export function disposeSaxOutputFx(fx) {
   if (!fx) return;
-  const nodes = Object.entries(fx).filter(([k, n]) => k !== 'ctx' && k !== 'destNode' && n?.disconnect)
+  const nodes = Object.entries(fx)
+    .filter(([k, n]) => k !== 'ctx' && k !== 'destNode' && n?.disconnect)
     .map(([, n]) => n);
   stopAndDisconnect([fx.growlNoiseSrc, fx.growlLfo].filter(Boolean), nodes);
 }

@@ -7,29 +7,40 @@ const nowOf = (rec) => rec?.ctx?.currentTime ?? rec?.fx?.ctx?.currentTime ?? 0;
 
 const setAt = (param, v, t) => attempt('sax_output_moves: setValueAtTime', () => param.setValueAtTime(v, t));
 const target = (param, v, t, tc) => attempt('sax_output_moves: setTargetAtTime', () => param.setTargetAtTime(v, t, tc));
-const linear = (param, v, t) => attempt('sax_output_moves: linearRampToValueAtTime', () => param.linearRampToValueAtTime(v, t));
+const linear = (param, v, t) =>
+  attempt('sax_output_moves: linearRampToValueAtTime', () => param.linearRampToValueAtTime(v, t));
 const cancel = (param, t) => attempt('sax_output_moves: cancelScheduledValues', () => param.cancelScheduledValues(t));
 
 function kindFor(rec, kind) {
   if (kind === 'alto' || kind === 'tenor') return kind;
   try {
     return rec?.selectedKind?.() === 'tenor' ? 'tenor' : 'alto';
-  } catch { /* no instrument choice readable: alto */
+  } catch {
+    /* no instrument choice readable: alto */
     return 'alto';
   }
 }
 
 const LEVELS = ['dry', 'wet', 'delayMix', 'fbGain', 'growlMix', 'growlNoiseGain', 'growlLfoDepth'];
-const STOP_FADES = [['wet', 0.0001, 0.012], ['delayMix', 0.0001, 0.012], ['fbGain', 0.0001, 0.01],
-  ['growlMix', 0.0001, 0.014], ['growlNoiseGain', 0.0001, 0.016], ['growlLfoDepth', 0, 0.018]];
+const STOP_FADES = [
+  ['wet', 0.0001, 0.012],
+  ['delayMix', 0.0001, 0.012],
+  ['fbGain', 0.0001, 0.01],
+  ['growlMix', 0.0001, 0.014],
+  ['growlNoiseGain', 0.0001, 0.016],
+  ['growlLfoDepth', 0, 0.018],
+];
 
 function setFilters(fx, p, t, move) {
   move(fx.hp.frequency, p.hpFreq, 0.03);
   move(fx.hp.Q, 0.62, 0.03);
   move(fx.lowShelf.frequency, p.lowShelfFreq, 0.03);
   move(fx.lowShelf.gain, p.lowShelfGain, 0.04);
-  for (const [node, f, q, g] of [['bodyPeak', p.bodyFreq, 0.9, p.bodyGain], ['nasalPeak', p.nasalFreq, 1.06,
-    p.nasalGain], ['ringPeak', p.ringFreq, 1.18, p.ringGain]]) {
+  for (const [node, f, q, g] of [
+    ['bodyPeak', p.bodyFreq, 0.9, p.bodyGain],
+    ['nasalPeak', p.nasalFreq, 1.06, p.nasalGain],
+    ['ringPeak', p.ringFreq, 1.18, p.ringGain],
+  ]) {
     move(fx[node].frequency, f, 0.03);
     move(fx[node].Q, q, 0.03);
     move(fx[node].gain, g, 0.04);
@@ -126,6 +137,7 @@ export function __sfScheduleSaxGrowlFx(rec, kind, midiNote, vel, t0, t1, opts) {
   if (!ctx || !rec?.fx) return;
   for (const stage of planSaxGrowl(kind, vel, t0, t1, opts)) {
     recordTimer(rec, msUntil(ctx, stage.t), () =>
-      __sfApplySaxGrowlFx(rec, kind, midiNote, vel, stage.amount, stage.phase, stage.t));
+      __sfApplySaxGrowlFx(rec, kind, midiNote, vel, stage.amount, stage.phase, stage.t),
+    );
   }
 }

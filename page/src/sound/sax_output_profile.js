@@ -54,20 +54,28 @@ export function growlStageValues(kind, midiNote, vel, amount, phase) {
   const snarl = clamp01((Math.max(0, s - 0.42) / 0.58) ** 0.92);
   const tn = tenor ? 1 : 0;
   const vals = {
-    bandHz: clamp(pk(1020, 860) + (note - 60) * pk(7.2, 6.4) + lo * 60 - hi * 22 - bite * pk(96, 110)
-      - snarl * pk(62, 76), 540, 1720),
+    bandHz: clamp(
+      pk(1020, 860) + (note - 60) * pk(7.2, 6.4) + lo * 60 - hi * 22 - bite * pk(96, 110) - snarl * pk(62, 76),
+      540,
+      1720,
+    ),
     bandQ: clamp(pk(1.28, 1.16) + amt * 0.42 + dyn * 0.08 + bite * 0.22 + snarl * 0.3, 0.82, 3.5),
     toneHz: clamp(pk(2520, 2280) + dyn * 300 + amt * 180 - lo * 120 + air * 260 - bite * 120 + snarl * 180, 1550, 3900),
     drive: clamp(1.82 + amt * 2.45 + dyn * 0.72 + bite * 1.35 + snarl * 1.55 + rasp * 0.55 + tn * 0.3, 1.2, 9.6),
-    mix: clamp(0.018 + amt * 0.064 + dyn * 0.016 + lo * 0.012 + bite * 0.05 + snarl * 0.038 + tn * 0.012,
-      0.0001, 0.31),
+    mix: clamp(0.018 + amt * 0.064 + dyn * 0.016 + lo * 0.012 + bite * 0.05 + snarl * 0.038 + tn * 0.012, 0.0001, 0.31),
     noiseHpHz: clamp(pk(590, 500) + dyn * 120 + air * 90 - snarl * 60, 420, 980),
-    noiseBandHz: clamp(pk(1630, 1360) + (note - 60) * pk(4.8, 4.2) - lo * 96 + hi * 76 + air * 90 - snarl * 110,
-      900, 2500),
+    noiseBandHz: clamp(
+      pk(1630, 1360) + (note - 60) * pk(4.8, 4.2) - lo * 96 + hi * 76 + air * 90 - snarl * 110,
+      900,
+      2500,
+    ),
     noiseBandQ: clamp(1.42 + amt * 0.48 + hi * 0.2 + bite * 0.22 + snarl * 0.28, 1.0, 4.0),
     noiseToneHz: clamp(pk(3020, 2560) + dyn * 300 + amt * 200 + air * 220 - rasp * 120, 1900, 4300),
-    noiseMix: clamp(0.015 + amt * 0.034 + dyn * 0.013 + air * 0.022 + bite * 0.012 + snarl * 0.02 + tn * 0.01,
-      0.0001, 0.17),
+    noiseMix: clamp(
+      0.015 + amt * 0.034 + dyn * 0.013 + air * 0.022 + bite * 0.012 + snarl * 0.02 + tn * 0.01,
+      0.0001,
+      0.17,
+    ),
     flutterHz: clamp(pk(18.0, 16.6) + amt * 4.4 + dyn * 2.0 + bite * 1.6 + snarl * 1.0, 12.5, 31.5),
     flutterDepth: clamp(0.005 + amt * 0.012 + dyn * 0.004 + air * 0.006 + bite * 0.007 + snarl * 0.008, 0, 0.06),
     ringDb: clamp(1.0 + clamp(0.52 + amt + bite * 0.6 + snarl * 1.2 + dyn * 0.24, 0, 4.4), 0.3, 6.4),
@@ -75,8 +83,19 @@ export function growlStageValues(kind, midiNote, vel, amount, phase) {
     bodyDb: clamp(2.1 + clamp(0.46 + amt * 0.72 + lo * 0.28 + air * 0.26 + tn * 0.18, 0, 2.9), 1.3, 7.8),
   };
   if (!release) return { release, ...vals };
-  return { ...vals, release, bandQ: 0.95, drive: 1.01, mix: 0.0001, noiseMix: 0.0001, flutterHz: 18.0,
-    flutterDepth: 0, ringDb: undefined, nasalDb: undefined, bodyDb: undefined };
+  return {
+    ...vals,
+    release,
+    bandQ: 0.95,
+    drive: 1.01,
+    mix: 0.0001,
+    noiseMix: 0.0001,
+    flutterHz: 18.0,
+    flutterDepth: 0,
+    ringDb: undefined,
+    nasalDb: undefined,
+    bodyDb: undefined,
+  };
 }
 
 function leadControllerStats(opts) {
@@ -85,8 +104,10 @@ function leadControllerStats(opts) {
   const val = (x) => clamp(Math.trunc(Number(x)) || 0, 0, 127);
   const on1 = ccOn.filter((p) => Array.isArray(p) && p.length >= 2 && Number(p[0]) === 1);
   const cc1Base = on1.length ? val(on1[on1.length - 1][1]) : 0;
-  const all = [...ccOn.filter((p) => Array.isArray(p) && p.length >= 2).map(([cc, v]) => [Number(cc), val(v)]),
-    ...sched.map((e) => [Number(e?.cc), val(e?.val)])];
+  const all = [
+    ...ccOn.filter((p) => Array.isArray(p) && p.length >= 2).map(([cc, v]) => [Number(cc), val(v)]),
+    ...sched.map((e) => [Number(e?.cc), val(e?.val)]),
+  ];
   const peak = (cc) => all.filter(([c]) => c === cc).reduce((m, [, v]) => Math.max(m, v), 0);
   const first = sched.find((e) => Number(e?.cc) === 1 && Number.isFinite(e?.t) && val(e.val) >= cc1Base + 10);
   let turns = 0;
@@ -119,17 +140,25 @@ export function planSaxGrowl(kind, vel, t0, t1, opts) {
   if (st.cc1Peak < 20 && !(dur >= 0.58 && v >= 84)) amount -= 0.06;
   amount = clamp(amount, 0, 1.25);
   if (amount < 0.12) return [];
-  const tStart = st.firstCc1At !== null ? Math.max(t0 + 0.024, Math.min(st.firstCc1At, t1 - 0.26))
-    : t0 + Math.min(0.1, 0.024 + dur * 0.08);
-  const times = [tStart, Math.min(t1 - 0.2, t0 + Math.max(0.07, dur * 0.24)),
-    Math.min(t1 - 0.14, t0 + Math.max(0.13, dur * 0.5)), Math.min(t1 - 0.08, t0 + Math.max(0.2, dur * 0.76)),
-    Math.min(t1 - 0.04, t0 + Math.max(0.26, dur * 0.92))];
+  const tStart =
+    st.firstCc1At !== null
+      ? Math.max(t0 + 0.024, Math.min(st.firstCc1At, t1 - 0.26))
+      : t0 + Math.min(0.1, 0.024 + dur * 0.08);
+  const times = [
+    tStart,
+    Math.min(t1 - 0.2, t0 + Math.max(0.07, dur * 0.24)),
+    Math.min(t1 - 0.14, t0 + Math.max(0.13, dur * 0.5)),
+    Math.min(t1 - 0.08, t0 + Math.max(0.2, dur * 0.76)),
+    Math.min(t1 - 0.04, t0 + Math.max(0.26, dur * 0.92)),
+  ];
   const tn = tenor ? 1 : 0;
-  const shares = [Math.min(0.28, 0.12 + 0.05 * dyn + 0.05 * cc1Amt + 0.03 * cryAmt),
+  const shares = [
+    Math.min(0.28, 0.12 + 0.05 * dyn + 0.05 * cc1Amt + 0.03 * cryAmt),
     Math.min(0.5, 0.28 + 0.07 * dyn + 0.05 * longAmt + 0.05 * cc1Amt),
     Math.min(0.78, 0.56 + 0.08 * dyn + 0.08 * longAmt + 0.05 * cryAmt),
     Math.min(1.06, 0.84 + 0.08 * dyn + 0.12 * longAmt + 0.04 * cc1Amt + 0.03 * cryAmt + 0.03 * tn),
-    Math.min(1.2, 1.02 + 0.06 * dyn + 0.1 * longAmt + 0.04 * cryAmt + 0.04 * tn)];
+    Math.min(1.2, 1.02 + 0.06 * dyn + 0.1 * longAmt + 0.04 * cryAmt + 0.04 * tn),
+  ];
   const phases = Object.keys(GROWL_STAGES);
   const gaps = [0, 0.025, 0.025, 0.025, 0.02];
   const plan = [];

@@ -4,21 +4,121 @@ import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper } from './n
 
 /** Per type: formants [Hz, Q] ×3, low-pass, breath level and band, vibrato, drive, envelope, second oscillator, EQ. */
 export const SAX_TYPES = {
-  soprano: { formants: [[980, 0.95], [1880, 0.9], [3600, 0.75]], lowpass: 7600, breath: 0.008, breathBand: 2600,
-    vibHz: 5.9, vibCents: 20, k: 9.2, sustain: 0.74, attack: 0.016, release: 0.22, osc2: 'square', mix2: 0.18,
-    detune2: -7, lowShelfDb: -2.0, highShelfDb: 4.5, presenceHz: 3100, presenceDb: 3.2 },
-  alto: { formants: [[740, 1.05], [1320, 0.98], [2700, 0.82]], lowpass: 5000, breath: 0.0088, breathBand: 1950,
-    vibHz: 5.4, vibCents: 16, k: 8.0, sustain: 0.76, attack: 0.02, release: 0.26, osc2: 'triangle', mix2: 0.14,
-    detune2: -6, lowShelfDb: 0.4, highShelfDb: 2.2, presenceHz: 2400, presenceDb: 2.6 },
-  tenor: { formants: [[640, 1.1], [1180, 1.02], [2480, 0.86]], lowpass: 4200, breath: 0.0095, breathBand: 1800,
-    vibHz: 5.2, vibCents: 14, k: 7.4, sustain: 0.78, attack: 0.022, release: 0.28, osc2: 'triangle', mix2: 0.12,
-    detune2: -5, lowShelfDb: 1.2, highShelfDb: 1.2, presenceHz: 2100, presenceDb: 2.0 },
-  baritone: { formants: [[520, 1.18], [980, 1.08], [2120, 0.9]], lowpass: 3400, breath: 0.0105, breathBand: 1450,
-    vibHz: 4.9, vibCents: 12, k: 6.9, sustain: 0.8, attack: 0.025, release: 0.32, osc2: 'triangle', mix2: 0.2,
-    detune2: -4, lowShelfDb: 3.2, highShelfDb: -0.5, presenceHz: 1500, presenceDb: 1.5 },
-  bass: { formants: [[440, 1.25], [860, 1.12], [1800, 0.94]], lowpass: 2800, breath: 0.011, breathBand: 1200,
-    vibHz: 4.6, vibCents: 10, k: 6.3, sustain: 0.82, attack: 0.028, release: 0.36, osc2: 'triangle', mix2: 0.28,
-    detune2: -3, lowShelfDb: 5.0, highShelfDb: -2.0, presenceHz: 1100, presenceDb: 1.2 },
+  soprano: {
+    formants: [
+      [980, 0.95],
+      [1880, 0.9],
+      [3600, 0.75],
+    ],
+    lowpass: 7600,
+    breath: 0.008,
+    breathBand: 2600,
+    vibHz: 5.9,
+    vibCents: 20,
+    k: 9.2,
+    sustain: 0.74,
+    attack: 0.016,
+    release: 0.22,
+    osc2: 'square',
+    mix2: 0.18,
+    detune2: -7,
+    lowShelfDb: -2.0,
+    highShelfDb: 4.5,
+    presenceHz: 3100,
+    presenceDb: 3.2,
+  },
+  alto: {
+    formants: [
+      [740, 1.05],
+      [1320, 0.98],
+      [2700, 0.82],
+    ],
+    lowpass: 5000,
+    breath: 0.0088,
+    breathBand: 1950,
+    vibHz: 5.4,
+    vibCents: 16,
+    k: 8.0,
+    sustain: 0.76,
+    attack: 0.02,
+    release: 0.26,
+    osc2: 'triangle',
+    mix2: 0.14,
+    detune2: -6,
+    lowShelfDb: 0.4,
+    highShelfDb: 2.2,
+    presenceHz: 2400,
+    presenceDb: 2.6,
+  },
+  tenor: {
+    formants: [
+      [640, 1.1],
+      [1180, 1.02],
+      [2480, 0.86],
+    ],
+    lowpass: 4200,
+    breath: 0.0095,
+    breathBand: 1800,
+    vibHz: 5.2,
+    vibCents: 14,
+    k: 7.4,
+    sustain: 0.78,
+    attack: 0.022,
+    release: 0.28,
+    osc2: 'triangle',
+    mix2: 0.12,
+    detune2: -5,
+    lowShelfDb: 1.2,
+    highShelfDb: 1.2,
+    presenceHz: 2100,
+    presenceDb: 2.0,
+  },
+  baritone: {
+    formants: [
+      [520, 1.18],
+      [980, 1.08],
+      [2120, 0.9],
+    ],
+    lowpass: 3400,
+    breath: 0.0105,
+    breathBand: 1450,
+    vibHz: 4.9,
+    vibCents: 12,
+    k: 6.9,
+    sustain: 0.8,
+    attack: 0.025,
+    release: 0.32,
+    osc2: 'triangle',
+    mix2: 0.2,
+    detune2: -4,
+    lowShelfDb: 3.2,
+    highShelfDb: -0.5,
+    presenceHz: 1500,
+    presenceDb: 1.5,
+  },
+  bass: {
+    formants: [
+      [440, 1.25],
+      [860, 1.12],
+      [1800, 0.94],
+    ],
+    lowpass: 2800,
+    breath: 0.011,
+    breathBand: 1200,
+    vibHz: 4.6,
+    vibCents: 10,
+    k: 6.3,
+    sustain: 0.82,
+    attack: 0.028,
+    release: 0.36,
+    osc2: 'triangle',
+    mix2: 0.28,
+    detune2: -3,
+    lowShelfDb: 5.0,
+    highShelfDb: -2.0,
+    presenceHz: 1100,
+    presenceDb: 1.2,
+  },
 };
 const FORMANT_GAINS = [0.92, 0.66, 0.42];
 
@@ -44,8 +144,12 @@ export function tailVibratoPlan(p, t0, t1, vibTail) {
   const noteEnd = Number.isFinite(vibTail.noteEnd) ? vibTail.noteEnd : t1;
   const tailStart = Math.max(t0, noteEnd - tail);
   return {
-    rate, depth, riseFrom: Math.max(t0, tailStart - 0.03), peakAt: tailStart,
-    endAt: Math.min(noteEnd + 0.02, t1), stopAt: Math.min(t1 + 0.05, noteEnd + 0.12),
+    rate,
+    depth,
+    riseFrom: Math.max(t0, tailStart - 0.03),
+    peakAt: tailStart,
+    endAt: Math.min(noteEnd + 0.02, t1),
+    stopAt: Math.min(t1 + 0.05, noteEnd + 0.12),
   };
 }
 
@@ -70,8 +174,11 @@ export function __createSaxVoice(ctx, saxType, freq, t0, t1, dest, noiseBuf, opt
   const pre = makeGain(ctx, 1);
   osc.connect(pre);
   chain(osc2, osc2Gain, pre);
-  const shaper = makeShaper(ctx, cachedCurve(`${saxType in SAX_TYPES ? saxType : 'alto'}:${p.k}`,
-    () => __makeSaxShaperCurve(p.k)), '2x');
+  const shaper = makeShaper(
+    ctx,
+    cachedCurve(`${saxType in SAX_TYPES ? saxType : 'alto'}:${p.k}`, () => __makeSaxShaperCurve(p.k)),
+    '2x',
+  );
   pre.connect(shaper);
   const mix = makeGain(ctx, 1);
   const formants = p.formants.map(([f, q], i) => {
@@ -84,8 +191,11 @@ export function __createSaxVoice(ctx, saxType, freq, t0, t1, dest, noiseBuf, opt
   const breathNodes = [];
   if (noiseBuf) {
     noise = makeNoise(ctx, noiseBuf, true);
-    breathNodes.push(makeFilter(ctx, 'highpass', 380, 0.7), makeFilter(ctx, 'bandpass', p.breathBand, 0.95),
-      makeGain(ctx, p.breath));
+    breathNodes.push(
+      makeFilter(ctx, 'highpass', 380, 0.7),
+      makeFilter(ctx, 'bandpass', p.breathBand, 0.95),
+      makeGain(ctx, p.breath),
+    );
     chain(noise, ...breathNodes, mix);
   }
   const lp = makeFilter(ctx, 'lowpass', p.lowpass, 0.75);
@@ -106,7 +216,19 @@ export function __createSaxVoice(ctx, saxType, freq, t0, t1, dest, noiseBuf, opt
     s.start(t0);
     s.stop(stopAt);
   }
-  const nodes = [osc2Gain, pre, shaper, mix, ...formants.flat(), ...breathNodes, lp, lowShelf, presence, highShelf,
-    vibDepth, ...(tailVib ? [tailVib.lfo, tailVib.depth] : [])];
+  const nodes = [
+    osc2Gain,
+    pre,
+    shaper,
+    mix,
+    ...formants.flat(),
+    ...breathNodes,
+    lp,
+    lowShelf,
+    presence,
+    highShelf,
+    vibDepth,
+    ...(tailVib ? [tailVib.lfo, tailVib.depth] : []),
+  ];
   return { out, nodes, osc, osc2, vib, noise };
 }

@@ -55,18 +55,21 @@ export function createSoundFontEngine(deps) {
 
   function startWorklet(rec, ctx) {
     rec.ctx = ctx;
-    rec.ready = deps.library.create(ctx).then(({ synth, node, batch }) => {
-      if (rec.ctx !== ctx) {
-        synthCall(synth, 'close');
-        throw new Error('Audio context not ready');
-      }
-      rec.synth = synth;
-      rec.node = node;
-      rec.batch = batch ? createSynthBatch(synth) : null;
-    }, (err) => {
-      if (rec.ctx === ctx) Object.assign(rec, { ctx: null, ready: null });
-      throw err;
-    });
+    rec.ready = deps.library.create(ctx).then(
+      ({ synth, node, batch }) => {
+        if (rec.ctx !== ctx) {
+          synthCall(synth, 'close');
+          throw new Error('Audio context not ready');
+        }
+        rec.synth = synth;
+        rec.node = node;
+        rec.batch = batch ? createSynthBatch(synth) : null;
+      },
+      (err) => {
+        if (rec.ctx === ctx) Object.assign(rec, { ctx: null, ready: null });
+        throw err;
+      },
+    );
   }
 
   let prefetched = null;
@@ -103,7 +106,9 @@ export function createSoundFontEngine(deps) {
         if (rec.synth === synth) Object.assign(rec, { sfontId: id || 0, loadedPath: url });
       })();
       rec._loading = { url, task, ready };
-      const forget = () => { if (rec._loading?.task === task) delete rec._loading; };
+      const forget = () => {
+        if (rec._loading?.task === task) delete rec._loading;
+      };
       task.then(forget, forget);
     }
     await rec._loading.task;
@@ -117,8 +122,18 @@ export function createSoundFontEngine(deps) {
     await Promise.all([rec.ready, loadSoundFont(rec)]);
   }
 
-  const SYNTH_START = { ctx: null, ready: null, synth: null, node: null, batch: null, loadedPath: null, sfontId: 0,
-    fx: null, destNode: null, applied: null };
+  const SYNTH_START = {
+    ctx: null,
+    ready: null,
+    synth: null,
+    node: null,
+    batch: null,
+    loadedPath: null,
+    sfontId: 0,
+    fx: null,
+    destNode: null,
+    applied: null,
+  };
   const forgetPreview = () => resetSynthFields(preview, newPreviewRecord(), ['clock', 'selectedKind']);
 
   let setups = 0; // completed set-ups, so that a warm-up can tell whether playback set the synthesizer up meanwhile
@@ -144,8 +159,15 @@ export function createSoundFontEngine(deps) {
    */
   function settled(ctx, destNode) {
     const a = state.applied;
-    return a?.ctx === ctx && a.destNode === destNode && a.kind === deps.selectedKind() && state.ctx === ctx
-      && Boolean(state.synth) && Boolean(state.loadedPath) && !state._loading;
+    return (
+      a?.ctx === ctx &&
+      a.destNode === destNode &&
+      a.kind === deps.selectedKind() &&
+      state.ctx === ctx &&
+      Boolean(state.synth) &&
+      Boolean(state.loadedPath) &&
+      !state._loading
+    );
   }
 
   async function ensureForNote(ctx, destNode) {
@@ -166,7 +188,13 @@ export function createSoundFontEngine(deps) {
 
   function resetPreviewControllers() {
     const s = preview.synth;
-    for (const [cc, v] of [[1, 0], [64, 0], [11, 110], [2, 40], [74, 62]]) {
+    for (const [cc, v] of [
+      [1, 0],
+      [64, 0],
+      [11, 110],
+      [2, 40],
+      [74, 62],
+    ]) {
       synthCall(s, 'midiControl', PREVIEW_CHANNEL, cc, v);
     }
     synthCall(s, 'midiPitchBend', PREVIEW_CHANNEL, 8192);
@@ -175,7 +203,8 @@ export function createSoundFontEngine(deps) {
   function stopAll() {
     try {
       state.playGen = (state.playGen + 1) >>> 0;
-    } catch { /* a record that refuses the write starts a new generation at 1 */
+    } catch {
+      /* a record that refuses the write starts a new generation at 1 */
       state.playGen = 1;
     }
     try {
@@ -201,7 +230,18 @@ export function createSoundFontEngine(deps) {
   }
 
   function scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts) {
-    scheduleNoteOnPlayback({ state, ensure: ensureForNote, settled, deps }, ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts);
+    scheduleNoteOnPlayback(
+      { state, ensure: ensureForNote, settled, deps },
+      ctx,
+      destNode,
+      t0,
+      t1,
+      midiNote,
+      vel,
+      ch,
+      trackIdx,
+      leadOpts,
+    );
   }
 
   function quiet(ctx, on) {
@@ -221,8 +261,16 @@ export function createSoundFontEngine(deps) {
   return {
     loading: () => Boolean(state._loading),
     setups: () => setups,
-    state, preview, ensure, previewEnsure, prefetchSoundFont, scheduleNoteCh, clearPreviewTimeouts,
-    resetPreviewControllers, stopAll, quiet,
+    state,
+    preview,
+    ensure,
+    previewEnsure,
+    prefetchSoundFont,
+    scheduleNoteCh,
+    clearPreviewTimeouts,
+    resetPreviewControllers,
+    stopAll,
+    quiet,
     dispose,
     scheduleNote: (ctx, destNode, t0, t1, midiNote, vel) =>
       scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, 0, null, null),

@@ -55,7 +55,10 @@ export function installSoundFontInbox(host, name) {
         parts = null;
         Promise.resolve()
           .then(() => synth.loadSFont(bytes))
-          .then((id) => finish({ id }), (error) => finish({ error: String(error?.message ?? error) }));
+          .then(
+            (id) => finish({ id }),
+            (error) => finish({ error: String(error?.message ?? error) }),
+          );
       }
     };
   };

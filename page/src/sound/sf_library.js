@@ -1,8 +1,10 @@
 // Where the FluidSynth worklet and the SoundFont come from: the page's own bundled scripts and the resource folder.
 
 /** Bundled beside the page (see page/build.mjs); never fetched from a network. */
-export const WORKLET_SCRIPTS = ['assets/fluidsynth/libfluidsynth-2.3.0-with-libsndfile.js',
-  'assets/fluidsynth/js-synthesizer.worklet.min.js'];
+export const WORKLET_SCRIPTS = [
+  'assets/fluidsynth/libfluidsynth-2.3.0-with-libsndfile.js',
+  'assets/fluidsynth/js-synthesizer.worklet.min.js',
+];
 import { report } from '../core/report.js';
 import { SYNTH_SETTINGS } from './sf_records.js';
 import { addConsoleGate } from './worklet_console.js';
@@ -64,7 +66,7 @@ const totalOf = (res) => {
 
 /** A piece as a buffer of its own, so that it can be handed over rather than copied. */
 const ownBuffer = (view) =>
-  (view.byteOffset === 0 && view.byteLength === view.buffer.byteLength ? view.buffer : view.slice().buffer);
+  view.byteOffset === 0 && view.byteLength === view.buffer.byteLength ? view.buffer : view.slice().buffer;
 
 /*
  * A download is `{ total, pieces }`: the file's size (null when the server does not say) and an async iterable of
@@ -77,8 +79,14 @@ const ownBuffer = (view) =>
  * there; the pieces fail when a later range is refused or not the one asked for. `onProgress(bytesRead, total)`
  * hears of each piece.
  */
-export async function fetchRangePieces(fetchFn, url, missing, piece = FETCH_PIECE_BYTES, onProgress = () => {},
-  from = 0) {
+export async function fetchRangePieces(
+  fetchFn,
+  url,
+  missing,
+  piece = FETCH_PIECE_BYTES,
+  onProgress = () => {},
+  from = 0,
+) {
   const get = (first, last) => fetchFn(url, { headers: { Range: `bytes=${first}-${last}` } });
   const first = await get(from, from + piece - 1);
   if (!first?.ok && first?.status !== 416) throw missing(url);
@@ -198,7 +206,7 @@ async function listenerUrl(win, path) {
  */
 export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), onProgress = () => {}) {
   let cached = null;
-  let viaListener = null;  // { url, fallback } once the listener gave a URL
+  let viaListener = null; // { url, fallback } once the listener gave a URL
   async function resolve() {
     const host = win.__HOST__;
     const resolveResource = host?.path?.resolveResource;
@@ -207,7 +215,8 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), 
     let abs;
     try {
       abs = await resolveResource(__TV_SF2_REL);
-    } catch { /* without a host the relative path is served as it is */
+    } catch {
+      /* without a host the relative path is served as it is */
       return __TV_SF2_REL;
     }
     const asset = (abs && convert(abs)) || __TV_SF2_REL;

@@ -3,8 +3,12 @@
 import { clamp, roundHalfUp } from './note_names.js';
 import { msUntil, recordTimer } from './record_timers.js';
 import { sendBend, sendCC, synthCall } from './synth_calls.js';
-import { __sfApplySaxBodyProfile, __sfScheduleSaxBodyBloom, __sfScheduleSaxSustainMotion, bodyBloomDelayMs }
-  from './sax_expression.js';
+import {
+  __sfApplySaxBodyProfile,
+  __sfScheduleSaxBodyBloom,
+  __sfScheduleSaxSustainMotion,
+  bodyBloomDelayMs,
+} from './sax_expression.js';
 import { __sfApplySaxOutputBody, __sfScheduleSaxGrowlFx, __sfTriggerSaxOutputBloom } from './sax_output_moves.js';
 import { MIN_NOTE_MS, isLeadChannel } from './sf_records.js';
 import { timedRecord } from './hand_over.js';
@@ -106,8 +110,15 @@ export function scheduleNoteOnPlayback(env, ctx, destNode, t0, t1, midiNote, vel
   const { state, ensure } = env;
   const key = toInt(midiNote, null);
   if (key === null || !Number.isFinite(t0) || !ctx) return;
-  const n = { t0, t1: Number.isFinite(t1) ? t1 : t0, key: clamp(key, 0, 127), vel: clamp(toInt(vel, 1), 1, 127),
-    ch: clamp(toInt(ch, 0), 0, 15), trackIdx, leadOpts };
+  const n = {
+    t0,
+    t1: Number.isFinite(t1) ? t1 : t0,
+    key: clamp(key, 0, 127),
+    vel: clamp(toInt(vel, 1), 1, 127),
+    ch: clamp(toInt(ch, 0), 0, 15),
+    trackIdx,
+    leadOpts,
+  };
   const gen = state.playGen;
   const alive = () => state.playGen === gen;
   const delays = noteTimerDelays(ctx.currentTime ?? 0, n.t0, n.t1);

@@ -90,7 +90,8 @@ export function createSoundFontPreload(parts) {
       );
       await withTimeout(task);
       ui.setStatus('Ready');
-    } catch (err) { /* the status line tells the user */
+    } catch (err) {
+      /* the status line tells the user */
       const text = String(err?.message ?? err);
       waitedOut = text.includes('timeout');
       ui.setStatus(waitedOut ? 'Idle' : 'Error (see console)');
@@ -110,5 +111,12 @@ export function createSoundFontPreload(parts) {
     return status.inFlight;
   }
 
-  return { preloadWithUI, preloadNow, status, forget: () => { status.loadedOnce = false; } };
+  return {
+    preloadWithUI,
+    preloadNow,
+    status,
+    forget: () => {
+      status.loadedOnce = false;
+    },
+  };
 }

@@ -8,16 +8,34 @@ export const PREVIEW_CHANNEL = 15;
  * them later). Names and ranges are the library's own; the chorus speed is its lowest allowed, 0.29 Hz.
  */
 export const SYNTH_SETTINGS = Object.freeze({
-  reverbActive: true, reverbRoomSize: 0.54, reverbDamp: 0.26, reverbWidth: 0.9, reverbLevel: 0.34,
-  chorusActive: true, chorusNr: 2, chorusLevel: 0.12, chorusSpeed: 0.29, chorusDepth: 5.5,
+  reverbActive: true,
+  reverbRoomSize: 0.54,
+  reverbDamp: 0.26,
+  reverbWidth: 0.9,
+  reverbLevel: 0.34,
+  chorusActive: true,
+  chorusNr: 2,
+  chorusLevel: 0.12,
+  chorusSpeed: 0.29,
+  chorusDepth: 5.5,
 });
 export const MIN_NOTE_MS = 8;
 
 export const isLeadChannel = (ch) => ch === 0 || ch === PREVIEW_CHANNEL;
 export const programFor = (kind) => (kind === 'tenor' ? SAX_PROGRAMS.tenor : SAX_PROGRAMS.alto);
 
-const synthFields = () => ({ ctx: null, ready: null, synth: null, node: null, loadedPath: null, sfontId: 0, fx: null,
-  destNode: null, timeouts: [], applied: null });
+const synthFields = () => ({
+  ctx: null,
+  ready: null,
+  synth: null,
+  node: null,
+  loadedPath: null,
+  sfontId: 0,
+  fx: null,
+  destNode: null,
+  timeouts: [],
+  applied: null,
+});
 
 export function newPlaybackRecord() {
   return { ...synthFields(), playGen: 0 };

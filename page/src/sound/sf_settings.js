@@ -6,7 +6,6 @@ import { __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig } from './sax_express
 import { synthCall } from './synth_calls.js';
 import { PREVIEW_CHANNEL, SF_BASE_GAIN, programFor } from './sf_records.js';
 
-
 export function applyPlaybackSettings(rec, ctx, destNode, kind) {
   const s = rec.synth;
   attempt('sf_settings: __sfEnsureSaxOutputFx', () => {

@@ -7,7 +7,8 @@ const pickEl = (doc, ...ids) => ids.map((id) => doc?.getElementById(id)).find(Bo
 export function getMidiEngine(win) {
   try {
     return pickEl(win.document, 'midiEngineSettings', 'midiEngine')?.value === 'soundfont' ? 'soundfont' : 'builtin';
-  } catch { /* no engine select yet: the built-in engine */
+  } catch {
+    /* no engine select yet: the built-in engine */
     return 'builtin';
   }
 }
@@ -19,7 +20,8 @@ export function createSoundFontUi(win) {
     getSoundFontInstrument() {
       try {
         return pickEl(doc(), 'sfInstrumentSettings', 'sfInstrument')?.value === 'tenor' ? 'tenor' : 'alto';
-      } catch { /* no instrument select yet: alto */
+      } catch {
+        /* no instrument select yet: alto */
         return 'alto';
       }
     },

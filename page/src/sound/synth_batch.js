@@ -7,8 +7,16 @@ import { report } from '../core/report.js';
 export const BATCH_FUNCTION = 'tvSynthBatch';
 
 /** The synthesizer operations a batch may carry. */
-export const BATCH_OPS = ['midiNoteOn', 'midiNoteOff', 'midiControl', 'midiPitchBend', 'midiPitchWheelSensitivity',
-  'midiProgramChange', 'midiAllNotesOff', 'midiAllSoundsOff'];
+export const BATCH_OPS = [
+  'midiNoteOn',
+  'midiNoteOff',
+  'midiControl',
+  'midiPitchBend',
+  'midiPitchWheelSensitivity',
+  'midiProgramChange',
+  'midiAllNotesOff',
+  'midiAllSoundsOff',
+];
 
 /**
  * Installs the runner as `host[name]`, where the synthesizer's worklet looks functions up (its global scope's
@@ -55,8 +63,9 @@ export function installBatchRunner(scope, name, ops, host = scope) {
     if (batch?.quiet === false) quiet.delete(synth);
     if (batch?.clear) queue.length = 0;
     const events = Array.isArray(batch?.events) ? batch.events : [];
-    const fresh = events.filter((e) => Array.isArray(e) && Number.isFinite(e[0]) && allowed.has(e[1])
-      && typeof synth[e[1]] === 'function');
+    const fresh = events.filter(
+      (e) => Array.isArray(e) && Number.isFinite(e[0]) && allowed.has(e[1]) && typeof synth[e[1]] === 'function',
+    );
     if (!fresh.length) return;
     queue.push(...fresh);
     queue.sort((a, b) => a[0] - b[0]);

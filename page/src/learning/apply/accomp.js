@@ -42,8 +42,18 @@ function fromLeadStatistics(profile, role) {
   }
   const bucket = [space, sync, motion, role01, motif].map((v) => Math.round(8 * v)).join(':');
   const label = profile.label || profile.source_folder || 'profile';
-  const seedShift = (fnv1a(`tvAcV1|${label}|${role}|${bucket}`) ^ Number((BigInt(Math.round(15 * drive)) * 2654435761n) % 4294967296n)) >>> 0;
-  return { role, role01, compBias: role01 >= 0.68 ? 1 : role01 <= 0.32 ? -1 : 0, seedShift, learnDelta, source: 'derived-lead-profile' };
+  const seedShift =
+    (fnv1a(`tvAcV1|${label}|${role}|${bucket}`) ^
+      Number((BigInt(Math.round(15 * drive)) * 2654435761n) % 4294967296n)) >>>
+    0;
+  return {
+    role,
+    role01,
+    compBias: role01 >= 0.68 ? 1 : role01 <= 0.32 ? -1 : 0,
+    seedShift,
+    learnDelta,
+    source: 'derived-lead-profile',
+  };
 }
 
 function fromAccompRecord(acc, role) {
@@ -52,9 +62,12 @@ function fromAccompRecord(acc, role) {
   const role01 = clamp01(isNum(entry.activity) ? entry.activity : isNum(entry.density) ? entry.density : 0.5);
   const int = (v) => (isNum(v) ? Math.trunc(v) : 0);
   return {
-    role, role01, seedShift: (int(shared.seed_shift) ^ int(entry.seed_shift)) >>> 0,
+    role,
+    role01,
+    seedShift: (int(shared.seed_shift) ^ int(entry.seed_shift)) >>> 0,
     learnDelta: clamp(isNum(entry.learn_delta) ? entry.learn_delta : 0.4 * (role01 - 0.5), -0.35, 0.35),
-    compBias: clamp(int(entry.comp_bias), -1, 1), source: 'backend',
+    compBias: clamp(int(entry.comp_bias), -1, 1),
+    source: 'backend',
   };
 }
 
@@ -63,16 +76,30 @@ export function deriveAccompHints(profile, role) {
   try {
     const meta = deriveArrangementRoleMeta(profile, role);
     if (meta) {
-      const ratios = ['presentRatio', 'requiredRatio', 'optionalRatio', 'doubledRatio', 'featuredRatio', 'discreteRatio'];
+      const ratios = [
+        'presentRatio',
+        'requiredRatio',
+        'optionalRatio',
+        'doubledRatio',
+        'featuredRatio',
+        'discreteRatio',
+      ];
       return {
-        role, role01: isNum(meta.role01) ? meta.role01 : 0.5, compBias: meta.compBias, seedShift: meta.seedShift,
-        learnDelta: clamp(meta.learnDelta, -0.35, 0.35), ...Object.fromEntries(ratios.map((k) => [k, clamp01(meta[k])])),
-        mixVol01: isNum(meta.mixVol01) ? meta.mixVol01 : 0.58, rank: meta.rank, source: 'arrangement_mix_v1',
+        role,
+        role01: isNum(meta.role01) ? meta.role01 : 0.5,
+        compBias: meta.compBias,
+        seedShift: meta.seedShift,
+        learnDelta: clamp(meta.learnDelta, -0.35, 0.35),
+        ...Object.fromEntries(ratios.map((k) => [k, clamp01(meta[k])])),
+        mixVol01: isNum(meta.mixVol01) ? meta.mixVol01 : 0.58,
+        rank: meta.rank,
+        source: 'arrangement_mix_v1',
       };
     }
     if (profile.accomp_v1 && typeof profile.accomp_v1 === 'object') return fromAccompRecord(profile.accomp_v1, role);
     return fromLeadStatistics(profile, role);
-  } catch { /* no hints: the configuration is used unchanged */
+  } catch {
+    /* no hints: the configuration is used unchanged */
     return null;
   }
 }
@@ -94,7 +121,9 @@ function complexityFor(copy, hints, influence) {
 }
 
 function energyFor(copy, role, role01, influence) {
-  if (!(copy.energy === undefined || copy.energy === null || copy.energy === 'auto' || copy.energy === 'normal')) return;
+  if (!(copy.energy === undefined || copy.energy === null || copy.energy === 'auto' || copy.energy === 'normal')) {
+    return;
+  }
   if (role === 'drums' && influence >= 0.45) {
     if (role01 >= 0.62) copy.energy = 'aggressive';
     else if (role01 <= 0.38) copy.energy = 'chill';
@@ -122,23 +151,35 @@ export function buildAccompCfg(cfg, role, env) {
     const bucket = Math.round(31 * influence);
     const shift = u32(u32((hints.seedShift >>> 0) ^ fnv1a(`tvAcRole|${role}`)) + (bucket + 1) * 2246822519);
     copy.grooveSeed = u32(u32(u32(base) ^ shift) + bucket * 3266489917);
-    if (role === 'drums') copy.percSeed = u32(u32(u32(isNum(copy.percSeed) ? copy.percSeed : base) ^ (shift >>> 1)) + 2654435761);
+    if (role === 'drums') {
+      copy.percSeed = u32(u32(u32(isNum(copy.percSeed) ? copy.percSeed : base) ^ (shift >>> 1)) + 2654435761);
+    }
     complexityFor(copy, hints, influence);
     energyFor(copy, role, isNum(hints.role01) ? hints.role01 : 0.5, influence);
     const learn = { ...(cfg.__tvLearn && typeof cfg.__tvLearn === 'object' ? cfg.__tvLearn : {}) };
     const scale = LEARN_SCALE[role] ?? 1;
     const cur = (k) => (isNum(learn[k]) ? learn[k] : 0);
     learn[role] = clamp(cur(role) + clamp(hints.learnDelta * influence * scale, -0.45, 0.45), -1, 1);
-    if (role === 'chords') learn.realism = clamp(cur('realism') + clamp(((isNum(hints.role01) ? hints.role01 : 0.5) - 0.5) * influence * 0.26, -0.16, 0.16), -1, 1);
+    if (role === 'chords') {
+      learn.realism = clamp(
+        cur('realism') + clamp(((isNum(hints.role01) ? hints.role01 : 0.5) - 0.5) * influence * 0.26, -0.16, 0.16),
+        -1,
+        1,
+      );
+    }
     copy.__tvLearn = learn;
     const rp = plan?.roles?.[role];
     if (rp && !rp.enabled) {
       env.log?.('[MIDI Arrangement] drop role', role, {
-        variant: plan.variant?.id, required_ratio: rp.requiredRatio, optional_ratio: rp.optionalRatio, role01: rp.role01,
+        variant: plan.variant?.id,
+        required_ratio: rp.requiredRatio,
+        optional_ratio: rp.optionalRatio,
+        role01: rp.role01,
       });
     }
     return copy;
-  } catch { /* a failed adjustment keeps the configuration */
+  } catch {
+    /* a failed adjustment keeps the configuration */
     return cfg;
   }
 }
@@ -153,7 +194,8 @@ export function applyArrangementPost(role, plan, notes) {
     const m = clamp(isNum(rp.velMul) ? rp.velMul : 1, 0.6, 1.24);
     if (Math.abs(m - 1) < 0.015) return notes;
     return notes.map((n) => ({ ...n, vel: clamp(Math.round(clamp(isNum(n.vel) ? n.vel : 90, 1, 127) * m), 1, 127) }));
-  } catch { /* the part as the builder made it */
+  } catch {
+    /* the part as the builder made it */
     return notes;
   }
 }

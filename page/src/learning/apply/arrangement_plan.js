@@ -30,11 +30,14 @@ function confidenceOf(entry, reference, ratioW, countW) {
   const ratio01 = clamp01(entry.ratio);
   const count = Math.max(0, Number(entry.count) || 0);
   const count01 = clamp01(Math.log(1 + count) / Math.log(1 + reference));
-  const confidence01 = isNum(entry.confidence) ? clamp01(entry.confidence) : clamp01(ratioW * ratio01 + countW * count01);
+  const confidence01 = isNum(entry.confidence)
+    ? clamp01(entry.confidence)
+    : clamp01(ratioW * ratio01 + countW * count01);
   return { ratio01, count, count01, confidence01 };
 }
 
-const order = (a, b) => b.pickWeight - a.pickWeight || b.score - a.score || b.count - a.count || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+const order = (a, b) =>
+  b.pickWeight - a.pickWeight || b.score - a.score || b.count - a.count || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
 
 function missingPenalty(cfg, flags, each) {
   let p = 0;
@@ -57,14 +60,33 @@ export function selectVariant(cfg, mix, influence) {
     if (excludesOff(cfg, flags)) return;
     const id = roles.join('+');
     const c = confidenceOf(v, 40, 0.6, 0.4);
-    const score = 0.22 + 1.05 * c.ratio01 + 0.72 * c.count01 + 0.84 * c.confidence01 - missingPenalty(cfg, flags, 0.038)
-      + (flags.drums ? 0.01 : 0) + (flags.bass ? 0.01 : 0) + (flags.chords ? 0.012 : 0) + (flags.piano && !flags.chords ? 0.01 : 0)
-      + 0.035 * stableRand(cfg, 'tvArrVariantWeight', id, i, influence);
+    const score =
+      0.22 +
+      1.05 * c.ratio01 +
+      0.72 * c.count01 +
+      0.84 * c.confidence01 -
+      missingPenalty(cfg, flags, 0.038) +
+      (flags.drums ? 0.01 : 0) +
+      (flags.bass ? 0.01 : 0) +
+      (flags.chords ? 0.012 : 0) +
+      (flags.piano && !flags.chords ? 0.01 : 0) +
+      0.035 * stableRand(cfg, 'tvArrVariantWeight', id, i, influence);
     const lower = (key) => (Array.isArray(v[key]) ? v[key].map((r) => String(r).toLowerCase()) : []);
     candidates.push({
-      id, count: c.count, count01: c.count01, ratio: c.ratio01, confidence01: c.confidence01, roles,
-      featured_roles: lower('featured_roles'), supporting_roles: lower('supporting_roles'), texture_roles: lower('texture_roles'),
-      doubled_roles: lower('doubled_roles'), generator_roles: flags, score, pickWeight: Math.max(0.001, score) ** 0.76, selection: 'weighted',
+      id,
+      count: c.count,
+      count01: c.count01,
+      ratio: c.ratio01,
+      confidence01: c.confidence01,
+      roles,
+      featured_roles: lower('featured_roles'),
+      supporting_roles: lower('supporting_roles'),
+      texture_roles: lower('texture_roles'),
+      doubled_roles: lower('doubled_roles'),
+      generator_roles: flags,
+      score,
+      pickWeight: Math.max(0.001, score) ** 0.76,
+      selection: 'weighted',
     });
   });
   if (candidates.length === 0) return null;
@@ -73,7 +95,12 @@ export function selectVariant(cfg, mix, influence) {
   return {
     ...chosen,
     candidates: candidates.slice(0, 6).map(({ id, ratio, count, confidence01, pickWeight, generator_roles }) => ({
-      id, ratio, count, confidence01, pickWeight, generator_roles,
+      id,
+      ratio,
+      count,
+      confidence01,
+      pickWeight,
+      generator_roles,
     })),
   };
 }
@@ -91,11 +118,30 @@ export function selectRoleSet(cfg, inst, variant, influence) {
     const agree = variant ? GENERATOR_ROLES.filter((r) => flags[r] === variant.generator_roles[r]).length : 0;
     const disagree = variant ? GENERATOR_ROLES.length - agree : 0;
     const missPenalty = missingPenalty(cfg, flags, 0.045);
-    const score = 0.18 + 1.15 * c.ratio01 + 0.78 * c.count01 + 0.92 * c.confidence01 + 0.085 * agree - 0.05 * disagree
-      - missPenalty + 0.025 * stableRand(cfg, 'tvRoleSetWeight', id, i, influence) + (flags.lead ? 0.01 : 0);
+    const score =
+      0.18 +
+      1.15 * c.ratio01 +
+      0.78 * c.count01 +
+      0.92 * c.confidence01 +
+      0.085 * agree -
+      0.05 * disagree -
+      missPenalty +
+      0.025 * stableRand(cfg, 'tvRoleSetWeight', id, i, influence) +
+      (flags.lead ? 0.01 : 0);
     candidates.push({
-      id, roles, ratio: c.ratio01, count: c.count, count01: c.count01, confidence01: c.confidence01, flags, score,
-      pickWeight: Math.max(0.001, score) ** 0.74, agree, disagree, missPenalty, selection: 'weighted',
+      id,
+      roles,
+      ratio: c.ratio01,
+      count: c.count,
+      count01: c.count01,
+      confidence01: c.confidence01,
+      flags,
+      score,
+      pickWeight: Math.max(0.001, score) ** 0.74,
+      agree,
+      disagree,
+      missPenalty,
+      selection: 'weighted',
     });
   });
   if (candidates.length === 0) return null;
@@ -104,7 +150,12 @@ export function selectRoleSet(cfg, inst, variant, influence) {
   return {
     ...chosen,
     candidates: candidates.slice(0, 6).map(({ id, ratio, count, confidence01, pickWeight, flags }) => ({
-      id, ratio, count, confidence01, pickWeight, flags,
+      id,
+      ratio,
+      count,
+      confidence01,
+      pickWeight,
+      flags,
     })),
   };
 }
@@ -127,14 +178,19 @@ export function gatherPrograms(inst, weightedRoles) {
       byProgram.set(program, acc);
     }
   }
-  return [...byProgram.values()].sort((a, b) => b.weight - a.weight || b.count - a.count || b.ratio - a.ratio || a.program - b.program);
+  return [...byProgram.values()].sort(
+    (a, b) => b.weight - a.weight || b.count - a.count || b.ratio - a.ratio || a.program - b.program,
+  );
 }
 
 export function selectLearnedPrograms(cfg, inst, influence) {
   if (!inst || typeof inst !== 'object') return null;
   const out = {};
   for (const role of ['bass', 'chords', 'piano', 'lead']) {
-    const list = gatherPrograms(inst, ROLE_ALIASES[role].map((a) => [a, 1])).slice(0, 4);
+    const list = gatherPrograms(
+      inst,
+      ROLE_ALIASES[role].map((a) => [a, 1]),
+    ).slice(0, 4);
     let best = null;
     list.forEach((p, i) => {
       const chance = unit(`tvRoleProgram|${seedBase(cfg)}|${role}|${p.program}|${i}|${Math.round(influence * 100)}`);
@@ -158,12 +214,20 @@ function disabledByPlan(role, meta, wish, ctx) {
   if (planConf >= 0.74 && required < 0.64) return true;
   switch (role) {
     case 'chords':
-      return influence >= 0.5 && required < 0.58 && optional > 0.24
-        && rv < clamp(0.16 + 0.3 * absenceStrict + 0.38 * optional + 0.3 * (0.58 - required), 0, 0.82);
-    case 'bass': return influence >= 0.74 && required < 0.34 && rv < 0.34 + 0.34 * absenceStrict;
-    case 'drums': return influence >= 0.78 && required < 0.3 && rv < 0.28 + 0.34 * absenceStrict;
-    case 'piano': return required < 0.52 && rv < 0.42 + 0.36 * absenceStrict;
-    default: return false;
+      return (
+        influence >= 0.5 &&
+        required < 0.58 &&
+        optional > 0.24 &&
+        rv < clamp(0.16 + 0.3 * absenceStrict + 0.38 * optional + 0.3 * (0.58 - required), 0, 0.82)
+      );
+    case 'bass':
+      return influence >= 0.74 && required < 0.34 && rv < 0.34 + 0.34 * absenceStrict;
+    case 'drums':
+      return influence >= 0.78 && required < 0.3 && rv < 0.28 + 0.34 * absenceStrict;
+    case 'piano':
+      return required < 0.52 && rv < 0.42 + 0.36 * absenceStrict;
+    default:
+      return false;
   }
 }
 
@@ -173,25 +237,51 @@ export function buildRolePlan(cfg, profile, role, variant, roleSet, influence) {
   const meta = deriveArrangementRoleMeta(profile, role);
   if (!meta) return null;
   const user = userEnabled(cfg, role);
-  const wish = { variant: variant ? variant.generator_roles[role] : undefined, roleSet: roleSet ? roleSet.flags[role] : undefined };
+  const wish = {
+    variant: variant ? variant.generator_roles[role] : undefined,
+    roleSet: roleSet ? roleSet.flags[role] : undefined,
+  };
   const rv = unit(`tvArrRolePlan|${seedBase(cfg)}|${role}|${meta.seedShift}`);
   const planConf = Math.max(0.92 * (variant?.confidence01 ?? 0), roleSet?.confidence01 ?? 0, clamp01(0.68 * influence));
   const absenceStrict = clamp01(0.74 * planConf + 0.26 * (roleSet?.count01 ?? 0));
   let enabled = user;
-  if (enabled && role !== 'lead') enabled = !disabledByPlan(role, meta, wish, { rv, planConf, absenceStrict, influence });
+  if (enabled && role !== 'lead') {
+    enabled = !disabledByPlan(role, meta, wish, { rv, planConf, absenceStrict, influence });
+  }
   let velMul = clamp(0.76 + 0.52 * meta.mixVol01 + 0.1 * (meta.featuredRatio - meta.discreteRatio), 0.68, 1.22);
   if (VEL_LIMITS[role]) velMul = clamp(velMul, ...VEL_LIMITS[role]);
   return {
-    role, enabled, userEnabled: user, wantedByVariant: roleSet ? wish.roleSet : variant ? wish.variant : undefined,
-    presentRatio: meta.presentRatio, requiredRatio: meta.requiredRatio, optionalRatio: meta.optionalRatio,
-    doubledRatio: meta.doubledRatio, featuredRatio: meta.featuredRatio, discreteRatio: meta.discreteRatio, role01: meta.role01,
+    role,
+    enabled,
+    userEnabled: user,
+    wantedByVariant: roleSet ? wish.roleSet : variant ? wish.variant : undefined,
+    presentRatio: meta.presentRatio,
+    requiredRatio: meta.requiredRatio,
+    optionalRatio: meta.optionalRatio,
+    doubledRatio: meta.doubledRatio,
+    featuredRatio: meta.featuredRatio,
+    discreteRatio: meta.discreteRatio,
+    role01: meta.role01,
     mixVol01: meta.mixVol01,
-    mixDelta: clamp(0.42 * (meta.mixVol01 - 0.6) + 0.16 * (meta.featuredRatio - meta.discreteRatio) + 0.1 * (meta.role01 - 0.5), -0.24, 0.24),
-    velMul: enabled ? velMul : 0, rank: meta.rank, source: meta.source,
+    mixDelta: clamp(
+      0.42 * (meta.mixVol01 - 0.6) + 0.16 * (meta.featuredRatio - meta.discreteRatio) + 0.1 * (meta.role01 - 0.5),
+      -0.24,
+      0.24,
+    ),
+    velMul: enabled ? velMul : 0,
+    rank: meta.rank,
+    source: meta.source,
     debug: {
-      aliases: meta.aliases, avg_velocity: meta.avgVelocity, cc7_mean: meta.cc7Mean, cc11_mean: meta.cc11Mean, pan_mean: meta.panMean,
-      density_mean: meta.densityMean, activity_mean: meta.activityMean, duration_mean: meta.durationMean,
-      long_short_mean: meta.longShortMean, polyphony_mean: meta.polyphonyMean,
+      aliases: meta.aliases,
+      avg_velocity: meta.avgVelocity,
+      cc7_mean: meta.cc7Mean,
+      cc11_mean: meta.cc11Mean,
+      pan_mean: meta.panMean,
+      density_mean: meta.densityMean,
+      activity_mean: meta.activityMean,
+      duration_mean: meta.durationMean,
+      long_short_mean: meta.longShortMean,
+      polyphony_mean: meta.polyphonyMean,
     },
   };
 }
@@ -199,7 +289,8 @@ export function buildRolePlan(cfg, profile, role, variant, roleSet, influence) {
 const attempt = (fn) => {
   try {
     return fn();
-  } catch { /* a failed choice counts as no choice */
+  } catch {
+    /* a failed choice counts as no choice */
     return null;
   }
 };
@@ -213,18 +304,27 @@ export function buildArrangementPlan(cfg, profile, influenceIn) {
   const variant = attempt(() => selectVariant(cfg, mix, influence));
   const roleSet = attempt(() => selectRoleSet(cfg, inst, variant, influence));
   const learned = attempt(() => selectLearnedPrograms(cfg, inst, influence));
-  const roles = Object.fromEntries(GENERATOR_ROLES.map((r) => [r, buildRolePlan(cfg, profile, r, variant, roleSet, influence)]));
+  const roles = Object.fromEntries(
+    GENERATOR_ROLES.map((r) => [r, buildRolePlan(cfg, profile, r, variant, roleSet, influence)]),
+  );
   return {
-    source: 'arrangement_mix_v1', profile_id: profile.profile_id || profile.label || '', influence01: influence,
-    variant, role_set: roleSet, learned_programs: learned, roles,
+    source: 'arrangement_mix_v1',
+    profile_id: profile.profile_id || profile.label || '',
+    influence01: influence,
+    variant,
+    role_set: roleSet,
+    learned_programs: learned,
+    roles,
   };
 }
 
 const round2 = (v) => Math.round(v * 100) / 100;
 
 export function planSummary(plan) {
-  return ['drums', 'bass', 'chords'].map((r) => {
-    const rp = plan.roles[r];
-    return rp ? `${r}:${rp.enabled ? 'on' : 'off'} r=${round2(rp.role01)} v=${round2(rp.mixVol01)}` : `${r}:n/a`;
-  }).join(' | ');
+  return ['drums', 'bass', 'chords']
+    .map((r) => {
+      const rp = plan.roles[r];
+      return rp ? `${r}:${rp.enabled ? 'on' : 'off'} r=${round2(rp.role01)} v=${round2(rp.mixVol01)}` : `${r}:n/a`;
+    })
+    .join(' | ');
 }

@@ -25,7 +25,8 @@ export function blendLeadProfileResult(base, styled, influence) {
     if (!Array.isArray(styled) || styled.length === 0) return base;
     if (base.length !== styled.length) return k >= 0.5 ? styled : base;
     return trimOverlaps(base.map((a, i) => mixNote(a, styled[i], k)));
-  } catch { /* a failed blend keeps the restyled lead */
+  } catch {
+    /* a failed blend keeps the restyled lead */
     return styled ?? base;
   }
 }

@@ -14,7 +14,10 @@ export function effectiveTrackFlags(cfg) {
   try {
     const base = baseTracks(cfg);
     const flags = {
-      drums: base.drums !== false, bass: base.bass !== false, chords: base.chords !== false, piano: base.piano === true,
+      drums: base.drums !== false,
+      bass: base.bass !== false,
+      chords: base.chords !== false,
+      piano: base.piano === true,
       lead: base.lead !== false,
     };
     const roles = cfg?.__tvArrangementPlanV1?.roles ?? {};
@@ -25,7 +28,8 @@ export function effectiveTrackFlags(cfg) {
     }
     flags.lead = base.lead !== false;
     return flags;
-  } catch { /* the configuration's own switches */
+  } catch {
+    /* the configuration's own switches */
     return { ...baseTracks(cfg) };
   }
 }
@@ -57,20 +61,27 @@ export function pickProgramForDetailedRole(cfg, role, fallback, profile) {
       }
     });
     return Number.isInteger(best) && best >= 0 && best <= 127 ? best : fb;
-  } catch { /* the fallback program */
+  } catch {
+    /* the fallback program */
     return fb;
   }
 }
 
 const NAMES = {
-  piano_keys: 'Piano', chords_comp: 'Chords', guitar: 'Guitar', strings: 'Strings', pad: 'Pad', brass: 'Brass',
-  synth_arpeggio: 'Synth', choir_voice: 'Choir',
+  piano_keys: 'Piano',
+  chords_comp: 'Chords',
+  guitar: 'Guitar',
+  strings: 'Strings',
+  pad: 'Pad',
+  brass: 'Brass',
+  synth_arpeggio: 'Synth',
+  choir_voice: 'Choir',
 };
 const roleName = (role) => NAMES[role] ?? (role.charAt(0).toUpperCase() + role.slice(1)).replaceAll('_', ' ');
 const CHANNELS = [0, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15];
 
 function harmonicRoles(cfg, plan) {
-  const roles = plan?.role_set?.roles?.length ? plan.role_set.roles : plan?.variant?.roles ?? [];
+  const roles = plan?.role_set?.roles?.length ? plan.role_set.roles : (plan?.variant?.roles ?? []);
   const list = roles.filter((r) => !['drums', 'bass', 'lead'].includes(r));
   if (list.length > 0) return list;
   const out = [];
@@ -86,7 +97,9 @@ export function buildTrackBlueprint(cfg, planIn, fallbacks = {}, profile = null)
     const out = [];
     const allowed = (role) => !offByUser(cfg, role) && plan?.roles?.[role]?.enabled !== false;
     if (allowed('drums')) out.push({ role: 'drums', name: 'Drums', channel: 9, program: null, source: 'drums' });
-    if (allowed('bass')) out.push({ role: 'bass', name: 'Bass', channel: 1, program: fallbacks.bass ?? 33, source: 'bass' });
+    if (allowed('bass')) {
+      out.push({ role: 'bass', name: 'Bass', channel: 1, program: fallbacks.bass ?? 33, source: 'bass' });
+    }
     const seen = new Map();
     let channel = 0;
     let harmonic = 0;
@@ -98,9 +111,11 @@ export function buildTrackBlueprint(cfg, planIn, fallbacks = {}, profile = null)
       if (!ok) continue;
       const nth = (seen.get(role) ?? 0) + 1;
       seen.set(role, nth);
-      const fallback = isPiano ? fallbacks.piano ?? 0 : fallbacks.chords ?? 0;
+      const fallback = isPiano ? (fallbacks.piano ?? 0) : (fallbacks.chords ?? 0);
       out.push({
-        role, name: nth > 1 ? `${roleName(role)} ${nth}` : roleName(role), channel: CHANNELS[Math.min(channel, CHANNELS.length - 1)],
+        role,
+        name: nth > 1 ? `${roleName(role)} ${nth}` : roleName(role),
+        channel: CHANNELS[Math.min(channel, CHANNELS.length - 1)],
         program: plan ? pickProgramForDetailedRole(cfg, role, fallback, profile) : fallback,
         source: isPiano ? 'piano' : harmonic === 0 ? 'chords' : 'piano',
       });
@@ -110,11 +125,16 @@ export function buildTrackBlueprint(cfg, planIn, fallbacks = {}, profile = null)
     if (!offByUser(cfg, 'lead')) {
       const inst = cfg?.leadInstrument;
       out.push({
-        role: 'lead', name: inst === 'auto' ? 'Lead' : `Lead (${inst})`, channel: 2, program: fallbacks.lead ?? 65, source: 'lead',
+        role: 'lead',
+        name: inst === 'auto' ? 'Lead' : `Lead (${inst})`,
+        channel: 2,
+        program: fallbacks.lead ?? 65,
+        source: 'lead',
       });
     }
     return out;
-  } catch { /* no blueprint: the assembly writes its fixed layout */
+  } catch {
+    /* no blueprint: the assembly writes its fixed layout */
     return null;
   }
 }

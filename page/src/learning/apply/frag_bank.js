@@ -19,10 +19,16 @@ export const fragStyleKey = (cfg) => (cfg?.family ? `${cfg.family}|${cfg.preset 
 
 export function barSignature(role, notes, barTicks) {
   const total = notes.reduce((s, n) => s + n.dur, 0);
-  const onsets = notes.map((n) => clamp(Math.round((16 * n.t) / barTicks), 0, 15)).sort((a, b) => a - b).slice(0, 24);
+  const onsets = notes
+    .map((n) => clamp(Math.round((16 * n.t) / barTicks), 0, 15))
+    .sort((a, b) => a - b)
+    .slice(0, 24);
   return [
-    role, Math.min(31, notes.length), Math.min(15, new Set(notes.map((n) => n.note)).size),
-    clamp(Math.round((8 * total) / barTicks), 0, 15), onsets.join(','),
+    role,
+    Math.min(31, notes.length),
+    Math.min(15, new Set(notes.map((n) => n.note)).size),
+    clamp(Math.round((8 * total) / barTicks), 0, 15),
+    onsets.join(','),
   ].join('|');
 }
 
@@ -57,7 +63,9 @@ function saveBank(win, bank, now) {
   known = { raw: null, bank, pending: true };
   queueMicrotask(() => {
     const raw = JSON.stringify(bank);
-    known = writeKey(win, FRAG_BANK_KEY, raw) ? { raw, bank, pending: false } : { raw: null, bank: null, pending: false };
+    known = writeKey(win, FRAG_BANK_KEY, raw)
+      ? { raw, bank, pending: false }
+      : { raw: null, bank: null, pending: false };
   });
 }
 
@@ -80,14 +88,23 @@ export function storeFromGenerated(win, role, cfg, notes, ppq, ctx) {
     groups.forEach((group, b) => {
       if (group.length < 1 || group.length > FRAG_MAX_NOTES) return;
       const start = b * bar;
-      const rel = group.filter((n) => n.t - start < bar).map((n) => {
-        const t = Math.max(0, n.t - start);
-        return { t, dur: Math.max(1, Math.min(n.dur, bar - t)), note: n.note, vel: vel90(n.vel) };
-      }).sort(byStartPitch);
+      const rel = group
+        .filter((n) => n.t - start < bar)
+        .map((n) => {
+          const t = Math.max(0, n.t - start);
+          return { t, dur: Math.max(1, Math.min(n.dur, bar - t)), note: n.note, vel: vel90(n.vel) };
+        })
+        .sort(byStartPitch);
       if (rel.length === 0) return;
       candidates.push({
-        sig: barSignature(role, rel, bar), notes: rel, n: rel.length, uniq_pitch_count: new Set(rel.map((n) => n.note)).size,
-        bar_ticks: bar, source_family: cfg.family ?? '', source_preset: cfg.preset ?? '', captured_at_utc: now,
+        sig: barSignature(role, rel, bar),
+        notes: rel,
+        n: rel.length,
+        uniq_pitch_count: new Set(rel.map((n) => n.note)).size,
+        bar_ticks: bar,
+        source_family: cfg.family ?? '',
+        source_preset: cfg.preset ?? '',
+        captured_at_utc: now,
       });
     });
     const bank = readBank(win);
@@ -100,7 +117,9 @@ export function storeFromGenerated(win, role, cfg, notes, ppq, ctx) {
     list.sort((a, b) => b.hits - a.hits || Number(b.captured_at_utc) - Number(a.captured_at_utc));
     list.splice(FRAG_PER_ROLE);
     saveBank(win, bank, now);
-  } catch { /* the bank stays as it was */ }
+  } catch {
+    /* the bank stays as it was */
+  }
 }
 
 export function selectFragmentForBar(list, key, role, seed, barIndex, count, uniq) {
@@ -109,8 +128,12 @@ export function selectFragmentForBar(list, key, role, seed, barIndex, count, uni
   for (const f of list) {
     if (!Array.isArray(f?.notes) || f.notes.length === 0) continue;
     const chance = unit(`tvFragPick|${key}|${role}|${seed}|${barIndex}|${f.sig}`);
-    const score = -0.18 * Math.abs(f.n - count) - 0.1 * Math.abs(f.uniq_pitch_count - uniq) + chance
-      - (f.last_used_utc ? 0.35 : 0) + Math.min(0.35, 0.08 * Math.log2((Number(f.hits) || 1) + 1));
+    const score =
+      -0.18 * Math.abs(f.n - count) -
+      0.1 * Math.abs(f.uniq_pitch_count - uniq) +
+      chance -
+      (f.last_used_utc ? 0.35 : 0) +
+      Math.min(0.35, 0.08 * Math.log2((Number(f.hits) || 1) + 1));
     if (score > bestScore) {
       best = f;
       bestScore = score;
@@ -122,29 +145,40 @@ export function selectFragmentForBar(list, key, role, seed, barIndex, count, uni
 function fillBar(role, frag, own, start, bar) {
   if (role === 'drums') return frag.notes.map((n) => ({ t: start + n.t, dur: n.dur, note: n.note, vel: vel90(n.vel) }));
   const mine = [...own].sort(byStartPitch);
-  return frag.notes.filter((n) => n.t < bar).map((n, i) => {
-    const src = mine[i % mine.length];
-    const dur = isNum(n.dur) && n.dur > 0 ? n.dur : Math.max(1, Math.round(bar / Math.max(4, frag.notes.length)));
-    const ownVel = isNum(src.vel) ? src.vel : 88;
-    return {
-      t: start + n.t, dur: Math.max(1, Math.min(dur, bar - n.t)), note: src.note,
-      vel: clamp(Math.round(0.72 * ownVel + 0.28 * (isNum(n.vel) ? n.vel : 90)), 1, 127),
-    };
-  });
+  return frag.notes
+    .filter((n) => n.t < bar)
+    .map((n, i) => {
+      const src = mine[i % mine.length];
+      const dur = isNum(n.dur) && n.dur > 0 ? n.dur : Math.max(1, Math.round(bar / Math.max(4, frag.notes.length)));
+      const ownVel = isNum(src.vel) ? src.vel : 88;
+      return {
+        t: start + n.t,
+        dur: Math.max(1, Math.min(dur, bar - n.t)),
+        note: src.note,
+        vel: clamp(Math.round(0.72 * ownVel + 0.28 * (isNum(n.vel) ? n.vel : 90)), 1, 127),
+      };
+    });
 }
 
 /** The part with up to four bars taken from the bank, or the part itself. */
 export function applyFromBank(win, role, cfg, notes, ppq, ctx) {
   try {
     const key = fragStyleKey(cfg);
-    if (!Array.isArray(notes) || notes.length === 0 || !(ctx.influence >= FRAG_REUSE_MIN) || !ctx.profile || !key) return notes;
+    if (!Array.isArray(notes) || notes.length === 0 || !(ctx.influence >= FRAG_REUSE_MIN) || !ctx.profile || !key) {
+      return notes;
+    }
     const list = readBank(win).by_style[key]?.roles?.[role];
     if (!Array.isArray(list) || list.length === 0) return notes;
     const seed = isNum(cfg.grooveSeed) ? cfg.grooveSeed : isNum(cfg.seed) ? cfg.seed : 0;
     const { bar, groups } = splitBars(notes, cfg, ppq);
     const most = clamp(Math.round(groups.length * (0.08 + 0.22 * ctx.influence)), 1, 4);
-    const order = groups.map((g, b) => [b, unit(`tvFragBar|${key}|${role}|${seed}|${b}`) + (g.length > 0 ? 0.35 : 0) - (b === 0 ? 0.05 : 0)])
-      .sort((a, b) => b[1] - a[1] || a[0] - b[0]).map(([b]) => b);
+    const order = groups
+      .map((g, b) => [
+        b,
+        unit(`tvFragBar|${key}|${role}|${seed}|${b}`) + (g.length > 0 ? 0.35 : 0) - (b === 0 ? 0.05 : 0),
+      ])
+      .sort((a, b) => b[1] - a[1] || a[0] - b[0])
+      .map(([b]) => b);
     let part = notes.map((n) => ({ ...n }));
     const used = new Set();
     let changed = 0;
@@ -157,7 +191,10 @@ export function applyFromBank(win, role, cfg, notes, ppq, ctx) {
       const frag = selectFragmentForBar(list, key, role, seed, b, own.length, new Set(own.map((n) => n.note)).size);
       if (!frag) continue;
       const fresh = fillBar(role, frag, own, start, bar);
-      part = part.filter((n) => !inBar(n)).concat(fresh).sort(byStartPitch);
+      part = part
+        .filter((n) => !inBar(n))
+        .concat(fresh)
+        .sort(byStartPitch);
       if (fresh.length > 0) {
         changed += 1;
         used.add(frag.sig);
@@ -168,7 +205,8 @@ export function applyFromBank(win, role, cfg, notes, ppq, ctx) {
     for (const f of roleList(bank, key, role)) if (used.has(f.sig)) f.last_used_utc = String(ctx.now);
     saveBank(win, bank, ctx.now);
     return part;
-  } catch { /* the part unchanged */
+  } catch {
+    /* the part unchanged */
     return notes;
   }
 }

@@ -40,7 +40,8 @@ export function chooseMotifTemplateFromPhrases(notes, phrases, ppq) {
     const tpl = templateOf(notes, p, ppq);
     if (!tpl) return;
     const density = phraseDensity(notes, p, ppq);
-    const score = 1.5 * tpl.turns + (density >= 1.5 && density <= 6 ? 3 : 0) + (i <= Math.floor(phrases.length / 2) ? 1.5 : 0.5);
+    const score =
+      1.5 * tpl.turns + (density >= 1.5 && density <= 6 ? 3 : 0) + (i <= Math.floor(phrases.length / 2) ? 1.5 : 0.5);
     if (score > bestScore) {
       best = tpl;
       bestScore = score;
@@ -81,7 +82,8 @@ export function applyMotifTemplateToPhrase(notes, s, e, nextStart, tpl, ctx) {
     let pitch = anchor + (tpl.deltas[j] ?? 0);
     if (variation === 'tail' && j === k - 2 && rng() < 0.5) pitch += rng() < 0.5 ? -1 : 1;
     if (variation === 'tail' && j === k - 1) pitch += rng() < 0.5 ? -2 : 2;
-    pitch = j === 0 && tones.length > 0 ? nearestPitchToTargets(pitch, tones, range.min, range.max) : foldPitch(pitch, range);
+    pitch =
+      j === 0 && tones.length > 0 ? nearestPitchToTargets(pitch, tones, range.min, range.max) : foldPitch(pitch, range);
     let dur = Math.round((tpl.durs[j] || n.dur || 0.4 * ppq) * (variation === 'rhythm' ? 0.95 : 1));
     if (j === k - 1 && (variation === 'tail' || rng() < 0.45)) dur = Math.round(dur * (1.15 + 0.3 * rng()));
     n.t = start;

@@ -97,7 +97,8 @@ export function getChordToneTargets(cfg, progression, bar) {
     const degree = Number(progression[Math.min(Math.max(0, bar), progression.length - 1)]) || 1;
     const pc = ((Math.trunc(Number(key.pc) || 0) % 12) + 12) % 12;
     return chordTones(60 + pc, buildScaleIntervals(key.mode === 'minor' ? 'minor' : 'major'), degree, false);
-  } catch { /* a bar whose chord cannot be computed has no chord tones */
+  } catch {
+    /* a bar whose chord cannot be computed has no chord tones */
     return [];
   }
 }

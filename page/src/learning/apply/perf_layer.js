@@ -51,10 +51,18 @@ function moves(out, ctx, plan) {
 function controllerEvents(perf, ctx) {
   const out = [];
   const list = (Array.isArray(perf.cc) ? perf.cc : [])
-    .filter((c) => PERF_CONTROLLERS.includes(c?.cc) && num(c.present_ratio, 0) >= 0.35 && num(c.events_total, 0) >= 10
-      && num(c.events_per_bar_p50, 0) >= 0.1)
+    .filter(
+      (c) =>
+        PERF_CONTROLLERS.includes(c?.cc) &&
+        num(c.present_ratio, 0) >= 0.35 &&
+        num(c.events_total, 0) >= 10 &&
+        num(c.events_per_bar_p50, 0) >= 0.1,
+    )
     .map((c, i) => [c, i])
-    .sort((a, b) => b[0].present_ratio * b[0].events_per_bar_p50 - a[0].present_ratio * a[0].events_per_bar_p50 || a[1] - b[1])
+    .sort(
+      (a, b) =>
+        b[0].present_ratio * b[0].events_per_bar_p50 - a[0].present_ratio * a[0].events_per_bar_p50 || a[1] - b[1],
+    )
     .slice(0, 3)
     .map(([c]) => c);
   for (const c of list) {
@@ -66,8 +74,15 @@ function controllerEvents(perf, ctx) {
     const p90 = num(c.value_p90, 127);
     const range = p90 > p10 ? { lo: Math.round(p10), hi: Math.round(p90) } : {};
     moves(out, ctx, {
-      pos, val, rate: clamp(c.events_per_bar_p50 * ctx.k, 0, 6), base: 0.75, spread: 0.65, maxPerBar: 8,
-      order: ORDER.cc, status: [0xb2, c.cc], ...range,
+      pos,
+      val,
+      rate: clamp(c.events_per_bar_p50 * ctx.k, 0, 6),
+      base: 0.75,
+      spread: 0.65,
+      maxPerBar: 8,
+      order: ORDER.cc,
+      status: [0xb2, c.cc],
+      ...range,
     });
   }
   return out;
@@ -75,13 +90,22 @@ function controllerEvents(perf, ctx) {
 
 function pressureEvents(perf, ctx) {
   const at = perf.channel_aftertouch;
-  if (!at || num(at.present_ratio, 0) < 0.35 || num(at.events_total, 0) < 8 || num(at.events_per_bar_p50, 0) < 0.1) return [];
+  if (!at || num(at.present_ratio, 0) < 0.35 || num(at.events_total, 0) < 8 || num(at.events_per_bar_p50, 0) < 0.1) {
+    return [];
+  }
   const pos = normalizeHist16(at.pos_hist16);
   const val = normalizeHist16(at.value_hist16);
   if (!pos || !val) return [];
   const out = [{ t: 0, order: ORDER.atBase, bytes: [0xd2, byte(num(at.value_p50, 40))] }];
   moves(out, ctx, {
-    pos, val, rate: clamp(at.events_per_bar_p50 * ctx.k, 0, 2), base: 0.7, spread: 0.8, maxPerBar: 2, order: ORDER.at, status: [0xd2],
+    pos,
+    val,
+    rate: clamp(at.events_per_bar_p50 * ctx.k, 0, 2),
+    base: 0.7,
+    spread: 0.8,
+    maxPerBar: 2,
+    order: ORDER.at,
+    status: [0xd2],
   });
   return out;
 }
@@ -131,13 +155,16 @@ export function buildLeadPerfEvents(lead, ppqIn, perf, rng, influence) {
   let events;
   try {
     events = controllerEvents(perf, ctx);
-  } catch { /* a failed controller section gives no layer */
+  } catch {
+    /* a failed controller section gives no layer */
     return null;
   }
   for (const section of [() => pressureEvents(perf, ctx), () => bendEvents(lead, perf, ctx)]) {
     try {
       events.push(...section());
-    } catch { /* this section is dropped; the ones before stay */ }
+    } catch {
+      /* this section is dropped; the ones before stay */
+    }
   }
   const capped = capEvents(events);
   return capped.length > 0 ? capped : null;

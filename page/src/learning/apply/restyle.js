@@ -3,8 +3,17 @@
 // resolved leaps, call and response, enough long notes). Draws continue the lead builder's own generator.
 import { applyMotifTemplateToPhrase, chooseMotifTemplateFromPhrases } from './motif.js';
 import {
-  beatIndex, beats, clamp, foldPitch, gapBetween, getChordToneTargets, inferLeadRange, nearestPitchToTargets,
-  segmentPhrases, sortNotesInPlace, trimOverlaps,
+  beatIndex,
+  beats,
+  clamp,
+  foldPitch,
+  gapBetween,
+  getChordToneTargets,
+  inferLeadRange,
+  nearestPitchToTargets,
+  segmentPhrases,
+  sortNotesInPlace,
+  trimOverlaps,
 } from './notes.js';
 import { restyleTargets } from './restyle_targets.js';
 
@@ -43,7 +52,9 @@ function echoMotif(notes, ctx) {
   let tpl = null;
   try {
     tpl = chooseMotifTemplateFromPhrases(notes, phrases, ppq);
-  } catch { /* a template that cannot be built counts as none */ }
+  } catch {
+    /* a template that cannot be built counts as none */
+  }
   if (!tpl || !(tg.motif > 0.05 || phrases.length >= 3)) return;
   const q = clamp(0.12 + 0.38 * tg.motif, 0.12, 0.55);
   phrases.forEach((p, i) => {
@@ -55,11 +66,15 @@ function echoMotif(notes, ctx) {
     const next = phrases[i + 1];
     try {
       applyMotifTemplateToPhrase(notes, p.first, p.last, next ? notes[next.first].t : null, tpl, ctx);
-    } catch { /* the phrase keeps what was changed so far */ }
+    } catch {
+      /* the phrase keeps what was changed so far */
+    }
     if (next && rng() < 0.3) {
       const m = Math.min(p.last, p.first + Math.min(count - 1, tpl.len - 1));
       const gap = m + 1 < notes.length ? gapBetween(notes[m], notes[m + 1]) : Infinity;
-      if (gap < 0.18 * ppq && m < p.last) shiftFrom(notes, m + 1, Math.min(beats(ppq, 0.18) - gap, beats(ppq, 0.2)), p.last);
+      if (gap < 0.18 * ppq && m < p.last) {
+        shiftFrom(notes, m + 1, Math.min(beats(ppq, 0.18) - gap, beats(ppq, 0.2)), p.last);
+      }
     }
   });
   trimOverlaps(notes);
@@ -87,8 +102,14 @@ export function thinShortNotes(notes, ctx) {
   let i = 1;
   while (i < notes.length - 1 && ratio > tg.short + 0.03) {
     const [a, n, b] = [notes[i - 1], notes[i], notes[i + 1]];
-    if (isShort(n) && gapBetween(a, n) <= 0.15 * ppq && gapBetween(n, b) <= 0.2 * ppq
-      && Math.abs(n.note - a.note) <= 2 && Math.abs(b.note - n.note) <= 2 && b.t - a.t > 0.25 * ppq) {
+    if (
+      isShort(n) &&
+      gapBetween(a, n) <= 0.15 * ppq &&
+      gapBetween(n, b) <= 0.2 * ppq &&
+      Math.abs(n.note - a.note) <= 2 &&
+      Math.abs(b.note - n.note) <= 2 &&
+      b.t - a.t > 0.25 * ppq
+    ) {
       a.dur = Math.max(a.dur, n.t + n.dur - a.t);
       ratio -= 1 / notes.length;
       notes.splice(i, 1);
@@ -117,7 +138,9 @@ export function endPhrases(notes, ctx) {
     if (!next) return;
     const minGap = beats(ppq, tg.gap * (0.75 + 0.25 * tg.rest));
     const current = gapBetween(n, next);
-    if (current < minGap && rng() < 0.45) next.t += Math.min(minGap - current, Math.max(0, next.dur - beats(ppq, 0.22)));
+    if (current < minGap && rng() < 0.45) {
+      next.t += Math.min(minGap - current, Math.max(0, next.dur - beats(ppq, 0.22)));
+    }
   });
 }
 
@@ -158,7 +181,10 @@ function callAndResponse(notes, ctx) {
     const tones = ctx.tonesOf(b + 1);
     call.forEach((n, j) => {
       const t = (b + 1) * bar + clamp(n.t - b * bar, 0, Math.round(0.8 * bar));
-      const note = j === 0 && tones.length > 0 ? nearestPitchToTargets(n.note, tones, range.min, range.max) : foldPitch(n.note, range);
+      const note =
+        j === 0 && tones.length > 0
+          ? nearestPitchToTargets(n.note, tones, range.min, range.max)
+          : foldPitch(n.note, range);
       const dur = clamp(Math.round(n.dur * (j === 0 ? 1 : 0.9)), beats(ppq, 0.2), beats(ppq, 1.2));
       if (notes.some((m) => Math.abs(m.t - t) <= 0.12 * ppq)) return;
       notes.push({ t, dur, note, vel: clamp(Math.round(n.vel * 0.9), 18, 127) });
@@ -195,7 +221,13 @@ export function restyleContext(lead, cfg, ppqIn, progression, profile, rng) {
   const bars = Number(cfg?.lengthBars) > 0 ? Number(cfg.lengthBars) : Math.max(1, Math.ceil(lastEnd / (4 * ppq)));
   const prog = Array.isArray(progression) ? progression : [];
   const ctx = {
-    ppq, rng, cfg, progression: prog, bars, tg: restyleTargets(profile), range: inferLeadRange(notes),
+    ppq,
+    rng,
+    cfg,
+    progression: prog,
+    bars,
+    tg: restyleTargets(profile),
+    range: inferLeadRange(notes),
     tonesOf: (bar) => getChordToneTargets(cfg, prog, bar),
   };
   return { notes, ctx };
@@ -215,7 +247,8 @@ export function applyLeadStyleProfileV1(lead, cfg, ppqIn, progression, profile, 
       stage(notes, ctx);
     }
     return trimOverlaps(notes);
-  } catch { /* any failure keeps the composed lead */
+  } catch {
+    /* any failure keeps the composed lead */
     return lead;
   }
 }
