@@ -23,6 +23,16 @@ export function darkLookRgb(r, g, b) {
   );
 }
 
+/** The colour that DARK_CANVAS_FILTER shows as [r, g, b] (0-255): drawn before the look is put into the pixels, it
+ * comes out as itself (within the filter's range, which has no channel below 33). */
+export function undoDarkLookRgb(r, g, b) {
+  const [x, y, z] = [r, g, b].map((c) => unit((unit(c / 255 / BRIGHTNESS) - 0.5) / CONTRAST + 0.5));
+  const m = HUE_180;
+  return [m[0] * x + m[1] * y + m[2] * z, m[3] * x + m[4] * y + m[5] * z, m[6] * x + m[7] * y + m[8] * z].map((c) =>
+    Math.round((1 - unit(c)) * 255),
+  );
+}
+
 let table = null;
 
 /** The filter's look over RGBA pixels (not premultiplied, as getImageData gives them), in place; alpha is kept. */

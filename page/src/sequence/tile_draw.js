@@ -7,9 +7,10 @@ import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 import { canvasUnits } from './canvas_units.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
-import { darkenCanvas, darkenableContext, drawsOwnDark } from '../core/dark_look.js';
+import { darkenCanvas, darkenableContext, drawsOwnDark, undoDarkLookRgb } from '../core/dark_look.js';
 
-/** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours. */
+/** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours (where the
+ * 2D context has a filter: WebKitGTK's has none, so a canvas that draws its own dark look does without it). */
 export const UNDO_DARK_FILTER = 'brightness(0.8474576) contrast(1.2820513) hue-rotate(180deg) invert(1)';
 const PLAIN_KEY_FILL = 'rgba(0,0,0,1)';
 const LABEL_FONT = '700 24px system-ui, -apple-system, Segoe UI, Roboto, Arial, sans-serif';
@@ -46,23 +47,49 @@ function keySprite(win, region, mask, fill, dark = false) {
   return c;
 }
 
-function drawPicture(win, ctx, x, y, idx) {
+/** The instrument picture to draw on tile `idx`, or null (none loaded, or the animated picture lies over the tile). */
+function tilePicture(win, idx) {
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
   const img = win.__getBgDrawImage?.();
-  if (gifOnTile || !img || !imageDrawable(img)) return;
+  return gifOnTile || !img || !imageDrawable(img) ? null : img;
+}
+
+/** A colourful picture keeps its colours in the dark theme; the plain one takes the dark look with the keys. */
+const keepsColours = (win) => darkMode(win) && Boolean(win.__tvFingering?.bgIsColorful);
+
+/** The picture, on a canvas that the style sheet's filter turns (`ownDark` false) or that draws its own dark look:
+ * there a colourful picture is left out, to go under the pixels once they are turned (pictureUnderDarkLook). */
+function drawPicture(win, ctx, x, y, idx, ownDark) {
+  const img = tilePicture(win, idx);
+  if (!img || (ownDark && keepsColours(win))) return;
   ctx.save();
-  ctx.filter = darkMode(win) && win.__tvFingering?.bgIsColorful ? UNDO_DARK_FILTER : 'none';
+  if (!ownDark) ctx.filter = keepsColours(win) ? UNDO_DARK_FILTER : 'none';
   ctx.drawImage(img, x, y, DATA.W, DATA.H);
   ctx.restore();
 }
 
-function drawTint(win, ctx, x, y, note) {
+/** A colourful picture beneath the tile's turned pixels, as itself. */
+function pictureUnderDarkLook(win, ctx, x, y, idx) {
+  const img = tilePicture(win, idx);
+  if (!img || !keepsColours(win)) return;
+  ctx.save();
+  ctx.globalCompositeOperation = 'destination-over';
+  ctx.drawImage(img, x, y, DATA.W, DATA.H);
+  ctx.restore();
+}
+
+/** A faint tint of the note's colour, which keeps that colour in the dark theme. */
+function drawTint(win, ctx, x, y, note, ownDark) {
   const colour = typeof win.noteTileBaseColor === 'function' ? win.noteTileBaseColor(note) : null;
   if (!colour) return;
   ctx.save();
   ctx.globalAlpha = 0.05;
-  if (darkMode(win)) ctx.filter = UNDO_DARK_FILTER;
-  ctx.fillStyle = typeof colour === 'object' ? `rgb(${colour.r},${colour.g},${colour.b})` : colour;
+  if (ownDark && typeof colour === 'object') {
+    ctx.fillStyle = `rgb(${undoDarkLookRgb(colour.r, colour.g, colour.b).join(',')})`;
+  } else {
+    if (darkMode(win)) ctx.filter = UNDO_DARK_FILTER;
+    ctx.fillStyle = typeof colour === 'object' ? `rgb(${colour.r},${colour.g},${colour.b})` : colour;
+  }
   ctx.fillRect(x, y, DATA.W, DATA.H);
   ctx.restore();
 }
@@ -109,11 +136,11 @@ export function drawLabel(win, ctx, x, y, note) {
   ctx.fillText(String(name), x + DATA.W / 2, y + DATA.H + LABEL_H / 2);
 }
 
-function drawBody(win, ctx, x, y, regionIdxs, note, idx, scale) {
+function drawBody(win, ctx, x, y, regionIdxs, note, idx, scale, ownDark = false) {
   ctx.clearRect(x, y, DATA.W, DATA.H);
   if (win.sequenceMode) {
-    attempt('tile_draw: drawPicture', () => drawPicture(win, ctx, x, y, idx));
-    attempt('tile_draw: drawTint', () => drawTint(win, ctx, x, y, note));
+    attempt('tile_draw: drawPicture', () => drawPicture(win, ctx, x, y, idx, ownDark));
+    attempt('tile_draw: drawTint', () => drawTint(win, ctx, x, y, note, ownDark));
   }
   drawKeys(win, ctx, x, y, regionIdxs ?? [], note, scale);
 }
@@ -149,9 +176,12 @@ function paintTileSprite(win, note, regionIdxs, k, darken, idx = null, c = win.d
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.clearRect(0, 0, w, h);
   if (w !== DATA.W || h !== tileH) ctx.setTransform(w / DATA.W, 0, 0, h / tileH, 0, 0);
-  drawBody(win, ctx, 0, 0, regionIdxs, note, idx, 1);
+  drawBody(win, ctx, 0, 0, regionIdxs, note, idx, 1, darken);
   drawLabel(win, ctx, 0, 0, note);
-  return darken ? darkenCanvas(c) : c;
+  if (!darken) return c;
+  darkenCanvas(c);
+  if (win.sequenceMode) attempt('tile_draw: pictureUnderDarkLook', () => pictureUnderDarkLook(win, ctx, 0, 0, idx));
+  return c;
 }
 
 /** One canvas per window on which an unfinished tile is painted and put into the dark look before it is copied. */

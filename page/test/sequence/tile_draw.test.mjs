@@ -11,9 +11,12 @@ const TILE_H = DATA.H + LABEL_H;
 
 /** A window drawing tiles of unbound notes (no keys): the picture, the tint and the label; with `dark`, in the dark
  * theme on a canvas that draws the dark look itself. */
-function tileWindow(src, { dark = false } = {}) {
+function tileWindow(src, { dark = false, lacks = [] } = {}) {
   const picture = { src, complete: true, naturalWidth: DATA.W };
-  const { document, made } = fakeCanvasDocument({ body: { classList: { contains: (c) => dark && c === 'dark' } } });
+  const { document, made } = fakeCanvasDocument(
+    { body: { classList: { contains: (c) => dark && c === 'dark' } } },
+    { lacks },
+  );
   const win = { document, sequenceMode: true, __getBgDrawImage: () => picture };
   const view = fakeCanvas();
   view.canvas.classList = { contains: (c) => dark && c === OWN_DARK_CLASS };
@@ -109,5 +112,36 @@ test('in the dark look a finished tile is turned once per note, an unfinished on
         'turned on each draw',
       );
     }
+  }
+});
+
+test('in the dark look on a context without filter (WebKitGTK), the picture and tint keep the colours they should', () => {
+  const green = { r: 60, g: 180, b: 90 };
+  for (const colourful of [true, false]) {
+    const { win, picture, made, view } = tileWindow(`pic-webkit-${colourful}`, { dark: true, lacks: ['filter'] });
+    Object.assign(win, { __tvFingering: { bgIsColorful: colourful }, noteTileBaseColor: () => green });
+    sizeCanvas(view.canvas, 2000, 3000, 0.25);
+    drawTile(win, view.ctx, 0, 0, 'E4', 0);
+
+    assert.equal(made.length, 1, `colourful=${colourful}: one turned picture for the tile`);
+    const steps = made[0].calls
+      .filter(([name, v]) => name === 'getImageData' || (name === 'drawImage' && v === picture))
+      .map(([name]) => (name === 'drawImage' ? 'picture' : 'turn'));
+    assert.deepEqual(
+      steps,
+      colourful ? ['turn', 'picture'] : ['picture', 'turn'],
+      `colourful=${colourful}: a colourful picture goes in after the turn, the plain one takes the look`,
+    );
+    if (colourful) {
+      const put = made[0].calls.findIndex(([name]) => name === 'putImageData');
+      const under = made[0].calls.findIndex(([name], i) => i > put && name === 'globalCompositeOperation=');
+      assert.equal(made[0].calls[under][1], 'destination-over', 'beneath the turned keys, tint and label');
+    }
+    const tint = made[0].calls.find(([name, v]) => name === 'fillStyle=' && String(v).startsWith('rgb('));
+    assert.equal(
+      tint[1],
+      'rgb(35,165,67)',
+      `colourful=${colourful}: the tint is drawn so that the look turns it green`,
+    );
   }
 });

@@ -13,14 +13,15 @@ const CONTEXT_NAMES = new Set(
   quadraticCurveTo bezierCurveTo arcTo rect roundRect arc ellipse getContextAttributes isContextLost`.split(/\s+/),
 );
 
-/** A canvas element as far as drawing code uses it: width, height, style and one recording 2D context. */
-export function fakeCanvas(width = 300, height = 150) {
+/** A canvas element as far as drawing code uses it: width, height, style and one recording 2D context; `lacks` lists
+ * names the context does not have (WebKitGTK's 2D context has no `filter`). */
+export function fakeCanvas(width = 300, height = 150, { lacks = [] } = {}) {
   const canvas = { width, height, style: {} };
   const calls = [];
   const values = { canvas };
   const ctx = new Proxy(values, {
     get(target, name) {
-      if (typeof name !== 'string' || !CONTEXT_NAMES.has(name)) {
+      if (typeof name !== 'string' || !CONTEXT_NAMES.has(name) || lacks.includes(name)) {
         throw new TypeError(`2D context has no ${String(name)}`);
       }
       if (name in target) return target[name];
@@ -38,7 +39,7 @@ export function fakeCanvas(width = 300, height = 150) {
       };
     },
     set(target, name, value) {
-      if (typeof name !== 'string' || !CONTEXT_NAMES.has(name) || name === 'canvas') {
+      if (typeof name !== 'string' || !CONTEXT_NAMES.has(name) || lacks.includes(name) || name === 'canvas') {
         throw new TypeError(`2D context cannot set ${String(name)}`);
       }
       calls.push([`${name}=`, value]);
@@ -51,13 +52,13 @@ export function fakeCanvas(width = 300, height = 150) {
 }
 
 /** A document whose createElement('canvas') makes recording canvases, listed in `made` in creation order. */
-export function fakeCanvasDocument(extra = {}) {
+export function fakeCanvasDocument(extra = {}, canvasOptions = {}) {
   const made = [];
   const document = {
     ...extra,
     createElement(tag) {
       if (String(tag).toLowerCase() !== 'canvas') throw new TypeError(`unexpected element ${tag}`);
-      const c = fakeCanvas();
+      const c = fakeCanvas(300, 150, canvasOptions);
       made.push(c);
       return c.canvas;
     },
