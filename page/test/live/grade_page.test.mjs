@@ -32,7 +32,9 @@ function setup() {
   return { ...p, g, t, status };
 }
 
-async function playPerfect(win, clock, t) {
+/** Three perfect judgements; with `tickBetween` false they come without a grade tick in between, each written in a
+ * task of its own as the scorer writes them. */
+async function playPerfect(win, clock, t, { tickBetween = true } = {}) {
   const state = emptyScoreState();
   for (let i = 0; i < NOTES.length; i += 1) {
     t.now = i * 0.5;
@@ -44,7 +46,7 @@ async function playPerfect(win, clock, t) {
       feedbackSeq: i + 1,
     });
     writeHud(win.document, state, true);
-    await clock.advance(120);
+    await (tickBetween ? clock.advance(120) : Promise.resolve());
   }
 }
 
@@ -64,19 +66,7 @@ test('a perfect run at the hard speed fills the bar and stores the best', async 
 test('judgements that come faster than the grade ticks all count', async () => {
   const { win, clock, t } = setup();
   await clock.advance(240);
-  const state = emptyScoreState();
-  for (let i = 0; i < NOTES.length; i += 1) {
-    t.now = i * 0.5;
-    Object.assign(state, {
-      score: state.score + 10,
-      combo: state.combo + 1,
-      lastResult: 'Perfect',
-      lastResultNote: NOTES[i],
-      feedbackSeq: i + 1,
-    });
-    writeHud(win.document, state, true);
-    await Promise.resolve(); // each judgement is its own task, as the scorer writes them; no tick in between
-  }
+  await playPerfect(win, clock, t, { tickBetween: false });
   await clock.advance(120);
   assert.equal(win.document.getElementById('tvPieceGradeScore').textContent, '31 / 31 pts · 10.0 / 10');
 });
