@@ -10,8 +10,7 @@ import { isWindowOpen } from '../frame/window_frame.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 import { showSeek } from '../core/seek_bar.js';
-
-const $ = (win, id) => win.document.getElementById(id);
+import { byId as $ } from '../core/dom.js';
 
 export function mixerState(win) {
   const s = win.__midiMixerState;
