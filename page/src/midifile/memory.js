@@ -13,9 +13,9 @@ const LISTS = [
 const $ = (win, id) => win.document.getElementById(id);
 
 function caches(win) {
-  for (const n of ['__tvMidiPieceShiftCache', '__tvMidiTrackPieceCache', '__tvMidiMixerPieceCache']) {
-    if (!(win[n] instanceof Map)) win[n] = new Map();
-  }
+  if (!(win.__tvMidiPieceShiftCache instanceof Map)) win.__tvMidiPieceShiftCache = new Map();
+  if (!(win.__tvMidiTrackPieceCache instanceof Map)) win.__tvMidiTrackPieceCache = new Map();
+  if (!(win.__tvMidiMixerPieceCache instanceof Map)) win.__tvMidiMixerPieceCache = new Map();
   return { shift: win.__tvMidiPieceShiftCache, track: win.__tvMidiTrackPieceCache, mixer: win.__tvMidiMixerPieceCache };
 }
 
