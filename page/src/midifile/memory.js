@@ -5,12 +5,12 @@ import { attempt } from '../core/report.js';
 import { pieceContext, pieceKey, scopedKey } from './piece_keys.js';
 import { normalizeMixerState } from './tracks.js';
 import { refreshMixer } from '../sound/mixer_window.js';
+import { byId as $ } from '../core/dom.js';
 
 const LISTS = [
   ['tv_menu_recents_midi_v2_clean', 'tv:recents-updated'],
   ['tv_menu_favorites_midi_v1', 'tv:favorites-updated'],
 ];
-const $ = (win, id) => win.document.getElementById(id);
 
 function caches(win) {
   if (!(win.__tvMidiPieceShiftCache instanceof Map)) win.__tvMidiPieceShiftCache = new Map();
