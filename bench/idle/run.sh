@@ -11,7 +11,9 @@
 # Environment: IDLE_KEEP=DIR keeps the samples there (Home.json, fades.json, paused.json: cpu.py report reads them
 # again); IDLE_HOME_ONLY=1 ends after the Home phase; IDLE_GC_LOG=1 has JavaScriptCore log its collections
 # (JSC_logGC) and counts those that began during the Home measure, in every heap of the web process: a steadier
-# sign of what a change allocates than the CPU time its collections and memory give-back take.
+# sign of what a change allocates than the CPU time its collections and memory give-back take. IDLE_TRACE=1 traces
+# the web process's system calls (strace) during the Home measure and prints its wake-ups by seconds since a fade
+# ended (wakes.py); the trace slows that process, so its CPU figures are not comparable with an untraced run.
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 settle=${2:-20}
 measure=${3:-60}
@@ -55,7 +57,16 @@ echo "SoundFont loaded: $settled" >&2
 [ "$settled" = '{"loaded":true}' ] || tv_fail "the SoundFont never loaded: $settled"
 sleep "$settle"
 lines_before=$(grep -ac '' "$TV_TMP/app.log")
+tracer=
+if [ "${IDLE_TRACE:-0}" = 1 ]; then
+  web=$(for child in $(pgrep -P "$TV_APP_PID"); do [ "$(cat "/proc/$child/comm")" = WebKitWebProces ] && echo "$child"; done | head -n1)
+  [ -n "$web" ] || tv_fail "no web process to trace"
+  for task in /proc/"$web"/task/*; do echo "${task##*/} $(cat "$task/comm")"; done >"$TV_TMP/threads.txt"
+  timeout -s INT "$measure" strace -f -tt -T -o "$TV_TMP/strace.txt" -p "$web" 2>/dev/null &
+  tracer=$!
+fi
 measure Home
+[ -z "$tracer" ] || wait "$tracer" || true
 lines_after=$(grep -ac '' "$TV_TMP/app.log")
 home_rss=$(rss_mb "$TV_APP_PID")
 home_end=$(tv_page_result home-end 120)
@@ -71,9 +82,11 @@ gc_line='^\[GC<|^GC END|^Requesting GC'
 echo "output lines written during the ${measure} s at Home: $(home_lines | grep -Eavc "$gc_line" || true)"
 [ "${IDLE_GC_LOG:-0}" != 1 ] ||
   echo "JavaScript collections begun during the ${measure} s at Home: $(home_lines | grep -ac ': START ' || true)"
+[ -z "$tracer" ] || /usr/bin/python3 "$here/wakes.py" "$TV_TMP/strace.txt" "$TV_TMP/fades.json" "$TV_TMP/threads.txt"
 echo "picture shown from its grey copy at the end: $(/usr/bin/python3 -c 'import json, sys; print(json.loads(sys.argv[1])["plain"])' "$home_end")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ -z "${IDLE_KEEP:-}" ] || { mkdir -p "$IDLE_KEEP" && cp "$TV_TMP/Home.json" "$TV_TMP/fades.json" "$IDLE_KEEP/"; }
+[ -z "${IDLE_KEEP:-}" ] || [ -z "$tracer" ] || cp "$TV_TMP/strace.txt" "$TV_TMP/threads.txt" "$IDLE_KEEP/"
 [ "${IDLE_HOME_ONLY:-0}" != 1 ] || exit 0
 
 for step in shown playing paused; do

@@ -29,7 +29,8 @@ const gates = new WeakMap();
 
 const now = (win) => win.performance?.now?.() ?? Date.now();
 
-function quietTarget(node) {
+/** Whether a change to `node` lies inside an element marked `data-quiet`, which changes by itself for looks only. */
+export function quietTarget(node) {
   const el = node?.nodeType === 1 ? node : node?.parentElement;
   return Boolean(el?.closest?.('[data-quiet]'));
 }

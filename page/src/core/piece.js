@@ -19,7 +19,14 @@ const pieces = new WeakMap();
 export function pieceOf(win) {
   let piece = pieces.get(win);
   if (piece) return piece;
-  piece = Object.fromEntries(PIECE_FIELDS.map((name) => [name, win[name]]));
+  piece = {
+    midiData: win.midiData,
+    midiSeqDetailed: win.midiSeqDetailed,
+    lastSeqItems: win.lastSeqItems,
+    lastTrackIdx: win.lastTrackIdx,
+    midiEditsByTrack: win.midiEditsByTrack,
+    midiPreviewState: win.midiPreviewState,
+  };
   pieces.set(win, piece);
   const field = (name) => ({ get: () => piece[name], set: (value) => changePiece(win, { [name]: value }, 'window') });
   bindState(win, 'midiData', field('midiData'));

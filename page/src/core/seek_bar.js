@@ -1,10 +1,10 @@
 // The player bar's seek slider and its two time labels, set by every area that moves or resets the playhead, and the
-// seek diagnostics (switched on and off by the player's Ctrl+Alt+D).
+// seek diagnostics (switched on and off by the player's Ctrl+Alt+D), and the playhead they show.
 import { byId, setText } from './dom.js';
-import { attempt } from './report.js';
-import { seekBar } from './seek_math.js';
+import { attempt, report } from './report.js';
+import { playheadSec, seekBar } from './seek_math.js';
 import { setStatus } from './status.js';
-import { fmtTime, fmtTimeSmart } from './transport.js';
+import { fmtTime, fmtTimeSmart, getMidiSpeed, transportPaused } from './transport.js';
 import { songTicksToSec } from './song_time.js';
 
 const FIELDS = [
@@ -58,4 +58,25 @@ export function setSeekUI(win, sec, dur) {
 /** setSeekUI for a step that goes on after a failure: the failure is reported. */
 export function showSeek(win, sec, dur) {
   return attempt('seek: setSeekUI', () => setSeekUI(win, sec, dur));
+}
+
+/** Musical seconds at the playhead of the window's player (0 when it cannot be read). */
+export function getCurrentPlayheadSec(win) {
+  try {
+    const st = win.midiPreviewState;
+    const ctx = st?.ctx;
+    // Paused, the context's clock may run on: the playhead is the kept position on the slider.
+    const ctxTime = ctx && !transportPaused(win) ? ctx.currentTime : NaN;
+    return playheadSec({
+      userSeeking: win.userSeeking,
+      sliderValue: byId(win, 'midiSeek')?.value,
+      ctxTime,
+      offsetSec: Number(st.offsetSec) || 0,
+      startCtxTime: Number(st.startCtxTime) || 0,
+      speed: getMidiSpeed(win),
+    });
+  } catch (error) {
+    report('playhead', error);
+    return 0;
+  }
 }

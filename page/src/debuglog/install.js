@@ -1,4 +1,5 @@
 // The debug log under its window-level name `DebugLog`, with its window, controls, automatic entries and export.
+import { byId } from '../core/dom.js';
 import { addReportSink, report as reportFailure } from '../core/report.js';
 import { bind } from '../core/surface.js';
 import { bindClicksAndKeys, bindErrors, wrapConsole } from './auto_entries.js';
@@ -49,7 +50,7 @@ function watchSize(win, panel) {
 }
 
 function bindControls(win, api) {
-  const $ = (id) => win.document.getElementById(id);
+  const $ = (id) => byId(win, id);
   $('debugClearBtn')?.addEventListener('click', () => api.clear());
   $('debugPickFolderBtn')?.addEventListener('click', () => api.pickFolder());
   $('debugExportBtn')?.addEventListener('click', () => api.exportNow());

@@ -1,4 +1,5 @@
 // The debug log: a chronological buffer for the export file and the rows of the Debug window, newest first.
+import { byId } from '../core/dom.js';
 import { LIMITS, bufferLine, normalizeEntry, timeStamp } from './format.js';
 import { isOffScreen, onScreenPlacement } from './window_rect.js';
 
@@ -29,7 +30,7 @@ function windowRow(doc, stamp, entry) {
  */
 export function createDebugLog(win, { now = () => new Date(), raise = () => {}, report = () => {} } = {}) {
   const doc = win.document;
-  const $ = (id) => doc.getElementById(id);
+  const $ = (id) => byId(win, id);
   const state = { enabled: false, buffer: [] };
 
   function add(level, message, data, cat) {

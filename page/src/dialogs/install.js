@@ -1,5 +1,5 @@
 // The page's own dialogs under their window-level names; a dialog whose markup is incomplete is not installed.
-import { setConfirmDialog } from '../core/ask.js';
+import { setConfirmDialog, setTextDialog } from '../core/ask.js';
 import { report } from '../core/report.js';
 import { bind } from '../core/surface.js';
 import { createAlert } from './alert.js';
@@ -13,7 +13,10 @@ export function installDialogs(win) {
     setConfirmDialog(win, confirm);
   }
   const textInput = createTextInputDialog(win);
-  if (textInput) bind(win, '__showTextInputDialog', textInput);
+  if (textInput) {
+    bind(win, '__showTextInputDialog', textInput);
+    setTextDialog(win, textInput);
+  }
   const alert = createAlert(win);
   if (alert) bind(win, 'appAlert', alert);
 }

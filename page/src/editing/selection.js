@@ -1,10 +1,9 @@
 // The boxes of the tile selection over the canvas, and the selection's changes (its record lives in core).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call, has } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
 import { canvasScale } from './hit.js';
-import { drawSequence } from '../sequence/tiles.js';
+import { redrawCurrentView } from '../fingering/redraw.js';
 import { clearAllMultiSelection, clearSeqMultiBoxes, selState, sortedSelection } from '../core/selection.js';
 
 export { clearAllMultiSelection, clearSeqMultiBoxes, selState, sortedSelection };
@@ -64,7 +63,5 @@ export function setSelectionSingle(win, i) {
 
 /** Redraws the view (the tiles and their selection outlines). */
 export function redrawSeq(win) {
-  // Without the fingering area (a page of tiles only) the tiles alone are drawn again.
-  if (has(win, '__redrawCurrentView')) return void call(win, '__redrawCurrentView');
-  drawSequence(win, win.lastSeqItems ?? []);
+  redrawCurrentView(win);
 }

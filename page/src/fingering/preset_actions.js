@@ -1,8 +1,7 @@
 // What the presets card does: apply, save or update, rename, delete, export, import, and the start-up choice.
-import { askConfirm } from '../core/ask.js';
+import { askConfirm, askText } from '../core/ask.js';
 import { byId } from '../core/dom.js';
 import { saveText } from '../core/save_text.js';
-import { callAsync, has } from '../core/surface.js';
 import { rawBindingCopy } from './binding.js';
 import { applyCarnettoJsonObject } from './binding_file.js';
 import { showFileName } from './file_name_line.js';
@@ -62,8 +61,7 @@ async function applySelected(win) {
 }
 
 function askName(win, title, value) {
-  if (!has(win, '__showTextInputDialog')) return Promise.resolve(null);
-  return callAsync(win, '__showTextInputDialog', {
+  return askText(win, {
     title,
     label: 'Preset name',
     value,

@@ -1,6 +1,7 @@
 // The Recents window: the recent pieces while Home is shown, searchable, each with its kind and a favourite star;
 // a click loads the piece, "Clear recents" empties the list after a question.
 import { byId } from '../core/dom.js';
+import { quietTarget } from '../core/awake.js';
 import { attempt } from '../core/report.js';
 import { askConfirm } from '../core/ask.js';
 import { isFavHash, toggleFavoriteFromItem, FAVORITES_EVENT } from './favourites.js';
@@ -182,7 +183,10 @@ export function installRecentsDock(win) {
     onHide: () => hideDockWindow(parts.box),
   });
   if (typeof win.MutationObserver === 'function') {
-    const mo = new win.MutationObserver(() => sync());
+    // the Home pictures' fade steps (a quiet decoration inside Home) say nothing about where Home is shown
+    const mo = new win.MutationObserver((records) => {
+      if (records.some((r) => !quietTarget(r.target))) sync();
+    });
     for (const id of ['viewerHome', 'canvasWrap', 'viewerScales', 'midiLoadBtn']) {
       const target = byId(win, id);
       if (target) {

@@ -45,10 +45,10 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     const img = new win.Image();
     img.decoding = 'async';
     const done = new Promise((resolve) => {
-      // a picture that cannot be decoded ahead of time is decoded when it is drawn
+      // a picture that cannot be decoded ahead of time is still drawn (drawImage decodes it then); said once
       img.onload = () =>
         Promise.resolve(img.decode?.())
-          .catch(() => undefined)
+          .catch((error) => report('Home picture decode', error))
           .then(() => resolve(img));
       img.onerror = () => resolve(null);
     });

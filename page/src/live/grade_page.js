@@ -18,7 +18,9 @@ import {
 import { pieceFacts } from './piece_identity.js';
 import { pollWhileAwake } from '../core/awake.js';
 import { attempt } from '../core/report.js';
-import { bindAll, call, wrap } from '../core/surface.js';
+import { bindAll, wrap } from '../core/surface.js';
+import { getCurrentPlayheadSec } from '../core/seek_bar.js';
+import { clampBpm } from '../core/tempo.js';
 import { setStatus } from '../core/status.js';
 
 const INTENT_KEYS = new Set([
@@ -69,8 +71,7 @@ function bindGuard(win, g, id, reason) {
   const el = win.document.getElementById(id);
   if (!el || el.dataset.tvRankGuard) return;
   el.dataset.tvRankGuard = '1';
-  // The player (which imports this area) clamps a typed tempo: by name.
-  const valueOf = () => String((reason === 'bpm' ? call(win, '__clampBpm', el.value) : undefined) ?? el.value).trim();
+  const valueOf = () => String((reason === 'bpm' ? clampBpm(el.value) : undefined) ?? el.value).trim();
   let intent = null;
   const note = () => {
     intent = { value: valueOf(), at: Date.now() };
@@ -110,7 +111,7 @@ export function gradeTick(win, g) {
   syncContext(g, facts);
   const hud = readHudState(win.document);
   const onsets = Array.isArray(win.lastSeqStartSecDense) ? win.lastSeqStartSecDense : [];
-  const playhead = Number(call(win, 'getCurrentPlayheadSec')) || 0;
+  const playhead = getCurrentPlayheadSec(win);
   const progress = progressIndex(onsets, playhead);
   const burstBefore = g.run.burstUntil;
   const tickMs = monotonicMs(win);

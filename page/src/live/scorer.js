@@ -4,7 +4,7 @@
 import { emptyScoreState, eventAgeMs, judgeNote, scoringTime } from './scorer_math.js';
 import { readLatencyProfile, readSettings } from './settings.js';
 import { getMidiSpeed, transportPlaying } from '../core/transport.js';
-import { call, has } from '../core/surface.js';
+import { getCurrentPlayheadSec } from '../core/seek_bar.js';
 
 const playerRunning = (win) => transportPlaying(win);
 
@@ -18,7 +18,7 @@ function whenPlayed(win, event) {
   const age = eventAgeMs(event?.timestamp_ms, win.Date.now());
   const speed = getMidiSpeed(win);
   return {
-    playhead: Number(call(win, 'getCurrentPlayheadSec')) - (age / 1000) * speed,
+    playhead: getCurrentPlayheadSec(win) - (age / 1000) * speed,
     activeIdx: age > FRESH_NOTE_MS ? -1 : win.seqFollowActiveIdx,
   };
 }
@@ -28,7 +28,7 @@ export function classifyAndScore(win, live, note, event) {
   if (!settings.enabled || !playerRunning(win)) return null;
   const items = win.lastSeqItems;
   const onsets = win.lastSeqStartSecDense;
-  if (!Array.isArray(items) || !Array.isArray(onsets) || !has(win, 'getCurrentPlayheadSec')) return null;
+  if (!Array.isArray(items) || !Array.isArray(onsets)) return null;
   const offset = settings.selected ? readLatencyProfile(win.localStorage, settings.selected).user_offset_ms : 0;
   const { playhead, activeIdx } = whenPlayed(win, event);
   const t = scoringTime(playhead, offset);

@@ -5,17 +5,17 @@ import { attempt } from '../core/report.js';
 import { pieceContext, pieceKey, scopedKey } from './piece_keys.js';
 import { normalizeMixerState } from './tracks.js';
 import { refreshMixer } from '../sound/mixer_window.js';
+import { byId as $ } from '../core/dom.js';
 
 const LISTS = [
   ['tv_menu_recents_midi_v2_clean', 'tv:recents-updated'],
   ['tv_menu_favorites_midi_v1', 'tv:favorites-updated'],
 ];
-const $ = (win, id) => win.document.getElementById(id);
 
 function caches(win) {
-  for (const n of ['__tvMidiPieceShiftCache', '__tvMidiTrackPieceCache', '__tvMidiMixerPieceCache']) {
-    if (!(win[n] instanceof Map)) win[n] = new Map();
-  }
+  if (!(win.__tvMidiPieceShiftCache instanceof Map)) win.__tvMidiPieceShiftCache = new Map();
+  if (!(win.__tvMidiTrackPieceCache instanceof Map)) win.__tvMidiTrackPieceCache = new Map();
+  if (!(win.__tvMidiMixerPieceCache instanceof Map)) win.__tvMidiMixerPieceCache = new Map();
   return { shift: win.__tvMidiPieceShiftCache, track: win.__tvMidiTrackPieceCache, mixer: win.__tvMidiMixerPieceCache };
 }
 

@@ -6,7 +6,7 @@ import { attempt } from '../core/report.js';
 import { getCurrentPlayheadSec } from './seek.js';
 import { nextPlayGen, samePlayGen } from './play_gen.js';
 import { secondsToTicks, tempoUsFromBpm, ticksToSeconds } from '../core/song_time.js';
-import { BPM_DEFAULT, clampBpm } from './tempo.js';
+import { BPM_DEFAULT, clampBpm } from '../core/tempo.js';
 
 const FIELD_TITLE_IDLE = 'Tempo (BPM)';
 const FIELD_TITLE_LOCKED = 'Stoppe la lecture avant de changer le tempo';

@@ -3,34 +3,14 @@ import { setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { parseTimeLabelToSec, pendingNav, playheadSec, preferredFocusIdx } from '../core/seek_math.js';
+import { parseTimeLabelToSec, pendingNav, preferredFocusIdx } from '../core/seek_math.js';
 import { followIdxFromTime } from '../sequence/follow.js';
-import { setSeekUI, showSeek, songDurSec } from '../core/seek_bar.js';
+import { getCurrentPlayheadSec, setSeekUI, showSeek, songDurSec } from '../core/seek_bar.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
-import { getMidiSpeed, transportPaused, transportPlaying } from '../core/transport.js';
+import { transportPaused, transportPlaying } from '../core/transport.js';
 import { isHandEntryContext } from '../core/hand_entry.js';
 
-export { setSeekUI, showSeek };
-
-export function getCurrentPlayheadSec(win) {
-  try {
-    const st = win.midiPreviewState;
-    const ctx = st?.ctx;
-    // Paused, the context's clock may run on: the playhead is the kept position on the slider.
-    const ctxTime = ctx && !transportPaused(win) ? ctx.currentTime : NaN;
-    return playheadSec({
-      userSeeking: win.userSeeking,
-      sliderValue: byId(win, 'midiSeek')?.value,
-      ctxTime,
-      offsetSec: Number(st.offsetSec) || 0,
-      startCtxTime: Number(st.startCtxTime) || 0,
-      speed: getMidiSpeed(win),
-    });
-  } catch (error) {
-    report('playhead', error);
-    return 0;
-  }
-}
+export { getCurrentPlayheadSec, setSeekUI, showSeek };
 
 export function activeViewerTrackIdx(win) {
   const v = byId(win, 'midiTrackSelect')?.value;

@@ -154,13 +154,10 @@ export function onModeChange(win) {
   handledNow.set(win, mode);
   Promise.resolve().then(() => handledNow.delete(win));
   beginSeqModeSwitch(win);
-  for (const [handle, cancel] of [
-    ['__tvSeqRelayoutRaf', 'cancelAnimationFrame'],
-    ['__tvSeqRelayoutTimer', 'clearTimeout'],
-  ]) {
-    if (win[handle]) attempt('mode: step', () => win[cancel](win[handle]));
-    win[handle] = 0;
-  }
+  if (win.__tvSeqRelayoutRaf) attempt('mode: step', () => win.cancelAnimationFrame(win.__tvSeqRelayoutRaf));
+  win.__tvSeqRelayoutRaf = 0;
+  if (win.__tvSeqRelayoutTimer) attempt('mode: step', () => win.clearTimeout(win.__tvSeqRelayoutTimer));
+  win.__tvSeqRelayoutTimer = 0;
   const play = mode === 'snap';
   attempt('mode: syncModeSwitchFromSelect', () => syncModeSwitchFromSelect(win));
   attempt('mode: setDockCollapsedForSeqMode', () => setDockCollapsedForSeqMode(win, play));

@@ -1,10 +1,10 @@
 // The lead saxophone's chain for a sampled note: filters for a brassier body, a parallel grit path, a short attack
 // transient and pitch scoop, the lead expression's controllers and bends, and a send into the player's echo bus.
 // Every node is made per note; a failure leaves the source wired straight (or through what was built) to the envelope.
+import { clamp } from '../core/dom.js';
 import { makeFilter as filter, makeGain as gainNode, makeShaper } from '../sound/nodes.js';
 import { leadAmounts, sendAmount, transient, bendCents, scoop } from './lead_math.js';
 
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 let gritCurve = null;
 
 /** The grit path's distortion curve, made once: 256 points of tanh(2.1 x) x 0.88 over -1..1. */

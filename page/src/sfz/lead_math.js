@@ -1,6 +1,6 @@
 // The numbers of the lead saxophone chain: how hot and long a note is, its static gains, scoop, attack transient and
 // echo send.
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
+import { clamp } from '../core/dom.js';
 const clamp01 = (v) => clamp(v, 0, 1);
 
 /** A pitch-bend value (0..16383, centre 8192) in cents over a 2-semitone range. */

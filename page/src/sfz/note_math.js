@@ -1,7 +1,7 @@
 // The arithmetic of one sampled note: which voice plays it, its level, playback rate, end and envelope times.
+import { clamp } from '../core/dom.js';
 import { SFZ_MODE } from './config.js';
 
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 const has = (name, words) => words.some((w) => name.includes(w));
 const BASS_WORDS = ['bass', 'basse'];
 const CHORD_WORDS = ['chord', 'chords', 'harmony', 'harmonie', 'guitar', 'guitare', 'rhythm', 'rythm', 'comp', 'pad'];

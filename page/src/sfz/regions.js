@@ -1,8 +1,8 @@
 // Playable regions from raw ones, and the lookup of the region that sounds a note: the first match in reading order.
+import { clamp } from '../core/dom.js';
 import { joinPath, normalizePath, resolvePath } from './paths.js';
 import { readInt, readNumber } from './opcodes.js';
 
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 const key = (v) => clamp(v, 0, 127);
 
 function range(ops, lowName, highName, start = [0, 127]) {

@@ -5,13 +5,12 @@ import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
-import { askConfirm } from '../core/ask.js';
+import { askConfirm, askText } from '../core/ask.js';
 import { isWindowOpen } from '../frame/window_frame.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 import { showSeek } from '../core/seek_bar.js';
-
-const $ = (win, id) => win.document.getElementById(id);
+import { byId as $ } from '../core/dom.js';
 
 export function mixerState(win) {
   const s = win.__midiMixerState;
@@ -218,17 +217,12 @@ function renameTrack(win, idx, refreshTrackSelectors) {
       refreshTrackSelectors(sel && sel.value !== '' ? Number(sel.value) : idx);
       setStatus(win, `Track renamed: ${displayName(win, idx)}`);
     });
-  if (typeof win.__showTextInputDialog === 'function') {
-    win.__showTextInputDialog(
-      {
-        title: 'Rename track',
-        label: 'Track name',
-        value: current,
-        placeholder: def,
-        okText: 'Save',
-        cancelText: 'Cancel',
-      },
-      done,
-    );
-  } else done(win.prompt?.('Rename track', current) ?? null);
+  askText(win, {
+    title: 'Rename track',
+    label: 'Track name',
+    value: current,
+    placeholder: def,
+    okText: 'Save',
+    cancelText: 'Cancel',
+  }).then(done);
 }

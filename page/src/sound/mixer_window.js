@@ -1,8 +1,7 @@
 // The MIDI mixer window's frame (close, minimise, Escape), its refresh hook and its listeners on the track lists.
 import { createMixer, mixerState } from './mixer.js';
 import { hideWindow, showWindow, toggleMinimized } from '../frame/window_frame.js';
-
-const $ = (win, id) => win.document.getElementById(id);
+import { byId as $ } from '../core/dom.js';
 
 function setShown(win, shown) {
   const m = $(win, 'midiMixerModal');

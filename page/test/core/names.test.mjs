@@ -22,6 +22,12 @@ test('every bind names its window-level names where the check can read them', ()
   assert.deepEqual(uses.unread, [], 'bind from an object literal: bindAll(win, { name: value })');
 });
 
+test('outside the surface, every window name is written out where the check can read it', () => {
+  // The surface reaches names through a key on purpose: it checks each one against the table as it runs.
+  const hidden = uses.computed.filter((at) => !at.startsWith('core/surface.js:'));
+  assert.deepEqual(hidden, [], 'name the window name itself (win.someName), not a key held in a variable');
+});
+
 test('a name the table lists as bound is bound by a module of the page, a pending one by none', () => {
   const boundButMissing = [];
   const pendingButBound = [];
@@ -46,6 +52,7 @@ test('the scanner sees each way of reaching a window name', () => {
     const x = win.a6 + window['a7'] + win.document.title;
     fn.call(win, 'not a name');
     Object.assign(win, names(win));
+    win[key] = win[other];
   `).map(({ name, use }) => `${use} ${name}`);
   assert.deepEqual(found, [
     'bind a1',
@@ -57,6 +64,8 @@ test('the scanner sees each way of reaching a window name', () => {
     'read a6',
     'read a7',
     'unread ',
+    'computed ',
+    'computed ',
   ]);
 });
 

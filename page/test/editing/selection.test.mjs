@@ -38,14 +38,18 @@ test('selection cases', async (t) => {
       3,
     ],
     [
+      // Play mode shows a window of the first tiles here (0 to 3).
       'Shift+click in Play mode is a plain click',
-      (p) => {
+      async (p) => {
         p.$('seqChainMode').value = 'snap';
-        p.click(2);
-        p.click(4, { shiftKey: true });
+        p.$('seqChainMode').dispatchEvent(new p.win.Event('change', { bubbles: true }));
+        await p.clock.advance(200);
+        p.measure();
+        p.click(1);
+        p.click(3, { shiftKey: true });
       },
-      [4],
-      4,
+      [3],
+      3,
     ],
     [
       'a drag rectangle selects the whole range between the tiles it meets',
@@ -56,10 +60,10 @@ test('selection cases', async (t) => {
     ['a press that moves 5 px is a click', (p) => drag(p, 2, null, [3, 2]), [2], 2],
   ];
   for (const [name, run, want, anchor] of cases) {
-    await t.test(name, () => {
+    await t.test(name, async () => {
       const p = editingPage();
       p.showTimed(LINE);
-      run(p);
+      await run(p);
       assert.deepEqual(p.selected(), want);
       assert.equal(p.win.__seqSel.anchor, anchor);
       p.close();

@@ -12,6 +12,7 @@ import { wrapPoint } from '../../src/core/surface.js';
 import { statusLines } from '../support/status.mjs';
 import { SONG_B64, loadsOf, until } from './support/loads.mjs';
 import { setConfirmDialog } from '../../src/core/ask.js';
+import { QUIET_MS, pollsAwake } from '../../src/core/awake.js';
 
 const BODY =
   '<div id="leftBlankSlot"><div id="dockStack"><div id="ioModal" class="docked"></div></div></div>' +
@@ -110,6 +111,33 @@ test('Recents window: valid entries newest first, search, the star of a found ro
   await clock.advance(0);
   assert.equal($('recentTracksDock').style.display, 'none', 'hidden with Home');
   assert.equal($('favoriteTracksDock').style.display, 'none');
+});
+
+test('Recents window: a quiet decoration stepping inside Home makes it check nothing; Home leaving still hides it', async (t) => {
+  const { win, $, clock } = dockPage(t, { recents: [rec(1)] });
+  const frame = win.document.createElement('div'); // as the Home pictures' frame
+  frame.className = 'tvQsBgRotWrap';
+  frame.setAttribute('data-quiet', '');
+  frame.append(win.document.createElement('div'));
+  $('viewerHome').append(frame);
+  await clock.advance(QUIET_MS);
+  await until(clock, () => !pollsAwake(win)); // the page is at rest: its polls have stopped
+  assert.equal(pollsAwake(win), false);
+  assert.equal($('recentTracksDock').style.display, 'block');
+  const computed = win.getComputedStyle;
+  let homeChecks = 0;
+  win.getComputedStyle = (el, ...rest) => {
+    if (el?.id === 'viewerHome') homeChecks += 1;
+    return computed.call(win, el, ...rest);
+  };
+  for (let step = 1; step <= 10; step += 1) {
+    frame.firstChild.style.opacity = String(step / 60); // a fade's step
+    await clock.advance(16);
+  }
+  assert.equal(homeChecks, 0, 'no look at Home per step of the fade');
+  $('viewerHome').style.display = 'none';
+  await clock.advance(0);
+  assert.equal($('recentTracksDock').style.display, 'none', 'hidden with Home, at once');
 });
 
 const fav = (n, extra = {}) => ({ ...rec(n), ...extra });

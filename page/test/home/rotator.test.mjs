@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { buildCycle, createQueue, PICTURES, validPictures } from '../../src/home/rotator_cycle.js';
 import { CHANGE_MS, createRotator } from '../../src/home/rotator.js';
 import { FADE_MS, crossFade } from '../../src/home/rotator_fade.js';
+import { addReportSink, forgetReports } from '../../src/core/report.js';
 import { createPageWindow } from '../support/page_window.mjs';
 import { flushMicrotasks } from '../support/clock.mjs';
 
@@ -413,4 +414,24 @@ test('the copy: the picture where the layer shows it', async () => {
     ['none', 'matrix(0.69, 0, 0, 0.69, 0, 0)', 'matrix(0, 0.5, -0.5, 0, 3, 4)', ''].map(transformScale),
     [1, 0.69, 0.5, 1],
   );
+});
+
+test('a picture that fails to decode ahead is still drawn, and the failure is written to the log once', async (t) => {
+  FakeImage.loads = true;
+  forgetReports();
+  const reports = [];
+  t.after(addReportSink((label, error) => reports.push([label, error.message])));
+  const { rot, step, win } = rotatorPage(t);
+  withCanvas(win, { draws: true });
+  win.Image = class extends win.Image {
+    decode() {
+      return Promise.reject(new Error('EncodingError'));
+    }
+  };
+  rot.sync();
+  await step(0);
+  for (let i = 0; i < 3; i += 1) await step(CHANGE_MS);
+  const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
+  assert.ok(shown.classList.contains('is-plain'), 'the picture is shown from its copy');
+  assert.deepEqual(reports, [['Home picture decode', 'EncodingError']]);
 });

@@ -10,21 +10,28 @@ import { statusLines } from '../support/status.mjs';
 
 const BODY = `<div class="vhRight"><div id="midiMeta"></div><div id="seqChainModeWrap"></div></div>
   <select id="midiSpeed"><option value="0.25">0.25</option><option value="0.5">0.5</option><option value="0.75">0.75</option><option value="1" selected>1</option></select>
-  <select id="midiTrackSelect"><option value="0" selected>Lead</option></select>`;
+  <select id="midiTrackSelect"><option value="0" selected>Lead</option></select>
+  <input id="midiSeek" value="0">`;
 const NOTES = ['C4', 'D4', 'E4'];
 
 function setup() {
   const p = createPageWindow({ body: BODY });
   const { win } = p;
   const status = statusLines(win);
-  const t = { now: 0 };
+  // The player is stopped (a record without a run): its playhead is the seek slider's position.
+  const seek = win.document.getElementById('midiSeek');
+  const t = {
+    set now(sec) {
+      seek.value = String(sec);
+    },
+  };
   Object.assign(win, {
     __viewerMode: 'sequence',
     __tvCurrentMidiSource: 'import',
     __tvCurrentImportedStableHash: 'fnv32:00000001:len:5',
     lastSeqItems: NOTES,
     lastSeqStartSecDense: [0, 0.5, 1.0],
-    getCurrentPlayheadSec: () => t.now,
+    midiPreviewState: {},
   });
   win.document.getElementById('midiSpeed').value = '1';
   createHud(win.document);

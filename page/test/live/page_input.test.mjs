@@ -18,17 +18,26 @@ function page({ stored = {}, body = SETTINGS, commands = {} } = {}) {
     },
   });
   const p = createPageWindow({ body, host, local: new MemoryStorage(stored) });
+  p.win.midiPreviewState = {}; // the player, stopped
   const live = installLive(p.win);
   return { ...p, host, live };
 }
 
 function playing(win, t) {
   Object.assign(win, {
-    midiPreviewState: { ctx: { state: 'running' } },
+    midiPreviewState: {
+      ctx: {
+        state: 'running',
+        get currentTime() {
+          return t.now;
+        },
+      },
+      offsetSec: 0,
+      startCtxTime: 0,
+    },
     lastSeqItems: ['C4', 'D4', 'E4'],
     lastSeqStartSecDense: [0, 0.5, 1.0],
     seqFollowActiveIdx: -1,
-    getCurrentPlayheadSec: () => t.now,
   });
 }
 

@@ -12,7 +12,8 @@ import { createSettingsSection, drawSettingsSection } from '../../src/live/setti
 
 const BODY = `<div id="settingsModal"><div class="settings-body"></div></div>
   <div class="vhRight"><div id="midiMeta"></div><div id="seqChainModeWrap"></div></div>
-  <select id="midiSpeed"><option value="1" selected>1</option></select>`;
+  <select id="midiSpeed"><option value="1" selected>1</option></select>
+  <input id="midiSeek" value="0.6">`;
 
 function setup() {
   const p = createPageWindow({ body: BODY });
@@ -23,7 +24,7 @@ function setup() {
     __tvCurrentImportedStableHash: 'fnv32:00000001:len:5',
     lastSeqItems: ['C4', 'D4'],
     lastSeqStartSecDense: [0, 0.5],
-    getCurrentPlayheadSec: () => 0.6,
+    midiPreviewState: {},
   });
   createHud(win.document);
   createSettingsSection(win.document);

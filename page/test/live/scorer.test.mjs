@@ -10,17 +10,26 @@ const WALL_AT_PLAY = 1_765_000_000_000; // the wall clock (ms) when the run star
 // A page playing C4 D4 E4 F4 G4 A4 one second apart from clock 0: its audio clock and its wall clock both follow
 // `clock`, the playhead runs at `speed` and the follow pointer is on the item under the playhead.
 function playingPage(clock, speed) {
+  const playhead = () => (clock.now / 1000) * speed;
   return {
     localStorage: new MemoryStorage({ midi_enabled: '1', midi_timing_window_ms: '360' }),
     Date: { now: () => WALL_AT_PLAY + clock.now },
-    midiPreviewState: { ctx: { state: 'running' } },
+    midiPreviewState: {
+      ctx: {
+        state: 'running',
+        get currentTime() {
+          return clock.now / 1000;
+        },
+      },
+      offsetSec: 0,
+      startCtxTime: 0,
+    },
     lastSeqItems: ['C4', 'D4', 'E4', 'F4', 'G4', 'A4'],
     lastSeqStartSecDense: [0, 1, 2, 3, 4, 5],
     // The speed select of the player bar.
     document: { getElementById: (id) => (id === 'midiSpeed' ? { value: String(speed) } : null) },
-    getCurrentPlayheadSec: () => (clock.now / 1000) * speed,
     get seqFollowActiveIdx() {
-      return Math.min(5, Math.floor(this.getCurrentPlayheadSec()));
+      return Math.min(5, Math.floor(playhead()));
     },
   };
 }

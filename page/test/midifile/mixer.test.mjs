@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { midiPage } from './support/page.mjs';
 import { chunk, name, off, on, smf } from './support/smf.mjs';
 import { setConfirmDialog } from '../../src/core/ask.js';
+import { installDialogs } from '../../src/dialogs/install.js';
 
 const melody = (ch, notes) => notes.flatMap((p) => [on(0, ch, p), off(240, ch, p)]);
 const SONG = smf([
@@ -77,23 +78,26 @@ test('the track menu: opened by a right-click outside the controls, closed by Es
   );
 });
 
-test('rename: own name in other case clears, blanks change nothing', async () => {
-  const { row, win, $ } = await mixerPage();
-  const answers = ['Melody', '  ', 'CHORDS'];
-  win.__showTextInputDialog = (opts, done) => done(answers.shift());
-  const rename = () => {
+test("rename in the page's text dialog: own name in other case clears, blanks change nothing", async () => {
+  const { row, win, $, settle } = await mixerPage();
+  installDialogs(win);
+  const rename = async (typed) => {
     row(1)
       .querySelector('.mm-sub')
       .dispatchEvent(new win.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
     win.document.querySelector('#midiMixerTrackContextMenu [data-action=rename]').click();
+    assert.equal($('textInputTitle').textContent, 'Rename track');
+    $('textInputField').value = typed;
+    $('textInputOk').click();
+    await settle(0);
   };
-  rename();
+  await rename('Melody');
   assert.equal(win.__midiMixerState.tracks[1].name, 'Melody');
   assert.equal([...$('midiTrackSelect').options].find((o) => o.value === '1').textContent, 'Melody');
   assert.equal($('midiTrackSelect').value, '2', 'the chosen track stays chosen');
-  rename();
+  await rename('  ');
   assert.equal(win.__midiMixerState.tracks[1].name, 'Melody');
-  rename();
+  await rename('CHORDS');
   assert.equal(win.__midiMixerState.tracks[1].name, '');
 });
 

@@ -1,7 +1,9 @@
 // Reads page/src and lists every window-level name the page binds, reads or calls by name, with the files that
 // touch it. A name counts when the code reaches it through the window object (`win`, `window`, `globalThis`), binds
 // it with Object.assign(win, {...}) or through the surface (`bind`, `bindAll`, `bindState`), or names it as text to
-// the surface's `call`, `has` or `wrap`. Browser names (document, setTimeout, ...) are left out.
+// the surface's `call`, `has` or `wrap`. Browser names (document, setTimeout, ...) are left out. A name reached
+// through a computed key (`win[name]`) cannot be read here: it is listed as `computed`, so that a check can refuse it
+// outside the surface itself.
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import * as espree from 'espree';
@@ -40,8 +42,9 @@ const calleeName = (callee) =>
       : null;
 
 /**
- * Every use of a window-level name in one module's source: [{ name, use: 'bind' | 'read' | 'call', line }], and
- * { name: '', use: 'unread', line } for a bind of names the scanner cannot read.
+ * Every use of a window-level name in one module's source: [{ name, use: 'bind' | 'read' | 'call', line }],
+ * { name: '', use: 'unread', line } for a bind of names the scanner cannot read, and { name: '', use: 'computed',
+ * line } for a window name reached through a key the scanner cannot read.
  */
 export function scanSource(source) {
   const ast = espree.parse(source, { ecmaVersion: 'latest', sourceType: 'module', loc: true });
@@ -52,7 +55,9 @@ export function scanSource(source) {
   walk(ast, (node, parent) => {
     if (node.type === 'MemberExpression' && node.object.type === 'Identifier' && WINDOW_IDS.has(node.object.name)) {
       const written = parent?.type === 'AssignmentExpression' && parent.left === node;
-      add(propName(node.property, node.computed), written ? 'bind' : 'read', node);
+      const name = propName(node.property, node.computed);
+      if (name) add(name, written ? 'bind' : 'read', node);
+      else uses.push({ name: '', use: 'computed', line: node.loc.start.line });
     }
     if (node.type !== 'CallExpression') return;
     const fn = calleeName(node.callee);
@@ -85,18 +90,21 @@ export function scanSource(source) {
 
 /**
  * Scans every .js file below `dir`: Map name -> { bind: Set(files), read: Set(files), call: Set(files) }; the map's
- * `unread` lists the places (file:line) that bind names the scanner cannot read.
+ * `unread` lists the places (file:line) that bind names the scanner cannot read, its `computed` the places that
+ * reach a window name through a key it cannot read.
  */
 export function scanTree(dir) {
   const names = new Map();
   const unread = [];
+  const computed = [];
   names.unread = unread;
+  names.computed = computed;
   const files = readdirSync(dir, { recursive: true }).filter((f) => f.endsWith('.js'));
   for (const file of files) {
     const rel = relative(dir, join(dir, file));
     for (const { name, use, line } of scanSource(readFileSync(join(dir, file), 'utf8'))) {
-      if (use === 'unread') {
-        unread.push(`${rel}:${line}`);
+      if (use === 'unread' || use === 'computed') {
+        (use === 'unread' ? unread : computed).push(`${rel}:${line}`);
         continue;
       }
       if (!names.has(name)) names.set(name, { bind: new Set(), read: new Set(), call: new Set() });

@@ -17,10 +17,10 @@ export default {
   `,
   state: `
     __midiMixerState __tvAutoSplitMonoImport __tvFilePickPending __tvHomeMidiImportState __tvLastPdfExport
-    __tvMidiImportInProgress __tvMidiMixerRestoredFromStorage __tvPendingPlaybackNav __tvViewerTrackPitch
-    currentMidiFileName loadedMidiName midiOriginalBuf seqFollowActiveIdx seqFollowPtr seqSelectedIndex userSeeking
+    __tvMidiImportInProgress __tvMidiMixerPieceCache __tvMidiMixerRestoredFromStorage __tvMidiPieceShiftCache
+    __tvMidiTrackPieceCache __tvPendingPlaybackNav __tvViewerTrackPitch currentMidiFileName loadedMidiName midiOriginalBuf seqFollowActiveIdx seqFollowPtr seqSelectedIndex userSeeking
   `,
   pending: {
-    state: '__preparePdfRenderCache __tvMidiMixerPieceCache __tvMidiPieceShiftCache __tvMidiTrackPieceCache',
+    state: '__preparePdfRenderCache',
   },
 };

@@ -3,6 +3,7 @@
 import { fnv1a } from '../../generator/primitives.js';
 import { GENERATOR_ROLES, ROLE_ALIASES, deriveArrangementRoleMeta, roleFlags } from './arrangement_meta.js';
 import { clamp, clamp01, isNum } from './notes.js';
+import { attempt } from '../../core/report.js';
 
 export const PLAN_MIN_INFLUENCE = 0.05;
 
@@ -286,24 +287,16 @@ export function buildRolePlan(cfg, profile, role, variant, roleSet, influence) {
   };
 }
 
-const attempt = (fn) => {
-  try {
-    return fn();
-  } catch {
-    /* a failed choice counts as no choice */
-    return null;
-  }
-};
-
 /** A new plan for a configuration from a profile and an influence 0..1; null when nothing applies. */
 export function buildArrangementPlan(cfg, profile, influenceIn) {
   const influence = clamp01(influenceIn);
   const mix = profile?.arrangement_mix_v1;
   if (influence <= PLAN_MIN_INFLUENCE || !profile || !mix || typeof mix !== 'object' || Array.isArray(mix)) return null;
   const inst = profile.instrumentation_v1;
-  const variant = attempt(() => selectVariant(cfg, mix, influence));
-  const roleSet = attempt(() => selectRoleSet(cfg, inst, variant, influence));
-  const learned = attempt(() => selectLearnedPrograms(cfg, inst, influence));
+  // A failed choice counts as no choice; the failure goes to the log.
+  const variant = attempt('arrangement plan: variant', () => selectVariant(cfg, mix, influence), null);
+  const roleSet = attempt('arrangement plan: role set', () => selectRoleSet(cfg, inst, variant, influence), null);
+  const learned = attempt('arrangement plan: programs', () => selectLearnedPrograms(cfg, inst, influence), null);
   const roles = Object.fromEntries(
     GENERATOR_ROLES.map((r) => [r, buildRolePlan(cfg, profile, r, variant, roleSet, influence)]),
   );

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { secondsToTicks, ticksToSeconds } from '../../src/core/song_time.js';
-import { clampBpm } from '../../src/playback/tempo.js';
+import { clampBpm } from '../../src/core/tempo.js';
 import { defaultTimedItems, virtualSong } from '../../src/sequence/typed_timing.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
