@@ -5,7 +5,8 @@
 // At rest: the start-up work is over (the SoundFont loaded and warmed, and the audio context put to sleep by the
 // page's idle step, which stops its audio output on the page's thread), and the calls cover at least one period of
 // the Home pictures, so that a picture change and its cross-fade fall inside every run rather than by chance. The
-// figures also give the groups that started away from a picture change (from a change to CHANGE_SPAN_MS after it).
+// figures also give the groups that started away from a picture change (from a change to CHANGE_SPAN_MS after it);
+// so do the starting figures, as the pictures change while the page starts too.
 const REST_WAIT_MS = 180000;
 const PICTURE_PERIOD_MS = 7000;
 const CHANGE_SPAN_MS = 2500;
@@ -41,7 +42,10 @@ window.addEventListener('load', () =>
     const { invoke } = window.__HOST__.core;
     const rounds = window.tvBenchRounds ?? 5000;
     const greet = () => invoke('greet', { name: 'bench' });
-    const starting = await window.tvTimeRoundTrips(greet, rounds);
+    const startChanges = watchPictureChanges();
+    const starting = await window.tvTimeRoundTrips(greet, rounds, { keepGroups: true });
+    starting.awayFromPictureChanges = awayFromChanges(starting.groups, startChanges);
+    delete starting.groups;
     const rest = await waitForRest();
     const changes = watchPictureChanges();
     const figures = await window.tvTimeRoundTrips(greet, rounds, { minMs: PICTURE_PERIOD_MS, keepGroups: true });

@@ -121,6 +121,15 @@ if [ $((loaded_big - played_big)) -gt 50 ] || [ $((played_big - loaded_big)) -gt
   echo "NOT COMPARABLE: the script engine's large regions hold $loaded_big MB at the SoundFont step and $played_big MB" \
     "at the first Play (uncollected SoundFont pieces in one of them): run again"
 fi
+# A context that the web view left stuck at the first Play's resume (its clock standing still) is closed and the
+# Play takes a new one, with a second synthesizer and a second load of the SoundFont; the closed one's worklet, its
+# synthesizer's memory and the file's garbage go only once the page's script engine collects the closed context.
+# Such a run measures that recovery, not what the first Play keeps.
+made=$(census_of playing | sed -n 's/.*"contexts":"\([^"]*\)".*/\1/p')
+if [[ " $made " == *" closed "* ]]; then
+  echo "NOT COMPARABLE: the first Play found its audio context stuck and played on a new one (contexts made: $made;" \
+    "$(grep -ac 'audio clock failed' "$TV_TMP/app.log") stuck-clock lines in the log): run again"
+fi
 echo "machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ -z "${FIRST_PLAY_LOG:-}" ] || cp "$TV_TMP/app.log" "$FIRST_PLAY_LOG"
 tv_stop_program

@@ -1,5 +1,6 @@
-/* global CYCLES, PLAY_MS, STUCK_CYCLES */
-// Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, STUCK_CYCLES):
+/* global CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES */
+// Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, PAUSE_MS and
+// STUCK_CYCLES):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
 // After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
 // timers, timers waiting for the context), how long the worklet took to answer each quiet request, whether the
@@ -8,16 +9,22 @@
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const until = async (what, test, limitMs = 120000) => {
   const end = Date.now() + limitMs;
+  let told = Date.now();
   while (!test()) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    if (what === 'paused') tvReport('pausing', kept());
-    await sleep(what === 'paused' ? 5000 : 50);
+    // A long wait for the pause says every 5 s what the page holds meanwhile.
+    if (what === 'paused' && Date.now() - told >= 5000) {
+      told = Date.now();
+      tvReport('pausing', kept());
+    }
+    await sleep(50);
   }
 };
 const $ = (id) => document.getElementById(id);
 // Whether the cycle's Play went back to the start of the piece and whether it played on a new audio context.
 let cycle = {};
 const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
+const playhead = () => Number(window.getCurrentPlayheadSec());
 // Messages to the synthesizer's worklet, counted by the player's context state when they were posted.
 const posts = {};
 const countPosts = () => {
@@ -65,6 +72,7 @@ const kept = () => {
     ctx: ctxState(),
     button: $('midiPreviewBtn')?.disabled ? 'disabled' : $('midiPreviewBtn')?.dataset.icon,
     paused: window.midiPreviewState?.isPaused ?? null,
+    seek: `${$('midiSeek')?.value}/${$('midiSeek')?.max}`,
     contexts: made.length,
     open: made.filter((r) => r.deref() && r.deref().state !== 'closed').length,
     collected: made.filter((r) => !r.deref()).length,
@@ -104,8 +112,6 @@ for (const name of ['resume', 'suspend']) {
   });
   setInterval(countPosts, 20);
   setInterval(timeQuiet, 20);
-  // The shell reads the memory with the piece shown, before the first Play.
-  await sleep(2000);
   let before = null;
   for (let i = 1; i <= CYCLES; i += 1) {
     // Near the end of the piece, the slider goes back to its start as a player drags it, so that every cycle plays.
@@ -115,22 +121,36 @@ for (const name of ['resume', 'suspend']) {
       seek.value = '0';
       for (const type of ['input', 'change']) seek.dispatchEvent(new Event(type, { bubbles: true }));
     }
-    $('midiPreviewBtn').click();
+    // The first Play is the count-down's, which starts an imported piece by itself; later ones are the button's.
+    if (i > 1) $('midiPreviewBtn').click();
     // A run has started once its end of piece is armed (the first Play loads the SoundFont into the synthesizer).
-    await until('playing', () => ctxState() === 'running' && window.midiPreviewState.timer, i === 1 ? 600000 : 120000);
+    await until(
+      i === 1 ? "the count-down's Play" : 'playing',
+      () => ctxState() === 'running' && window.midiPreviewState?.timer && window.midiPreviewState.isPaused !== true,
+      i === 1 ? 600000 : 120000,
+    );
     // A context found stuck at this Play was closed and the run plays on a new one.
     const playing = window.midiPreviewState.ctx;
     cycle = { rewound, replaced: before !== null && playing !== before };
     before = playing;
-    await sleep(PLAY_MS);
+    // Played for PLAY_MS of the piece (the playhead's time: a busy machine may hold the run for a while).
+    const from = playhead();
+    await until('the run played', () => playhead() - from >= PLAY_MS / 1000 || !window.midiPreviewState.timer);
     tvReport('played', { n: i, ...kept() });
     // The shell reads the memory while the first Play sounds.
     if (i === 1) await sleep(1000);
     $('midiPreviewBtn').click();
-    // Paused for a while: the page suspends the idle context (a page that pauses by suspending does so at once).
-    await until('paused', () => window.midiPreviewState.isPaused === true && ctxState() === 'suspended');
-    await sleep(1500);
+    if (PAUSE_MS > 0) {
+      // A player's pause of PAUSE_MS: the page may or may not suspend its context meanwhile.
+      await until('paused', () => window.midiPreviewState.isPaused === true);
+      await sleep(PAUSE_MS - 3000);
+    } else {
+      // Paused until the page suspends the idle context, and read a moment later, as the earlier figures were.
+      await until('paused', () => window.midiPreviewState.isPaused === true && ctxState() === 'suspended');
+      await sleep(1500);
+    }
     tvReport('cycle', { n: i, ...cycle, ...kept() });
+    // The shell reads the memory of this cycle meanwhile.
     await sleep(3000);
     // A context to be found stuck at the next Play: its clock stands still once resumed, as after the web view's
     // suspend race, so that the page replaces it.

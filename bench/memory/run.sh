@@ -13,6 +13,8 @@
 # STUCK_CYCLES="3 6" makes the context found stuck at the Play of those cycles (its clock stands still once resumed, as
 # after the web view's suspend race), so that the page closes it and plays on a new one: what a replaced context
 # leaves behind shows in the figures.
+# PAUSE_S=8 pauses each cycle for that many seconds, as a player does, whether or not the page suspended its context
+# by then (by default each pause lasts until the page has suspended it).
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,6 +58,7 @@ stalled() {
   printf 'const MIDI_B64 = "%s";\n' "$(base64 -w0 "$midi")"
   printf 'const MIDI_NAME = "%s";\n' "$(basename "$midi")"
   printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
+  printf 'const PAUSE_MS = %d;\n' "$((${PAUSE_S:-0} * 1000))"
   printf 'const STUCK_CYCLES = [%s];\n' "$(echo ${STUCK_CYCLES:-} | tr ' ' ',')"
   cat "$here/import_piece.js" "$here/page.js"
 } >"$TV_TMP/bench-page.js"

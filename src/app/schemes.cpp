@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/main_thread.hpp"
 #include "common/log.hpp"
 #include "context/asset_scope.hpp"
+#include "context/page_server.hpp"
 
 namespace tv::app {
 
@@ -15,6 +17,7 @@ namespace {
 struct SchemeData {
   const AppContext* context;
   const Folders* folders;
+  PageServer* page;
 };
 
 using ExtraHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -51,15 +54,19 @@ void finish_with_error(WebKitURISchemeRequest* request, const char* what) {
   g_error_free(error);
 }
 
+// Unpacked on the page server's workers; the request is finished back on the main thread, which WebKit requires.
 void on_page_request(WebKitURISchemeRequest* request, gpointer user) {
   const auto* data = static_cast<const SchemeData*>(user);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  auto response = serve_page_request(*data->context->assets.table, path ? path : "");
-  if (!response) {
-    finish_with_error(request, "not found");
-    return;
-  }
-  finish_with_bytes(request, std::move(response->bytes), response->content_type);
+  g_object_ref(request);
+  data->page->serve(path ? path : "", [request](std::optional<PageResponse> response) {
+    if (response) {
+      finish_with_bytes(request, std::move(response->bytes), response->content_type);
+    } else {
+      finish_with_error(request, "not found");
+    }
+    g_object_unref(request);
+  });
 }
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer user) {
@@ -150,7 +157,8 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer user) {
 }  // namespace
 
 void register_schemes(WebKitWebContext* context, const AppContext& app_context, const Folders& folders) {
-  auto* data = new SchemeData{&app_context, &folders};  // lives as long as the process: the schemes never go away
+  // Lives as long as the process: the schemes never go away.
+  auto* data = new SchemeData{&app_context, &folders, new PageServer(*app_context.assets.table, dispatch)};
   webkit_web_context_register_uri_scheme(context, kPageScheme, on_page_request, data, nullptr);
   webkit_web_context_register_uri_scheme(context, kAssetScheme, on_asset_request, data, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -43,15 +43,23 @@ export function darkenPixels(data) {
     for (let v = 0; v < 256; v += 1) for (let i = 0; i < 9; i += 1) table[i * 256 + v] = HUE_180[i] * (1 - v / 255);
   }
   const t = table;
-  // Pictures come in runs of one colour (the label band, flat areas): a run is computed once.
-  let [r0, g0, b0, r1, g1, b1] = [-1, -1, -1, 0, 0, 0];
+  // Pictures come in runs of one colour (the label band, flat areas): a run is computed once. The loop takes no
+  // array apart: it mostly runs once per page, before the engine has compiled it.
+  let r0 = -1;
+  let g0 = -1;
+  let b0 = -1;
+  let r1 = 0;
+  let g1 = 0;
+  let b1 = 0;
   for (let p = 0; p < data.length; p += 4) {
     if (data[p + 3] === 0) continue;
     const r = data[p];
     const g = data[p + 1];
     const b = data[p + 2];
     if (r !== r0 || g !== g0 || b !== b0) {
-      [r0, g0, b0] = [r, g, b];
+      r0 = r;
+      g0 = g;
+      b0 = b;
       r1 = finish(t[r] + t[256 + g] + t[512 + b]);
       g1 = finish(t[768 + r] + t[1024 + g] + t[1280 + b]);
       b1 = finish(t[1536 + r] + t[1792 + g] + t[2048 + b]);
@@ -61,6 +69,21 @@ export function darkenPixels(data) {
     data[p + 2] = b1;
   }
   return data;
+}
+
+/**
+ * Turns a few small pictures of its own: the first tiles of a piece are turned once, mostly before the script engine
+ * has compiled the loop, several times slower than later; a page calls this while it is idle, before that. Answers
+ * the pixels turned.
+ */
+export function warmDarkLook(passes = 6, pixels = 2048) {
+  const data = new Uint8ClampedArray(pixels * 4);
+  for (let k = 0; k < passes; k += 1) {
+    // Every pixel a new colour, so that no run is taken as one.
+    for (let i = 0; i < data.length; i += 1) data[i] = i % 4 === 3 ? 255 : (i * 37 + k * 11 + (i >> 5)) & 255;
+    darkenPixels(data);
+  }
+  return passes * pixels;
 }
 
 /**

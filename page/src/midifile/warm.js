@@ -1,9 +1,11 @@
-// The reader warmed once the page is up: shortly after start-up, when the page is idle, it reads a small file of its
-// own a few times, so that the script engine has compiled the reader's loops before the user's first import (a
-// first read of a large file otherwise runs mostly uncompiled, several times slower than the next ones).
+// The import warmed once the page is up: shortly after start-up, when the page is idle, the reader reads a small file
+// of its own a few times and the tiles' dark look turns a few small pictures, so that the script engine has compiled
+// their loops before the user's first import (a first read of a large file, and the first tiles' dark look, otherwise
+// run mostly uncompiled, several times slower than the next ones).
 import { afterPaint, onWindowLoad } from '../core/startup.js';
 import { attempt } from '../core/report.js';
 import { parseMidi } from './smf_read.js';
+import { warmDarkLook } from '../core/dark_look.js';
 
 const PASSES = 6;
 const NOTES = 600;
@@ -30,7 +32,8 @@ export function warmUpFile(notes = NOTES) {
   return new Uint8Array([...header, 0x4d, 0x54, 0x72, 0x6b, ...u32(ev.length), ...ev]);
 }
 
-/** Where the warm-up of a window stands: "waiting", then "done" with the notes the last pass read. */
+/** Where the warm-up of a window stands: "waiting", then "done" with the notes the last pass read and the pixels the
+ * dark look turned. */
 const warmUps = new WeakMap();
 
 export const readerWarmUp = (win) => warmUps.get(win) ?? null;
@@ -47,7 +50,7 @@ function warm(win) {
     const song = parseMidi(bytes);
     notes = song.tracks[0].notes.length;
   }
-  warmUps.set(win, { state: 'done', notes });
+  warmUps.set(win, { state: 'done', notes, pixels: warmDarkLook() });
 }
 
 /** Warms the reader once the window has loaded, its first frame has been painted and the page is idle. */

@@ -3,7 +3,7 @@ import { setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { touchAudio } from '../sound/audio_idle.js';
+import { PAUSED_IDLE_MS, touchAudio } from '../sound/audio_idle.js';
 import { suspendAudio } from '../sound/audio_quiet.js';
 import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
 import { followFromTime, showSeek } from './seek.js';
@@ -100,12 +100,12 @@ export function restartRun(win, track) {
 
 /**
  * A Pause: the run ends as at a stop, but the player keeps its context (running: the sound area suspends it once it
- * has been idle a few seconds) for the next Play to go on from the paused position.
+ * has been paused for a while) for the next Play to go on from the paused position.
  */
 export function pauseRun(win) {
   const st = win.midiPreviewState;
   endRun(win, st);
-  touchAudio(win, st.ctx);
+  touchAudio(win, st.ctx, PAUSED_IDLE_MS);
   attempt('stop: emptyParticles', () => emptyParticles(win));
 }
 

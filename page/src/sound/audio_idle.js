@@ -1,10 +1,13 @@
 // Idle audio: a running audio context costs CPU even when it renders silence (the SoundFont worklet computes every
 // block). Each watched context is suspended once it has been quiet for a few seconds and nothing holds it, and woken
 // before the next sound: `wake(ctx)` resumes it and starts the quiet time again; a resume by anyone else does too.
-// Its suspends and resumes go through the window's quiet steps (audio_quiet.js).
+// Its suspends and resumes go through the window's quiet steps (audio_quiet.js). A paused player's context gets a
+// longer quiet time: every suspend risks leaving the web view's audio output stuck (see audio_quiet.js), and a player
+// who pauses mostly plays again within a few seconds, which then resumes nothing.
 import { createAudioQuiet, resumeAudio } from './audio_quiet.js';
 
 export const IDLE_SUSPEND_MS = 5000;
+export const PAUSED_IDLE_MS = 20000;
 
 const keepers = new WeakMap();
 
@@ -21,10 +24,10 @@ export function createAudioIdle({
 }) {
   const watched = new Map();
 
-  function arm(ctx) {
+  function arm(ctx, ms = idleMs) {
     const entry = watched.get(ctx);
     clock.clearTimeout(entry.timer);
-    entry.timer = ctx.state === 'running' ? clock.setTimeout(() => sleep(ctx), idleMs) : null;
+    entry.timer = ctx.state === 'running' ? clock.setTimeout(() => sleep(ctx), ms) : null;
   }
 
   function sleep(ctx) {
@@ -59,9 +62,9 @@ export function createAudioIdle({
     arm(ctx);
   }
 
-  /** Starts the quiet time of `ctx` again, without resuming it. */
-  function touch(ctx) {
-    if (ctx && watched.has(ctx)) arm(ctx);
+  /** Starts the quiet time of `ctx` again (`ms` long, else the usual one), without resuming it. */
+  function touch(ctx, ms) {
+    if (ctx && watched.has(ctx)) arm(ctx, ms);
   }
 
   return { watch, wake, touch };
@@ -80,7 +83,10 @@ export function wakeAudio(win, ctx) {
   return resumeAudio(win, ctx);
 }
 
-/** Starts the quiet time of `ctx` again (a sound that rings out after its last call, such as a release or an echo). */
-export function touchAudio(win, ctx) {
-  keepers.get(win)?.touch(ctx);
+/**
+ * Starts the quiet time of `ctx` again (a sound that rings out after its last call, such as a release or an echo);
+ * `ms` gives it another length (PAUSED_IDLE_MS after a Pause).
+ */
+export function touchAudio(win, ctx, ms) {
+  keepers.get(win)?.touch(ctx, ms);
 }

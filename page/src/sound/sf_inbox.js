@@ -12,6 +12,12 @@ export const INBOX_FUNCTION = 'tvSoundFontInbox';
  * `total` (when known) sizes the joined file at once; a body longer or shorter than it answers an error.
  */
 export function installSoundFontInbox(host, name) {
+  // The worklet's script engine collects only as it allocates, and a worklet at rest (or suspended) allocates nothing:
+  // a piece or a file left to the collector can stay in memory for the whole session. Each is let go at once instead
+  // (an engine without ArrayBuffer's transfer leaves it to its collector).
+  const release = (buffer) => {
+    if (typeof buffer.transfer === 'function') buffer.transfer(0);
+  };
   host[name] = (synth, { port, total }) => {
     const sized = Number.isSafeInteger(total) && total >= 0;
     let whole = sized ? new Uint8Array(total) : null;
@@ -36,6 +42,7 @@ export function installSoundFontInbox(host, name) {
         if (whole) whole.set(piece, at);
         else parts.push(piece);
         at += piece.byteLength;
+        if (whole) release(data.bytes);
       } else if (data?.end) {
         if (!whole && !parts) return;
         if (whole && at !== whole.byteLength) {
@@ -48,6 +55,7 @@ export function installSoundFontInbox(host, name) {
           for (const piece of parts) {
             whole.set(piece, to);
             to += piece.byteLength;
+            release(piece.buffer);
           }
         }
         const bytes = whole.buffer;
@@ -55,6 +63,7 @@ export function installSoundFontInbox(host, name) {
         parts = null;
         Promise.resolve()
           .then(() => synth.loadSFont(bytes))
+          .finally(() => release(bytes))
           .then(
             (id) => finish({ id }),
             (error) => finish({ error: String(error?.message ?? error) }),

@@ -3,6 +3,7 @@ import { resumeIfSuspended } from './preview_audio.js';
 import { synthCall } from './synth_calls.js';
 import { SF_BASE_GAIN } from './sf_records.js';
 import { describeError, reportToLog } from '../core/page_log.js';
+import { report } from '../core/report.js';
 
 export const PRELOAD_TIMEOUT_MS = 3500;
 
@@ -54,8 +55,9 @@ export function createSoundFontPreload(parts) {
     // pile at once, in one long task.
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
-    // A prefetch that fails is met again, and reported, by the synthesizer's own load just below.
-    await engine.prefetchSoundFont?.().catch(() => undefined);
+    // The synthesizer's own load just below asks for the SoundFont again, so a failed prefetch costs only the head
+    // start; it is told once all the same, as the second ask may well succeed and never say why the first failed.
+    await engine.prefetchSoundFont?.().catch((error) => report('SoundFont prefetch', error));
     await resume(ctx);
     const setupsBefore = engine.setups();
     const rec = await engine.previewEnsure(ctx, audio.destination(ctx));

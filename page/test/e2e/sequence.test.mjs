@@ -99,7 +99,7 @@ test('Play/Pause and seek on the player bar', async () => {
     at: window.getCurrentPlayheadSec(),
   }));
   assert.equal(paused.btn, '▶');
-  // Paused for a few seconds, the idle context is suspended; the playhead stands still all along.
+  // Paused for a while, the idle context is suspended; the playhead stands still all along.
   await page.waitForFunction(() => window.midiPreviewState.ctx?.state === 'suspended');
   const still = await page.evaluate(() => window.getCurrentPlayheadSec());
   assert.ok(Math.abs(still - paused.at) < 0.02, `the playhead stands still while paused (${paused.at} -> ${still})`);

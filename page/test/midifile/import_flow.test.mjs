@@ -264,7 +264,7 @@ test('opening an imported track docks the tool windows once, as the file preset 
   );
 });
 
-test('the reader is warmed once start-up is over and the page is idle, and reads later files as before', async () => {
+test('the reader and the dark look are warmed once start-up is over and the page is idle, and reads later files as before', async () => {
   const { clock, load, win } = midiPage();
   const idle = [];
   win.requestIdleCallback = (fn) => idle.push(fn);
@@ -278,6 +278,10 @@ test('the reader is warmed once start-up is over and the page is idle, and reads
   await clock.advance(FRAME_MS);
   assert.deepEqual([readerWarmUp(win).state, idle.length], ['waiting', 1], 'after the first frame, it waits for idle');
   idle[0]();
-  assert.deepEqual(readerWarmUp(win), { state: 'done', notes: 600 }, 'the warm-up file reads in full');
+  assert.deepEqual(
+    readerWarmUp(win),
+    { state: 'done', notes: 600, pixels: 6 * 2048 },
+    'the warm-up file reads in full; the dark look turns its pictures',
+  );
   assert.deepEqual(read(), before);
 });

@@ -6,7 +6,9 @@ import { installPlayback } from '../../src/playback/install.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 import { statusLines } from '../support/status.mjs';
-import { CLOCK_STILL_MS, bindAudioQuiet, suspendAudio } from '../../src/sound/audio_quiet.js';
+import { CLOCK_STILL_MS, audioStates, bindAudioQuiet, suspendAudio } from '../../src/sound/audio_quiet.js';
+import { IDLE_SUSPEND_MS, PAUSED_IDLE_MS, bindAudioIdle, createAudioIdle } from '../../src/sound/audio_idle.js';
+import { transportPaused } from '../../src/core/transport.js';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
   <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
@@ -294,6 +296,40 @@ test('Pause ends the run at once and leaves the context running; Play goes on fr
   assert.equal(p.statuses.at(-1), 'Lecture');
   await p.clock.advance(500);
   assert.ok(near(p.win.getCurrentPlayheadSec(), pausedAt + 0.4), `playhead ${p.win.getCurrentPlayheadSec()}`);
+  p.page.close();
+});
+
+test('a Play soon after a Pause finds its context never suspended; a long pause lets the idle keeper suspend it', async () => {
+  const p = quietPlayer();
+  // The sound area's idle keeper: the player holds its context while it plays.
+  const idle = bindAudioIdle(
+    p.win,
+    createAudioIdle({
+      clock: p.clock,
+      busy: (ctx) => p.st().ctx === ctx && !transportPaused(p.win),
+      states: audioStates(p.win),
+    }),
+  );
+  idle.watch(p.ctx);
+  await p.win.previewTrack(0);
+  await p.clock.advance(1000);
+  p.click();
+  assert.equal(p.st().isPaused, true);
+  // Paused longer than the idle time of a context nobody uses, and played again.
+  await p.clock.advance(IDLE_SUSPEND_MS * 2);
+  p.ack();
+  p.click();
+  await p.clock.advance(300);
+  assert.deepEqual(p.states, [], 'neither suspended nor resumed');
+  assert.deepEqual(p.quiet, [], 'the synthesizer was never told to go quiet');
+  assert.equal(p.st().isPaused, false);
+  p.click();
+  await p.clock.advance(PAUSED_IDLE_MS - 1);
+  assert.deepEqual(p.quiet, [], 'still running just before the paused quiet time ends');
+  await p.clock.advance(1);
+  p.ack();
+  await p.clock.advance(0);
+  assert.equal(p.ctx.state, 'suspended');
   p.page.close();
 });
 

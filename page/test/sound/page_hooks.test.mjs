@@ -218,6 +218,33 @@ test('preload', async (t) => {
     assert.deepEqual(order, ['context', 'fetch']);
     assert.equal(made.synths[0].loaded.length, 1);
   });
+  await t.test('a prefetch that fails is reported once, and the load still finds the SoundFont', async () => {
+    const s = preloadSetup();
+    let asked = 0;
+    const url = async () => {
+      asked += 1;
+      if (asked === 1) throw new Error('no resource folder yet');
+      return 'sf';
+    };
+    const made = makeEngine(s.ctx, s.clock, {
+      soundFont: { url, fetchPieces: async () => downloadOf(new ArrayBuffer(4)) },
+    });
+    const audio = createPreviewAudio(s.win, () => s.ctx);
+    const preload = createSoundFontPreload({ engine: made.engine, audio, ui: s.ui, clock: s.clock });
+    const reports = [];
+    forgetReports();
+    const remove = addReportSink((label, error) => reports.push([label, error.message]));
+    try {
+      const done = preload.preloadWithUI();
+      await s.clock.advance(2000);
+      await done;
+    } finally {
+      remove();
+    }
+    assert.deepEqual(reports, [['SoundFont prefetch', 'no resource folder yet']]);
+    assert.equal(made.synths[0].loaded.length, 1);
+    assert.equal(s.status(), 'Ready');
+  });
   await t.test('a failed load shows the error status', async () => {
     const s = preloadSetup({ engine: { library: { available: () => false } } });
     await s.preload.preloadWithUI();

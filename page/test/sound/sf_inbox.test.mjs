@@ -67,3 +67,48 @@ test('a broken download or a refused load ends in an error and loads nothing', a
     });
   }
 });
+
+/**
+ * Records the byte length of every buffer let go through ArrayBuffer's transfer while the test runs (Node 20 lacks
+ * it; the stand-in moves the bytes out and leaves the buffer detached, as the engines' own does).
+ */
+function watchReleases(t) {
+  const own = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, 'transfer');
+  const released = [];
+  Object.defineProperty(ArrayBuffer.prototype, 'transfer', {
+    configurable: true,
+    writable: true,
+    value(length = this.byteLength) {
+      released.push(this.byteLength);
+      const moved = new Uint8Array(length);
+      moved.set(new Uint8Array(this, 0, Math.min(length, this.byteLength)));
+      structuredClone(this, { transfer: [this] });
+      return moved.buffer;
+    },
+  });
+  t.after(() => {
+    if (own) Object.defineProperty(ArrayBuffer.prototype, 'transfer', own);
+    else delete ArrayBuffer.prototype.transfer;
+  });
+  return released;
+}
+
+test('the worklet lets go of each piece once joined and of the file once loaded or refused', async (t) => {
+  const released = watchReleases(t);
+  for (const [name, total, refuse] of [
+    ['its size known', 7, null],
+    ['its size not known', null, null],
+    ['the synthesizer refusing the file', 7, 'not a SoundFont'],
+  ]) {
+    await t.test(name, async () => {
+      released.length = 0;
+      const w = worklet({ refuse });
+      const d = download([[1, 2, 3], [4], [5, 6, 7]], total);
+      const load = loadSoundFontInPieces(win, w.synth, d.download);
+      if (refuse) await assert.rejects(load, { message: refuse });
+      else assert.equal(await load, 1);
+      assert.deepEqual(released, [3, 1, 3, 7], 'the three pieces, then the joined file');
+      assert.equal(w.files[0].byteLength, 0, 'the file given to the synthesizer is let go');
+    });
+  }
+});
