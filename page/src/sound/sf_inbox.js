@@ -18,6 +18,22 @@ export function installSoundFontInbox(host, name) {
   const release = (buffer) => {
     if (typeof buffer.transfer === 'function') buffer.transfer(0);
   };
+  // The synthesizer library's loadSFont copies the file into the library's file system before reading it, and that
+  // copy would be left to the collector too. The file goes into the file system as it is (owned, not copied), the
+  // synthesizer reads it from there as loadSFont has it do, and the file is removed.
+  const loadFile = (synth, bytes) => {
+    const lib = host.wasmModule;
+    const path = `/tv-soundfont-${Date.now()}.sf2`;
+    lib.FS.writeFile(path, new Uint8Array(bytes), { canOwn: true });
+    try {
+      const raw = synth.getRawSynthesizer();
+      const id = lib.ccall('fluid_synth_sfload', 'number', ['number', 'string', 'number'], [raw, path, 1]);
+      if (id === -1) throw new Error(lib.ccall('fluid_synth_error', 'string', ['number'], [raw]));
+      return id;
+    } finally {
+      lib.FS.unlink(path);
+    }
+  };
   host[name] = (synth, { port, total }) => {
     const sized = Number.isSafeInteger(total) && total >= 0;
     let whole = sized ? new Uint8Array(total) : null;
@@ -62,7 +78,7 @@ export function installSoundFontInbox(host, name) {
         whole = null;
         parts = null;
         Promise.resolve()
-          .then(() => synth.loadSFont(bytes))
+          .then(() => loadFile(synth, bytes))
           .finally(() => release(bytes))
           .then(
             (id) => finish({ id }),

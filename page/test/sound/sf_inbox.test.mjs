@@ -93,7 +93,7 @@ function watchReleases(t) {
   return released;
 }
 
-test('the worklet lets go of each piece once joined and of the file once loaded or refused', async (t) => {
+test('the worklet lets go of each piece once joined and of the file once loaded or refused, and copies it nowhere', async (t) => {
   const released = watchReleases(t);
   for (const [name, total, refuse] of [
     ['its size known', 7, null],
@@ -108,7 +108,12 @@ test('the worklet lets go of each piece once joined and of the file once loaded 
       if (refuse) await assert.rejects(load, { message: refuse });
       else assert.equal(await load, 1);
       assert.deepEqual(released, [3, 1, 3, 7], 'the three pieces, then the joined file');
-      assert.equal(w.files[0].byteLength, 0, 'the file given to the synthesizer is let go');
+      assert.equal(w.files.size, 0, 'the file is removed');
+      assert.deepEqual(
+        w.held.map((b) => b.byteLength),
+        [0],
+        'the file system held the joined file itself, let go with it',
+      );
     });
   }
 });

@@ -1,0 +1,85 @@
+// What the page's thread and its bridge calls do while the page starts (bench/bridge/start_trace.sh). Records, by
+// wall-clock time: every call the page sends to the host and its answer (the bridge's own events), the page thread's
+// holds (a 5 ms timer that came late by more than HOLD_MS), and marks of the start-up steps (audio context, worklet
+// modules, workers, fetches, the SoundFont pill, the Home picture changes, the SoundFont loaded). Then it times the
+// starting round trips as bench/bridge does (page_roundtrip.js) and reports the slow groups with the rest.
+const HOLD_MS = 25;
+(() => {
+  const now = () => performance.timeOrigin + performance.now();
+  const trace = { t0: now(), calls: [], answers: [], holds: [], marks: [] };
+  window.tvStartTrace = trace;
+  const mark = (what) => trace.marks.push([what, now()]);
+  window.addEventListener('__tv_host_message', (event) => {
+    const call = JSON.parse(event.detail);
+    trace.calls.push([now(), call.cmd, call.callback, call.error]);
+  });
+  window.addEventListener('__tv_host_answer', (event) => {
+    const answer = String(event.detail);
+    trace.answers.push([now(), Number(answer.slice(0, answer.indexOf(','))), answer.length]);
+  });
+  let last = now();
+  setInterval(() => {
+    const t = now();
+    if (t - last > HOLD_MS) trace.holds.push([last, t - last]);
+    last = t;
+  }, 5);
+  const NativeContext = window.AudioContext;
+  window.AudioContext = function AudioContext(...args) {
+    mark('audio context made');
+    const context = new NativeContext(...args);
+    mark('audio context made: back');
+    return context;
+  };
+  window.AudioContext.prototype = NativeContext.prototype;
+  const addModule = AudioWorklet.prototype.addModule;
+  AudioWorklet.prototype.addModule = function traced(url, ...rest) {
+    const name = String(url).split('/').pop().slice(0, 40);
+    mark(`worklet module ${name}`);
+    const added = addModule.call(this, url, ...rest);
+    added.then(
+      () => mark(`worklet module ${name}: added`),
+      () => mark(`worklet module ${name}: failed`),
+    );
+    return added;
+  };
+  const NativeWorker = window.Worker;
+  window.Worker = function Worker(...args) {
+    mark('worker made');
+    return new NativeWorker(...args);
+  };
+  window.Worker.prototype = NativeWorker.prototype;
+  new MutationObserver((records) => {
+    for (const record of records) {
+      const element = record.target.nodeType === 1 ? record.target : record.target.parentElement;
+      if (element?.id === 'sfLoadStatus') mark(`pill ${element.textContent}`);
+      else if (record.attributeName === 'data-bg-id') mark('Home picture change');
+    }
+  }).observe(document.documentElement, {
+    subtree: true,
+    childList: true,
+    characterData: true,
+    attributes: true,
+    attributeFilter: ['data-bg-id'],
+  });
+  const loaded = setInterval(() => {
+    if (!window.__sfLoadedOnce) return;
+    mark('SoundFont loaded');
+    clearInterval(loaded);
+  }, 20);
+  window.addEventListener('load', () => {
+    mark('load');
+    setTimeout(async () => {
+      const greet = () => window.__HOST__.core.invoke('greet', { name: 'bench' });
+      mark('starting round trips');
+      const starting = await window.tvTimeRoundTrips(greet, window.tvBenchRounds ?? 5000, { keepGroups: true });
+      mark('starting round trips: over');
+      starting.slowGroups = starting.groups
+        .filter(([, mean]) => mean > 3 * starting.medianMs)
+        .map(([t, mean]) => [t + performance.timeOrigin, mean]);
+      delete starting.groups;
+      tvReport('starting', starting);
+      tvReport('trace', trace);
+      tvDone();
+    }, 1000);
+  });
+})();

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Where the bridge's calls wait while the page starts: one start of the program with start_trace.js in its page;
+# prints the page's own calls (sent, answered, by what the page's thread was doing), the holds of the page's thread
+# with the start-up steps around them, and the slow groups of the starting round trips (as bench/bridge times them).
+# The wait of a call splits into its way to the host and back only with the host's side of the trace, which the
+# program does not keep: a call answered late while the page's thread was held waited for the page.
+# Usage: bench/bridge/start_trace.sh BUILD_DIR
+source "$(dirname "$0")/../../tests/window/support/lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+{
+  printf 'window.tvBenchRounds = %s;\n' "${TV_BENCH_ROUNDS:-5000}"
+  cat "$here/timing.js" "$here/start_trace.js"
+} >"$TV_TMP/trace.js"
+tv_start_display
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
+export GST_REGISTRY_1_0="$TV_TMP/gst-registry.bin"
+tv_page_script "$here/audio_start.js"
+tv_start_program
+tv_page_result audio 120 >/dev/null
+tv_stop_program
+tv_page_script "$TV_TMP/trace.js"
+load=$(cut -d' ' -f1 /proc/loadavg)
+rm -rf "$TV_TMP/home"
+tv_start_program
+tv_page_result trace 300 >"$TV_TMP/trace.json"
+tv_page_result starting 10 >"$TV_TMP/starting.json"
+tv_stop_program
+/usr/bin/python3 - "$TV_TMP/trace.json" "$TV_TMP/starting.json" "$load" <<'PY'
+import json, sys
+trace, starting = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
+t0 = trace["t0"]
+answers = {cb: t for t, cb, _ in trace["answers"]}
+holds = trace["holds"]
+def held(a, b):
+    return sum(max(0, min(b, h + d) - max(a, h)) for h, d in holds)
+print(f"page start (load average {sys.argv[3]}), times in ms from the page script's start:")
+print("  the page's own calls: sent, answered, waited; of the wait, the page's thread was held")
+for t, cmd, cb, err in trace["calls"]:
+    if cmd == "greet":
+        continue
+    done = answers.get(cb, answers.get(err))
+    if done is None:
+        print(f"    {cmd:36s} {t - t0:7.0f}  not answered")
+        continue
+    print(f"    {cmd:36s} {t - t0:7.0f} {done - t0:7.0f} {done - t:6.0f} {held(t, done):6.0f}")
+print("  holds of the page's thread over 100 ms, with the steps marked within 1 s before them:")
+for h, d in holds:
+    if d < 100:
+        continue
+    near = [m for m, t in trace["marks"] if h - 1000 <= t <= h + d and not m.startswith("pill Loading… ")]
+    print(f"    {h - t0:7.0f} {d:6.0f}  {'; '.join(near)}")
+print("  marks:")
+for m, t in trace["marks"]:
+    if not m.startswith("pill Loading… ") or m.endswith("0%"):
+        print(f"    {t - t0:7.0f}  {m}")
+print(f"  starting round trips: median {starting['medianMs']:.2f} ms, p99 {starting['p99Ms']:.2f} ms; groups over 3x the median:")
+for t, mean in starting["slowGroups"]:
+    print(f"    {t - t0:7.0f} {mean:6.1f}  held {held(t, t + 25 * mean):5.0f}")
+PY
