@@ -7,10 +7,10 @@ export function handover() {
   return {
     /** The window's steps: an object of functions. */
     give: (win, steps) => void given.set(win, steps),
-    /** Runs one step of the window's steps, if they were given. */
+    /** Runs one step of the window's steps, if they were given: its answer, else undefined. */
     run: (win, label, step, ...args) => {
       const steps = given.get(win);
-      if (steps) attempt(label, () => steps[step](...args));
+      return steps ? attempt(label, () => steps[step](...args)) : undefined;
     },
   };
 }

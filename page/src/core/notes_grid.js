@@ -1,11 +1,11 @@
 // The notes grid is drawn by the grid area, which itself reads the fingering binding: the fingering tools and the
-// frame ask for a rebuild, a mark or the sequence note label's naming through here. The grid hands its steps over
+// frame ask for a rebuild, a mark, the sequence note label's naming or a note's key colour through here. The grid hands its steps over
 // when it is installed; until then each does nothing.
 import { handover } from './handover.js';
 
 const grid = handover();
 
-/** Hands over the window's grid: `{ render(), highlight(note), refreshLabel() }`. */
+/** Hands over the window's grid: `{ render(), highlight(note), refreshLabel(), keyFill(note, pulse) }`. */
 export const setNotesGrid = grid.give;
 
 /** Rebuilds the grid's buttons (the binding, the naming, the sort or the saxophone key changed). */
@@ -16,3 +16,6 @@ export const markGridNote = (win, note) => grid.run(win, 'notes grid mark', 'hig
 
 /** Writes the shown sequence note's label again in the grid's naming. */
 export const refreshGridNoteLabel = (win) => grid.run(win, 'notes grid label', 'refreshLabel');
+
+/** The fill of a pressed key of `note` in the note's colour (`pulse` scales its alpha); undefined without the grid. */
+export const pressedKeyFill = (win, note, pulse) => grid.run(win, 'notes grid key fill', 'keyFill', note, pulse);

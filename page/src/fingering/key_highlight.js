@@ -2,7 +2,7 @@
 import { idxToRegion, imageDrawable, maskImgs } from './chart.js';
 import { regionsOfNote } from './binding.js';
 import { normalizeNoteKey } from './note_key.js';
-import { call } from '../core/surface.js';
+import { pressedKeyFill } from '../core/notes_grid.js';
 
 /** Region indices shown as pressed, in insertion order. */
 export const selected = new Set();
@@ -19,8 +19,7 @@ function sequenceShown(win) {
   return win.__qb_sequenceMode === true;
 }
 
-// The note colours belong to the notes grid, which imports this area: by name.
-const keyFill = (win) => call(win, 'pressedKeyFillStyle', currentNoteKey(win)) ?? PLAIN_KEY_FILL;
+const keyFill = (win) => pressedKeyFill(win, currentNoteKey(win)) ?? PLAIN_KEY_FILL;
 
 function paintKey(win, ctx, region, mask, fill) {
   const [x0, y0, x1, y1] = region.bbox;

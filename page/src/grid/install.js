@@ -65,6 +65,7 @@ export function installGrid(win) {
     render: () => renderNotesList(win),
     highlight: (note) => highlightActiveNote(win, note),
     refreshLabel: () => refreshSeqNoteLabel(win),
+    keyFill: (note, pulse) => pressedKeyFillStyle(win, note, pulse),
   });
   Object.assign(win, { __tvVezezoDoriGridDragActive: false, __tvVezezoDoriGridDragStableIdx: -1 });
   getOctaveDisplayOffset(win);

@@ -1,8 +1,8 @@
 // The recording state of REC `__tvVezezoDoriRecUiState` {phase, runId, resumeAfterCountdown} and its changes.
 import { hideCountdown } from './countdown.js';
-import { isHandEntryContext } from './context.js';
 import { updateRecButtonUi } from './rec_button.js';
 import { setStatus } from '../core/status.js';
+import { shouldCaptureLiveInput } from '../core/hand_entry.js';
 import { finalizeForPlayback } from '../live/capture.js';
 
 export const ACTIVE_PHASES = new Set(['countdown', 'recording', 'paused']);
@@ -14,8 +14,7 @@ export function recState(win) {
   return win.__tvVezezoDoriRecUiState;
 }
 
-/** Only a recording lets the live capture append played notes in hand entry. */
-export const shouldCaptureLiveInput = (win) => !isHandEntryContext(win) || recState(win).phase === 'recording';
+export { shouldCaptureLiveInput };
 
 const refresh = (win) => updateRecButtonUi(win);
 

@@ -1,9 +1,10 @@
 // Live capture on the page: played notes become tiles of the hand-entered sequence while its recording runs,
 // and each played note shows its fingering while the chart is shown.
 import { attempt } from '../core/report.js';
-import { bindAll, call, has } from '../core/surface.js';
+import { bindAll, call } from '../core/surface.js';
 import { showItems } from '../core/piece.js';
 import { byId } from '../core/dom.js';
+import { isHandEntryContext, shouldCaptureLiveInput } from '../core/hand_entry.js';
 import { markGridNote, refreshGridNoteLabel } from '../core/notes_grid.js';
 import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
@@ -19,15 +20,6 @@ function captureState(win) {
   win.__tvVezezoDoriLiveCaptureState = { clockTicks: 0, lastPerfMs: null, active: null };
   return win.__tvVezezoDoriLiveCaptureState;
 }
-
-const inContext = (win) =>
-  String(win.__tvCurrentMidiSource ?? '').toLowerCase() === 'manual' &&
-  String(win.__viewerMode ?? '').toLowerCase() === 'sequence';
-
-// Hand entry (which itself starts the capture) says whether its recording takes played notes; without hand entry
-// every note is taken. A gate that throws is reported under its name and takes nothing.
-const gateOpen = (win) =>
-  !has(win, '__tvVezezoDoriShouldCaptureLiveInput') || Boolean(call(win, '__tvVezezoDoriShouldCaptureLiveInput'));
 
 function keyOf(win, note) {
   const map = win.__tvFingering?.noteMap ?? {};
@@ -49,7 +41,7 @@ function commit(win, items, focusIdx) {
   win.__tvVezezoDoriLiveFocusIdx = Math.max(0, focusIdx);
   // The items stay committed to the sequence should the redraw fail.
   attempt('live capture redraw', () => rerenderAfterEdit(win, Math.max(0, focusIdx)));
-  keepFocusInView(win, Math.max(0, focusIdx), inContext);
+  keepFocusInView(win, Math.max(0, focusIdx), isHandEntryContext);
 }
 
 function timedItems(win) {
@@ -60,7 +52,7 @@ function timedItems(win) {
 }
 
 export function appendLiveNote(win, note, velocity) {
-  if (!inContext(win) || !gateOpen(win)) return;
+  if (!isHandEntryContext(win) || !shouldCaptureLiveInput(win)) return;
   const key = keyOf(win, note);
   if (!key) return;
   const state = captureState(win);
@@ -74,7 +66,7 @@ export function appendLiveNote(win, note, velocity) {
 }
 
 export function finishLiveNote(win, note, skipRedraw = false) {
-  if (!inContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length) return;
+  if (!isHandEntryContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length) return;
   const state = captureState(win);
   advanceClock(state, now(win), ticksPerMs(win.midiData));
   const idx = state.active?.idx;
@@ -83,7 +75,7 @@ export function finishLiveNote(win, note, skipRedraw = false) {
 
 export function finalizeForPlayback(win) {
   const state = captureState(win);
-  if (!inContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length || !state.active) return;
+  if (!isHandEntryContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length || !state.active) return;
   finishLiveNote(win, undefined, true);
   const focus = win.__tvVezezoDoriLiveFocusIdx;
   commit(win, win.lastSeqItems, typeof focus === 'number' ? focus : win.lastSeqItems.length - 1);

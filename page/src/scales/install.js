@@ -3,6 +3,7 @@ import { bindAll, bindState } from '../core/surface.js';
 import { afterPaint, onDomReady, onWindowLoad } from '../core/startup.js';
 import { attempt } from '../core/report.js';
 import { setKeyChangeStep } from '../core/sax_key.js';
+import { setScalesView } from '../core/scales_view.js';
 import { applyScalesLibrary, installScalesLibrary, scaleLibrary } from './library.js';
 import { practiceState } from './practice_state.js';
 import { loadScaleByRelPath } from './scale_loader.js';
@@ -26,6 +27,11 @@ export function installScales(win, maps) {
     __tvScalePracticeAfterScaleLoaded: () => afterLoaded(win),
     __tvScalePracticeExit: () => exitPractice(win),
     __scalesInit: () => scalesInit(win),
+  });
+  setScalesView(win, {
+    exitPractice: () => exitPractice(win),
+    init: () => scalesInit(win),
+    applyLibrary: (key) => applyScalesLibrary(win, key),
   });
   setKeyChangeStep(win, (key) => {
     applyScalesLibrary(win, key);

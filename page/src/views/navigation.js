@@ -10,6 +10,7 @@ import { applyDockPreset } from '../frame/dock_presets.js';
 import { recalcDock, syncCollapseBtnVisibility } from '../frame/collapse.js';
 import { tr } from '../i18n/current.js';
 import { getSaxKey } from '../core/sax_key.js';
+import { applyScalesLibraryFor, exitScalePractice, initScalesPage } from '../core/scales_view.js';
 import { applyZoom, updateZoomPolicySoon } from '../core/zoom.js';
 
 const show = (el, display = '') => {
@@ -44,7 +45,7 @@ export function setMidiSource(win, src) {
   win.__tvCurrentMidiSource = src === undefined || src === null ? '' : String(src);
   const isScale = win.__tvCurrentMidiSource === 'scale';
   syncCollapseBtnVisibility(win);
-  if (!isScale) call(win, '__tvScalePracticeExit');
+  if (!isScale) exitScalePractice(win);
   call(win, 'updateViewerHeader');
   if (!isScale) {
     win.__tvLastLoadedScaleName = '';
@@ -143,7 +144,7 @@ export function showViewerHome(win) {
 export function showViewerScales(win) {
   win.__viewerMode = 'scales';
   syncCollapseBtnVisibility(win);
-  call(win, '__tvScalePracticeExit');
+  exitScalePractice(win);
   Object.assign(win, {
     __tvCurrentImportedStableHash: '',
     __tvLastCapturedMidiHash: '',
@@ -158,8 +159,8 @@ export function showViewerScales(win) {
   for (const id of ['seqChainModeWrap', 'carnettoOnlyControls', 'carnettoNoteBlock']) hide(byId(win, id));
   forceLearnMode(win);
   applyDockPreset(win, 'scales');
-  call(win, '__tvApplyScalesLibrary', getSaxKey(win));
-  call(win, '__scalesInit');
+  applyScalesLibraryFor(win, getSaxKey(win));
+  initScalesPage(win);
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);
   recalcDock(win);

@@ -7,6 +7,7 @@ import { draw, loadSelectionFromNote, selected } from '../../src/fingering/key_h
 import { presetBindingCopy } from '../../src/fingering/preset_binding.js';
 import { redrawCurrentView } from '../../src/fingering/redraw.js';
 import { makeFakeImages } from './fakes.mjs';
+import { setNotesGrid } from '../../src/core/notes_grid.js';
 
 const images = makeFakeImages();
 chart.setImageMaker(images.make);
@@ -41,7 +42,7 @@ function fakePage({ note = '', fill, sequence = false, elements = {} } = {}) {
     },
     __qb_sequenceMode: sequence,
   };
-  if (fill) win.pressedKeyFillStyle = fill;
+  if (fill) setNotesGrid(win, { keyFill: fill });
   return { win, log };
 }
 

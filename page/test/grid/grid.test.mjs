@@ -4,6 +4,7 @@ import { compareNotesByColor, displayName, sortedNotes, sortedNotesByColor } fro
 import { invertBrightnessContrastHue180, parseColour } from '../../src/grid/colours.js';
 import { editingPage, placeAt } from '../editing/support/page.mjs';
 import { canvasUnits } from '../../src/sequence/canvas_units.js';
+import { pressedKeyFill } from '../../src/core/notes_grid.js';
 
 test('display names: naming, octave display and keys of another shape', async (t) => {
   const cases = [
@@ -52,6 +53,7 @@ test('note colours: the player colour of a key wins over its letter, and pressed
   assert.equal(p.win.pressedKeyFillStyle('C4'), 'rgba(16,32,48,0.85)');
   assert.equal(p.win.pressedKeyFillStyle('C4', 1.18), 'rgba(16,32,48,1)');
   assert.equal(p.win.pressedKeyFillStyle('?'), 'rgba(0,0,0,1)');
+  assert.equal(pressedKeyFill(p.win, 'C4'), 'rgba(16,32,48,0.85)', 'the fingering chart asks the grid the same');
   p.close();
 });
 

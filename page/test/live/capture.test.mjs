@@ -62,7 +62,9 @@ test('notes are appended held, finished by their own release, and the last 50 ar
   assert.deepEqual([items[0].startTicks, items[49].startTicks, s.clockTicks], [0, 240 * 49, 240 * 49]);
 });
 
-test('on the page, two note-ons capture two tiles, the first ending at the second; outside the context nothing', async () => {
+const RECORDING = () => ({ phase: 'recording', runId: 1, resumeAfterCountdown: false });
+
+test('on the page, two note-ons capture two tiles, the first ending at the second; paused or outside the context nothing', async () => {
   const p = capturePage();
   const { win, clock } = p;
   // Each capture goes through the sequence's own commit, which stores the timed list as an edit.
@@ -70,7 +72,11 @@ test('on the page, two note-ons capture two tiles, the first ending at the secon
   win.addEventListener('tv:piece-change', ({ detail }) => {
     if (detail.reason === 'edit' && detail.fields.includes('midiSeqDetailed')) commits.push(detail);
   });
-  Object.assign(win, { __tvCurrentMidiSource: 'manual', __viewerMode: 'sequence' });
+  Object.assign(win, {
+    __tvCurrentMidiSource: 'manual',
+    __viewerMode: 'sequence',
+    __tvVezezoDoriRecUiState: RECORDING(),
+  });
   win.performance.now = () => clock.now;
   win.appendLiveMidiNoteToVezezoDori(60, 90);
   await clock.advance(500);
@@ -84,6 +90,10 @@ test('on the page, two note-ons capture two tiles, the first ending at the secon
   assert.equal(p.$('noteSequence').value, 'C4 D4');
   assert.equal(commits.length, 3);
   assert.equal(win.lastSeqPlacedByIdx.length, 2, 'both tiles are laid out');
+  win.__tvVezezoDoriRecUiState.phase = 'paused';
+  win.appendLiveMidiNoteToVezezoDori(64, 90);
+  assert.equal(win.lastSeqItems.length, 2, 'a paused recording takes no note');
+  win.__tvVezezoDoriRecUiState.phase = 'recording';
   win.__viewerMode = 'fingering';
   win.appendLiveMidiNoteToVezezoDori(60, 90);
   assert.equal(win.lastSeqItems.length, 2);
@@ -115,6 +125,7 @@ test("a capture into a 90 BPM song is timed at 90 BPM and a note out of range fo
   Object.assign(win, {
     __tvCurrentMidiSource: 'manual',
     __viewerMode: 'sequence',
+    __tvVezezoDoriRecUiState: RECORDING(),
     lastSeqItems: [],
     midiData: song,
     __tvFingering: {

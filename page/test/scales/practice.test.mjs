@@ -7,6 +7,7 @@ import { readFileSync } from 'node:fs';
 import { createPageWindow } from '../support/page_window.mjs';
 import { installScales } from '../../src/scales/install.js';
 import { installLoop } from '../../src/practice/install.js';
+import { setMidiSource } from '../../src/views/navigation.js';
 
 const INDEX = readFileSync(new URL('../../index.html', import.meta.url), 'utf8');
 const DIALOG = INDEX.slice(INDEX.indexOf('<div id="scalePracticeBackdrop"'), INDEX.indexOf('<!-- Scales: end -->'));
@@ -76,7 +77,7 @@ test('practice mode: the difficulty sets the speed, the exit gives back the form
     assert.equal(win.loopState.enabled, loop, `loop switch ${loop}`);
   }
   assert.deepEqual([win.loopState.start, win.loopState.end], [0, 1], 'the whole scale');
-  win.__tvScalePracticeExit();
+  setMidiSource(win, 'import'); // another piece comes in: the viewer leaves the scale
   assert.equal(win.loopState.enabled, false, 'leaving practice ends the loop');
   assert.equal($('midiSpeed').value, '0.75', 'the speed from before the first load');
   assert.equal(changes, 3);
