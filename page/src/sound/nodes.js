@@ -38,6 +38,20 @@ export function makeNoise(ctx, buffer, loop) {
   return n;
 }
 
+/**
+ * Disconnects a voice once every one of its sources has ended: left connected, its nodes would stay in the context's
+ * graph, and in memory, for as long as the context lives (one set per note played).
+ */
+export function disconnectWhenEnded(sources, nodes) {
+  const playing = sources.filter(Boolean);
+  let left = playing.length;
+  const ended = () => {
+    left -= 1;
+    if (left === 0) for (const n of [...playing, ...nodes]) n.disconnect();
+  };
+  for (const s of playing) s.addEventListener('ended', ended, { once: true });
+}
+
 /** Connects the nodes in a row: chain(a, b, c) makes a → b → c; answers the last. */
 export function chain(...nodes) {
   for (let i = 0; i + 1 < nodes.length; i += 1) nodes[i].connect(nodes[i + 1]);

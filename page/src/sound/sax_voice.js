@@ -1,6 +1,6 @@
 // The built-in saxophone voice: sawtooth pair → shaper → three formants, breath noise, tone filters, envelope.
 import { cachedCurve, __makeSaxShaperCurve } from './shaper_curves.js';
-import { chain, makeFilter, makeGain, makeNoise, makeOsc, makeShaper } from './nodes.js';
+import { chain, disconnectWhenEnded, makeFilter, makeGain, makeNoise, makeOsc, makeShaper } from './nodes.js';
 
 /** Per type: formants [Hz, Q] ×3, low-pass, breath level and band, vibrato, drive, envelope, second oscillator, EQ. */
 export const SAX_TYPES = {
@@ -230,5 +230,6 @@ export function __createSaxVoice(ctx, saxType, freq, t0, t1, dest, noiseBuf, opt
     vibDepth,
     ...(tailVib ? [tailVib.lfo, tailVib.depth] : []),
   ];
+  disconnectWhenEnded([osc, osc2, vib, noise, tailVib?.lfo], [...nodes, out]);
   return { out, nodes, osc, osc2, vib, noise };
 }

@@ -53,6 +53,24 @@ test('saxophone voice routes breath noise and keeps the second oscillator mix', 
   assert.ok(breathGain, 'breath gain at the type level');
 });
 
+test('a saxophone note leaves nothing connected once all its sources have ended', () => {
+  const ctx = new FakeAudioContext();
+  const dest = ctx.createGain();
+  const vibTail = { on: true, tailMs: 180, rateHz: 5.5, depthCents: 18, noteEnd: 1.8 };
+  __createSaxVoice(ctx, 'alto', 440, 1, 2, dest, ctx.createBuffer(1, 10, 48000), { vibTail });
+  const sources = ctx.nodes.filter((n) => n.startedAt !== undefined);
+  assert.equal(sources.length, 5, 'two oscillators, vibrato, breath noise and tail vibrato');
+  const connected = () => ctx.nodes.filter((n) => n !== dest && n.outputs.length > 0);
+  // The tail vibrato stops first: the note still sounds through the rest.
+  for (const s of sources.slice(1)) ctx.end(s);
+  assert.ok(
+    connected().some((n) => n.outputs.includes(dest)),
+    'still sounding while a source plays',
+  );
+  ctx.end(sources[0]);
+  assert.deepEqual(connected(), []);
+});
+
 test('tail vibrato swell times', async (t) => {
   const alto = saxTypeParams('alto');
   for (const [name, t1, opt, expected] of [

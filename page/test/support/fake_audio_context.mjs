@@ -41,6 +41,7 @@ export class FakeNode {
     this.outputs = [];
     this.disconnected = false;
     this.onended = null;
+    this.listeners = [];
     for (const [name, value] of Object.entries(params)) this[name] = new FakeParam(value);
     ctx.nodes.push(this);
   }
@@ -51,6 +52,9 @@ export class FakeNode {
   disconnect() {
     this.outputs = [];
     this.disconnected = true;
+  }
+  addEventListener(type, fn, options) {
+    this.listeners.push({ type, fn, once: Boolean(options?.once) });
   }
   start(t = 0) {
     this.startedAt = t;
@@ -167,6 +171,11 @@ export class FakeAudioContext {
   }
   /** Ends a source as the audio thread would: its ended handler runs. */
   end(node) {
-    node.onended?.({ type: 'ended' });
+    const ev = { type: 'ended' };
+    node.onended?.(ev);
+    for (const l of node.listeners.filter((x) => x.type === 'ended')) {
+      if (l.once) node.listeners.splice(node.listeners.indexOf(l), 1);
+      l.fn(ev);
+    }
   }
 }

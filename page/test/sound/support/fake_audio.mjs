@@ -38,8 +38,12 @@ class FakeNode {
     this.kind = kind;
     this.outputs = [];
     this.disconnected = false;
+    this.listeners = [];
     for (const [name, value] of Object.entries(params)) this[name] = new FakeParam(value);
     ctx.nodes.push(this);
+  }
+  addEventListener(type, fn, options) {
+    this.listeners.push({ type, fn, once: Boolean(options?.once) });
   }
   connect(target) {
     if (this.ctx.failConnect?.(this, target)) throw new Error('connect failed');
@@ -65,6 +69,13 @@ export class FakeAudioContext {
     this.currentTime = 0;
     this.nodes = [];
     this.destination = new FakeNode(this, 'destination');
+  }
+  /** Ends a source as the audio thread would: its ended listeners run. */
+  end(node) {
+    for (const l of node.listeners.filter((x) => x.type === 'ended')) {
+      if (l.once) node.listeners.splice(node.listeners.indexOf(l), 1);
+      l.fn({ type: 'ended' });
+    }
   }
   createGain() {
     return new FakeNode(this, 'gain', { gain: 1 });
