@@ -35,3 +35,11 @@ web_detail() {
        END { printf "big %d heap %d anon %d file %d", mb["big"], mb["heap"], mb["anon"], mb["file"] }' \
     "/proc/$1/smaps" 2>/dev/null
 }
+
+# With JSC_logGC=1 in the environment the script engines log each collection: each engine's heap after its latest
+# collection (MB) and how many collections it made so far, read from the program's output FILE.
+engine_heaps_now() {
+  awk '/\[GC<0x[0-9a-f]+>: .*=> [0-9]+kb, p=/ { match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + RLENGTH - 7, 6)
+         after = $0; sub(/.*=> /, "", after); live[vm] = int(after / 1024); count[vm] += 1 }
+       END { for (vm in live) printf "%s %d MB after %d collections; ", vm, live[vm], count[vm] }' "$1"
+}

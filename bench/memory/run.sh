@@ -15,6 +15,8 @@
 # leaves behind shows in the figures.
 # PAUSE_S=8 pauses each cycle for that many seconds, as a player does, whether or not the page suspended its context
 # by then (by default each pause lasts until the page has suspended it).
+# JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections:
+# growth over cycles without a new collection is garbage not yet collected rather than memory the page keeps.
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -109,6 +111,7 @@ for n in $(seq "$cycles"); do
   grep -q '"replaced":true' <<<"$line" && fresh=yes && replaced=$((replaced + 1))
   grep -q '"rewound":true' <<<"$line" && fresh="$fresh,rew"
   printf '%-6s %-9s %8d %8d %8d  %-44s %s\n' "$n" "$fresh" "$ui" "$web" "$total" "$detail" "$line"
+  [ "${JSC_logGC:-0}" != 1 ] || echo "       script engines: $(engine_heaps_now "$TV_TMP/app.log")"
 done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
 echo "contexts replaced (found stuck at a Play): $replaced of $cycles cycles"

@@ -1,5 +1,6 @@
 // Where an import's time goes: a CPU profile of one import in headless Chromium, self time by function
-// (build the page with TOVALUNE_PAGE_DEBUG=1 for readable names). Usage: node bench/midi_import/profile.mjs [ROUNDS]
+// (build the page with TOVALUNE_PAGE_DEBUG=1 for readable names; TV_DIST serves another build of it).
+// Usage: node bench/midi_import/profile.mjs [ROUNDS]
 import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
 import { importToTiles, openImportPage, writeBigSong } from './import_page.mjs';
@@ -9,7 +10,7 @@ const rounds = Number(process.argv[2]) || 1;
 const focus = (process.argv[3] ?? '').split(',').filter(Boolean);
 const callees = new Map();
 const file = writeBigSong('tv-midi-profile-');
-const server = await serveDist();
+const server = await serveDist(process.env.TV_DIST || undefined);
 const browser = await launchBrowser();
 const self = new Map();
 const inclusive = new Map();
