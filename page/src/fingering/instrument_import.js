@@ -1,7 +1,7 @@
 // Importing a picture of an instrument: the display and marker files are picked from the chosen files, the red
 // marks of the marker picture become the key regions, and the result is installed as the chart.
-import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
+import { setInstrumentGifSource } from './gif_source.js';
 import { showFileName } from './file_name_line.js';
 import { importLog, installChart } from './instrument_install.js';
 import { clearMarkers, findKeyRegions, keyMaskRgba, targetSize } from './key_detect.js';
@@ -118,7 +118,7 @@ async function runImport(win, picked) {
       win,
       'Import instrument: for a GIF, also provide a marker file (transparent PNG). Select both files at the same time.',
     );
-    call(win, '__qb_setInstrumentGifSource', null);
+    setInstrumentGifSource(win, null);
     return dropGif();
   }
   importLog(win, 'Import instrument: analyzing...');
@@ -137,7 +137,7 @@ async function runImport(win, picked) {
   }
   if (!background) throw new Error('the picture could not be encoded');
   installChart(win, { W: found.W, H: found.H, background, regions: found.regions });
-  call(win, '__qb_setInstrumentGifSource', picked.animated ? displayUrl : null);
+  setInstrumentGifSource(win, picked.animated ? displayUrl : null);
   return undefined;
 }
 

@@ -1,8 +1,8 @@
 // Installing another instrument chart (an imported picture or a preset's snapshot), and the snapshot of the chart
 // in force that presets store.
 import { report } from '../core/report.js';
+import { setInstrumentGifSource } from './gif_source.js';
 import { reportToLog } from '../core/page_log.js';
-import { call } from '../core/surface.js';
 import { setDisplayBaselineFromCurrent } from './baseline.js';
 import { updateBgLayer } from './bg_layer.js';
 import { DATA, copyRegion } from './chart.js';
@@ -156,7 +156,7 @@ export async function applyInstrumentPayload(win, inst, label, showName) {
     installChart(win, result);
     let gifUrl = null;
     if (result.gif) gifUrl = win.URL.createObjectURL(await (await win.fetch(result.gif)).blob());
-    call(win, '__qb_setInstrumentGifSource', gifUrl);
+    setInstrumentGifSource(win, gifUrl);
     if (label) showName(String(label));
     return true;
   } catch (error) {

@@ -32,7 +32,7 @@ import { colorAfterHighlight, installProgressEffect, recolorLaserParticles } fro
 import { addStyle } from './style.js';
 import { createPulses } from './key_pulse.js';
 import { KEY_PULSE_CSS, LITE_PULSE_CSS } from './pulse_style.js';
-import { createGifSource } from './gif_source.js';
+import { setInstrumentGifSource } from '../fingering/gif_source.js';
 import { createAutoPlay } from './countdown.js';
 import { countdownOverlay } from './countdown_overlay.js';
 import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './compact_player.js';
@@ -135,7 +135,7 @@ function installPulses(win) {
     __tvTriggerFollowLitePulse: (idx, ms, note) => attempt('lite pulse', () => pulses.lite(idx, ms, note)),
     __tvTriggerSeqDomPastillePulse: (idx, ms, note) => attempt('key pulse', () => pulses.keyPulse(idx, ms, note)),
     __tvClearSnapTransientFx: () => attempt('pulse clear', pulses.clearSnapFx),
-    __qb_setInstrumentGifSource: createGifSource(win),
+    __qb_setInstrumentGifSource: (url) => setInstrumentGifSource(win, url),
   });
   if (win.__qb_instrumentGifUrl === undefined) win.__qb_instrumentGifUrl = null;
   wrap(
