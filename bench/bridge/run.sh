@@ -8,6 +8,7 @@
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 pairs=${2:-3}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/prepare.sh"
 cc -O2 -o "$TV_TMP/bare_roundtrip" "$here/bare_roundtrip.c" $(pkg-config --cflags --libs webkit2gtk-4.1) ||
   tv_fail "cannot build the floor"
 rounds=${TV_BENCH_ROUNDS:-5000}
@@ -22,16 +23,7 @@ folder=${3:-/usr/share/games/openttd/baseset/openmsx}
   printf 'window.tvBenchRounds = %s;\n' "$rounds"
   cat "$here/timing.js" "$here/bare_roundtrip.js"
 } >"$TV_TMP/floor.js"
-tv_start_display
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
-# Each pair starts the program with a new HOME (no user data), but with the GStreamer plugin registry that a user's
-# machine keeps from its first start: built once here, without it the web view's first audio context scans every
-# plugin on the page's thread (1-2 s) while the page starts.
-export GST_REGISTRY_1_0="$TV_TMP/gst-registry.bin"
-tv_page_script "$here/audio_start.js"
-tv_start_program
-tv_page_result audio 120 >/dev/null
-tv_stop_program
+tv_bridge_prepare
 tv_page_script "$TV_TMP/bench.js"
 load=$(cut -d' ' -f1 /proc/loadavg)
 rows=()

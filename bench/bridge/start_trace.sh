@@ -7,17 +7,12 @@
 # Usage: bench/bridge/start_trace.sh BUILD_DIR
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/prepare.sh"
 {
   printf 'window.tvBenchRounds = %s;\n' "${TV_BENCH_ROUNDS:-5000}"
   cat "$here/timing.js" "$here/start_trace.js"
 } >"$TV_TMP/trace.js"
-tv_start_display
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
-export GST_REGISTRY_1_0="$TV_TMP/gst-registry.bin"
-tv_page_script "$here/audio_start.js"
-tv_start_program
-tv_page_result audio 120 >/dev/null
-tv_stop_program
+tv_bridge_prepare
 tv_page_script "$TV_TMP/trace.js"
 load=$(cut -d' ' -f1 /proc/loadavg)
 rm -rf "$TV_TMP/home"
