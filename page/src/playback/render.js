@@ -47,9 +47,24 @@ function setupBuiltin(win, run, plans) {
       g.connect(send);
       send.connect(run.sendBus);
       plan._fxSend = send;
+      (run.mix.sends ??= []).push(send);
     }
     plan.gainNode = g;
     run.mix.trackGains[plan.idx] = g;
+  }
+}
+
+/**
+ * Lets the track gains and echo sends of an ended run's built-in mix go: connected to the player's chain, which lives
+ * as long as its context, they would stay in the audio graph with every run after them.
+ */
+function releaseBuiltinMix(mix) {
+  for (const node of [...Object.values(mix?.trackGains ?? {}), ...(mix?.sends ?? [])]) {
+    try {
+      node.disconnect();
+    } catch {
+      // Already disconnected.
+    }
   }
 }
 
@@ -296,4 +311,4 @@ export function mixerApplyLive(win, run, plans) {
   }
 }
 
-export { setupBuiltin };
+export { releaseBuiltinMix, setupBuiltin };

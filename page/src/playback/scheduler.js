@@ -7,7 +7,7 @@ import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
 import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
 import { bind, call } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
-import { mixerApplyLive, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
+import { mixerApplyLive, releaseBuiltinMix, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
 import {
   LOOKAHEAD_SEC,
   START_LEAD_SEC,
@@ -89,11 +89,17 @@ function notesOf(win, viewerNotes) {
   };
 }
 
+// One noise buffer per context, shared by its runs (the voices only read it).
+const noiseByContext = new WeakMap();
+
 function noiseBuffer(ctx) {
+  const kept = noiseByContext.get(ctx);
+  if (kept) return kept;
   const frames = Math.floor(ctx.sampleRate * 0.25);
   const buf = ctx.createBuffer(1, frames, ctx.sampleRate);
   const data = buf.getChannelData(0);
   for (let i = 0; i < frames; i++) data[i] = Math.random() * 2 - 1;
+  noiseByContext.set(ctx, buf);
   return buf;
 }
 
@@ -232,6 +238,7 @@ export async function previewTrack(win, trackIdxIn) {
   const skipCarry = Boolean(st._skipBgCarryOnRestart) && offsetTicks > 0;
   st._skipBgCarryOnRestart = false;
   for (const p of plans) p.nextIdx = firstNoteIdx(p.notes, offsetTicks, skipCarry && !p.isViewer);
+  releaseBuiltinMix(st.mix);
   st.mix = { engine, trackGains: {}, sfChByTrack: {}, sfIsPianoByTrack: {}, sfMetaByTrack: {} };
   const run = {
     ctx,

@@ -252,6 +252,31 @@ test("the mixer's live apply appears with the first run and reaches the latest r
   p.page.close();
 });
 
+test("the next run lets an ended run's track gains and echo sends go, and the runs share one noise buffer", async () => {
+  const p = player();
+  // Nodes that feed the player's chain (master gain, echo send), which lives as long as the context.
+  const feedingChain = () => {
+    const chain = [p.st().gain, p.st()._fxSendBus];
+    return p.ctx.nodes.filter((n) => !chain.includes(n) && n.outputs.some((o) => chain.includes(o)));
+  };
+  await p.win.previewTrack(0);
+  const afterOne = feedingChain();
+  p.win.stopMidiPreview();
+  await p.win.previewTrack(0);
+  const afterTwo = feedingChain();
+  assert.equal(afterTwo.length, afterOne.length, 'one run feeds the chain at a time');
+  assert.ok(afterOne.every((n) => !afterTwo.includes(n) || n === p.st()._fxNodes.wetM));
+  const noise = new Set(
+    p.ctx
+      .ofKind('buffer')
+      .map((n) => n.buffer)
+      .filter(Boolean),
+  );
+  assert.ok(noise.size >= 1 && p.ctx.ofKind('buffer').length > 1, 'both runs played noise');
+  assert.equal(noise.size, 1);
+  p.page.close();
+});
+
 /** The player with a synthesizer whose quiet the test confirms (a busy worklet answers late). */
 function quietPlayer() {
   const p = player({ notes: 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 B5' });
