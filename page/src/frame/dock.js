@@ -1,7 +1,8 @@
 // The dock manager's operations: one z-order counter, docking a window into the stack by a drop point, floating a
 // docked window where it stands, and the Instrument Setup window's opening and closing.
-import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
+import { handover } from '../core/handover.js';
+import { updateClearBtnVisibility } from '../core/navigation.js';
 import { hideWindow, quietBackdrop, showWindow } from './window_frame.js';
 
 const Z_START = 90000;
@@ -79,15 +80,21 @@ export function hideOutOfStack(win, el) {
   el.classList.remove('docked');
 }
 
-const setupNeighbours = new WeakMap();
+const handEntry = handover();
 
-/** Hands over what follows each open or close of Instrument Setup (the hand-entry panels and their titles). */
-export function setSetupNeighbours(win, sync) {
-  setupNeighbours.set(win, sync);
-}
+/**
+ * Hands over the hand-entry panels beside Instrument Setup: `{ panels(), queueTitles() }` (their display, and
+ * their section titles at the next frame). Until then neither does anything.
+ */
+export const setSetupNeighbours = handEntry.give;
 
-function syncSetupNeighbours(win) {
-  setupNeighbours.get(win)?.();
+/** Shows or hides the hand-entry panels for the view and source shown now. */
+export const syncHandEntryPanels = (win) => handEntry.run(win, 'hand entry panels', 'panels');
+
+/** The hand-entry panels and, at the next frame, their section titles: after Setup opens or closes, or the header. */
+export function syncSetupNeighbours(win) {
+  syncHandEntryPanels(win);
+  handEntry.run(win, 'hand entry section titles', 'queueTitles');
 }
 
 /** Shows (docked at the end of the stack) or hides the Instrument Setup window; needs the window and its backdrop. */
@@ -95,7 +102,7 @@ function setSetupShown(win, open) {
   const el = byId(win, 'carnettoPopup');
   const backdrop = byId(win, 'carnettoBackdrop');
   if (!el || !backdrop) return;
-  call(win, '__tvUpdateCarnettoClearBtnVisibility');
+  updateClearBtnVisibility(win);
   quietBackdrop(backdrop);
   if (open) showWindow(el);
   else hideWindow(el);

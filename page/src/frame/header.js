@@ -4,6 +4,7 @@ import { pollWhileAwake } from '../core/awake.js';
 import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
+import { syncSetupNeighbours } from './dock.js';
 import { EMPTY_STATE_TEXTS, HEADER_TEXT_FALLBACK, headerName, isLoadedName, metaLine } from './header_text.js';
 import { getMidiSpeed } from '../core/transport.js';
 import { tr } from '../i18n/current.js';
@@ -60,8 +61,7 @@ export function updateViewerHeader(win) {
   else if (win.currentMidiFileName === undefined) win.currentMidiFileName = '';
   const title = byId(win, 'midiTitle');
   if (title) title.textContent = `${translate(win, 'midi_prefix')}${name}`;
-  call(win, '__tvSyncVezezoDoriCarnettoPanels');
-  call(win, '__tvQueueSyncVezezoDoriCarnettoSectionTitles');
+  syncSetupNeighbours(win);
   const meta = byId(win, 'midiMeta');
   if (meta) {
     meta.textContent = metaLine((k) => translate(win, k), {

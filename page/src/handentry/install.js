@@ -108,10 +108,7 @@ export function installHandEntry(win) {
       __tvSyncVezezoDoriDockNudge: p.nudge,
       __tvQueueSyncVezezoDoriDockNudge: p.queueNudge,
     });
-    setSetupNeighbours(win, () => {
-      attempt('__tvSyncVezezoDoriCarnettoPanels', p.panels);
-      attempt('__tvQueueSyncVezezoDoriCarnettoSectionTitles', p.queueTitles);
-    });
+    setSetupNeighbours(win, { panels: p.panels, queueTitles: p.queueTitles });
     watchTick(win);
     win.__tvVezezoDoriRecWatchTimer = pollWhileAwake(win, () => attempt('REC watch', () => watchTick(win)), WATCH_MS);
   });

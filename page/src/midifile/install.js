@@ -1,11 +1,12 @@
 // The MIDI file area: reader, track list and conversion, split, per-piece memory, import, export, PDF.
 import { bindTrackControls } from './track_controls.js';
 import { pieceOf, setSong } from '../core/piece.js';
-import { installTrackApi } from './track_api.js';
 import { installImport } from './import.js';
-import { installHomeWindow } from './home_window.js';
 import { installIoWindow } from './io_window.js';
-import { installPieceMemory } from './memory_api.js';
+import { installPieceMemory, prepareForPieceChange, resetNavigationToStart } from './memory_api.js';
+import { installTrackApi, populateTracks } from './track_api.js';
+import { installHomeWindow, updateHomeMidiImportUI } from './home_window.js';
+import { setMidiMenuNavigation } from '../core/navigation.js';
 import { exportPartitionPDF } from './pdf_export.js';
 import { getSelectedTrackName, getSongName, stripMidiExt } from './pdf_layout.js';
 import { readVarLen, readU16BE, readU32BE } from './smf_read.js';
@@ -34,6 +35,12 @@ export function installMidiFile(win) {
     getSongName: () => getSongName(win),
     getSelectedTrackName: () => getSelectedTrackName(win),
     stripMidiExt,
+  });
+  setMidiMenuNavigation(win, {
+    prepareForPieceChange: (reason, opts) => prepareForPieceChange(win, reason, opts ?? {}),
+    resetToStart: (opts) => resetNavigationToStart(win, opts ?? {}),
+    populateTracks: () => populateTracks(win),
+    updateHomeImport: () => updateHomeMidiImportUI(win),
   });
   win.document.getElementById('exportPdfBtn')?.addEventListener('click', () => exportPartitionPDF(win));
   warmReaderWhenIdle(win);

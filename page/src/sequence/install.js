@@ -35,6 +35,7 @@ import { bindDrops } from './drops.js';
 import { bindRelayout } from './relayout.js';
 import { installSequenceStyle } from './style.js';
 import { bindHandEntrySettings } from './hand_entry_settings.js';
+import { setSequenceNavigation } from '../core/navigation.js';
 
 export function installSequence(win) {
   installSequenceModel(win);
@@ -94,6 +95,13 @@ function installSequenceView(win) {
     __tvSyncDockWithSeqMode: () => setDockCollapsedForSeqMode(win, getSeqChainMode(win) === 'snap'),
     parseSequence: (text) => parseSequence(win, text),
     autoZoomForSequence: () => autoZoomForSequence(win),
+  });
+  setSequenceNavigation(win, {
+    erase: () => eraseSequence(win),
+    exitMode: () => exitSequenceMode(win),
+    updateFraming: () => updatePlayModeFraming(win),
+    syncModeSwitch: () => syncModeSwitchFromSelect(win),
+    updateNoteLabel: () => updateSeqNoteLabelVisibility(win),
   });
   byId(win, 'applySequence')?.addEventListener('click', () => onShowSequence(win));
   byId(win, 'eraseSequence')?.addEventListener('click', () => onClearSequence(win));

@@ -12,6 +12,7 @@ import {
   updateTopScalesBtn,
 } from './navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
+import { eraseSequenceNow } from '../core/navigation.js';
 import { pausePlayer } from '../playback/play_button.js';
 import { openAiBacking } from '../generator/dialog/wiring.js';
 
@@ -39,7 +40,7 @@ function goHome(win) {
   };
   if (!notesInMemory(win)) return land();
   ask(win, ASK_HOME, () => {
-    call(win, '__qbEraseSequenceImpl');
+    eraseSequenceNow(win);
     cleanImportMidiMenuAfterErase(win, 'goHomeConfirm');
     land();
   });
@@ -55,7 +56,7 @@ function goScales(win) {
   if (!notesInMemory(win)) return land();
   ask(win, ASK_SCALES, () => {
     win.__tvSequenceClearReturnTarget = 'scales';
-    call(win, '__qbEraseSequenceImpl');
+    eraseSequenceNow(win);
     cleanImportMidiMenuAfterErase(win, 'goScalesConfirm');
     land();
   });

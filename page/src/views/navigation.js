@@ -12,6 +12,19 @@ import { tr } from '../i18n/current.js';
 import { getSaxKey } from '../core/sax_key.js';
 import { applyScalesLibraryFor, exitScalePractice, initScalesPage } from '../core/scales_view.js';
 import { applyZoom, updateZoomPolicySoon } from '../core/zoom.js';
+import { syncHandEntryPanels } from '../frame/dock.js';
+import {
+  eraseSequenceNow,
+  leaveSequenceMode,
+  populateMidiTrackList,
+  prepareForPieceChange,
+  resetMidiToStart,
+  syncModeSwitch,
+  updateClearBtnVisibility,
+  updateHomeMidiImport,
+  updatePlayModeFraming,
+  updateSequenceNoteLabel,
+} from '../core/navigation.js';
 
 const show = (el, display = '') => {
   if (el) el.style.display = display;
@@ -19,7 +32,6 @@ const show = (el, display = '') => {
 const hide = (el) => {
   if (el) el.style.display = 'none';
 };
-const lower = (v) => String(v ?? '').toLowerCase();
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
 
@@ -99,10 +111,7 @@ function refreshTopButtonsSoon(win) {
   attempt('navigation: setTimeout', () => win.setTimeout(both, 0));
 }
 
-export function updateClearBtnVisibility(win) {
-  const clear = byId(win, 'clear');
-  if (clear) clear.style.display = lower(win.__viewerMode) === 'fingering' ? 'none' : '';
-}
+export { updateClearBtnVisibility };
 
 export function forceLearnMode(win) {
   const select = byId(win, 'seqChainMode');
@@ -117,14 +126,14 @@ export function forceLearnMode(win) {
     select.value = 'follow';
     change(select);
   }
-  call(win, '__syncModeSwitchFromSelect');
+  syncModeSwitch(win);
 }
 
 export function showViewerHome(win) {
   win.__viewerMode = 'home';
   syncCollapseBtnVisibility(win);
   updateClearBtnVisibility(win);
-  call(win, '__tvUpdatePlayModeScrollbarVisibility');
+  updatePlayModeFraming(win);
   call(win, '__tvSetMidiSource', '');
   call(win, 'updateViewerHeader');
   show(byId(win, 'viewerHome'));
@@ -151,7 +160,7 @@ export function showViewerScales(win) {
     __tvCurrentRecentTrackIdx: '',
   });
   call(win, '__tvSetMidiSource', '');
-  call(win, '__tvUpdatePlayModeScrollbarVisibility');
+  updatePlayModeFraming(win);
   call(win, 'updateViewerHeader');
   hide(byId(win, 'viewerHome'));
   hide(byId(win, 'canvasWrap'));
@@ -171,13 +180,9 @@ export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100
   win.__viewerMode = 'fingering';
   syncCollapseBtnVisibility(win);
   updateClearBtnVisibility(win);
-  for (const n of [
-    '__tvSyncVezezoDoriCarnettoPanels',
-    '__tvScalePracticeExit',
-    '__tvUpdatePlayModeScrollbarVisibility',
-  ]) {
-    call(win, n);
-  }
+  syncHandEntryPanels(win);
+  exitScalePractice(win);
+  updatePlayModeFraming(win);
   updateTopScalesBtn(win);
   updateTopHomeBtn(win);
   applyDockPreset(win, 'work');
@@ -192,12 +197,12 @@ export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100
   hide(byId(win, 'seqChainModeWrap'));
   show(byId(win, 'carnettoOnlyControls'));
   show(byId(win, 'carnettoNoteBlock'));
-  call(win, 'exitSequenceMode');
+  leaveSequenceMode(win);
   const zoom = byId(win, 'zoom');
   if (zoom) zoom.value = String(startZoom);
   applyZoom(win);
   updateZoomPolicySoon(win);
-  call(win, 'updateSeqNoteLabelVisibility');
+  updateSequenceNoteLabel(win);
   for (const el of [byId(win, 'canvasWrap'), win.document.body, win.document.documentElement]) if (el) el.scrollTop = 0;
   refreshTopButtonsSoon(win);
 }
@@ -221,7 +226,7 @@ export function showNewGridFromHome(win) {
   };
   if (!notesInMemory(win)) return open();
   const ok = () => {
-    call(win, '__qbEraseSequenceImpl');
+    eraseSequenceNow(win);
     win.setTimeout(open, 60);
     win.setTimeout(open, 180);
   };
@@ -231,17 +236,17 @@ export function showNewGridFromHome(win) {
 export function stopAllPlayback(win) {
   call(win, '__qbKillEchoTails', 'stopAllPlayback');
   call(win, 'stopMidiPreview');
-  call(win, 'exitSequenceMode');
-  call(win, '__tvResetMidiNavigationToStart', { keepLoop: false });
+  leaveSequenceMode(win);
+  resetMidiToStart(win, { keepLoop: false });
 }
 
 export function cleanImportMidiMenuAfterErase(win, reason) {
-  call(win, '__tvPrepareForMidiPieceChange', reason || 'erase');
+  prepareForPieceChange(win, reason || 'erase');
   call(win, 'stopMidiPreview');
   stopAllPlayback(win);
   setSong(win, null, reason || 'erase');
   win.midiOriginalBuf = null;
-  call(win, 'populateMidiTracks');
+  populateMidiTrackList(win);
   const load = byId(win, 'midiLoadBtn');
   if (load) load.textContent = tr(win, 'midi_none_file') || 'Aucun fichier MIDI';
   const file = byId(win, 'midiFile');
@@ -253,5 +258,5 @@ export function cleanImportMidiMenuAfterErase(win, reason) {
   win.currentMidiFileName = '';
   win.loadedMidiName = '';
   call(win, '__tvSetMidiSource', '');
-  call(win, 'updateHomeMidiImportUI');
+  updateHomeMidiImport(win);
 }
