@@ -5,7 +5,10 @@ import { handover } from './handover.js';
 
 const grid = handover();
 
-/** Hands over the window's grid: `{ render(), highlight(note), refreshLabel(), keyFill(note, pulse) }`. */
+/**
+ * Hands over the window's grid:
+ * `{ render(), highlight(note), refreshLabel(), keyFill(note, pulse), noteColour(note), noteName(note) }`.
+ */
 export const setNotesGrid = grid.give;
 
 /** Rebuilds the grid's buttons (the binding, the naming, the sort or the saxophone key changed). */
@@ -19,3 +22,9 @@ export const refreshGridNoteLabel = (win) => grid.run(win, 'notes grid label', '
 
 /** The fill of a pressed key of `note` in the note's colour (`pulse` scales its alpha); undefined without the grid. */
 export const pressedKeyFill = (win, note, pulse) => grid.run(win, 'notes grid key fill', 'keyFill', note, pulse);
+
+/** The note's colour {r, g, b, a} (the player's colour for the key, else its letter's); undefined without the grid. */
+export const gridNoteColour = (win, note) => grid.run(win, 'notes grid note colour', 'noteColour', note);
+
+/** The note's name in the grid's naming and octave display; undefined without the grid. */
+export const gridNoteName = (win, note) => grid.run(win, 'notes grid note name', 'noteName', note);

@@ -66,6 +66,8 @@ export function installGrid(win) {
     highlight: (note) => highlightActiveNote(win, note),
     refreshLabel: () => refreshSeqNoteLabel(win),
     keyFill: (note, pulse) => pressedKeyFillStyle(win, note, pulse),
+    noteColour: (note) => noteTileBaseColor(win, note),
+    noteName: (note) => displayNoteName(win, note),
   });
   Object.assign(win, { __tvVezezoDoriGridDragActive: false, __tvVezezoDoriGridDragStableIdx: -1 });
   getOctaveDisplayOffset(win);

@@ -1,17 +1,13 @@
 // Hand entry ("manual" notes in the sequence view): the predicates other areas use to recognise it and its playback.
-import { playbackRunning } from '../sequence/highlight.js';
-import { transportPaused } from '../core/transport.js';
+import { handEntryPlaybackActive, handEntryPlaybackPaused } from '../sequence/highlight.js';
 import { isHandEntryContext } from '../core/hand_entry.js';
 
-export { isHandEntryContext };
+export { handEntryPlaybackActive, handEntryPlaybackPaused, isHandEntryContext };
 
 const lower = (v) =>
   String(v ?? '')
     .trim()
     .toLowerCase();
-
-export const handEntryPlaybackActive = (win) => isHandEntryContext(win) && playbackRunning(win);
-export const handEntryPlaybackPaused = (win) => isHandEntryContext(win) && transportPaused(win);
 
 /** The player holds an audio context (playing, paused, or preparing a count-in): no recording may start. */
 export function playbackBusy(win) {

@@ -1,7 +1,7 @@
 // Live capture on the page: played notes become tiles of the hand-entered sequence while its recording runs,
 // and each played note shows its fingering while the chart is shown.
 import { attempt } from '../core/report.js';
-import { bindAll, call } from '../core/surface.js';
+import { bindAll } from '../core/surface.js';
 import { showItems } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { isHandEntryContext, shouldCaptureLiveInput } from '../core/hand_entry.js';
@@ -11,6 +11,7 @@ import { readSettings } from './settings.js';
 import { keepFocusInView } from './capture_focus.js';
 import { normalizeShownStarts, rerenderAfterEdit } from '../sequence/commit.js';
 import { draw, loadSelectionFromNote } from '../fingering/key_highlight.js';
+import { buildSeqItemsFromNotes } from '../sequence/typed_items.js';
 
 const now = (win) => win.performance?.now?.() ?? Date.now();
 
@@ -47,8 +48,8 @@ function commit(win, items, focusIdx) {
 function timedItems(win) {
   const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
   if (!items.length || typeof items[0] === 'object') return items;
-  // Typed notes take the player's default timing first (the player imports this area: by name).
-  return call(win, 'buildSeqItemsFromNotes', items) ?? [];
+  // Typed notes take the sequence's default timing first.
+  return buildSeqItemsFromNotes(win, items) ?? [];
 }
 
 export function appendLiveNote(win, note, velocity) {

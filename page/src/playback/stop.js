@@ -1,13 +1,15 @@
-// The stop of a playback run, the return of the transport to the start, and the virtual song of a shown sequence.
-import { setDetailed } from '../core/piece.js';
+// The stop of a playback run and the return of the transport to the start; the virtual song of a shown sequence
+// is the sequence area's.
 import { byId } from '../core/dom.js';
-import { attempt, report } from '../core/report.js';
+import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { PAUSED_IDLE_MS, touchAudio } from '../sound/audio_idle.js';
 import { suspendAudio } from '../sound/audio_quiet.js';
-import { defaultTimedItems, virtualSong } from '../sequence/typed_timing.js';
+import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence } from '../sequence/typed_items.js';
 import { followFromTime, showSeek } from './seek.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
+
+export { buildSeqItemsFromNotes, buildVirtualMidiFromSequence };
 
 const FADE_SEC = 0.03;
 const OTHER_CONTEXT_SUSPEND_MS = 60;
@@ -144,44 +146,4 @@ export function resetTransportToStart(win, opts = {}) {
   }
   attempt('stop: scrollViewerTop', () => scrollViewerTop(win, behavior));
   refreshPlayPauseUI(win);
-}
-
-/** Typed notes with the default timing; also the timed list and anchor of the sequence. Null when none. */
-export function buildSeqItemsFromNotes(win, list) {
-  try {
-    const items = defaultTimedItems(list, (s) => win.normalizeNoteKey(s));
-    if (!items) return null;
-    setDetailed(win, items, 'typed-notes');
-    win.seqAnchorStartTicks = 0;
-    return items;
-  } catch (error) {
-    report('typed-note timing', error);
-    return null;
-  }
-}
-
-function shownItems(win) {
-  const shown = win.lastSeqItems;
-  if (Array.isArray(shown) && shown.length) {
-    const copy = shown.slice();
-    if (copy[0] && typeof copy[0] === 'object') return copy;
-    return buildSeqItemsFromNotes(win, copy) ?? copy;
-  }
-  const words = String(byId(win, 'noteSequence')?.value ?? '')
-    .split(/\s+/)
-    .filter(Boolean);
-  return words.length ? buildSeqItemsFromNotes(win, words) : null;
-}
-
-/** The one-track song of the shown sequence (or the note text) at the app tempo; null when nothing converts. */
-export function buildVirtualMidiFromSequence(win) {
-  try {
-    win.__tvViewerTrackPitch = 'written';
-    const items = shownItems(win);
-    if (!items) return null;
-    return virtualSong(items, { bpm: win.appTempoBpm, noteToMidi: (s) => win.noteNameToMidi?.(s) ?? null });
-  } catch (error) {
-    report('virtual song', error);
-    return null;
-  }
 }

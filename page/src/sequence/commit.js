@@ -2,7 +2,6 @@
 import { changePiece, editsByTrack, setDetailed, setSong, setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
-import { call } from '../core/surface.js';
 import {
   findNextStartAfterIdx,
   hasSameStartAround,
@@ -17,9 +16,10 @@ import {
 } from './model.js';
 import { buildTimedDetailedForPlayback } from './playback_copy.js';
 import { defaultTimedItems } from './typed_timing.js';
-import { showSeek } from '../core/seek_bar.js';
+import { getCurrentPlayheadSec, showSeek } from '../core/seek_bar.js';
 import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
+import { buildVirtualMidiFromSequence } from './typed_items.js';
 
 /** Rebuilds both onset tables from a list (the timing list fills the onsets a plain list lacks). */
 export function rebuildOnsetTables(win, items) {
@@ -82,11 +82,11 @@ function rewriteNoteText(win) {
 
 function rebuildVirtualSong(win) {
   if (!win.midiData?._virtual) return;
-  const song = call(win, 'buildVirtualMidiFromSequence');
+  const song = buildVirtualMidiFromSequence(win);
   if (song) setSong(win, song, 'edit');
   if (win.userSeeking) return;
   const track = win.midiData?.tracks?.[win.lastTrackIdx ?? 0];
-  showSeek(win, call(win, 'getCurrentPlayheadSec'), songTicksToSec(win, track?.durationTicks ?? 0));
+  showSeek(win, getCurrentPlayheadSec(win), songTicksToSec(win, track?.durationTicks ?? 0));
 }
 
 /** Pushes the shown list to everything that depends on it and highlights `focusIdx` (clamped). */

@@ -1,6 +1,5 @@
 // The active-tile box over the canvas: placed over a tile, hidden, and kept in sight while playback runs.
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { DATA } from '../fingering/chart.js';
 import { TILE_GAP } from './layout.js';
 import { drawTile } from './tile_draw.js';
@@ -9,12 +8,20 @@ import { viewerBox } from './viewport.js';
 import { canvasUnits } from './canvas_units.js';
 import { drawingOver } from './paint.js';
 import { getSeqChainMode } from '../core/zoom.js';
+import { isHandEntryContext } from '../core/hand_entry.js';
+import { transportPaused } from '../core/transport.js';
 
 /** Playing: the player's context runs and a frame, stop timer or scheduler of the run is active. */
 export function playbackRunning(win) {
   const st = win.midiPreviewState;
   return st?.ctx?.state === 'running' && Boolean(st.raf || st.timer || st.scheduler);
 }
+
+/** Hand entry's notes are playing. */
+export const handEntryPlaybackActive = (win) => isHandEntryContext(win) && playbackRunning(win);
+
+/** Hand entry's notes are paused. */
+export const handEntryPlaybackPaused = (win) => isHandEntryContext(win) && transportPaused(win);
 
 function setStyle(el, name, value) {
   if (el.style[name] !== value) el.style[name] = value;
@@ -39,8 +46,7 @@ function hideGif(win) {
 
 function placeGif(win, idx, box, sy) {
   const url = win.__qb_instrumentGifUrl;
-  const handEntry =
-    call(win, '__tvIsVezezoDoriPlaybackActive') === true || call(win, '__tvIsVezezoDoriPlaybackPaused') === true;
+  const handEntry = handEntryPlaybackActive(win) || handEntryPlaybackPaused(win);
   const before = win.__qb_seqGifOverlayIdx;
   const overlay = win.document.getElementById('seqGifOverlay');
   if (!url || handEntry || !overlay) {
@@ -97,7 +103,7 @@ function keepInSight(win, { vbox, topPx, height, sy, p }) {
     if (target !== null && target !== scrollTop) vbox.scrollTo?.({ top: target, behavior: 'smooth' });
     return;
   }
-  const handEntry = call(win, '__tvIsVezezoDoriPlaybackActive') === true;
+  const handEntry = handEntryPlaybackActive(win);
   const target = learnScrollTarget({
     topPx: top,
     height,

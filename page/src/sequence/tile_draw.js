@@ -7,7 +7,9 @@ import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 import { canvasUnits } from './canvas_units.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
+import { getBgDrawImage } from '../fingering/picture.js';
 import { darkenCanvas, darkenableContext, drawsOwnDark, undoDarkLookRgb } from '../core/dark_look.js';
+import { gridNoteColour, gridNoteName, pressedKeyFill } from '../core/notes_grid.js';
 
 /** The inverse of the dark filter that the style sheet puts on every canvas: the picture keeps its colours (where the
  * 2D context has a filter: WebKitGTK's has none, so a canvas that draws its own dark look does without it). */
@@ -22,8 +24,7 @@ function darkMode(win) {
 }
 
 function keyFill(win, note) {
-  const fn = win.pressedKeyFillStyle;
-  return (typeof fn === 'function' && attempt('tile_draw: fn', () => fn(note))) || PLAIN_KEY_FILL;
+  return pressedKeyFill(win, note) || PLAIN_KEY_FILL;
 }
 
 /** A key region filled with `fill` and cut to its mask (in the dark look when `dark`), kept for reuse (the oldest
@@ -50,7 +51,7 @@ function keySprite(win, region, mask, fill, dark = false) {
 /** The instrument picture to draw on tile `idx`, or null (none loaded, or the animated picture lies over the tile). */
 function tilePicture(win, idx) {
   const gifOnTile = win.__qb_instrumentGifUrl && win.__qb_seqGifOverlayActive && win.__qb_seqGifOverlayIdx === idx;
-  const img = win.__getBgDrawImage?.();
+  const img = getBgDrawImage(win);
   return gifOnTile || !img || !imageDrawable(img) ? null : img;
 }
 
@@ -80,7 +81,7 @@ function pictureUnderDarkLook(win, ctx, x, y, idx) {
 
 /** A faint tint of the note's colour, which keeps that colour in the dark theme. */
 function drawTint(win, ctx, x, y, note, ownDark) {
-  const colour = typeof win.noteTileBaseColor === 'function' ? win.noteTileBaseColor(note) : null;
+  const colour = gridNoteColour(win, note);
   if (!colour) return;
   ctx.save();
   ctx.globalAlpha = 0.05;
@@ -125,10 +126,7 @@ export function drawLabel(win, ctx, x, y, note) {
   ctx.fillStyle = 'rgba(255,255,255,0.92)';
   ctx.fillRect(x, y + DATA.H, DATA.W, LABEL_H);
   if (!note) return;
-  const name =
-    typeof win.displayNoteName === 'function'
-      ? (attempt('tile_draw: displayNoteName', () => win.displayNoteName(note)) ?? note)
-      : note;
+  const name = gridNoteName(win, note) ?? note;
   ctx.font = LABEL_FONT;
   ctx.fillStyle = '#111';
   ctx.textAlign = 'center';
@@ -161,7 +159,7 @@ const tileCache = new Map();
 
 /** A finished tile can be kept once its picture and every key mask have loaded. */
 function tileComplete(win, regionIdxs) {
-  const img = win.__getBgDrawImage?.();
+  const img = getBgDrawImage(win);
   return Boolean(img && imageDrawable(img)) && regionIdxs.every((r) => imageDrawable(maskImgs.get(r)));
 }
 
@@ -205,10 +203,7 @@ function drawUnfinishedDark(win, ctx, x, y, note, regionIdxs, idx) {
  * at: copying it onto the canvas then moves its pixels one to one instead of shrinking a full-size picture per tile.
  */
 function tileSprite(win, note, regionIdxs, k, dark) {
-  const colour =
-    typeof win.noteTileBaseColor === 'function'
-      ? attempt('tile_draw: noteTileBaseColor', () => win.noteTileBaseColor(note))
-      : null;
+  const colour = gridNoteColour(win, note) ?? null;
   const tileH = DATA.H + LABEL_H;
   const pw = Math.max(1, Math.round(DATA.W * k));
   const ph = Math.max(1, Math.round(tileH * k));
@@ -219,7 +214,7 @@ function tileSprite(win, note, regionIdxs, k, dark) {
     darkMode(win),
     dark,
     win.__tvFingering?.bgIsColorful,
-    win.__getBgDrawImage?.()?.src?.length,
+    getBgDrawImage(win)?.src?.length,
     DATA.W,
     DATA.H,
     pw,

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { DATA, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { draw } from '../fingering/key_highlight.js';
 import { updateBgLayer } from '../fingering/bg_layer.js';
+import { getBgDrawImage } from '../fingering/picture.js';
 import { rebuildOnsetTables } from './commit.js';
 import {
   MAX_CANVAS_H,
@@ -27,6 +28,7 @@ import { canvasChanged, drawingOver, dropPaint, inRelayout, requestPaint, sameKe
 import { applyLayerZoom, getSeqChainMode } from '../core/zoom.js';
 import { clearAllMultiSelection, showSelectionBoxes } from '../core/selection.js';
 import { OWN_DARK_CLASS, darkLookRgb, drawsOwnDark } from '../core/dark_look.js';
+import { getCurrentPlayheadSec } from '../core/seek_bar.js';
 
 /** The strip drawn on a canvas: what it shows, so that a frame whose strip is unchanged only slides it. */
 const strips = new WeakMap();
@@ -212,7 +214,7 @@ export function drawSequence(win, items) {
 
 /** Everything a full Learn-mode paint shows, apart from the items' own contents: the list, the canvas and the look. */
 function paintKey(win, list, canvas) {
-  const img = win.__getBgDrawImage?.();
+  const img = getBgDrawImage(win);
   let masks = 0;
   for (const mask of maskImgs.values()) if (imageDrawable(mask)) masks += 1;
   const sel = win.__seqSel?.set;
@@ -234,7 +236,7 @@ function paintKey(win, list, canvas) {
 
 function stripProgress(win, current, loop) {
   const secs = win.lastSeqStartSecDense ?? [];
-  const cur = Number(call(win, 'getCurrentPlayheadSec'));
+  const cur = Number(getCurrentPlayheadSec(win));
   const stored = attempt('tiles: getItem', () => win.localStorage.getItem('midi_timing_window_ms'));
   const { next } = stripNeighbours(current, secs.length, loop);
   let boundary = next !== null ? secs[next] : NaN;

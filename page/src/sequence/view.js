@@ -22,6 +22,7 @@ import { forceLearnMode, updateTopHomeBtn, updateTopScalesBtn } from '../views/n
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
+import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence } from './typed_items.js';
 
 const CREATION_STATUS =
   'Mode création (vide). Dépose une note sur le fond pour l’ajouter, puis sur une vignette pour insérer.';
@@ -94,7 +95,7 @@ function openEmptyCreation(win, opts) {
 function itemsToShow(win, notes) {
   let items = notes.slice();
   if (!win.midiData || win.midiData._virtual) {
-    const timed = call(win, 'buildSeqItemsFromNotes', notes);
+    const timed = buildSeqItemsFromNotes(win, notes);
     if (timed?.length) {
       items = timed;
       showItems(win, items, 'open');
@@ -132,7 +133,7 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
     changePiece(win, { lastSeqItems: null, midiSeqDetailed: null }, 'typed-over-file');
   }
   if (!win.midiData || win.midiData._virtual) {
-    setSong(win, call(win, 'buildVirtualMidiFromSequence') ?? emptyVirtualSong(), 'open');
+    setSong(win, buildVirtualMidiFromSequence(win) ?? emptyVirtualSong(), 'open');
     win.__tvViewerTrackPitch = 'written';
   }
   if (!notes.length && !o.allowEmpty) return void setStatus(win, NO_NOTES_STATUS);

@@ -1,6 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { DATA } from '../../src/fingering/chart.js';
+import { DATA, bgImg, reloadBackground, setImageMaker } from '../../src/fingering/chart.js';
+import { noteTileBaseColor } from '../../src/grid/colours.js';
+import { setNotesGrid } from '../../src/core/notes_grid.js';
 import { LABEL_H } from '../../src/sequence/layout.js';
 import { sizeCanvas } from '../../src/sequence/canvas_units.js';
 import { drawTile } from '../../src/sequence/tile_draw.js';
@@ -11,13 +13,18 @@ const TILE_H = DATA.H + LABEL_H;
 
 /** A window drawing tiles of unbound notes (no keys): the picture, the tint and the label; with `dark`, in the dark
  * theme on a canvas that draws the dark look itself. */
+// The tiles draw the chart's own picture: one image made by the chart, given each case's source (the finished tiles
+// are kept by picture).
+setImageMaker(() => ({ addEventListener() {} }));
+reloadBackground();
+
 function tileWindow(src, { dark = false, lacks = [] } = {}) {
-  const picture = { src, complete: true, naturalWidth: DATA.W };
+  const picture = Object.assign(bgImg, { src, complete: true, naturalWidth: DATA.W });
   const { document, made } = fakeCanvasDocument(
     { body: { classList: { contains: (c) => dark && c === 'dark' } } },
     { lacks },
   );
-  const win = { document, sequenceMode: true, __getBgDrawImage: () => picture };
+  const win = { document, sequenceMode: true };
   const view = fakeCanvas();
   view.canvas.classList = { contains: (c) => dark && c === OWN_DARK_CLASS };
   return { win, picture, made, view };
@@ -119,7 +126,12 @@ test('in the dark look on a context without filter (WebKitGTK), the picture and 
   const green = { r: 60, g: 180, b: 90 };
   for (const colourful of [true, false]) {
     const { win, picture, made, view } = tileWindow(`pic-webkit-${colourful}`, { dark: true, lacks: ['filter'] });
-    Object.assign(win, { __tvFingering: { bgIsColorful: colourful }, noteTileBaseColor: () => green });
+    // The player's colour for E4, through the grid's own colour rule.
+    Object.assign(win, {
+      __tvFingering: { bgIsColorful: colourful },
+      __qb_noteTouchOverrides: { E4: 'rgb(60,180,90)' },
+    });
+    setNotesGrid(win, { noteColour: (note) => noteTileBaseColor(win, note) });
     sizeCanvas(view.canvas, 2000, 3000, 0.25);
     drawTile(win, view.ctx, 0, 0, 'E4', 0);
 
