@@ -7,6 +7,19 @@ import { attempt } from './report.js';
 
 const dialogs = new WeakMap();
 const textDialogs = new WeakMap();
+const alerts = new WeakMap();
+
+/** Hands over the window's message dialog: `show(text)`. */
+export function setAlertDialog(win, show) {
+  alerts.set(win, show);
+}
+
+/** Shows `text` in the page's message dialog; without one, in the web view's own alert. */
+export function showAlert(win, text) {
+  const show = alerts.get(win);
+  if (show) return attempt('message dialog', () => show(text));
+  return win.alert?.(text);
+}
 
 /** Hands over the window's confirmation dialog: `show(text, onYes, opts)` (null: none). */
 export function setConfirmDialog(win, show) {

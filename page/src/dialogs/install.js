@@ -1,5 +1,5 @@
 // The page's own dialogs under their window-level names; a dialog whose markup is incomplete is not installed.
-import { setConfirmDialog, setTextDialog } from '../core/ask.js';
+import { setAlertDialog, setConfirmDialog, setTextDialog } from '../core/ask.js';
 import { report } from '../core/report.js';
 import { bind } from '../core/surface.js';
 import { createAlert } from './alert.js';
@@ -18,5 +18,8 @@ export function installDialogs(win) {
     setTextDialog(win, textInput);
   }
   const alert = createAlert(win);
-  if (alert) bind(win, 'appAlert', alert);
+  if (alert) {
+    bind(win, 'appAlert', alert);
+    setAlertDialog(win, alert);
+  }
 }

@@ -2,31 +2,25 @@
 // split, the banner layout and the glow.
 import { pollWhileAwake } from '../core/awake.js';
 import { byId } from '../core/dom.js';
-import { attempt, report } from '../core/report.js';
-import { call, has, wrap } from '../core/surface.js';
+import { attempt } from '../core/report.js';
+import { wrap } from '../core/surface.js';
 import { onWindowLoad } from '../core/startup.js';
 import { applyBannerLayout } from './banner.js';
 import { showViewerHelpTips } from '../help/help_view.js';
 import { applyDescSplit } from './desc_split.js';
 import { burst, fitWrapper, scheduleFit } from './fit.js';
 import { installGlow } from './glow.js';
+import { openAiBacking } from '../generator/dialog/wiring.js';
 
 export const WORDMARK = {
   dark: 'html_embedded_images/home_wordmark_dark.svg',
   light: 'html_embedded_images/home_wordmark_light.svg',
 };
 const SCREEN_WATCH_MS = 350;
-const jamMissing = new WeakSet();
 
-/**
- * Opens the Jam Generation dialog as Home's opener (the next Generate rolls no extra idea, the old status goes) when
- * the generator is there; without it the click is logged once.
- */
+/** Opens the Jam Generation dialog as Home's opener: the next Generate rolls no extra idea, the old status goes. */
 export function openJamGenerator(win) {
-  if (has(win, 'tvOpenAiBacking')) return void call(win, 'tvOpenAiBacking', 'home');
-  if (jamMissing.has(win)) return;
-  jamMissing.add(win);
-  report('opening the Jam Generator', new Error('the generator is not part of this page yet'));
+  openAiBacking(win, 'home');
 }
 
 /** Openers bound while the page is parsed (the import, Scales, Fingering and Vezezo Dori tiles have theirs). */

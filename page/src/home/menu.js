@@ -2,7 +2,6 @@
 // export, Settings, the tools and Help & Tips.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { closeMenu } from '../frame/top_bar.js';
 import { cleanImportMidiMenuAfterErase, notesInMemory } from '../views/navigation.js';
 import { eraseSequence } from '../sequence/clear.js';
@@ -16,6 +15,7 @@ import { readRecents, RECENTS_EVENT } from './recents_list.js';
 import { presentCentred } from './present.js';
 import { loadRecentUnified } from './recent_loader.js';
 import { setStatus } from '../core/status.js';
+import { exportCurrentTrackToMidi } from '../midifile/export_midi.js';
 
 const HIDE_MS = 140;
 const ROW_LOCK_MS = 250;
@@ -244,7 +244,7 @@ function bindHover(win, drop) {
 
 const ACTIONS = {
   tvMenuOpen: (win) => byId(win, 'homeImportMidiBtn')?.click(),
-  tvMenuSave: (win) => call(win, 'tvRunMidiExport'),
+  tvMenuSave: (win) => exportCurrentTrackToMidi(win, {}),
   tvMenuExport: (win) => presentCentred(win, 'exportPrimaryBtn', 'ioModal', 'ioBackdrop', 'ioMinBtn'),
   tvMenuSettings: (win) => presentCentred(win, 'settingsBtn', 'settingsModal', 'settingsBackdrop', 'settingsMinBtn'),
   tvMenuHelp: (win) => showViewerHelpTips(win),

@@ -4,9 +4,9 @@ import { fileBytes, trackEvents, writeTrackChunk } from './smf_write.js';
 import { isTrackRemoved, trackDisplayName, trackNotesOf } from './track_api.js';
 import { setStatus } from '../core/status.js';
 import { hostSave } from '../core/save_text.js';
+import { showAlert } from '../core/ask.js';
 
 const EDITED_VELOCITY = 96;
-const alertText = (win, text) => (typeof win.appAlert === 'function' ? win.appAlert(text) : win.alert?.(text));
 export const rafYield = (win) =>
   new Promise((resolve) => {
     if (typeof win.requestAnimationFrame === 'function') win.requestAnimationFrame(() => resolve());
@@ -103,13 +103,13 @@ function progressButtons(win, trigger) {
 
 export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButton } = {}) {
   const song = win.midiData;
-  if (!song?.tracks?.length) return void alertText(win, 'No MIDI loaded.');
+  if (!song?.tracks?.length) return void showAlert(win, 'No MIDI loaded.');
   const ui = progressButtons(win, triggerButton);
   try {
     ui.busy();
     await rafYield(win);
     const chosen = chosenTracks(song, trackIndexes, (i) => isTrackRemoved(win, i) === true);
-    if (!chosen.length) return void alertText(win, 'Please select at least one track.');
+    if (!chosen.length) return void showAlert(win, 'Please select at least one track.');
     const nonEmpty = chosen.filter((i) => song.tracks[i].notes?.length || editedEntry(win, i)).length;
     setStatus(win, `Export MIDI: préparation (${chosen.length} piste(s) sélectionnée(s), ${nonEmpty} non vide(s)) ...`);
     for (let k = 0; k < chosen.length; k += 6) {
@@ -117,14 +117,14 @@ export async function exportCurrentTrackToMidi(win, { trackIndexes, triggerButto
       await rafYield(win);
     }
     const out = buildExport(win, song, chosen);
-    if (!out.bytes) return void alertText(win, 'Aucune piste exportable.');
+    if (!out.bytes) return void showAlert(win, 'Aucune piste exportable.');
     const name = exportFileName(win.currentMidiFileName, chosen, song.tracks.length);
     if (await hostSave(win, name, 'audio/midi', out.bytes)) {
       setStatus(win, `Export MIDI: enregistré.${out.skipped ? ` (${out.skipped} piste(s) ignorée(s))` : ''}`);
-    } else alertText(win, 'Export MIDI: the file was not saved (save dialog cancelled or write failed).');
+    } else showAlert(win, 'Export MIDI: the file was not saved (save dialog cancelled or write failed).');
   } catch {
     /* the alert tells the user; the cause is in the error the save step reported */
-    alertText(win, 'Erreur export MIDI');
+    showAlert(win, 'Erreur export MIDI');
   } finally {
     ui.idle();
   }

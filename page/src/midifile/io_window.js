@@ -5,6 +5,7 @@ import { isTrackRemoved, trackDisplayName } from './track_api.js';
 import { noteCount } from './note_store.js';
 import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
 import { raiseModal } from '../frame/dock.js';
+import { showAlert } from '../core/ask.js';
 
 const $ = (win, id) => win.document.getElementById(id);
 const PAGES = ['ioMainPage', 'ioAdvancedPage', 'ioMidiExportPage'];
@@ -93,7 +94,7 @@ function confirmExport(win) {
   const idx = [...win.document.querySelectorAll('#ioMidiExportList input[type=checkbox]')]
     .filter((b) => b.checked)
     .map((b) => Number(b.dataset.trackIdx));
-  if (!idx.length) return void (win.appAlert ?? win.alert)?.call(win, 'Please select at least one track.');
+  if (!idx.length) return void showAlert(win, 'Please select at least one track.');
   const btn = $(win, 'ioMidiExportConfirmBtn');
   btn?.setAttribute('data-idle-label', 'Export selected');
   win.tvRunMidiExport({ trackIndexes: idx, triggerButton: btn });

@@ -7,6 +7,7 @@ import { rafYield } from './export_midi.js';
 import { hostSave, hostSaves } from '../core/save_text.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 import { displayNoteName } from '../grid/render.js';
+import { showAlert } from '../core/ask.js';
 
 const WHITE = 'rgba(255, 255, 255, 0.95)';
 const RED = 'rgba(255, 0, 0, 0.90)';
@@ -135,8 +136,7 @@ export async function buildSequencePdf(win, items) {
 
 export async function exportPartitionPDF(win) {
   const items = Array.isArray(win.lastSeqItems) ? win.lastSeqItems : [];
-  const alertText = (t) => (typeof win.appAlert === 'function' ? win.appAlert(t) : win.alert?.(t));
-  if (!items.length) return void alertText('No sequence to export.');
+  if (!items.length) return void showAlert(win, 'No sequence to export.');
   try {
     const out = await buildSequencePdf(win, items);
     const bytes = new Uint8Array(out.pdf.output('arraybuffer'));
@@ -147,6 +147,6 @@ export async function exportPartitionPDF(win) {
   } catch (err) {
     /* the alert tells the user */
     win.console?.error?.(err);
-    alertText('PDF export failed.');
+    showAlert(win, 'PDF export failed.');
   }
 }

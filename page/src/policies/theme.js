@@ -1,5 +1,5 @@
 // The dark and light theme: the body class `dark`, its stored choice, and the Settings button that switches it.
-import { call } from '../core/surface.js';
+import { updateBgLayer } from '../fingering/bg_layer.js';
 import { isTranslated, refreshThemeLabel } from '../i18n/current.js';
 
 const THEME_KEY = 'carnettoTheme';
@@ -17,7 +17,7 @@ function labelThemeButton(win) {
 export function applyTheme(win, theme, report) {
   const dark = theme !== 'light';
   win.document.body.classList.toggle('dark', dark);
-  call(win, '__updateBgLayer');
+  updateBgLayer(win);
   labelThemeButton(win);
   try {
     win.localStorage.setItem(THEME_KEY, dark ? 'dark' : 'light');

@@ -4,7 +4,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 import { installDialogs } from '../../src/dialogs/install.js';
 import { confirmLabels } from '../../src/dialogs/confirm.js';
-import { askConfirm } from '../../src/core/ask.js';
+import { askConfirm, showAlert } from '../../src/core/ask.js';
 
 function dialogPage(body = PAGE_BODY) {
   const page = createPageWindow({ body });
@@ -251,9 +251,19 @@ test('alert: shows text as text, OK or any Escape hides it, returns at once', ()
   assert.equal(p.win.document.activeElement, before);
   p.$('appAlertOk').click();
   assert.equal(p.$('appAlertBackdrop').style.display, 'none');
-  p.win.appAlert('again');
+  showAlert(p.win, 'again');
+  assert.equal(p.$('appAlertMsg').textContent, 'again', 'the other areas reach the same dialog');
   p.key(p.win.document.body, 'Escape');
   assert.equal(p.$('appAlertBackdrop').style.display, 'none');
+  p.close();
+});
+
+test('alert: without the dialog, the message goes to the web view alert', () => {
+  const p = dialogPage(PAGE_BODY.replace('id="appAlertOk"', 'id="appAlertOkGone"'));
+  const shown = [];
+  p.win.alert = (text) => shown.push(text);
+  showAlert(p.win, 'No MIDI loaded.');
+  assert.deepEqual(shown, ['No MIDI loaded.']);
   p.close();
 });
 

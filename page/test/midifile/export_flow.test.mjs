@@ -5,6 +5,7 @@ import { parseMidi } from '../../src/midifile/smf_read.js';
 import { chunk, name, off, on, prog, smf } from './support/smf.mjs';
 import { installHostSave } from '../../src/boot/install.js';
 import { createFakeHost } from '../support/host.mjs';
+import { setAlertDialog } from '../../src/core/ask.js';
 
 const SONG = smf([
   chunk([name('Chords'), prog(0, 1, 24), on(0, 1, 48), on(0, 1, 52), off(480, 1, 48), off(0, 1, 52)]),
@@ -28,7 +29,7 @@ function saveThroughHost(page, saveAnswer = true) {
 async function exportWith(page, opts, saveAnswer = true) {
   const alerts = [];
   const files = saveThroughHost(page, saveAnswer);
-  page.win.appAlert = (t) => alerts.push(t);
+  setAlertDialog(page.win, (t) => alerts.push(t));
   const run = page.win.exportCurrentTrackToMidi(opts);
   for (let i = 0; i < 20; i += 1) await page.settle(20);
   await run;

@@ -123,7 +123,6 @@ test('in the dark look a finished tile is turned once per note, an unfinished on
 });
 
 test('in the dark look on a context without filter (WebKitGTK), the picture and tint keep the colours they should', () => {
-  const green = { r: 60, g: 180, b: 90 };
   for (const colourful of [true, false]) {
     const { win, picture, made, view } = tileWindow(`pic-webkit-${colourful}`, { dark: true, lacks: ['filter'] });
     // The player's colour for E4, through the grid's own colour rule.
