@@ -7,6 +7,8 @@ export function handover() {
   return {
     /** The window's steps: an object of functions. */
     give: (win, steps) => void given.set(win, steps),
+    /** Whether the window's steps were given. */
+    has: (win) => given.has(win),
     /** Runs one step of the window's steps, if they were given: its answer, else undefined. */
     run: (win, label, step, ...args) => {
       const steps = given.get(win);

@@ -36,6 +36,7 @@ import { bindRelayout } from './relayout.js';
 import { installSequenceStyle } from './style.js';
 import { bindHandEntrySettings } from './hand_entry_settings.js';
 import { setSequenceNavigation } from '../core/navigation.js';
+import { setTilesView } from '../core/tiles_view.js';
 
 export function installSequence(win) {
   installSequenceModel(win);
@@ -63,6 +64,11 @@ export function installSequence(win) {
       drawingOver(win);
       drawTile(win, ctx, x, y, win.lastSeqItems?.[idx], idx);
     },
+  });
+  setTilesView(win, {
+    setCanvasSize: (w, h) => setCanvasSize(win, w, h),
+    draw: (items) => drawSequence(win, items),
+    drawSnapWindow: (items, startIdx) => drawSequenceSnapWindow(win, items, startIdx),
   });
   installSequenceStyle(win.document);
   installSequenceView(win);

@@ -8,6 +8,7 @@ import { presetBindingCopy } from '../../src/fingering/preset_binding.js';
 import { redrawCurrentView } from '../../src/fingering/redraw.js';
 import { makeFakeImages } from './fakes.mjs';
 import { setNotesGrid } from '../../src/core/notes_grid.js';
+import { setTilesView } from '../../src/core/tiles_view.js';
 
 const images = makeFakeImages();
 chart.setImageMaker(images.make);
@@ -157,9 +158,12 @@ test('redrawing the current view', async (t) => {
         Object.assign(win, {
           // The tile the player follows is the focus.
           seqFollowActiveIdx: state.focus,
-          drawSequence: (list) => calls.push(['drawSequence', list.length]),
-          drawSequenceSnapWindow: (list, idx) => calls.push(['drawSequenceSnapWindow', list.length, idx]),
           showSeqHighlightForIdx: (idx) => calls.push(['showSeqHighlightForIdx', idx]),
+        });
+        // The tiles' steps as the sequence area hands them over.
+        setTilesView(win, {
+          draw: (list) => calls.push(['drawSequence', list.length]),
+          drawSnapWindow: (list, idx) => calls.push(['drawSequenceSnapWindow', list.length, idx]),
         });
       }
       redrawCurrentView(win);

@@ -8,6 +8,7 @@ import { installTheme, keepDarkWithoutStoredTheme } from '../../src/policies/the
 import { watchNotesWhilePlaying } from '../../src/policies/notes_playing.js';
 import { watchValidateControls } from '../../src/policies/validate_hide.js';
 import { installTracePoints, traceLine } from '../../src/policies/trace.js';
+import { DARK_PICTURE_FILTER } from '../../src/fingering/bg_layer.js';
 
 const noReport = () => {};
 
@@ -38,21 +39,21 @@ test('theme at start and on the button', async (t) => {
       if (k === 'carnettoTheme') writes.push(v);
       setItem(k, v);
     };
-    const p = createPageWindow({ body: '<button id="themeToggle"></button>', local });
-    let bgRefreshes = 0;
-    p.win.__updateBgLayer = () => {
-      bgRefreshes += 1;
-    };
+    const p = createPageWindow({ body: '<button id="themeToggle"></button><div id="bgLayer"></div>', local });
+    // The instrument picture's layer takes the look of each theme.
+    const layerFilter = () => p.win.document.getElementById('bgLayer').style.filter;
     installTheme(p.win, noReport);
+    assert.equal(layerFilter(), DARK_PICTURE_FILTER);
     const button = p.win.document.getElementById('themeToggle');
     assert.equal(button.textContent, 'Mode clair', 'without the translation layer the label is French');
     button.click();
     assert.equal(p.win.document.body.classList.contains('dark'), false);
+    assert.equal(layerFilter(), 'none');
     assert.equal(button.textContent, 'Mode sombre');
     button.click();
     assert.equal(p.win.document.body.classList.contains('dark'), true);
+    assert.equal(layerFilter(), DARK_PICTURE_FILTER);
     assert.deepEqual(writes, ['dark', 'light', 'dark']);
-    assert.equal(bgRefreshes, 3);
     p.close();
   });
   await t.test('a failed store keeps the theme for this run; the page stays dark at DOMContentLoaded', () => {

@@ -125,12 +125,13 @@ test('in the dark look a finished tile is turned once per note, an unfinished on
 test('in the dark look on a context without filter (WebKitGTK), the picture and tint keep the colours they should', () => {
   for (const colourful of [true, false]) {
     const { win, picture, made, view } = tileWindow(`pic-webkit-${colourful}`, { dark: true, lacks: ['filter'] });
-    // The player's colour for E4, through the grid's own colour rule.
+    // The player's colour for E4.
     Object.assign(win, {
       __tvFingering: { bgIsColorful: colourful },
       __qb_noteTouchOverrides: { E4: 'rgb(60,180,90)' },
     });
-    setNotesGrid(win, { noteColour: (note) => noteTileBaseColor(win, note) });
+    // A grid with the player's colour rule; plain key fills and names as written.
+    setNotesGrid(win, { noteColour: (note) => noteTileBaseColor(win, note), keyFill: () => null, noteName: (n) => n });
     sizeCanvas(view.canvas, 2000, 3000, 0.25);
     drawTile(win, view.ctx, 0, 0, 'E4', 0);
 
