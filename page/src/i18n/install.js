@@ -6,6 +6,7 @@ import { applyLang } from './apply_lang.js';
 import { bindLangSelect } from './lang_select.js';
 import { languageOf, updateThemeToggleLabel } from './current.js';
 import { translate } from './translate.js';
+import { updateLoopView } from '../core/practice_view.js';
 
 const LANG_KEY = 'carnettoLang';
 
@@ -36,7 +37,7 @@ export function installI18n(win) {
   const t = (key) => translate(shown.code, key);
   const updateLabel = () => updateThemeToggleLabel(win, t);
   const refresh = {
-    updateLoopUI: () => call(win, 'updateLoopUI'),
+    updateLoopUI: () => updateLoopView(win),
     updateThemeToggleLabel: updateLabel,
     updateViewerHeader: () => call(win, 'updateViewerHeader'),
   };

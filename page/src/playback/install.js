@@ -2,8 +2,9 @@
 // window-level names.
 import { bindAll } from '../core/surface.js';
 import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
-import { installPlayerState } from './player_state.js';
-import { installSeek } from './seek.js';
+import { installPlayerState, setAppTempoBpm } from './player_state.js';
+import { setPlayerView } from '../core/player_view.js';
+import { followFromTime, getPreferredSequenceFocusIdx, installSeek } from './seek.js';
 import { installScheduler } from './scheduler.js';
 import { installPlayerBar } from './player_bar.js';
 import { installSeekDebug } from './seek_debug.js';
@@ -29,6 +30,11 @@ export function installPlayback(win) {
     __qbResetMidiTransportToStart: (opts) => resetTransportToStart(win, opts),
     buildSeqItemsFromNotes: (list) => buildSeqItemsFromNotes(win, list),
     buildVirtualMidiFromSequence: () => buildVirtualMidiFromSequence(win),
+  });
+  setPlayerView(win, {
+    setTempo: (bpm) => setAppTempoBpm(win, bpm),
+    followFromTime: (sec) => followFromTime(win, sec),
+    focusIdx: () => getPreferredSequenceFocusIdx(win),
   });
   installSeek(win);
   installSeekDebug(win);

@@ -37,6 +37,7 @@ import { createAutoPlay } from './countdown.js';
 import { countdownOverlay } from './countdown_overlay.js';
 import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './compact_player.js';
 import { updateBgLayer } from '../fingering/bg_layer.js';
+import { setCountdownRestart, setLoopView, setPlayModeEffects } from '../core/practice_view.js';
 
 /** The A-B loop: its record, its window-level names and its controls. */
 export function installLoop(win) {
@@ -50,6 +51,7 @@ export function installLoop(win) {
     __tvEnableLoopWholeScale: () => enableLoopWholeScale(win),
     __tvSetLoopFromSelection: (indices) => setLoopFromSelection(win, indices),
   });
+  setLoopView(win, { update: () => updateLoopUI(win) });
   mountBanner(win);
   onDomReady(
     win,
@@ -137,6 +139,7 @@ function installPulses(win) {
     __tvClearSnapTransientFx: () => attempt('pulse clear', pulses.clearSnapFx),
     __qb_setInstrumentGifSource: (url) => setInstrumentGifSource(win, url),
   });
+  setPlayModeEffects(win, { clear: () => attempt('pulse clear', pulses.clearSnapFx) });
   if (win.__qb_instrumentGifUrl === undefined) win.__qb_instrumentGifUrl = null;
   wrap(
     win,
@@ -158,6 +161,7 @@ function installAutoPlay(win) {
   addStyle(win.document, 'tvCompactPlayerStyle', COMPACT_CSS);
   const auto = createAutoPlay(win);
   bindAll(win, { __tvRestartValidatedTrackWithCountdown: (opts) => auto.restart(opts) });
+  setCountdownRestart(win, { restart: (opts) => auto.restart(opts) });
   withholdPictureInLearnPlay(win);
   onDomReady(
     win,

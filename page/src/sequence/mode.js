@@ -2,13 +2,14 @@
 // the dock, the note label and the framing, and redraws the tiles two frames later.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
 import { cinemaFraming, switchText } from './framing.js';
 import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
 import { setIcon } from '../frame/icons.js';
 import { applyZoom, getSeqChainMode, updateZoomPolicySoon } from '../core/zoom.js';
 import { clearAllMultiSelection } from '../core/selection.js';
+import { clearPlayModeEffects, restartWithCountdown } from '../core/practice_view.js';
+import { playerFocusIdx } from '../core/player_view.js';
 
 const SWITCH_MS = 260;
 const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);
@@ -113,7 +114,7 @@ function scheduleRedraw(win) {
     attempt('mode: isArray', () => {
       const items = win.lastSeqItems;
       if (!win.sequenceMode || !Array.isArray(items) || !items.length) return;
-      const idx = Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0);
+      const idx = Math.max(0, playerFocusIdx(win) ?? 0);
       win.__tvCleanupSequenceViewport();
       if (getSeqChainMode(win) === 'snap') win.drawSequenceSnapWindow(items, idx);
       else asRelayout(win, () => win.drawSequence(items));
@@ -142,7 +143,7 @@ function restartIfPlaying(win) {
   const sel = byId(win, 'midiTrackSelect');
   const trackIdx = sel ? Number(sel.value || 0) : win.lastTrackIdx;
   if (!Number.isFinite(trackIdx)) return;
-  win.setTimeout(() => call(win, '__tvRestartValidatedTrackWithCountdown', { trackIdx, source, force: true }), 0);
+  win.setTimeout(() => restartWithCountdown(win, { trackIdx, source, force: true }), 0);
 }
 
 /** The mode whose change was handled in the current step, per window (the switch passes its change to the select). */
@@ -161,7 +162,7 @@ export function onModeChange(win) {
   const play = mode === 'snap';
   attempt('mode: syncModeSwitchFromSelect', () => syncModeSwitchFromSelect(win));
   attempt('mode: setDockCollapsedForSeqMode', () => setDockCollapsedForSeqMode(win, play));
-  if (!play) call(win, '__tvClearSnapTransientFx');
+  if (!play) clearPlayModeEffects(win);
   else clearAllMultiSelection(win);
   attempt('mode: updateSeqNoteLabelVisibility', () => updateSeqNoteLabelVisibility(win));
   applyZoom(win);

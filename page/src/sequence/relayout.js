@@ -5,6 +5,7 @@ import { isSeqModeSwitching } from './mode.js';
 import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
 import { applyZoom, updateZoomPolicy, getSeqChainMode } from '../core/zoom.js';
+import { playerFocusIdx } from '../core/player_view.js';
 
 const RELAYOUT_DELAY_MS = 70;
 
@@ -16,7 +17,7 @@ export function relayoutSequenceOverlay(win) {
   win.__tvRelayoutRunning = true;
   try {
     if (!updateZoomPolicy(win)) applyZoom(win);
-    const idx = Math.min(items.length - 1, Math.max(0, win.__tvGetPreferredSequenceFocusIdx?.() ?? 0));
+    const idx = Math.min(items.length - 1, Math.max(0, playerFocusIdx(win) ?? 0));
     if (getSeqChainMode(win) === 'snap') win.drawSequenceSnapWindow(items, idx);
     else asRelayout(win, () => win.drawSequence(items));
     win.showSeqHighlightForIdx(idx);

@@ -4,6 +4,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { installI18n } from '../../src/i18n/install.js';
+import { setLoopView } from '../../src/core/practice_view.js';
 
 // Elements of areas whose markup is not in the page yet.
 const EXTRA = `
@@ -115,8 +116,11 @@ test('what a switch rewrites', async (t) => {
 test('other parts refresh after the static texts, the second group comes last', () => {
   const p = langPage({ stored: 'en' });
   const seen = [];
-  p.win.updateLoopUI = () =>
-    seen.push(['loop', p.win.document.documentElement.getAttribute('lang'), p.$('midiChooseBtn').textContent]);
+  // The loop's controls as the practice tools hand them over.
+  setLoopView(p.win, {
+    update: () =>
+      seen.push(['loop', p.win.document.documentElement.getAttribute('lang'), p.$('midiChooseBtn').textContent]),
+  });
   p.win.updateViewerHeader = () => seen.push(['header', p.$('homeMidiTitle').textContent]);
   p.win.__applyLang('fr');
   assert.deepEqual(seen, [
