@@ -5,7 +5,7 @@ import { attempt, report } from '../core/report.js';
 import { captureRecent } from '../core/recents_capture.js';
 import { setSong } from '../core/piece.js';
 import { call, has } from '../core/surface.js';
-import { pieceIdentity } from '../midifile/identity.js';
+import { pieceIdentity } from '../core/file_identity.js';
 import { parseMidi } from '../midifile/smf_read.js';
 import { __mmApplySaxFirstMixRules, __mmRoleFromName } from './mix.js';
 import { lastAiLeadNotes } from './last_lead.js';

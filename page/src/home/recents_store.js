@@ -4,7 +4,7 @@ import { pollWhileAwake } from '../core/awake.js';
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { pieceIdentity } from '../midifile/identity.js';
+import { pieceIdentity } from '../core/file_identity.js';
 import { isGeneratedContext, rememberTrackSelection } from '../midifile/memory_api.js';
 import { afterPaint } from '../core/startup.js';
 import { beforeWindowClose } from '../core/close_tasks.js';

@@ -2,7 +2,7 @@
 // store key, the older scope key and the signature of the piece.
 import { itemNoteFacts } from './scorer_math.js';
 import { notesDigest } from './grade_math.js';
-import { pieceIdentity } from '../midifile/identity.js';
+import { pieceIdentity } from '../core/file_identity.js';
 
 const SEP = '§';
 const NO_FILE_LABELS = new Set(['aucun', 'none', 'no file', 'no midi file', 'aucun fichier midi']);

@@ -5,7 +5,7 @@ import { dropSong, setSong } from '../core/piece.js';
 import { call } from '../core/surface.js';
 import { parseMidi } from './smf_read.js';
 import { maybeApplyMonoSplit, splitOneMelodicTrackNotes } from './split.js';
-import { pieceIdentity } from './identity.js';
+import { pieceIdentity } from '../core/file_identity.js';
 import { updateHomeMidiImportUI } from './home_window.js';
 import {
   applySavedTrackFor,
@@ -22,6 +22,7 @@ import { stopAllPlayback } from '../views/navigation.js';
 import { setAppTempoBpm } from '../playback/player_state.js';
 import { busyHide, busySet, busyShow } from '../core/busy.js';
 import { captureRecent } from '../core/recents_capture.js';
+import { forceClearGradeContext } from '../live/grade_page.js';
 
 export const MAX_IMPORT_BYTES = 20 * 1024 * 1024;
 const NO_FILE = 'Aucun fichier MIDI';
@@ -77,7 +78,7 @@ export async function loadMidiFromInput(win) {
     }
     prepareForPieceChange(win, 'midi-import');
     call(win, '__tvSetMidiSource', 'import');
-    call(win, '__tvPieceGradeForceClearContext');
+    forceClearGradeContext(win);
     if (label) label.textContent = name;
     win.currentMidiFileName = name;
     win.loadedMidiName = name;
