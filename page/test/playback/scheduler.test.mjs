@@ -1,5 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import { createPageWindow } from '../support/page_window.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 import { installPlayback } from '../../src/playback/install.js';
@@ -38,6 +40,18 @@ function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed
 }
 
 const near = (a, b) => Math.abs(a - b) < 1e-9;
+
+setFlagsFromString('--expose-gc');
+const collectGarbage = runInNewContext('gc');
+
+/** Whether the object behind `ref` goes once nothing holds it: full collections until it has gone, ten at most. */
+async function collected(ref) {
+  for (let i = 0; i < 10 && ref.deref() !== undefined; i += 1) {
+    await new Promise((resolve) => setImmediate(resolve));
+    collectGarbage();
+  }
+  return ref.deref() === undefined;
+}
 
 test('the first window is handed over at once, up to the context time plus 0.6 s', async () => {
   const p = player();
@@ -274,6 +288,18 @@ test("the next run lets an ended run's track gains and echo sends go, and the ru
   );
   assert.ok(noise.size >= 1 && p.ctx.ofKind('buffer').length > 1, 'both runs played noise');
   assert.equal(noise.size, 1);
+  p.page.close();
+});
+
+test("an ended run's record and mix are let go once the next run has started", async () => {
+  const p = player();
+  await p.win.previewTrack(0);
+  const firstMix = new WeakRef(p.st().mix);
+  p.win.stopMidiPreview();
+  await p.win.previewTrack(0);
+  const secondMix = new WeakRef(p.st().mix);
+  assert.ok(await collected(firstMix), "the first run's mix is still held");
+  assert.ok(!(await collected(secondMix)), "the latest run's mix stays for the mixer's live apply");
   p.page.close();
 });
 
