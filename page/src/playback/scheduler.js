@@ -38,9 +38,14 @@ const latestMix = new WeakMap();
 export const applyLiveMix = (win) => attempt('scheduler: mixerApplyLive', () => latestMix.get(win)?.());
 
 function handMixToRun(win, run, plans) {
-  const first = !latestMix.has(win);
+  if (!latestMix.has(win)) bindLiveMix(win);
   latestMix.set(win, () => mixerApplyLive(win, run, plans));
-  if (first) bind(win, '__midiMixerApplyLive', () => applyLiveMix(win));
+}
+
+// Bound apart from handMixToRun: a function made there shares its scope with the run, so the window name would keep
+// the first run (its context and plans) for the whole session.
+function bindLiveMix(win) {
+  bind(win, '__midiMixerApplyLive', () => applyLiveMix(win));
 }
 
 function converted(win, detailed) {

@@ -6,6 +6,7 @@ import { installPlayback } from '../../src/playback/install.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 import { statusLines } from '../support/status.mjs';
+import { collectGarbage } from '../support/gc.mjs';
 import { CLOCK_STILL_MS, audioStates, bindAudioQuiet, suspendAudio } from '../../src/sound/audio_quiet.js';
 import { IDLE_SUSPEND_MS, PAUSED_IDLE_MS, bindAudioIdle, createAudioIdle } from '../../src/sound/audio_idle.js';
 import { transportPaused } from '../../src/core/transport.js';
@@ -394,4 +395,38 @@ test('a Play on a context that the idle suspend left stuck closes it and plays o
   assert.ok(lead.length > 0, 'the notes go to the new context');
   assert.equal(p.statuses.at(-1), 'Lecture');
   p.page.close();
+});
+test('a stuck context, once replaced, is kept by nothing of the player', async () => {
+  const page = createPageWindow({ body: BAR });
+  const { win, clock } = page;
+  // The test itself holds the first context only here, and lets go of it once it is replaced.
+  const held = { ctx: new FakeAudioContext({ clock }) };
+  const fresh = new FakeAudioContext({ clock });
+  Object.assign(win, {
+    normalizeNoteKey,
+    noteNameToMidi,
+    ensureNotePreviewAudio: () => (held.ctx && held.ctx.state !== 'closed' ? held.ctx : fresh),
+  });
+  installPlayback(win);
+  bindAudioQuiet(win, () => Promise.resolve()); // a synthesizer that goes quiet at once
+  win.document.getElementById('noteSequence').value = 'C4 D4 E4 F4 G4 A4 B4 C5';
+  const click = () => win.document.getElementById('midiPreviewBtn').click();
+  await win.previewTrack(0);
+  await clock.advance(300);
+  click();
+  await suspendAudio(win, held.ctx);
+  // Resumed without its output starting: its clock stands still, and the next Play replaces it.
+  held.ctx.resume = async function resume() {
+    const still = this.currentTime;
+    Object.defineProperty(this, 'currentTime', { configurable: true, get: () => still, set: () => {} });
+    this.state = 'running';
+  };
+  click();
+  await clock.advance(CLOCK_STILL_MS + 400);
+  assert.equal(win.midiPreviewState.ctx, fresh, 'the run plays on a new context');
+  const old = new WeakRef(held.ctx);
+  held.ctx = null;
+  await collectGarbage();
+  assert.equal(old.deref(), undefined, 'the replaced context (with its worklet and SoundFont) is still kept');
+  page.close();
 });
