@@ -1,12 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import { createPageWindow } from '../support/page_window.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 import { installPlayback } from '../../src/playback/install.js';
 import { normalizeNoteKey } from '../../src/fingering/note_key.js';
 import { noteNameToMidi } from '../../src/sound/note_names.js';
 import { statusLines } from '../support/status.mjs';
-import { collectGarbage } from '../support/gc.mjs';
 import { CLOCK_STILL_MS, audioStates, bindAudioQuiet, suspendAudio } from '../../src/sound/audio_quiet.js';
 import { IDLE_SUSPEND_MS, PAUSED_IDLE_MS, bindAudioIdle, createAudioIdle } from '../../src/sound/audio_idle.js';
 import { transportPaused } from '../../src/core/transport.js';
@@ -39,6 +40,18 @@ function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed
 }
 
 const near = (a, b) => Math.abs(a - b) < 1e-9;
+
+setFlagsFromString('--expose-gc');
+const collectGarbage = runInNewContext('gc');
+
+/** Whether the object behind `ref` goes once nothing holds it: full collections until it has gone, ten at most. */
+async function collected(ref) {
+  for (let i = 0; i < 10 && ref.deref() !== undefined; i += 1) {
+    await new Promise((resolve) => setImmediate(resolve));
+    collectGarbage();
+  }
+  return ref.deref() === undefined;
+}
 
 test('the first window is handed over at once, up to the context time plus 0.6 s', async () => {
   const p = player();
@@ -278,6 +291,18 @@ test("the next run lets an ended run's track gains and echo sends go, and the ru
   p.page.close();
 });
 
+test("an ended run's record and mix are let go once the next run has started", async () => {
+  const p = player();
+  await p.win.previewTrack(0);
+  const firstMix = new WeakRef(p.st().mix);
+  p.win.stopMidiPreview();
+  await p.win.previewTrack(0);
+  const secondMix = new WeakRef(p.st().mix);
+  assert.ok(await collected(firstMix), "the first run's mix is still held");
+  assert.ok(!(await collected(secondMix)), "the latest run's mix stays for the mixer's live apply");
+  p.page.close();
+});
+
 /** The player with a synthesizer whose quiet the test confirms (a busy worklet answers late). */
 function quietPlayer() {
   const p = player({ notes: 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 B5' });
@@ -426,7 +451,6 @@ test('a stuck context, once replaced, is kept by nothing of the player', async (
   assert.equal(win.midiPreviewState.ctx, fresh, 'the run plays on a new context');
   const old = new WeakRef(held.ctx);
   held.ctx = null;
-  await collectGarbage();
-  assert.equal(old.deref(), undefined, 'the replaced context (with its worklet and SoundFont) is still kept');
+  assert.ok(await collected(old), 'the replaced context (with its worklet and SoundFont) is still kept');
   page.close();
 });
