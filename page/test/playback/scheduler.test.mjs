@@ -421,3 +421,36 @@ test('a Play on a context that the idle suspend left stuck closes it and plays o
   assert.equal(p.statuses.at(-1), 'Lecture');
   p.page.close();
 });
+test('a stuck context, once replaced, is kept by nothing of the player', async () => {
+  const page = createPageWindow({ body: BAR });
+  const { win, clock } = page;
+  // The test itself holds the first context only here, and lets go of it once it is replaced.
+  const held = { ctx: new FakeAudioContext({ clock }) };
+  const fresh = new FakeAudioContext({ clock });
+  Object.assign(win, {
+    normalizeNoteKey,
+    noteNameToMidi,
+    ensureNotePreviewAudio: () => (held.ctx && held.ctx.state !== 'closed' ? held.ctx : fresh),
+  });
+  installPlayback(win);
+  bindAudioQuiet(win, () => Promise.resolve()); // a synthesizer that goes quiet at once
+  win.document.getElementById('noteSequence').value = 'C4 D4 E4 F4 G4 A4 B4 C5';
+  const click = () => win.document.getElementById('midiPreviewBtn').click();
+  await win.previewTrack(0);
+  await clock.advance(300);
+  click();
+  await suspendAudio(win, held.ctx);
+  // Resumed without its output starting: its clock stands still, and the next Play replaces it.
+  held.ctx.resume = async function resume() {
+    const still = this.currentTime;
+    Object.defineProperty(this, 'currentTime', { configurable: true, get: () => still, set: () => {} });
+    this.state = 'running';
+  };
+  click();
+  await clock.advance(CLOCK_STILL_MS + 400);
+  assert.equal(win.midiPreviewState.ctx, fresh, 'the run plays on a new context');
+  const old = new WeakRef(held.ctx);
+  held.ctx = null;
+  assert.ok(await collected(old), 'the replaced context (with its worklet and SoundFont) is still kept');
+  page.close();
+});
