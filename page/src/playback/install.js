@@ -3,8 +3,9 @@
 import { bindAll } from '../core/surface.js';
 import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
 import { installPlayerState } from './player_state.js';
-import { installSeek } from './seek.js';
-import { installScheduler } from './scheduler.js';
+import { followFromTime, installSeek } from './seek.js';
+import { applyLiveMix, installScheduler } from './scheduler.js';
+import { givePlayerSteps } from '../core/player_steps.js';
 import { installPlayerBar } from './player_bar.js';
 import { installSeekDebug } from './seek_debug.js';
 import {
@@ -33,5 +34,6 @@ export function installPlayback(win) {
   installSeek(win);
   installSeekDebug(win);
   installScheduler(win);
+  givePlayerSteps(win, { applyLiveMix: () => applyLiveMix(win), followFromTime: (sec) => followFromTime(win, sec) });
   installPlayerBar(win);
 }
