@@ -111,6 +111,33 @@ test('the confirmation dialog in French and English, and the text input answers'
   await page.close();
 });
 
+test('a click beside a dialog lands on its backdrop and closes it, never on the page behind', async () => {
+  const { page, errors } = await openPage();
+  const beside = () =>
+    page.evaluate(() => {
+      const hit = document.elementFromPoint(8, Math.round(innerHeight / 2));
+      return { id: hit?.id, opacity: getComputedStyle(hit).opacity, bg: getComputedStyle(hit).backgroundColor };
+    });
+  await page.evaluate(() => {
+    window.__asked = [];
+    window.__showConfirmDialog('Clear?', () => window.__asked.push('ok'));
+  });
+  assert.deepEqual(await beside(), { id: 'confirmBackdrop', opacity: '1', bg: 'rgba(0, 0, 0, 0.42)' });
+  await page.mouse.click(8, 300);
+  assert.equal(await page.isVisible('#confirmModal'), false);
+  assert.deepEqual(await page.evaluate(() => window.__asked), []);
+
+  await page.evaluate(() => {
+    window.__answer = window.__showTextInputDialog({ value: 'kept' });
+  });
+  assert.deepEqual(await beside(), { id: 'textInputBackdrop', opacity: '1', bg: 'rgba(0, 0, 0, 0.42)' });
+  await page.mouse.click(8, 300);
+  assert.equal(await page.evaluate(() => window.__answer), null);
+  assert.equal(await page.isVisible('#textInputModal'), false);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('first start with empty storage is dark and stores "dark"', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
