@@ -14,6 +14,8 @@
 # sign of what a change allocates than the CPU time its collections and memory give-back take. IDLE_TRACE=1 traces
 # the web process's system calls (strace) during the Home measure and prints its wake-ups by seconds since a fade
 # ended (wakes.py); the trace slows that process, so its CPU figures are not comparable with an untraced run.
+# IDLE_PAGE_EXTRA="FILE..." runs the files in the page after the bench's script (a variant of Home to compare: a part
+# removed or restyled once the SoundFont is loaded; bench/idle/variants); its "variant..." reports are printed.
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 settle=${2:-20}
 measure=${3:-60}
@@ -47,7 +49,12 @@ for _ in $(seq 600); do grep -q 'page loaded' "$TV_TMP/bare.log" && break; sleep
 grep -q 'page loaded' "$TV_TMP/bare.log" || tv_fail "the bare page did not load"
 
 # The Home phase lasts the settle and measure times and a margin.
-{ echo "const HOME_PHASE_MS = $(((settle + measure + 5) * 1000));"; cat "$here/page.js"; } >"$TV_TMP/bench-page.js"
+{
+  echo "const HOME_PHASE_MS = $(((settle + measure + 5) * 1000));"
+  cat "$here/page.js"
+  # shellcheck disable=SC2086 # a list of files
+  [ -z "${IDLE_PAGE_EXTRA:-}" ] || cat $IDLE_PAGE_EXTRA
+} >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"
 [ "${IDLE_GC_LOG:-0}" != 1 ] || export JSC_logGC=1
 tv_start_program
@@ -83,6 +90,7 @@ echo "output lines written during the ${measure} s at Home: $(home_lines | grep 
 [ "${IDLE_GC_LOG:-0}" != 1 ] ||
   echo "JavaScript collections begun during the ${measure} s at Home: $(home_lines | grep -ac ': START ' || true)"
 [ -z "$tracer" ] || /usr/bin/python3 "$here/wakes.py" "$TV_TMP/strace.txt" "$TV_TMP/fades.json" "$TV_TMP/threads.txt"
+[ -z "${IDLE_PAGE_EXTRA:-}" ] || grep -a 'page-test variant' "$TV_TMP/app.log" || true
 echo "picture shown from its grey copy at the end: $(/usr/bin/python3 -c 'import json, sys; print(json.loads(sys.argv[1])["plain"])' "$home_end")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ -z "${IDLE_KEEP:-}" ] || { mkdir -p "$IDLE_KEEP" && cp "$TV_TMP/Home.json" "$TV_TMP/fades.json" "$IDLE_KEEP/"; }

@@ -40,10 +40,16 @@ const latestMix = new WeakMap();
 /** Pushes the mixer record's levels to the latest run; does nothing before the first run. */
 export const applyLiveMix = (win) => attempt('scheduler: mixerApplyLive', () => latestMix.get(win)?.());
 
+// Bound apart from the hand-over below: a function made in the same call would share its scope and keep the first
+// run (its plans, mix and context) for as long as the page lives.
+function bindLiveMix(win) {
+  bind(win, '__midiMixerApplyLive', () => applyLiveMix(win));
+}
+
 function handMixToRun(win, run, plans) {
   const first = !latestMix.has(win);
   latestMix.set(win, () => mixerApplyLive(win, run, plans));
-  if (first) bind(win, '__midiMixerApplyLive', () => applyLiveMix(win));
+  if (first) bindLiveMix(win);
 }
 
 function converted(win, detailed) {

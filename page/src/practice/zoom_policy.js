@@ -9,6 +9,7 @@ import { fitPercent, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_mat
 import { applyZoom as applyZoomOf, effectiveZoom, getSeqChainMode, snapFactor } from '../core/zoom.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
+import { applyCompactModes } from './compact_player.js';
 
 const PLAY_FIT = 0.96;
 const FINGERING_FIT = 0.7;
@@ -116,7 +117,11 @@ export function createZoomPolicy(win) {
     getEffectiveZoom,
     applyZoom,
     update: () => update(),
-    fitBeforeLayout: () => update(true),
+    // The player bar's compact classes change the viewer's height: settled now, not at the next frame after the fit.
+    fitBeforeLayout: () => {
+      attempt('compact player', () => applyCompactModes(win));
+      update(true);
+    },
     updateSoon,
     state,
     initial,

@@ -60,11 +60,16 @@ const shownScale = (win) => pixelScale(effectiveZoom(win), win.devicePixelRatio)
 /** CSS pixels per canvas unit of the canvas's box for what the viewer shows now. */
 const shownBox = (win) => boxScale(effectiveZoom(win));
 
+/** Gives the viewer the sequence view's height (and the header its room for the grade bar). */
+export function markSequenceView(win) {
+  const box = viewerBox(win);
+  if (box && !box.classList.contains('tvSeqView')) box.classList.add('tvSeqView');
+}
+
 function enterSequenceMode(win) {
   win.sequenceMode = true;
   win.__qb_sequenceMode = true;
-  const box = viewerBox(win);
-  if (box && !box.classList.contains('tvSeqView')) box.classList.add('tvSeqView');
+  markSequenceView(win);
   const layer = win.document.getElementById('bgLayer');
   if (!layer) return;
   if (win.__bgLayerDisplayBeforeSeq === null || win.__bgLayerDisplayBeforeSeq === undefined) {

@@ -17,9 +17,11 @@ import { presetForSource } from '../views/visibility.js';
 import { isTimedSeqArray } from './model.js';
 import { dropLoadedSong, typedOverLoadedSong } from './drop_song.js';
 import { beforePaint } from './paint.js';
+import { markSequenceView } from './tiles.js';
 import { setStatus } from '../core/status.js';
 import { forceLearnMode, updateTopHomeBtn, updateTopScalesBtn } from '../views/navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
+import { syncModeSwitchVisibility } from '../views/nav_buttons.js';
 import { syncCollapseBtnVisibility } from '../frame/collapse.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 
@@ -137,7 +139,10 @@ export function applySequenceRenderFromTextarea(win, opts = {}) {
   }
   if (!notes.length && !o.allowEmpty) return void setStatus(win, NO_NOTES_STATUS);
   if (!notes.length) return openEmptyCreation(win, o);
-  // In Learn mode the zoom is fitted before the tiles are laid out, so that they are laid out once.
+  // In Learn mode the zoom is fitted before the tiles are laid out, so that they are laid out once: the viewer has
+  // its final height by then (the sequence view's, under a header that shows the Learn/Play switch).
+  syncModeSwitchVisibility(win);
+  markSequenceView(win);
   if (getSeqChainMode(win) === 'snap' || !fitZoomBeforeLayout(win)) autoZoomForSequence(win);
   const items = itemsToShow(win, notes);
   attempt('view: drawCurrentMode', () => {

@@ -1,5 +1,5 @@
 // The built-in concert flute: three sine partials with vibrato and filtered breath.
-import { chain, makeFilter, makeGain, makeNoise, makeOsc } from './nodes.js';
+import { chain, disconnectWhenEnded, makeFilter, makeGain, makeNoise, makeOsc } from './nodes.js';
 
 const PARTIALS = [
   [1, 0.6],
@@ -29,23 +29,23 @@ export function __createFluteVoice(ctx, freq, t0, t1, dest, noiseBuf) {
     return [o, g];
   });
   let noise = null;
+  const breathNodes = [];
   if (noiseBuf) {
     noise = makeNoise(ctx, noiseBuf, true);
-    chain(noise, makeFilter(ctx, 'highpass', 900), makeFilter(ctx, 'bandpass', 3500, 0.8), makeGain(ctx, 0.06), out);
+    breathNodes.push(makeFilter(ctx, 'highpass', 900), makeFilter(ctx, 'bandpass', 3500, 0.8), makeGain(ctx, 0.06));
+    chain(noise, ...breathNodes, out);
   }
-  chain(
-    out,
-    makeFilter(ctx, 'highpass', 140, 0.25),
-    makeFilter(ctx, 'lowpass', 10000, 0.35),
-    makeGain(ctx, FLUTE_OUTPUT_LEVEL),
-    dest,
-  );
+  const tone = [makeFilter(ctx, 'highpass', 140, 0.25), makeFilter(ctx, 'lowpass', 10000, 0.35)];
+  const level = makeGain(ctx, FLUTE_OUTPUT_LEVEL);
+  chain(out, ...tone, level, dest);
   scheduleFluteEnvelope(out.gain, t0, t1);
   const stopAt = Math.max(t1 + 0.15, t0 + 0.2);
-  for (const s of [...oscs.map(([o]) => o), vib, noise]) {
+  const sources = [...oscs.map(([o]) => o), vib, noise];
+  for (const s of sources) {
     if (!s) continue;
     s.start(t0);
     s.stop(stopAt);
   }
+  disconnectWhenEnded(sources, [out, vibDepth, ...oscs.map(([, g]) => g), ...breathNodes, ...tone, level]);
   return { out, osc: oscs[0][0], vib, noise };
 }

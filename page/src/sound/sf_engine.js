@@ -25,6 +25,15 @@ import { scheduleNoteOnPlayback } from './sf_notes.js';
 import { __sfStabilizeSaxOutputFx } from './sax_output_moves.js';
 import { createSynthBatch } from './synth_batch.js';
 
+// The worklet synthesizer library keeps every synthesizer it ever made in a list of its own (its logging handlers),
+// and nothing takes one off: a closed synthesizer would keep its worklet node and with it the closed context, its
+// worklet and its SoundFont for the rest of the session. Once closed, it lets go of its node and its port.
+function letGoOfSynth(synth) {
+  if (!synth) return;
+  synth._node = null;
+  synth._messaging = null;
+}
+
 /**
  * deps: library {available(), create(ctx) → Promise<{synth, node}>, loadSoundFont(synth, download) → Promise<id>},
  * soundFont {url() → Promise<string>, fetchPieces(url) → Promise<download>} (a download: `{ total, pieces }`, see
@@ -51,6 +60,7 @@ export function createSoundFontEngine(deps) {
     } catch {
       // a port already closed
     }
+    letGoOfSynth(rec.synth);
   }
 
   function startWorklet(rec, ctx) {
@@ -59,6 +69,7 @@ export function createSoundFontEngine(deps) {
       ({ synth, node, batch }) => {
         if (rec.ctx !== ctx) {
           synthCall(synth, 'close');
+          letGoOfSynth(synth);
           throw new Error('Audio context not ready');
         }
         rec.synth = synth;

@@ -1,11 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { outputDir, screenshotPath, useBrowser } from './support/browser.mjs';
 import { typeSequence } from './support/hand_entry.mjs';
 import { fakeBrowserHost } from '../support/browser_host.mjs';
+import { fileBytes, writeTrackChunk } from '../../src/midifile/smf_write.js';
 
 const REAL_MIDI = '/usr/share/games/openttd/baseset/openmsx';
 let server;
@@ -88,6 +90,82 @@ test(
     await page.close();
   },
 );
+
+/** A one-track file of 240 running eighth notes: several rows of tiles, short of the band drawing. */
+function rowsOfNotes() {
+  const events = [];
+  for (let i = 0; i < 240; i += 1) {
+    const p = 62 + ((i * 5) % 17);
+    events.push({ t: i * 240, bytes: [0x90, p, 90] }, { t: i * 240 + 200, bytes: [0x80, p, 0] });
+  }
+  const file = join(mkdtempSync(join(tmpdir(), 'tv-e2e-')), 'rows.mid');
+  writeFileSync(file, fileBytes([writeTrackChunk('Lead', 0, 65, 500000, 480, events, true)], 480));
+  return file;
+}
+
+test('a file imported from the player bar is laid out once, at the zoom it keeps, whatever the window', async (t) => {
+  const file = rowsOfNotes();
+  // 1100 x 800: the header wraps once the Learn/Play switch shows, the viewer loses a line.
+  for (const [width, height] of [
+    [1280, 900],
+    [1100, 800],
+  ]) {
+    await t.test(`${width} x ${height}`, async () => {
+      const { page, errors } = await openPage();
+      await page.setViewportSize({ width, height });
+      await page.evaluate(() => {
+        // Each layout publishes its placed tiles; each size of the canvas shows in its attributes.
+        const seen = (window.__laidOut = { layouts: [], sizes: [], paints: 0 });
+        let placed;
+        Object.defineProperty(window, 'lastSeqPlaced', {
+          configurable: true,
+          get: () => placed,
+          set: (value) => {
+            placed = value;
+            seen.layouts.push(document.getElementById('zoom').value);
+          },
+        });
+        const cv = document.getElementById('cv');
+        new MutationObserver(() => {
+          const size = `${cv.width} x ${cv.height}`;
+          if (seen.sizes.at(-1) !== size) seen.sizes.push(size);
+        }).observe(cv, {
+          attributes: true,
+          attributeFilter: ['width', 'height'],
+        });
+        const ctx = cv.getContext('2d');
+        const clear = ctx.clearRect.bind(ctx);
+        ctx.clearRect = (x, y, w, h) => {
+          if (x === 0 && y === 0 && w > 400) seen.paints += 1;
+          return clear(x, y, w, h);
+        };
+        window.addEventListener(
+          'tv:midi-import-loaded',
+          () => {
+            document.getElementById('midiTrackSelect').value = '0';
+            document.getElementById('midiValidateBtn').click();
+          },
+          { once: true },
+        );
+      });
+      await page.setInputFiles('#midiFile', file);
+      // The count-down comes alive the frame after the one that shows the tiles; the fits after the opening have run
+      // by then, and the policy asked once more keeps the zoom.
+      await page.waitForFunction(() => document.getElementById('tvLaunchCountdown')?.classList.contains('tv-live'));
+      const seen = await page.evaluate(() => {
+        const zoom = document.getElementById('zoom').value;
+        window.__updateZoomPolicy();
+        return { ...window.__laidOut, zoom, refit: document.getElementById('zoom').value };
+      });
+      assert.equal(seen.layouts.length, 1, `one layout (zoom at each: ${seen.layouts.join(', ')})`);
+      assert.deepEqual([seen.sizes.length, seen.paints], [1, 1], `sized once (${seen.sizes.join(', ')}), painted once`);
+      assert.equal(seen.refit, seen.zoom, 'the zoom fits the viewer it was laid out for');
+      assert.equal(seen.layouts[0], seen.zoom);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
 
 test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', async () => {
   const { page, errors } = await openPage();

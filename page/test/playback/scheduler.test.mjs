@@ -1,5 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import { createPageWindow } from '../support/page_window.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 import { installPlayback } from '../../src/playback/install.js';
@@ -41,6 +43,18 @@ function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed
 }
 
 const near = (a, b) => Math.abs(a - b) < 1e-9;
+
+setFlagsFromString('--expose-gc');
+const collectGarbage = runInNewContext('gc');
+
+/** Whether the object behind `ref` goes once nothing holds it: full collections until it has gone, ten at most. */
+async function collected(ref) {
+  for (let i = 0; i < 10 && ref.deref() !== undefined; i += 1) {
+    await new Promise((resolve) => setImmediate(resolve));
+    collectGarbage();
+  }
+  return ref.deref() === undefined;
+}
 
 test('the first window is handed over at once, up to the context time plus 0.6 s', async () => {
   const p = player();
@@ -280,6 +294,18 @@ test("the next run lets an ended run's track gains and echo sends go, and the ru
   p.page.close();
 });
 
+test("an ended run's record and mix are let go once the next run has started", async () => {
+  const p = player();
+  await p.win.previewTrack(0);
+  const firstMix = new WeakRef(p.st().mix);
+  p.win.stopMidiPreview();
+  await p.win.previewTrack(0);
+  const secondMix = new WeakRef(p.st().mix);
+  assert.ok(await collected(firstMix), "the first run's mix is still held");
+  assert.ok(!(await collected(secondMix)), "the latest run's mix stays for the mixer's live apply");
+  p.page.close();
+});
+
 /** The player with a synthesizer whose quiet the test confirms (a busy worklet answers late). */
 function quietPlayer() {
   const p = player({ notes: 'C4 D4 E4 F4 G4 A4 B4 C5 D5 E5 F5 G5 A5 B5' });
@@ -397,4 +423,37 @@ test('a Play on a context that the idle suspend left stuck closes it and plays o
   assert.ok(lead.length > 0, 'the notes go to the new context');
   assert.equal(p.statuses.at(-1), 'Lecture');
   p.page.close();
+});
+test('a stuck context, once replaced, is kept by nothing of the player', async () => {
+  const page = createPageWindow({ body: BAR });
+  const { win, clock } = page;
+  // The test itself holds the first context only here, and lets go of it once it is replaced.
+  const held = { ctx: new FakeAudioContext({ clock }) };
+  const fresh = new FakeAudioContext({ clock });
+  Object.assign(win, {
+    normalizeNoteKey,
+    noteNameToMidi,
+    ensureNotePreviewAudio: () => (held.ctx && held.ctx.state !== 'closed' ? held.ctx : fresh),
+  });
+  installPlayback(win);
+  bindAudioQuiet(win, () => Promise.resolve()); // a synthesizer that goes quiet at once
+  win.document.getElementById('noteSequence').value = 'C4 D4 E4 F4 G4 A4 B4 C5';
+  const click = () => win.document.getElementById('midiPreviewBtn').click();
+  await win.previewTrack(0);
+  await clock.advance(300);
+  click();
+  await suspendAudio(win, held.ctx);
+  // Resumed without its output starting: its clock stands still, and the next Play replaces it.
+  held.ctx.resume = async function resume() {
+    const still = this.currentTime;
+    Object.defineProperty(this, 'currentTime', { configurable: true, get: () => still, set: () => {} });
+    this.state = 'running';
+  };
+  click();
+  await clock.advance(CLOCK_STILL_MS + 400);
+  assert.equal(win.midiPreviewState.ctx, fresh, 'the run plays on a new context');
+  const old = new WeakRef(held.ctx);
+  held.ctx = null;
+  assert.ok(await collected(old), 'the replaced context (with its worklet and SoundFont) is still kept');
+  page.close();
 });

@@ -17,11 +17,13 @@ const ENGINES = [
       await engine.previewEnsure(ctx, dest);
       engine.scheduleNoteCh(ctx, dest, 0.5, 2, 64, 100, 0, null, { ccSchedule: [{ t: 1, cc: 1, val: 30 }] });
       await clock.advance(600);
+      const nodes = synths.map((s) => s.node); // a closed synthesizer lets go of its node
       return {
         engine,
         sounds: () => synths.reduce((n, s) => n + s.calls.length, 0),
         released: () =>
-          synths.every((s) => s.closed && s.node.disconnected) &&
+          synths.every((s) => s.closed) &&
+          nodes.every((node) => node.disconnected) &&
           engine.state.synth === null &&
           engine.preview.synth === null &&
           [engine.state, engine.preview].every((r) => r.fx === null),

@@ -5,6 +5,7 @@ import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, downloadOf, flush, makeEngine } from './support/fake_synth.mjs';
 import { mixerVelocity, noteTimerDelays, softenPianoVelocity } from '../../src/sound/sf_notes.js';
 import { SYNTH_SETTINGS } from '../../src/sound/sf_records.js';
+import { collectGarbage } from '../support/gc.mjs';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
@@ -103,13 +104,27 @@ test('ensure', async (t) => {
   await t.test('a new context closes the old synthesizer and loads again', async () => {
     const s = setup();
     await s.engine.ensure(s.ctx, s.dest);
+    const { port } = s.synths[0].node;
     const ctx2 = new FakeAudioContext();
     await s.engine.ensure(ctx2, ctx2.createGain());
     assert.equal(s.synths.length, 2);
     assert.ok(s.synths[0].closed);
-    assert.ok(s.synths[0].node.port.closed, 'its worklet port is closed: nothing keeps the old context alive');
+    assert.ok(port.closed, 'its worklet port is closed: nothing keeps the old context alive');
     assert.equal(s.synths[1].loaded.length, 1);
     assert.equal(s.engine.state.playGen, 1, 'the change stops playback');
+  });
+  await t.test('the old context is let go, though the library keeps every synthesizer it made', async () => {
+    // The library lists each synthesizer for good (here `synths`); the clock knows no context.
+    const clock = new FakeClock(null);
+    let ctx = new FakeAudioContext();
+    const { engine, synths } = makeEngine(ctx, clock);
+    await engine.ensure(ctx, ctx.createGain());
+    const old = new WeakRef(ctx);
+    ctx = new FakeAudioContext();
+    await engine.ensure(ctx, ctx.createGain());
+    await collectGarbage();
+    assert.equal(synths.length, 2);
+    assert.equal(old.deref(), undefined, 'the closed synthesizer keeps its node, and with it the old context');
   });
 });
 

@@ -71,6 +71,49 @@ test('a saxophone note leaves nothing connected once all its sources have ended'
   assert.deepEqual(connected(), []);
 });
 
+test('flute, guitar and chord-bed notes leave nothing connected once all their sources have ended', async (t) => {
+  const noise = (ctx) => ctx.createBuffer(1, 10, 48000);
+  // [case, voice builder, sources: oscillators plus breath, pick, click or chorus LFO]
+  for (const [name, play, sourceCount] of [
+    ['flute with breath', (ctx, dest) => __createFluteVoice(ctx, 440, 1, 2, dest, noise(ctx)), 5],
+    [
+      'clean guitar with its pick',
+      (ctx, dest) => __createGuitarVoice(ctx, 'guitar_clean', 110, 1, 2, dest, noise(ctx)),
+      3,
+    ],
+    ['overdriven guitar', (ctx, dest) => __createGuitarVoice(ctx, 'guitar_overdrive', 110, 1, 2, dest, null), 2],
+    [
+      'short piano chord note with its click',
+      (ctx, dest) => __createChordBedVoice(ctx, 'piano', 262, 1, 1.3, dest, noise(ctx), 0.8),
+      3,
+    ],
+    [
+      'electric piano with its chorus',
+      (ctx, dest) => __createChordBedVoice(ctx, 'epiano', 262, 1, 2, dest, null, 0.8),
+      3,
+    ],
+  ]) {
+    await t.test(name, () => {
+      const ctx = new FakeAudioContext();
+      const dest = ctx.createGain();
+      play(ctx, dest);
+      const sources = ctx.nodes.filter((n) => n.startedAt !== undefined);
+      assert.equal(sources.length, sourceCount);
+      const connected = () => ctx.nodes.filter((n) => n !== dest && n.outputs.length > 0);
+      for (const s of sources.slice(1)) ctx.end(s);
+      assert.ok(
+        connected().some((n) => n.outputs.includes(dest)),
+        'still sounding while a source plays',
+      );
+      ctx.end(sources[0]);
+      assert.deepEqual(
+        connected().map((n) => n.kind),
+        [],
+      );
+    });
+  }
+});
+
 test('tail vibrato swell times', async (t) => {
   const alto = saxTypeParams('alto');
   for (const [name, t1, opt, expected] of [

@@ -18,10 +18,20 @@ export class FakeSynth {
     this.calls = [];
     this.closed = false;
     this.loaded = [];
-    this.node = ctx.createGain();
-    // The synthesizer's node is an audio worklet node: it has a port to the worklet.
-    this.node.port = { closed: false, close: () => (this.node.port.closed = true) };
+    // The synthesizer's node is an audio worklet node: it has a port to the worklet. As in the library, the node and
+    // the port's messaging are fields of the synthesizer and `node` reads the field.
+    this._node = ctx.createGain();
+    this._node.port = {
+      closed: false,
+      close() {
+        this.closed = true;
+      },
+    };
+    this._messaging = { port: this._node.port };
     for (const op of SYNTH_OPS) this[op] = (...args) => this.calls.push([op, ...args]);
+  }
+  get node() {
+    return this._node;
   }
   async loadSFont(bytes) {
     this.loaded.push(bytes);
