@@ -430,11 +430,8 @@ test('a stuck context, once replaced, is kept by nothing of the player', async (
   // The test itself holds the first context only here, and lets go of it once it is replaced.
   const held = { ctx: new FakeAudioContext({ clock }) };
   const fresh = new FakeAudioContext({ clock });
-  Object.assign(win, {
-    normalizeNoteKey,
-    noteNameToMidi,
-    ensureNotePreviewAudio: () => (held.ctx && held.ctx.state !== 'closed' ? held.ctx : fresh),
-  });
+  Object.assign(win, { normalizeNoteKey, noteNameToMidi });
+  givePreviewAudio(win, () => (held.ctx && held.ctx.state !== 'closed' ? held.ctx : fresh));
   installPlayback(win);
   bindAudioQuiet(win, () => Promise.resolve()); // a synthesizer that goes quiet at once
   win.document.getElementById('noteSequence').value = 'C4 D4 E4 F4 G4 A4 B4 C5';
