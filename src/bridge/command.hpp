@@ -50,10 +50,11 @@ class Args {
 };
 
 // Inline: runs on the thread that delivers the call. Blocking: may wait on devices, runs on a worker thread so the
-// window never freezes. Files: reads and writes files, one call after another on a worker thread of its own, so the
-// window never waits on a disk and two writes of one file land in the order they were asked for. Spawned: a task on
-// the worker pool.
-enum class RunMode { Inline, Blocking, Files, Spawned };
+// window never freezes. Listing: takes the device list again (most of a second with no instrument there), one call
+// after another on a worker of its own, so that a status read or a connect never queues behind it. Files: reads and
+// writes files, one call after another on a worker thread of its own, so the window never waits on a disk and two
+// writes of one file land in the order they were asked for. Spawned: a task on the worker pool.
+enum class RunMode { Inline, Blocking, Listing, Files, Spawned };
 
 using CommandBody = std::function<Reply(AppHandle&, const Args&)>;
 

@@ -10,6 +10,7 @@ Dispatcher::Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t
     : rows_(std::move(rows)),
       app_(app),
       blocking_(1, "tv-blocking"),
+      listing_(1, "tv-listing"),
       files_(1, "tv-files"),
       spawned_(workers, "tv-worker", PoolPriority::Background) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -42,6 +43,7 @@ bool Dispatcher::invoke_handler(Invocation& invocation) {
   switch (row->mode) {
     case RunMode::Inline: run(*row, invocation); break;
     case RunMode::Blocking: blocking_.post([this, row, call = std::move(invocation)] { run(*row, call); }); break;
+    case RunMode::Listing: listing_.post([this, row, call = std::move(invocation)] { run(*row, call); }); break;
     case RunMode::Files: files_.post([this, row, call = std::move(invocation)] { run(*row, call); }); break;
     case RunMode::Spawned: spawned_.post([this, row, call = std::move(invocation)] { run(*row, call); }); break;
   }

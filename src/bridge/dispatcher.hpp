@@ -1,8 +1,8 @@
 #pragma once
 // The program's invoke handler: finds a command by its exact name and runs its body where its row says, answering the
-// call exactly once. Inline bodies run on the calling thread; blocking ones (they may wait on devices) and file ones
-// each one after another on a worker of their own, so the window never waits; spawned ones (long work: a folder
-// analysis) as tasks on the worker pool, at a background priority.
+// call exactly once. Inline bodies run on the calling thread; blocking ones (they may wait on devices), device listings
+// and file ones each one after another on a worker of their own, so the window never waits; spawned ones (long work:
+// a folder analysis) as tasks on the worker pool, at a background priority.
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +36,7 @@ class Dispatcher {
   std::unordered_map<std::string_view, std::size_t> by_name_;
   AppHandle& app_;
   WorkerPool blocking_;
+  WorkerPool listing_;
   WorkerPool files_;
   WorkerPool spawned_;
 };

@@ -66,14 +66,18 @@ CommandBody last_event(Input input) {
 }  // namespace
 
 std::vector<CommandRow> instrument_command_rows(Input input) {
+  // A refresh runs beside the others anyway (the polling thread, the watcher); the list commands take theirs on a
+  // worker of their own, so that a status read asked at the same time answers at once. Connects, disconnects and
+  // status reads keep one queue: a status asked after a connect reports that connect.
   constexpr auto kBlocking = RunMode::Blocking;
+  constexpr auto kListing = RunMode::Listing;
   return {
-      {"list_midi_input_devices", kBlocking, list_devices(input, false)},
+      {"list_midi_input_devices", kListing, list_devices(input, false)},
       {"connect_midi_input", kBlocking, connect_by_id(input)},
       {"disconnect_midi_input", kBlocking, disconnect(input)},
       {"get_connected_midi_input", kBlocking, connection_status(input)},
       {"set_midi_device_latency_profile", kBlocking, latency_profile(input)},
-      {"tv_midi_list_inputs", kBlocking, list_devices(input, true)},
+      {"tv_midi_list_inputs", kListing, list_devices(input, true)},
       {"tv_midi_connect_input", kBlocking, connect_by_name(input)},
       {"tv_midi_disconnect_input", kBlocking, disconnect(input)},
       {"tv_midi_connection_status", kBlocking, connection_status(input)},

@@ -1,4 +1,8 @@
+#include <chrono>
+#include <condition_variable>
+
 #include "bridge/command_table.hpp"
+#include "bridge/dispatcher.hpp"
 #include "midi_input/instrument_commands.hpp"
 #include "support.hpp"
 
@@ -21,11 +25,12 @@ class Commands : public MidiFixture {
   }
 };
 
-TEST_F(Commands, TheTenInstrumentCommandsMayBlock) {
+TEST_F(Commands, TheTenInstrumentCommandsRunOffTheWindowsThread) {
   std::vector<std::string> names;
   for (const auto& row : rows) {
     names.emplace_back(row.name);
-    EXPECT_EQ(row.mode, RunMode::Blocking) << row.name;
+    bool lists = row.name == "list_midi_input_devices" || row.name == "tv_midi_list_inputs";
+    EXPECT_EQ(row.mode, lists ? RunMode::Listing : RunMode::Blocking) << row.name;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"list_midi_input_devices", "connect_midi_input", "disconnect_midi_input",
                                              "get_connected_midi_input", "set_midi_device_latency_profile",
@@ -113,6 +118,80 @@ TEST_F(Commands, LatencyAndLastEventDoNotStartTheInput) {
   EXPECT_TRUE(fake->take_held().empty());
   ASSERT_TRUE(call("get_connected_midi_input").ok());
   EXPECT_EQ(fake->take_held().size(), 1u);
+}
+
+// Calls handed to a real dispatcher over the instrument rows; answers kept in the order they came.
+class Queued : public Commands {
+ protected:
+  struct Answered {
+    std::string command;
+    nlohmann::json reply;
+  };
+
+  void ask(const std::string& command, nlohmann::json args = nlohmann::json::object()) {
+    Invocation call{command, std::move(args), Resolver(command, [this, command](bool ok, std::string json) {
+                      std::lock_guard lock(mutex_);
+                      answered_.push_back({command, ok ? nlohmann::json::parse(json) : nlohmann::json(json)});
+                      changed_.notify_all();
+                    })};
+    ASSERT_TRUE(dispatcher_.invoke_handler(call));
+  }
+  // Waits (at most a generous limit, for a busy machine) until this many answers came; answers whether they did.
+  bool wait_for_answers(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return answered_.size() >= count; });
+  }
+  std::vector<Answered> answered() {
+    std::lock_guard lock(mutex_);
+    return answered_;
+  }
+  // The fake only counts its enumerations: the wait looks at the count until it is reached.
+  bool wait_for_enumerations(int count) {
+    for (int i = 0; i < 4000 && fake->native_calls() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return fake->native_calls() >= count;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Answered> answered_;
+  Dispatcher dispatcher_{rows, app};
+  // Declared after the dispatcher: lets its workers go before it joins them, also when an expectation failed.
+  struct Release {
+    FakePlatform& fake;
+    ~Release() { fake.release_enumerations(); }
+  } release_{*fake};
+};
+
+// At start-up the page asks for the device list and the connection status together; with no instrument there the
+// list's enumeration takes most of a second. The status answers meanwhile, but a status asked after a connect still
+// reports that connect.
+TEST_F(Queued, StatusAnswersWhileTheListIsTakenAndAfterAConnectAskedBeforeIt) {
+  list_native({native("seq:1", "Sax")});
+  ASSERT_TRUE(input.init(app).ok());
+  const int before = fake->native_calls();
+  fake->hold_enumerations();
+
+  ask("list_midi_input_devices");
+  ASSERT_TRUE(wait_for_enumerations(before + 1));
+  ask("get_connected_midi_input");
+  ASSERT_TRUE(wait_for_answers(1)) << "the status waited for the device list";
+  EXPECT_EQ(answered()[0].command, "get_connected_midi_input");
+  EXPECT_EQ(answered()[0].reply["connected"], false);
+
+  ask("connect_midi_input", {{"deviceId", "seq:1"}});
+  ASSERT_TRUE(wait_for_enumerations(before + 2));  // the connect's own refresh, held as well
+  ask("tv_midi_connection_status");
+  fake->release_enumerations();
+  ASSERT_TRUE(wait_for_answers(4));
+
+  std::vector<std::string> order;
+  for (const auto& a : answered()) order.push_back(a.command);
+  auto at = [&](std::string_view name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+  EXPECT_LT(at("connect_midi_input"), at("tv_midi_connection_status"));
+  EXPECT_EQ(answered()[at("tv_midi_connection_status")].reply["connected"], true);
+  EXPECT_EQ(answered()[at("list_midi_input_devices")].reply.size(), 1u);
 }
 
 TEST_F(Commands, ErrorsAreAnswersNotCrashes) {

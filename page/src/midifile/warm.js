@@ -7,7 +7,9 @@ import { attempt } from '../core/report.js';
 import { parseMidi } from './smf_read.js';
 import { warmDarkLook } from '../core/dark_look.js';
 
-const PASSES = 6;
+// The engine marks the reader's loop for its optimizing compiler after about six passes and compiles it from the
+// next call on: with fewer passes that compile starts only at the user's first import, which then runs uncompiled.
+const PASSES = 12;
 const NOTES = 600;
 const IDLE_TIMEOUT_MS = 3000;
 

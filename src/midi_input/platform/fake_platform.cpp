@@ -178,9 +178,23 @@ int FakePlatform::legacy_calls() const {
   return legacy_calls_;
 }
 
-Result<std::vector<NativePort>> FakePlatform::native_ports() {
+void FakePlatform::hold_enumerations() {
   std::lock_guard lock(mutex_);
+  enumerations_held_ = true;
+}
+
+void FakePlatform::release_enumerations() {
+  {
+    std::lock_guard lock(mutex_);
+    enumerations_held_ = false;
+  }
+  enumerations_released_.notify_all();
+}
+
+Result<std::vector<NativePort>> FakePlatform::native_ports() {
+  std::unique_lock lock(mutex_);
   ++native_calls_;
+  enumerations_released_.wait(lock, [this] { return !enumerations_held_; });
   return next_answer(native_, Result<std::vector<NativePort>>(std::vector<NativePort>{}));
 }
 

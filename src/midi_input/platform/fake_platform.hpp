@@ -2,6 +2,7 @@
 // A scripted platform for tests and benchmarks: enumerations answered per call, port opens that fail by kind,
 // messages injected from any thread, a settable wall clock, a recording sleeper and a thread spawner that can hold
 // or refuse its threads.
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -49,6 +50,10 @@ class FakePlatform final : public Platform {
   void set_spawn(SpawnMode mode, std::string error = {});
   // sleep_ms answers true this many more times, then false.
   void stop_sleeping_after(std::size_t calls);
+  // While held, every native enumeration waits inside native_ports (already counted by native_calls) until released,
+  // as a slow device layer keeps a refresh waiting.
+  void hold_enumerations();
+  void release_enumerations();
 
   // Calls the watcher's handler as the system would; false when no watcher runs.
   bool fire(WatchEvent event);
@@ -100,6 +105,8 @@ class FakePlatform final : public Platform {
   std::deque<Result<std::vector<NativePort>>> native_;
   std::deque<std::vector<std::optional<std::string>>> legacy_;
   int native_calls_ = 0;
+  bool enumerations_held_ = false;
+  std::condition_variable enumerations_released_;
   int legacy_calls_ = 0;
   std::optional<std::string> native_open_error_;
   std::optional<LegacyOpenFailure> legacy_open_failure_;
