@@ -1,5 +1,6 @@
 // Window-level functions of the per-piece memory, the rewind of the navigation and the preparation of a piece change.
 import { attempt } from '../core/report.js';
+import { giveTrackMemory } from '../core/midi_tracks.js';
 import { createPieceMemory } from './memory.js';
 import { followFromTime, showSeek } from '../playback/seek.js';
 import { resetTransportToStart } from '../playback/stop.js';
@@ -93,12 +94,14 @@ export const applySavedTrackFor = (win, ctx, opts) =>
 
 export function installPieceMemory(win) {
   const m = memoryOf(win);
+  const rememberMixer = () => attempt('memory_api: rememberMixer', () => m.rememberMixer()) === true;
+  giveTrackMemory(win, { rememberMixer, rememberTrackSelection: () => rememberTrackSelection(win) });
   Object.assign(win, {
     __tvBuildMidiPieceShiftKey: (ctx) => attempt('memory_api: keyOf', () => m.keyOf(ctx)) ?? '',
     __tvIsGeneratedMidiContext: (ctx) => isGeneratedContext(win, ctx),
     __tvRememberCurrentMidiOctShift: () => rememberShift(win),
     __tvRestoreMidiOctShiftForContext: (ctx, opts) => restoreShiftFor(win, ctx, opts),
-    __tvRememberCurrentMidiMixerState: () => attempt('memory_api: rememberMixer', () => m.rememberMixer()) === true,
+    __tvRememberCurrentMidiMixerState: rememberMixer,
     __tvRestoreMidiMixerStateForContext: (ctx, opts) => restoreMixerFor(win, ctx, opts),
     __tvApplySavedMidiMixerViewerTrack: (opts) => applySavedViewerTrack(win, opts),
     __tvRememberCurrentMidiTrackSelection: () => rememberTrackSelection(win),

@@ -18,6 +18,7 @@ import {
 } from './tracks.js';
 import { noteNameToMidi } from '../sound/note_names.js';
 import { attempt } from '../core/report.js';
+import { giveTrackList } from '../core/midi_tracks.js';
 import { refreshMixer } from '../sound/mixer_window.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 
@@ -149,6 +150,17 @@ export function installTrackApi(win) {
   const getMidiOptions = () => readOptions(win);
   const map = mapOf(win);
   const pickPreferred = (song, prefer) => preferredTrackOf(win, song, prefer);
+  const steps = {
+    displayName: (idx, track, m) => trackDisplayName(win, idx, track, m),
+    visible: (m) => safe(() => q.visible(m), []),
+    nextVisible: (p, m) => safe(() => q.nextVisible(p, m), -1),
+    buildSequence: (idx) => safe(() => buildSequenceFromTrack(win, idx, map), { text: [], detailed: [] }),
+    playbackNotes: (idx) => safe(() => playbackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
+    trackNotes: (items) => trackNotesOf(win, items),
+    options: getMidiOptions,
+    populate: () => populateTracks(win),
+  };
+  giveTrackList(win, steps);
   Object.assign(win, {
     clamp,
     getMidiOptions,
@@ -158,18 +170,17 @@ export function installTrackApi(win) {
     __tvNormalizeMidiMixerState: (m) => normalizeMixerState(m ?? win.__midiMixerState, win.midiData),
     __qbPickPreferredMidiTrackForPlayer: pickPreferred,
     __tvGetMidiTrackDefaultName: (track, idx) => defaultTrackName(track, idx),
-    __tvGetMidiTrackDisplayName: (idx, track, m) => trackDisplayName(win, idx, track, m),
+    __tvGetMidiTrackDisplayName: steps.displayName,
     __tvIsMidiTrackRemoved: (idx, m) => isTrackRemoved(win, idx, m),
     __tvMidiTrackHasPlayableNotes: (idx, m) => trackHasPlayableNotes(win, idx, m),
-    __tvGetVisibleMidiTrackIndexes: (m) => safe(() => q.visible(m), []),
-    __tvResolveNextVisibleMidiTrackIndex: (p, m) => safe(() => q.nextVisible(p, m), -1),
-    buildSequenceFromTrack: (idx) => safe(() => buildSequenceFromTrack(win, idx, map), { text: [], detailed: [] }),
+    __tvGetVisibleMidiTrackIndexes: steps.visible,
+    __tvResolveNextVisibleMidiTrackIndex: steps.nextVisible,
+    buildSequenceFromTrack: steps.buildSequence,
     __tvBuildViewerSafeTrackNotes: (idx) =>
       safe(() => viewerSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
-    __tvBuildPlaybackSafeTrackNotes: (idx) =>
-      safe(() => playbackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
-    detailedToTrackNotes: (items) => trackNotesOf(win, items),
-    populateMidiTracks: () => populateTracks(win),
+    __tvBuildPlaybackSafeTrackNotes: steps.playbackNotes,
+    detailedToTrackNotes: steps.trackNotes,
+    populateMidiTracks: steps.populate,
   });
   return q;
 }

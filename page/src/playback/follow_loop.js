@@ -8,6 +8,7 @@ import { slideSequenceSnapWindow } from '../sequence/tiles.js';
 import { clearKeyPulses } from '../sequence/highlight.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { getMidiSpeed } from '../core/transport.js';
+import { loopJumpToStartIfNeeded, updatePrehitCue } from '../core/practice_steps.js';
 
 const known = (v) => v !== null && v !== undefined && Number.isFinite(v);
 
@@ -51,7 +52,7 @@ function followTiles(win, cur) {
   const loop = loopLastIdx(win, secs);
   if (loop && cur >= loop.end - 0.002 && win.seqFollowPtr > loop.last) win.seqFollowPtr = loop.last;
   win.seqFollowPtr = advanceFollow(secs, win.seqFollowPtr, cur, loop ? loop.last : Infinity);
-  call(win, '__tvUpdateSeqPrehitCue', cur);
+  updatePrehitCue(win, cur);
   const items = win.lastSeqItems ?? [];
   const pulse = prePulseFor(secs, win.seqFollowPtr, cur);
   if (pulse && (pulse.idx !== win.seqPrePulseLastIdx || Math.abs(pulse.onset - win.seqPrePulseLastStart) > 0.0005)) {
@@ -93,7 +94,7 @@ export function startFollowLoop(win, run) {
   const tickUI = () => {
     if (!alive()) return;
     const cur = playhead(win, run);
-    if (call(win, 'loopJumpToStartIfNeeded', cur, run.durSec) === true) return;
+    if (loopJumpToStartIfNeeded(win, cur, run.durSec) === true) return;
     if (!win.userSeeking) showSeek(win, cur, run.durSec);
     if (win.sequenceMode && win.lastSeqStartSecDense?.length) {
       attempt('follow_loop: followTiles', () => followTiles(win, cur));

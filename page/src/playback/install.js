@@ -5,7 +5,8 @@ import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } fr
 import { installPlayerState, setAppTempoBpm } from './player_state.js';
 import { setPlayerView } from '../core/player_view.js';
 import { followFromTime, getPreferredSequenceFocusIdx, installSeek } from './seek.js';
-import { installScheduler } from './scheduler.js';
+import { applyLiveMix, installScheduler } from './scheduler.js';
+import { givePlayerSteps } from '../core/player_steps.js';
 import { installPlayerBar } from './player_bar.js';
 import { installSeekDebug } from './seek_debug.js';
 import {
@@ -39,5 +40,6 @@ export function installPlayback(win) {
   installSeek(win);
   installSeekDebug(win);
   installScheduler(win);
+  givePlayerSteps(win, { applyLiveMix: () => applyLiveMix(win), followFromTime: (sec) => followFromTime(win, sec) });
   installPlayerBar(win);
 }

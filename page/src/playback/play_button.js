@@ -7,18 +7,18 @@ import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { audioHeading } from '../sound/audio_quiet.js';
-import { call } from '../core/surface.js';
 import { followFromTime, getCurrentPlayheadSec, showSeek } from './seek.js';
 import { buildVirtualMidiFromSequence, pauseRun, restartRun } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI, transportPlaying } from '../core/transport.js';
 import { recalcStartSecDense } from '../sequence/commit.js';
+import { loopBoundsSec, updateLoopUI } from '../core/practice_steps.js';
 
 /** The A-B loop's effective bounds when it is on with both points and B more than 0.02 s after A. */
 export function loopBounds(win) {
   const l = win.loopState;
   if (!(l?.enabled && l.hasStart && l.hasEnd && l.end > l.start + 0.02)) return null;
-  const b = call(win, '__loopGetBoundsSec', win.midiPreviewState?.durSec);
+  const b = loopBoundsSec(win, win.midiPreviewState?.durSec);
   return b ? { start: b.startSec, end: b.endSec } : { start: l.start, end: l.end };
 }
 
@@ -85,7 +85,7 @@ function loopToTempo(win) {
   }
   if (l.hasStart && Number.isFinite(l.startTicks)) l.start = win.midiTicksToSeconds(l.startTicks);
   if (l.hasEnd && Number.isFinite(l.endTicks)) l.end = win.midiTicksToSeconds(l.endTicks);
-  call(win, 'updateLoopUI');
+  updateLoopUI(win);
 }
 
 function freshStart(win) {

@@ -10,6 +10,8 @@ import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { fmtTime, fmtTimeSmart, refreshPlayPauseUI, transportPaused, transportPlaying } from '../core/transport.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { applyNotePreviewMasterGainFromUi } from '../sound/parts.js';
+import { isHandEntryContext } from '../core/hand_entry.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { findSeqIdxForTime } from '../sequence/highlight.js';
@@ -18,7 +20,7 @@ function bindRestart(win) {
   byId(win, 'midiRestartBtn')?.addEventListener('click', () => {
     win.stopMidiPreview();
     resetTransportToStart(win, { behavior: 'smooth' });
-    if (call(win, '__tvIsVezezoDoriContext') !== true) return;
+    if (!isHandEntryContext(win)) return;
     const seek = byId(win, 'midiSeek');
     if (seek) seek.value = '0';
     Object.assign(win.midiPreviewState, {
@@ -128,7 +130,7 @@ function bindVolume(win) {
   if (!vol) return;
   const st = win.midiPreviewState;
   vol.value = String(Math.round(100 * Math.sqrt(Math.min(1, Math.max(0, st.masterVol / 0.25)))));
-  call(win, '__qbApplyNotePreviewMasterGainFromUi', Number(vol.value));
+  applyNotePreviewMasterGainFromUi(win, Number(vol.value));
   vol.addEventListener('input', () => {
     const v = Math.min(100, Math.max(0, Number(vol.value) || 0));
     st.masterVol = (v / 100) ** 2 * 0.25;
@@ -138,7 +140,7 @@ function bindVolume(win) {
         st.gain.gain.setValueAtTime(level, st.gain.context?.currentTime ?? st.ctx?.currentTime ?? 0),
       );
     }
-    call(win, '__qbApplyNotePreviewMasterGainFromUi', v);
+    applyNotePreviewMasterGainFromUi(win, v);
   });
 }
 

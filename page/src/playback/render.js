@@ -4,7 +4,9 @@ import { attempt } from '../core/report.js';
 import { __createFluteVoice } from '../sound/flute_voice.js';
 import { __createGuitarVoice } from '../sound/guitar_voice.js';
 import { __createSaxVoice } from '../sound/sax_voice.js';
-import { __sfEnsureSaxPitchConfig } from '../sound/sax_expression.js';
+import { __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig } from '../sound/sax_expression.js';
+import { selectedSaxKind, sfScheduleNoteCh } from '../sound/parts.js';
+import { getMidiOptions } from '../core/midi_tracks.js';
 import { __sfBuildGenericSaxPitchShape, __sfBuildSaxTransitionDirectives } from '../sound/sax_transitions.js';
 import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
 import { aiPitchCurve, songStyle } from './ai_pitch.js';
@@ -28,7 +30,7 @@ const GUITAR_TONES = new Set(['guitar_clean', 'guitar_overdrive', 'guitar_acoust
 const effLevel = (entry) => (entry?.mute ? 0 : Number(entry?.vol) || 0);
 
 function toneOf(win) {
-  const opt = attempt('render: getMidiOptions', () => win.getMidiOptions?.().tone);
+  const opt = attempt('render: getMidiOptions', () => getMidiOptions(win)?.tone);
   return opt || win.document.getElementById('midiTone')?.value || 'sax';
 }
 
@@ -88,7 +90,7 @@ function channelSetup(win, synth, plan, ch) {
   synth.midiControl(ch, 91, sends.cc91);
   synth.midiControl(ch, 93, sends.cc93);
   if (plan.isViewer) {
-    win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
+    __sfApplySaxBodyProfile(synth, ch, selectedSaxKind(win), 64, 92, 'sustain');
   }
 }
 
@@ -122,7 +124,7 @@ function ensureBendRange(win, plan, ch) {
 
 function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
   const shape = __sfBuildGenericSaxPitchShape(
-    win.__sfGetSelectedSaxKind?.() ?? 'alto',
+    selectedSaxKind(win),
     note,
     vel,
     t0,
@@ -141,7 +143,7 @@ function genericShape(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
 
 /** Generated songs: the transition directives, then the pitch curve of the song's style. */
 function generatedCurve(win, opts, { note, vel, t0, t1Eff, nextT0, lead }) {
-  const kind = win.__sfGetSelectedSaxKind?.() ?? 'alto';
+  const kind = selectedSaxKind(win);
   const dir = attempt('render: __sfBuildSaxTransitionDirectives', () =>
     __sfBuildSaxTransitionDirectives(kind, note, vel, t0, t1Eff, nextT0, lead.lastNote, lead.lastEnd, {
       mode: 'ai',
@@ -215,7 +217,7 @@ function sfNote(win, run, plan, ev, t0, t1, nextT0) {
       return;
     }
   }
-  win.__sfScheduleNoteCh?.(run.ctx, run.master, t0, end, note, vel, ch, plan.idx, opts);
+  sfScheduleNoteCh(win, run.ctx, run.master, t0, end, note, vel, ch, plan.idx, opts);
 }
 
 function builtinLead(win, run, ev, t0, t1, out) {
@@ -286,7 +288,7 @@ export function mixerApplyLive(win, run, plans) {
         synth.midiControl(ch, 91, sends.cc91);
         synth.midiControl(ch, 93, sends.cc93);
         if (plan.isViewer) {
-          win.__sfApplySaxBodyProfile?.(synth, ch, win.__sfGetSelectedSaxKind?.() ?? 'alto', 64, 92, 'sustain');
+          __sfApplySaxBodyProfile(synth, ch, selectedSaxKind(win), 64, 92, 'sustain');
         }
         if (entryOf(plan).mute) {
           for (const [cc, v] of [

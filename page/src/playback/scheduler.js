@@ -5,7 +5,7 @@ import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
 import { attempt, attemptAsync } from '../core/report.js';
 import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
 import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
-import { bind, call } from '../core/surface.js';
+import { bind } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel } from './chain.js';
 import { mixerApplyLive, releaseBuiltinMix, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
 import {
@@ -25,7 +25,10 @@ import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { ensureNotePreviewAudio, setSoundFontPlayEnabled, setSoundFontStatus, sfEnsure } from '../sound/parts.js';
 import { finalizeForPlayback } from '../live/capture.js';
+import { recalcStartSecDense } from '../sequence/commit.js';
+import { buildSequenceFromTrack, detailedToTrackNotes, playbackSafeTrackNotes } from '../core/midi_tracks.js';
 
 const status = (win, text) => setStatus(win, text);
 const SF_RESOURCE = 'assets/soundfonts/FluidR3_GM.sf2';
@@ -51,7 +54,7 @@ function handMixToRun(win, run, plans) {
 
 function converted(win, detailed) {
   const notes = Array.isArray(detailed)
-    ? attempt('scheduler: detailedToTrackNotes', () => win.detailedToTrackNotes?.(detailed))
+    ? attempt('scheduler: detailedToTrackNotes', () => detailedToTrackNotes(win, detailed))
     : null;
   return Array.isArray(notes) && notes.length ? notes : null;
 }
@@ -65,7 +68,7 @@ export function effectiveViewerNotes(win, song, trackIdx) {
     return (
       converted(
         win,
-        attempt('scheduler: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(trackIdx)?.detailed),
+        attempt('scheduler: buildSequenceFromTrack', () => buildSequenceFromTrack(win, trackIdx)?.detailed),
       ) ?? own
     );
   }
@@ -88,9 +91,7 @@ function notesOf(win, viewerNotes) {
   return (track, idx, isViewer, isDrums) => {
     if (isViewer) return viewerNotes;
     if (isDrums) return track.notes ?? [];
-    const safe = attempt('scheduler: __tvBuildPlaybackSafeTrackNotes', () =>
-      win.__tvBuildPlaybackSafeTrackNotes?.(idx),
-    );
+    const safe = attempt('scheduler: __tvBuildPlaybackSafeTrackNotes', () => playbackSafeTrackNotes(win, idx));
     return Array.isArray(safe) && safe.length ? safe : (track.notes ?? []);
   };
 }
@@ -111,7 +112,7 @@ function noiseBuffer(ctx) {
 
 function takeContext(win, st) {
   const held = st.ctx && st.ctx.state !== 'closed' ? st.ctx : null;
-  const ctx = held ?? call(win, 'ensureNotePreviewAudio') ?? new win.AudioContext();
+  const ctx = held ?? attempt('ensureNotePreviewAudio', () => ensureNotePreviewAudio(win)) ?? new win.AudioContext();
   st.ctx = ctx;
   if (!ctx.__tvPlayerStateHook) {
     ctx.__tvPlayerStateHook = true;
@@ -142,11 +143,11 @@ function startPosition(win, st, durSec) {
 
 async function readySoundFont(win, ctx, st, alive) {
   try {
-    await win.__sfEnsure(ctx, st.gain);
+    await sfEnsure(win, ctx, st.gain);
   } catch (err) {
     if (!alive()) return false;
-    call(win, '__sfSetStatus', 'FAILED');
-    call(win, '__sfSetPlayEnabled', false);
+    setSoundFontStatus(win, 'FAILED');
+    setSoundFontPlayEnabled(win, false);
     console.warn('SoundFont init failed:', err);
     const text = [
       'SoundFont (SF2) indisponible.',
@@ -162,8 +163,8 @@ async function readySoundFont(win, ctx, st, alive) {
     win.__sfState.synth.midiAllNotesOff();
     win.__sfState.synth.midiAllSoundsOff();
   });
-  call(win, '__sfSetStatus', 'OK');
-  call(win, '__sfSetPlayEnabled', true);
+  setSoundFontStatus(win, 'OK');
+  setSoundFontPlayEnabled(win, true);
   return true;
 }
 
@@ -202,7 +203,7 @@ export async function previewTrack(win, trackIdxIn) {
   const trackIdx = Number.isFinite(Number(trackIdxIn)) && trackIdxIn !== null ? Number(trackIdxIn) : 0;
   setViewerTrack(win, trackIdx, 'play');
   if (win.sequenceMode && win.__seqTempoDirty) {
-    call(win, 'seqRecalcStartSecDense');
+    recalcStartSecDense(win);
     win.__seqTempoDirty = false;
   }
   finalizeForPlayback(win);

@@ -7,6 +7,8 @@ import { parseTimeLabelToSec, pendingNav, preferredFocusIdx } from '../core/seek
 import { followIdxFromTime } from '../sequence/follow.js';
 import { getCurrentPlayheadSec, setSeekUI, showSeek, songDurSec } from '../core/seek_bar.js';
 import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { findSeqIdxForTime } from '../sequence/highlight.js';
+import { getSeqChainMode } from '../core/zoom.js';
 import { transportPaused, transportPlaying } from '../core/transport.js';
 import { isHandEntryContext } from '../core/hand_entry.js';
 
@@ -70,7 +72,7 @@ export function seqSetFollowFromTime(win, sec) {
   win.seqFollowPtr = idx;
   win.seqFollowActiveIdx = -1;
   win.seqFollowLastTime = Number(sec) || 0;
-  if (win.getSeqChainMode?.() === 'snap' && Array.isArray(win.lastSeqItems) && win.lastSeqItems.length) {
+  if (getSeqChainMode(win) === 'snap' && Array.isArray(win.lastSeqItems) && win.lastSeqItems.length) {
     drawSequenceSnapWindow(win, win.lastSeqItems, idx);
   }
   call(win, 'showSeqHighlightForIdx', idx);
@@ -88,7 +90,7 @@ export function getPreferredSequenceFocusIdx(win) {
     const st = win.midiPreviewState;
     const playing = transportPlaying(win) && Boolean(st.scheduler || st.timer || st.raf);
     const paused = transportPaused(win);
-    const byTime = win.findSeqIdxForTime?.(getCurrentPlayheadSec(win));
+    const byTime = findSeqIdxForTime(win, getCurrentPlayheadSec(win));
     return preferredFocusIdx({
       count: items.length,
       activeIdx: win.seqFollowActiveIdx,

@@ -6,6 +6,9 @@ import { call } from '../core/surface.js';
 import { PAUSED_IDLE_MS, touchAudio } from '../sound/audio_idle.js';
 import { suspendAudio } from '../sound/audio_quiet.js';
 import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence } from '../sequence/typed_items.js';
+import { sfStopAll } from '../sound/parts.js';
+import { hidePrehitCue, recolorLaserParticles } from '../core/practice_steps.js';
+import { isHandEntryContext } from '../core/hand_entry.js';
 import { followFromTime, showSeek } from './seek.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 
@@ -62,15 +65,15 @@ function emptyParticles(win) {
       }),
     );
   }
-  call(win, '__tvRecolorLaserParticles');
+  recolorLaserParticles(win);
 }
 
 /** Silences the current run at once and ends its hand-over, frames and timers. */
 function endRun(win, st) {
   attempt('stop: __tvBumpMidiPlayGen', () => win.__tvBumpMidiPlayGen());
-  call(win, 'hideSeqPrehitCue');
+  hidePrehitCue(win);
   call(win, '__qbKillEchoTails', 'stopMidiPreview');
-  call(win, '__sfStopAll');
+  attempt('__sfStopAll', () => sfStopAll(win));
   attempt('stop: cancelRunTimers', () => cancelRunTimers(win, st));
   attempt('stop: fadeMaster', () => fadeMaster(st));
   attempt('stop: endNodes', () => endNodes(st));
@@ -141,7 +144,7 @@ export function resetTransportToStart(win, opts = {}) {
     win.seqSelectedIndex = 0;
     win.seqFollowPtr = 0;
     win.seqFollowActiveIdx = -1;
-    if (call(win, '__tvIsVezezoDoriContext') === true) win.__tvVezezoDoriLiveFocusIdx = 0;
+    if (isHandEntryContext(win)) win.__tvVezezoDoriLiveFocusIdx = 0;
     call(win, 'showSeqHighlightForIdx', 0);
   }
   attempt('stop: scrollViewerTop', () => scrollViewerTop(win, behavior));

@@ -3,7 +3,7 @@
 // older one at its next check.
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
-import { call, has } from '../core/surface.js';
+import { call } from '../core/surface.js';
 import { delay } from '../core/startup.js';
 import { ensurePlayerChain, masterLevel } from '../playback/chain.js';
 import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from './countdown_math.js';
@@ -14,6 +14,7 @@ import { wakeAudio } from '../sound/audio_idle.js';
 import { setStatus } from '../core/status.js';
 import { resetTransportToStart } from '../playback/stop.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { ensureNotePreviewAudio, sfEnsure, sfPreloadWithUI, soundInstalled } from '../sound/parts.js';
 import { songTicksToSec } from '../core/song_time.js';
 
 const BUSY_STATUS = 'Préchargement et compte à rebours en cours…';
@@ -34,7 +35,7 @@ export function createAutoPlay(win) {
   const overlay = () => countdownOverlay(win);
 
   function sharedContext() {
-    const ctx = call(win, 'ensureNotePreviewAudio');
+    const ctx = attempt('ensureNotePreviewAudio', () => ensureNotePreviewAudio(win));
     if (ctx) return ctx;
     const Ctor = win.AudioContext ?? win.webkitAudioContext;
     return Ctor ? new Ctor() : null;
@@ -72,7 +73,7 @@ export function createAutoPlay(win) {
 
   async function warmSoundFont(ctx) {
     const st = win.midiPreviewState;
-    await call(win, '__sfEnsure', ctx, st.gain); // which also settles the saxophone's output chain
+    await sfEnsure(win, ctx, st.gain); // which also settles the saxophone's output chain
     const synth = win.__sfState?.synth;
     if (!synth) return;
     synth.setGain?.(0.0001);
@@ -95,11 +96,10 @@ export function createAutoPlay(win) {
         attempt('count-down blip', () => blip(shared));
         const { ctx, engine } = await readyChain(shared);
         if (engine === 'soundfont') {
-          if (has(win, '__sfEnsure')) await race(win, warmSoundFont(ctx), SF_WAIT_MS);
-          else if (has(win, '__sfPreloadWithUI')) await race(win, call(win, '__sfPreloadWithUI'), PRELOAD_WAIT_MS);
+          if (soundInstalled(win)) await race(win, warmSoundFont(ctx), SF_WAIT_MS);
         }
-      } else if (has(win, '__sfPreloadWithUI')) {
-        await race(win, call(win, '__sfPreloadWithUI'), PRELOAD_WAIT_MS);
+      } else if (soundInstalled(win)) {
+        await race(win, sfPreloadWithUI(win), PRELOAD_WAIT_MS);
       }
       await delay(win, source === 'ai' ? 170 : 120);
     } finally {

@@ -38,10 +38,16 @@ import { countdownOverlay } from './countdown_overlay.js';
 import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './compact_player.js';
 import { updateBgLayer } from '../fingering/bg_layer.js';
 import { setCountdownRestart, setLoopView, setPlayModeEffects } from '../core/practice_view.js';
+import { giveCueSteps, giveLoopSteps } from '../core/practice_steps.js';
 
 /** The A-B loop: its record, its window-level names and its controls. */
 export function installLoop(win) {
   Object.assign(win, { loopState: newLoopState(), __loopJustJumpPerf: 0, __loopJustJumpSec: 0 });
+  giveLoopSteps(win, {
+    boundsSec: (dur) => getBoundsSec(win, dur),
+    jumpToStartIfNeeded: (cur, dur) => loopJumpToStartIfNeeded(win, cur, dur),
+    updateUI: () => updateLoopUI(win),
+  });
   bindAll(win, {
     loopJumpToStartIfNeeded: (cur, dur) => loopJumpToStartIfNeeded(win, cur, dur),
     __loopGetBoundsSec: (dur) => getBoundsSec(win, dur),
@@ -91,6 +97,11 @@ function installZoomPolicy(win) {
 
 function installCues(win) {
   addStyle(win.document, 'tvTimingCuesStyle', CUE_CSS);
+  giveCueSteps(win, {
+    updatePrehit: (cur) => updateSeqPrehitCue(win, cur),
+    hidePrehit: () => hideSeqPrehitCue(win),
+    recolorLaser: () => recolorLaserParticles(win),
+  });
   bindAll(win, {
     __tvUpdateSeqPrehitCue: (cur) => updateSeqPrehitCue(win, cur),
     hideSeqPrehitCue: () => hideSeqPrehitCue(win),

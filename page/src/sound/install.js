@@ -12,6 +12,7 @@ import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from '../core/sax_key.js';
 import { call, wrapPoint } from '../core/surface.js';
 import { installMixerWindow } from './mixer_window.js';
+import { giveSoundParts } from './parts.js';
 import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
 import { createNotePreview } from './note_preview.js';
 import { createWorkletLibrary, createSoundFontSource, getSoundFontPath } from './sf_library.js';
@@ -105,6 +106,7 @@ export function installSound(win) {
     selectedKind,
     setStatus: ui.setStatus,
   });
+  giveSoundParts(win, { ui, audio, engine, preload, preview, selectedKind });
 
   Object.assign(win, {
     noteNameToMidi,

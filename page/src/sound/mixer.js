@@ -3,6 +3,14 @@
 import { setDetailed, setViewerTrack } from '../core/piece.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
+import {
+  buildSequenceFromTrack,
+  nextVisibleTrackIndex,
+  populateMidiTracks,
+  rememberMixerState,
+  visibleTrackIndexes,
+} from '../core/midi_tracks.js';
+import { applyLiveMix, seqSetFollowFromTime } from '../core/player_steps.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
 import { askConfirm, askText } from '../core/ask.js';
@@ -22,8 +30,8 @@ export function mixerState(win) {
 
 const removed = (win, idx) => mixerState(win).tracks[idx]?.removed === true;
 const listed = (win) => (win.midiData?.tracks ?? []).map((_, i) => i).filter((i) => !removed(win, i));
-const save = (win, reason) => call(win, '__tvRememberCurrentMidiMixerState', reason || 'mixer-edit');
-const live = (win) => call(win, '__midiMixerApplyLive');
+const save = (win, reason) => rememberMixerState(win, reason || 'mixer-edit');
+const live = (win) => applyLiveMix(win);
 const isShown = (win) => isWindowOpen($(win, 'midiMixerModal'));
 
 function chooseViewer(win, rows) {
@@ -31,7 +39,7 @@ function chooseViewer(win, rows) {
   const v = $(win, 'midiTrackSelect')?.value;
   if (v !== undefined && v !== '' && Number.isFinite(Number(v)) && !removed(win, Number(v))) s.viewerTrack = Number(v);
   if ((s.viewerTrack === null || removed(win, s.viewerTrack)) && rows.length) {
-    const near = call(win, '__tvResolveNextVisibleMidiTrackIndex', 0);
+    const near = nextVisibleTrackIndex(win, 0);
     s.viewerTrack = Number.isInteger(near) && near >= 0 ? near : rows[0];
   }
 }
@@ -89,7 +97,7 @@ export function createMixer(win) {
   }
 
   function refreshTrackSelectors(idx) {
-    call(win, 'populateMidiTracks');
+    populateMidiTracks(win);
     const sel = $(win, 'midiTrackSelect');
     if (sel) sel.value = [...sel.options].some((o) => o.value === String(idx)) ? String(idx) : '';
     mixerState(win).viewerTrack = Number.isInteger(idx) && idx >= 0 ? idx : null;
@@ -105,18 +113,18 @@ export function createMixer(win) {
     };
     if (shown('viewerHome') || shown('viewerScales')) return;
     if (!['sequence', 'fingering'].includes(win.__viewerMode) && !shown('canvasWrap')) return;
-    const built = call(win, 'buildSequenceFromTrack', idx);
+    const built = buildSequenceFromTrack(win, idx);
     if (!built?.detailed?.length) return;
     setDetailed(win, built.detailed, 'mixer-viewer-track');
     win.seqAnchorStartTicks = built.detailed[0].startTicks ?? 0;
     const text = $(win, 'noteSequence');
     if (text) text.value = built.text.join(' ');
     $(win, 'applySequence')?.click();
-    call(win, 'seqSetFollowFromTime', sec);
+    seqSetFollowFromTime(win, sec);
   }
 
   function restartUsingTrack(index) {
-    let idx = removed(win, index) ? call(win, '__tvResolveNextVisibleMidiTrackIndex', index) : index;
+    let idx = removed(win, index) ? nextVisibleTrackIndex(win, index) : index;
     const sel = $(win, 'midiTrackSelect');
     if (!Number.isInteger(idx) || idx < 0 || !sel) return;
     menu.close();
@@ -171,8 +179,8 @@ export function createMixer(win) {
     Object.assign(ensureEntry(s, idx, false), { removed: true, mute: true, vol: 0 });
     const sel = $(win, 'midiTrackSelect');
     const wasSelected = sel?.value === String(idx) || s.viewerTrack === idx || win.lastTrackIdx === idx;
-    const visible = call(win, '__tvGetVisibleMidiTrackIndexes') ?? [];
-    const next = visible.length ? call(win, '__tvResolveNextVisibleMidiTrackIndex', idx) : -1;
+    const visible = visibleTrackIndexes(win) ?? [];
+    const next = visible.length ? nextVisibleTrackIndex(win, idx) : -1;
     save(win, 'mixer-remove-track');
     live(win);
     if (Number.isInteger(next) && next >= 0) {

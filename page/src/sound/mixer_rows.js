@@ -1,15 +1,12 @@
 // Rows of the MIDI mixer window: one per listed track with a mute box and a volume slider.
+import { trackDisplayName } from '../core/midi_tracks.js';
 
 const DRUM_HINTS = ['drum', 'perc', 'kick', 'snare', 'hihat', 'beat'];
 
 export function displayName(win, idx) {
   const track = win.midiData?.tracks?.[idx];
-  try {
-    const n = win.__tvGetMidiTrackDisplayName?.(idx, track);
-    if (n) return n;
-  } catch {
-    /* fall back to the track's own name */
-  }
+  const n = trackDisplayName(win, idx, track);
+  if (n) return n;
   return String(track?.name ?? '').trim() || `Track ${idx + 1}`;
 }
 

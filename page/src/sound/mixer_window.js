@@ -2,6 +2,7 @@
 import { createMixer, mixerState } from './mixer.js';
 import { hideWindow, showWindow, toggleMinimized } from '../frame/window_frame.js';
 import { byId as $ } from '../core/dom.js';
+import { rememberMixerState, rememberTrackSelection } from '../core/midi_tracks.js';
 
 function setShown(win, shown) {
   const m = $(win, 'midiMixerModal');
@@ -35,7 +36,7 @@ export function installMixerWindow(win) {
     const idx = Number(e.target.value);
     if (e.target.value === '' || !Number.isFinite(idx)) return;
     mixerState(win).viewerTrack = idx;
-    win.__tvRememberCurrentMidiMixerState?.('mixer-viewer-select');
+    rememberMixerState(win, 'mixer-viewer-select');
     mixer.restartUsingTrack(idx);
   });
   // Heard on the document, so that the track list's own listeners (the player's drum-track swap) run first.
@@ -43,12 +44,8 @@ export function installMixerWindow(win) {
     if (e.target?.id !== 'midiTrackSelect') return;
     const idx = Number(e.target.value);
     if (e.target.value !== '' && Number.isFinite(idx)) mixerState(win).viewerTrack = idx;
-    try {
-      win.__tvRememberCurrentMidiTrackSelection?.('main-track-select');
-      win.__tvRememberCurrentMidiMixerState?.('main-track-select');
-    } catch {
-      /* the memory is a convenience */
-    }
+    rememberTrackSelection(win, 'main-track-select');
+    rememberMixerState(win, 'main-track-select');
     if (mixer.isShown()) mixer.refresh();
   });
   return mixer;

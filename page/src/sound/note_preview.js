@@ -2,6 +2,7 @@
 import { clamp, midiToFreq, noteNameToMidi, roundHalfUp } from './note_names.js';
 import { currentTranspose } from '../core/sax_key.js';
 import { __qbVolUiToGain } from './preview_audio.js';
+import { transportPlaying } from '../core/transport.js';
 import { touchAudio, wakeAudio } from './audio_idle.js';
 import { __createSaxVoice, SAX_TYPES } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
@@ -104,7 +105,7 @@ export function createNotePreview(parts) {
 
   function startHoldByName(noteName) {
     try {
-      if (win.__isPlaying?.() === true) return;
+      if (transportPlaying(win)) return;
       const midi = noteNameToMidi(noteName);
       if (midi === null) return;
       const key = soundKey(midi);

@@ -41,10 +41,10 @@ test('rows: every track listed, the first viewer 100 %, the others 70 %, drum hi
 
 test('mute and volume change the record, reach the live update and are remembered', async () => {
   const { row, win, statuses } = await mixerPage();
-  let pushes = 0;
-  win.__midiMixerApplyLive = () => {
-    pushes += 1;
-  };
+  await win.previewTrack(2);
+  // What the running piece's gain for the track is told from now on.
+  const ramps = () =>
+    win.midiPreviewState.mix.trackGains[1].gain.events.filter(([kind]) => kind === 'linear').map(([, v]) => v);
   const slider = row(1).querySelector('input[type=range]');
   slider.value = '50';
   slider.dispatchEvent(new win.Event('input'));
@@ -53,7 +53,10 @@ test('mute and volume change the record, reach the live update and are remembere
   const mute = row(1).querySelector('input[type=checkbox]');
   mute.checked = true;
   mute.dispatchEvent(new win.Event('change'));
-  assert.deepEqual([win.__midiMixerState.tracks[1].mute, pushes, statuses.at(-1)], [true, 2, 'Mixer: Chords -> Muted']);
+  assert.deepEqual(
+    [win.__midiMixerState.tracks[1].mute, ramps(), statuses.at(-1)],
+    [true, [0.5, 0], 'Mixer: Chords -> Muted'],
+  );
   const stored = JSON.parse(win.localStorage.getItem(`midiPiece§mixer§import§${win.__tvCurrentImportedStableHash}`));
   assert.deepEqual(stored.tracks[1], { mute: true, vol: 0.5, removed: false, name: '' });
 });

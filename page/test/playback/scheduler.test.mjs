@@ -11,6 +11,7 @@ import { statusLines } from '../support/status.mjs';
 import { CLOCK_STILL_MS, audioStates, bindAudioQuiet, suspendAudio } from '../../src/sound/audio_quiet.js';
 import { IDLE_SUSPEND_MS, PAUSED_IDLE_MS, bindAudioIdle, createAudioIdle } from '../../src/sound/audio_idle.js';
 import { transportPaused } from '../../src/core/transport.js';
+import { givePreviewAudio } from '../support/preview_audio.mjs';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
   <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
@@ -27,16 +28,18 @@ function player({ notes = 'C4 D4 E4 F4 G4 A4 B4 C5', ctxState = 'running', speed
   Object.assign(win, {
     normalizeNoteKey,
     noteNameToMidi,
-    ensureNotePreviewAudio: () => ctx,
     notePreviewState: { ctx },
   });
+  // The contexts the sound area makes in turn, the last one again and again.
+  const contexts = [ctx];
+  givePreviewAudio(win, () => (contexts.length > 1 ? contexts.shift() : contexts[0]));
   installPlayback(win);
   win.document.getElementById('noteSequence').value = notes;
   win.document.getElementById('midiSpeed').value = speed;
   /** Start times of the lead notes handed to the built-in voice so far. */
   const starts = () =>
     ctx.nodes.filter((n) => n.kind === 'oscillator' && n.type === 'triangle').map((n) => n.startedAt);
-  return { page, win, clock, ctx, statuses, starts, st: () => win.midiPreviewState };
+  return { page, win, clock, ctx, contexts, statuses, starts, st: () => win.midiPreviewState };
 }
 
 const near = (a, b) => Math.abs(a - b) < 1e-9;
@@ -387,7 +390,7 @@ test('a Play soon after a Pause finds its context never suspended; a long pause 
 test('a Play on a context that the idle suspend left stuck closes it and plays on from the pause on a new one', async () => {
   const p = quietPlayer();
   const fresh = new FakeAudioContext({ clock: p.clock });
-  p.win.ensureNotePreviewAudio = () => (p.ctx.state === 'closed' ? fresh : p.ctx);
+  p.contexts.push(fresh);
   await p.win.previewTrack(0);
   await p.clock.advance(300);
   p.click();
@@ -427,11 +430,8 @@ test('a stuck context, once replaced, is kept by nothing of the player', async (
   // The test itself holds the first context only here, and lets go of it once it is replaced.
   const held = { ctx: new FakeAudioContext({ clock }) };
   const fresh = new FakeAudioContext({ clock });
-  Object.assign(win, {
-    normalizeNoteKey,
-    noteNameToMidi,
-    ensureNotePreviewAudio: () => (held.ctx && held.ctx.state !== 'closed' ? held.ctx : fresh),
-  });
+  Object.assign(win, { normalizeNoteKey, noteNameToMidi });
+  givePreviewAudio(win, () => (held.ctx && held.ctx.state !== 'closed' ? held.ctx : fresh));
   installPlayback(win);
   bindAudioQuiet(win, () => Promise.resolve()); // a synthesizer that goes quiet at once
   win.document.getElementById('noteSequence').value = 'C4 D4 E4 F4 G4 A4 B4 C5';

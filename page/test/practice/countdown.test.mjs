@@ -3,6 +3,8 @@ import assert from 'node:assert/strict';
 import { compactClasses, countClickLevel } from '../../src/practice/countdown_math.js';
 import { practicePage } from './support.mjs';
 import { FRAME_MS } from '../support/clock.mjs';
+import { givePreviewAudio } from '../support/preview_audio.mjs';
+import { downloadOf, makeEngine } from '../sound/support/fake_synth.mjs';
 
 test('count-down clicks and compact widths', async (t) => {
   await t.test('the click level at metronome volume 0 is that of volume 65', () => {
@@ -151,12 +153,19 @@ test('Play during the count-down only says so; a forced restart ends the running
 test('a stop during the awaited first start of a restart is a real stop', async () => {
   const p = autoPage();
   for (const id of ['midiEngine', 'midiEngineSettings']) p.$(id).value = 'soundfont';
+  // The SoundFont's download ends when the test says so.
   let release;
-  p.win.__sfEnsure = () =>
-    new Promise((resolve) => {
-      release = resolve;
-    });
-  p.win.__sfState = { synth: { midiAllNotesOff() {}, midiAllSoundsOff() {} } };
+  const { engine } = makeEngine(p.ctx, p.win, {
+    soundFont: {
+      url: async () => 'assets/soundfonts/FluidR3_GM.sf2',
+      fetchPieces: () =>
+        new Promise((resolve) => {
+          release = () => resolve(downloadOf(new ArrayBuffer(8)));
+        }),
+    },
+  });
+  givePreviewAudio(p.win, () => p.ctx, { engine });
+  p.win.__sfState = engine.state;
   p.win.__tvRestartValidatedTrackWithCountdown({ force: true, trackIdx: 0, source: 'import' });
   await p.clock.advance(3200 + 120 + 2730 + 100);
   assert.equal(p.starts.length, 1, 'the start waits for the SoundFont (so did the preparation, for at most 3.2 s)');

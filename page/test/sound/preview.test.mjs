@@ -170,11 +170,11 @@ test('SoundFont hold', async (t) => {
   });
   await t.test('no hold while the player is playing; a failed synthesizer shows Error', async () => {
     const s = previewSetup();
-    s.win.__isPlaying = () => true;
+    s.win.midiPreviewState = { ctx: s.ctx, isPaused: false }; // the player's run holds the running context
     s.preview.startHoldByName('C4');
     await flush();
     assert.equal(s.synths.length, 0);
-    s.win.__isPlaying = () => false;
+    s.win.midiPreviewState.isPaused = true;
     s.engine.previewEnsure = async () => {
       throw new Error('worklet failed');
     };

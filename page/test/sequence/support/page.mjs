@@ -13,6 +13,7 @@ import { installViews } from '../../../src/views/install.js';
 import { canvasUnits } from '../../../src/sequence/canvas_units.js';
 import { statusLines } from '../../support/status.mjs';
 import { setConfirmDialog } from '../../../src/core/ask.js';
+import { givePreviewAudio } from '../../support/preview_audio.mjs';
 
 const CHART =
   '<canvas id="cv"></canvas><div id="bgLayer"></div><div id="seqGifOverlay"><img id="seqGifOverlayImg"></div><div id="seqHighlight"><div id="seqNoteLabel"></div></div>';
@@ -35,9 +36,9 @@ export function sequencePage({ engine = 'builtin' } = {}) {
         return noteMap;
       },
     },
-    ensureNotePreviewAudio: () => ctx,
     notePreviewState: { ctx },
   });
+  givePreviewAudio(win, () => ctx);
   setConfirmDialog(win, (text, onOk, opts) => confirms.push({ text, onOk, opts }));
   installPlayback(win);
   installSequence(win);
