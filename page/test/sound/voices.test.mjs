@@ -53,28 +53,16 @@ test('saxophone voice routes breath noise and keeps the second oscillator mix', 
   assert.ok(breathGain, 'breath gain at the type level');
 });
 
-test('a saxophone note leaves nothing connected once all its sources have ended', () => {
-  const ctx = new FakeAudioContext();
-  const dest = ctx.createGain();
-  const vibTail = { on: true, tailMs: 180, rateHz: 5.5, depthCents: 18, noteEnd: 1.8 };
-  __createSaxVoice(ctx, 'alto', 440, 1, 2, dest, ctx.createBuffer(1, 10, 48000), { vibTail });
-  const sources = ctx.nodes.filter((n) => n.startedAt !== undefined);
-  assert.equal(sources.length, 5, 'two oscillators, vibrato, breath noise and tail vibrato');
-  const connected = () => ctx.nodes.filter((n) => n !== dest && n.outputs.length > 0);
-  // The tail vibrato stops first: the note still sounds through the rest.
-  for (const s of sources.slice(1)) ctx.end(s);
-  assert.ok(
-    connected().some((n) => n.outputs.includes(dest)),
-    'still sounding while a source plays',
-  );
-  ctx.end(sources[0]);
-  assert.deepEqual(connected(), []);
-});
-
-test('flute, guitar and chord-bed notes leave nothing connected once all their sources have ended', async (t) => {
+test('a note of any built-in voice leaves nothing connected once all its sources have ended', async (t) => {
   const noise = (ctx) => ctx.createBuffer(1, 10, 48000);
-  // [case, voice builder, sources: oscillators plus breath, pick, click or chorus LFO]
+  const vibTail = { on: true, tailMs: 180, rateHz: 5.5, depthCents: 18, noteEnd: 1.8 };
+  // [case, voice builder, sources: oscillators plus vibrato, breath, pick, click or chorus LFO]
   for (const [name, play, sourceCount] of [
+    [
+      'saxophone with breath and tail vibrato',
+      (ctx, dest) => __createSaxVoice(ctx, 'alto', 440, 1, 2, dest, noise(ctx), { vibTail }),
+      5,
+    ],
     ['flute with breath', (ctx, dest) => __createFluteVoice(ctx, 440, 1, 2, dest, noise(ctx)), 5],
     [
       'clean guitar with its pick',
@@ -100,6 +88,7 @@ test('flute, guitar and chord-bed notes leave nothing connected once all their s
       const sources = ctx.nodes.filter((n) => n.startedAt !== undefined);
       assert.equal(sources.length, sourceCount);
       const connected = () => ctx.nodes.filter((n) => n !== dest && n.outputs.length > 0);
+      // The first source stops last: the note still sounds through it.
       for (const s of sources.slice(1)) ctx.end(s);
       assert.ok(
         connected().some((n) => n.outputs.includes(dest)),
