@@ -1,10 +1,13 @@
-// Steps of the practice tools (practice/) that the player needs as it runs: the A-B loop and the timing cues. The
-// practice tools import the player, so they hand their steps over per window when installed; until then each does
-// nothing (a throw is reported once under the step's window name).
+// Steps of the practice tools (practice/) that the player, the sequence and the language switch need: the A-B loop,
+// the timing cues, the Play mode's effects and the count-down restart. The practice tools import those areas, so
+// they hand their steps over per window when installed; until then each does nothing (a throw is reported once under
+// the step's label).
 import { handover } from './handover.js';
 
 const loop = handover();
 const cues = handover();
+const effects = handover();
+const restart = handover();
 
 /** Hands over the window's loop steps: `{ boundsSec(durSec), jumpToStartIfNeeded(curSec, durSec), updateUI() }`. */
 export const giveLoopSteps = loop.give;
@@ -19,7 +22,7 @@ export const loopBoundsSec = (win, durSec) => loop.run(win, '__loopGetBoundsSec'
 export const loopJumpToStartIfNeeded = (win, curSec, durSec) =>
   loop.run(win, 'loopJumpToStartIfNeeded', 'jumpToStartIfNeeded', curSec, durSec);
 
-/** Shows the loop's points and state in the player bar. */
+/** Shows the loop's points, state and markers in the player bar for the piece now loaded. */
 export const updateLoopUI = (win) => loop.run(win, 'updateLoopUI', 'updateUI');
 
 /** Moves the pre-hit cue to the playhead at `curSec`. */
@@ -30,3 +33,15 @@ export const hidePrehitCue = (win) => cues.run(win, 'hideSeqPrehitCue', 'hidePre
 
 /** Gives the laser particles the colours of the note now shown. */
 export const recolorLaserParticles = (win) => cues.run(win, '__tvRecolorLaserParticles', 'recolorLaser');
+
+/** Hands over the window's Play mode effects: `{ clear() }`. */
+export const setPlayModeEffects = effects.give;
+
+/** Ends the Play mode's passing effects (pulses, flashes) at once. */
+export const clearPlayModeEffects = (win) => effects.run(win, 'Play mode effects', 'clear');
+
+/** Hands over the window's count-down restart: `{ restart(opts) }`. */
+export const setCountdownRestart = restart.give;
+
+/** Starts the piece again after a count-down: `opts` { trackIdx, source, force }. */
+export const restartWithCountdown = (win, opts) => restart.run(win, 'restart with count-down', 'restart', opts);

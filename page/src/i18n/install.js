@@ -6,7 +6,7 @@ import { applyLang } from './apply_lang.js';
 import { bindLangSelect } from './lang_select.js';
 import { languageOf, updateThemeToggleLabel } from './current.js';
 import { translate } from './translate.js';
-import { updateLoopView } from '../core/practice_view.js';
+import { updateLoopUI } from '../core/practice_steps.js';
 
 const LANG_KEY = 'carnettoLang';
 
@@ -37,7 +37,7 @@ export function installI18n(win) {
   const t = (key) => translate(shown.code, key);
   const updateLabel = () => updateThemeToggleLabel(win, t);
   const refresh = {
-    updateLoopUI: () => updateLoopView(win),
+    updateLoopUI: () => updateLoopUI(win),
     updateThemeToggleLabel: updateLabel,
     updateViewerHeader: () => call(win, 'updateViewerHeader'),
   };

@@ -3,7 +3,6 @@
 import { bindAll } from '../core/surface.js';
 import { fmtTime, fmtTimeMs, fmtTimeSmart, getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
 import { installPlayerState, setAppTempoBpm } from './player_state.js';
-import { setPlayerView } from '../core/player_view.js';
 import { followFromTime, getPreferredSequenceFocusIdx, installSeek } from './seek.js';
 import { applyLiveMix, installScheduler } from './scheduler.js';
 import { givePlayerSteps } from '../core/player_steps.js';
@@ -32,14 +31,14 @@ export function installPlayback(win) {
     buildSeqItemsFromNotes: (list) => buildSeqItemsFromNotes(win, list),
     buildVirtualMidiFromSequence: () => buildVirtualMidiFromSequence(win),
   });
-  setPlayerView(win, {
-    setTempo: (bpm) => setAppTempoBpm(win, bpm),
+  givePlayerSteps(win, {
+    applyLiveMix: () => applyLiveMix(win),
     followFromTime: (sec) => followFromTime(win, sec),
+    setTempo: (bpm) => setAppTempoBpm(win, bpm),
     focusIdx: () => getPreferredSequenceFocusIdx(win),
   });
   installSeek(win);
   installSeekDebug(win);
   installScheduler(win);
-  givePlayerSteps(win, { applyLiveMix: () => applyLiveMix(win), followFromTime: (sec) => followFromTime(win, sec) });
   installPlayerBar(win);
 }

@@ -37,8 +37,7 @@ import { createAutoPlay } from './countdown.js';
 import { countdownOverlay } from './countdown_overlay.js';
 import { COMPACT_CSS, watchCompactModes, withholdPictureInLearnPlay } from './compact_player.js';
 import { updateBgLayer } from '../fingering/bg_layer.js';
-import { setCountdownRestart, setLoopView, setPlayModeEffects } from '../core/practice_view.js';
-import { giveCueSteps, giveLoopSteps } from '../core/practice_steps.js';
+import { giveCueSteps, giveLoopSteps, setCountdownRestart, setPlayModeEffects } from '../core/practice_steps.js';
 
 /** The A-B loop: its record, its window-level names and its controls. */
 export function installLoop(win) {
@@ -57,7 +56,6 @@ export function installLoop(win) {
     __tvEnableLoopWholeScale: () => enableLoopWholeScale(win),
     __tvSetLoopFromSelection: (indices) => setLoopFromSelection(win, indices),
   });
-  setLoopView(win, { update: () => updateLoopUI(win) });
   mountBanner(win);
   onDomReady(
     win,

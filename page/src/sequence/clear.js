@@ -11,7 +11,7 @@ import { applyZoom } from '../core/zoom.js';
 import { songTicksToSec } from '../core/song_time.js';
 import { chooseSplitLead, parseForSource } from '../midifile/import.js';
 import { populateTracks } from '../midifile/track_api.js';
-import { followPlayerFromTime, setPlayerTempo } from '../core/player_view.js';
+import { seqSetFollowFromTime, setPlayerTempo } from '../core/player_steps.js';
 
 const CLEAR_FR = 'Confirmer l’effacement de l’enchaînement ?';
 const CLEAR_EN = 'Clear the chain sequence?';
@@ -41,7 +41,7 @@ export function eraseSequence(win) {
     win.stopMidiPreview();
     Object.assign(win.midiPreviewState, { offsetSec: 0, startWall: 0, startCtxTime: 0 });
     showSeek(win, 0, win.midiPreviewState.durSec || 0);
-    followPlayerFromTime(win, 0);
+    seqSetFollowFromTime(win, 0);
   });
   attempt('clear: __tvVezezoDoriLiveCaptureState', () => {
     win.__tvVezezoDoriLiveCaptureState = { clockTicks: 0, lastPerfMs: null, active: null };

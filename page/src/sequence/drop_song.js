@@ -8,7 +8,7 @@ import { call } from '../core/surface.js';
 import { tr } from '../i18n/current.js';
 import { showSeek } from '../core/seek_bar.js';
 import { populateTracks } from '../midifile/track_api.js';
-import { updateLoopView } from '../core/practice_view.js';
+import { updateLoopUI } from '../core/practice_steps.js';
 
 const NO_FILE = 'Aucun fichier MIDI';
 
@@ -46,7 +46,7 @@ export function dropLoadedSong(win) {
       Object.assign(win.loopState, { enabled: false, start: 0, end: 0, hasStart: false, hasEnd: false, lastJumpAt: 0 });
     }
   });
-  updateLoopView(win);
+  updateLoopUI(win);
   Object.assign(win, { __tvSeqDeletedBaseIdxByTrack: new Map(), __tvSeqLastEdit: null, midiOriginalBuf: null });
   dropSong(win, 'drop-song', { lastTrackIdx: null });
   populateTracks(win);

@@ -8,8 +8,8 @@ import { asRelayout } from './paint.js';
 import { setIcon } from '../frame/icons.js';
 import { applyZoom, getSeqChainMode, updateZoomPolicySoon } from '../core/zoom.js';
 import { clearAllMultiSelection } from '../core/selection.js';
-import { clearPlayModeEffects, restartWithCountdown } from '../core/practice_view.js';
-import { playerFocusIdx } from '../core/player_view.js';
+import { clearPlayModeEffects, restartWithCountdown } from '../core/practice_steps.js';
+import { playerFocusIdx } from '../core/player_steps.js';
 
 const SWITCH_MS = 260;
 const RESTART_SOURCES = new Set(['import', 'ai', 'scale']);

@@ -5,7 +5,7 @@ import { isSeqModeSwitching } from './mode.js';
 import { viewerBox } from './viewport.js';
 import { asRelayout } from './paint.js';
 import { applyZoom, updateZoomPolicy, getSeqChainMode } from '../core/zoom.js';
-import { playerFocusIdx } from '../core/player_view.js';
+import { playerFocusIdx } from '../core/player_steps.js';
 
 const RELAYOUT_DELAY_MS = 70;
 

@@ -4,7 +4,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { installI18n } from '../../src/i18n/install.js';
-import { setLoopView } from '../../src/core/practice_view.js';
+import { giveLoopSteps } from '../../src/core/practice_steps.js';
 
 // Elements of areas whose markup is not in the page yet.
 const EXTRA = `
@@ -117,8 +117,8 @@ test('other parts refresh after the static texts, the second group comes last', 
   const p = langPage({ stored: 'en' });
   const seen = [];
   // The loop's controls as the practice tools hand them over.
-  setLoopView(p.win, {
-    update: () =>
+  giveLoopSteps(p.win, {
+    updateUI: () =>
       seen.push(['loop', p.win.document.documentElement.getAttribute('lang'), p.$('midiChooseBtn').textContent]),
   });
   p.win.updateViewerHeader = () => seen.push(['header', p.$('homeMidiTitle').textContent]);
