@@ -1,5 +1,5 @@
 // The colour of a note as "r, g, b": the tile colour the page gives it when there is one, else its letter's colour.
-import { call } from '../core/surface.js';
+import { gridNoteColour } from '../core/notes_grid.js';
 
 export const LETTER_RGB = {
   A: '239, 68, 68',
@@ -18,17 +18,23 @@ export function letterRgb(key) {
   return m ? LETTER_RGB[m[0]] : WHITE_RGB;
 }
 
-/** "r, g, b" from a CSS colour text with three numbers (rgb(), rgba()), each rounded; null otherwise. */
-export function rgbOf(css) {
-  const nums = String(css ?? '').match(/-?\d+(\.\d+)?/g);
+/** "r, g, b" from a colour record {r, g, b} or a CSS colour text with three numbers (rgb(), rgba()), each rounded;
+ * null otherwise. */
+export function rgbOf(colour) {
+  const nums =
+    colour && typeof colour === 'object'
+      ? [colour.r, colour.g, colour.b]
+      : String(colour ?? '').match(/-?\d+(\.\d+)?/g);
   if (!nums || nums.length < 3) return null;
   const three = nums.slice(0, 3).map(Number);
   return three.every(Number.isFinite) ? three.map(Math.round).join(', ') : null;
 }
 
+/** "r, g, b" of the note's tile colour (the player's colour for the key, else the theme's letter colour), else of
+ * its letter. */
 export function noteRgb(win, key) {
   if (!key) return WHITE_RGB;
-  return rgbOf(call(win, 'noteTileBaseColor', key)) ?? letterRgb(key);
+  return rgbOf(gridNoteColour(win, key)) ?? letterRgb(key);
 }
 
 /** The note of tile i: its placement's note when it has one, else the shown item's. */

@@ -2,6 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs } from '../../src/practice/pulse_math.js';
 import { practicePage } from './support.mjs';
+import { setNotesGrid } from '../../src/core/notes_grid.js';
+import { noteTileBaseColor } from '../../src/grid/colours.js';
 
 test('pulse timings', () => {
   assert.deepEqual([1000, 300, 0].map(liteDurationMs), [300, 170, 220], 'lite pulse: 0.42 x ms in 170..300');
@@ -91,6 +93,15 @@ test('the pulse by mode and source, and none while paused', async (t) => {
       p.close();
     },
   );
+  await t.test("Play mode: the tint takes the player's own colour for the note", async () => {
+    const p = await playing('import', { mode: 'snap' });
+    p.win.__qb_noteTouchOverrides = { D4: '#102030' };
+    p.win.noteTileBaseColor = (note) => noteTileBaseColor(p.win, note);
+    setNotesGrid(p.win, { noteColour: (note) => noteTileBaseColor(p.win, note) });
+    p.win.pulseKeysAtSeqIdx(1, 1000, 'D4');
+    assert.equal(p.$('seqHighlight').style.getPropertyValue('--tv-note-rgb'), '16, 32, 48');
+    p.close();
+  });
   await t.test('paused: no lite pulse and no key pulse', async () => {
     const p = await playing('import');
     p.$('midiPreviewBtn').click();
