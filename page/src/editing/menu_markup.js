@@ -11,7 +11,7 @@ const MARKUP = `
   <input id="seqDurMs" type="number" min="1" step="1" value="250"></div>
 <div class="seqCtxBlank"><label for="seqBlankMs">Silence (ms)</label>
   <input id="seqBlankMs" type="number" min="1" step="1" value="250">
-  <button id="seqBlankBefore" type="button">⏱ + Before</button><button id="seqBlankAfter" type="button">⏱ + After</button></div>
+  <button id="seqBlankBefore" type="button"><span data-icon="timer" aria-hidden="true">⏱</span> + Before</button><button id="seqBlankAfter" type="button"><span data-icon="timer" aria-hidden="true">⏱</span> + After</button></div>
 <div class="seqCtxRow" id="seqVibRow"><label for="seqVibEnable">Vibrato (end)</label>
   <input id="seqVibEnable" type="checkbox"><span class="seqCtxNote">Apply on tail</span></div>
 <div id="seqVibParams" style="display:none">

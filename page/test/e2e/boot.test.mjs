@@ -23,12 +23,19 @@ test("the built page loads in Chromium without a host and shows the product's wo
   await page.close();
 });
 
-test("the player's icons are drawn by the page, not taken from a symbol font", async () => {
+test('the icons with no glyph in common fonts are drawn by the page, not taken from a symbol font', async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForSelector('html[data-tv-booted="1"]');
   const icons = await page.evaluate(() =>
-    ['#midiPreviewBtn', '#midiRestartBtn', '.volbar [data-icon]'].map((sel) => {
+    [
+      ['#midiPreviewBtn', '18px'],
+      ['#midiRestartBtn', '18px'],
+      ['.volbar [data-icon]', '18px'],
+      // The tile menu's silence buttons: a stopwatch beside their text.
+      ['#seqBlankBefore [data-icon]', '14px'],
+      ['#seqBlankAfter [data-icon]', '14px'],
+    ].map(([sel, size]) => {
       const el = document.querySelector(sel);
       if (!el) return { sel, missing: true };
       const mark = getComputedStyle(el, '::before');
@@ -37,13 +44,14 @@ test("the player's icons are drawn by the page, not taken from a symbol font", a
         glyphSize: getComputedStyle(el).fontSize,
         svg: /^url\("data:image\/svg\+xml/.test(mark.webkitMaskImage || mark.maskImage),
         width: mark.width,
+        size,
       };
     }),
   );
   for (const icon of icons) {
     assert.deepEqual(
       icon,
-      { sel: icon.sel, glyphSize: '0px', svg: true, width: '18px' },
+      { sel: icon.sel, glyphSize: '0px', svg: true, width: icon.size, size: icon.size },
       `${icon.sel} is one of our drawings`,
     );
   }
