@@ -164,3 +164,26 @@ test('a piece built by hand on the grid and the tiles, edited, plays as its tile
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test("the tile menu's danger button stays readable on the menu", async () => {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-tv-booted="1"]');
+  const contrast = await page.evaluate(() => {
+    const rgba = (text) => text.match(/[\d.]+/g).map(Number);
+    const over = ([r, g, b, a = 1], [R, G, B]) => [r * a + R * (1 - a), g * a + G * (1 - a), b * a + B * (1 - a)];
+    const lum = (rgb) =>
+      rgb
+        .map((c) => c / 255)
+        .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+        .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+    const menu = document.getElementById('seqCtxMenu');
+    menu.setAttribute('aria-hidden', 'false');
+    const button = getComputedStyle(document.getElementById('seqDelete'));
+    const face = over(rgba(button.backgroundColor), over(rgba(getComputedStyle(menu).backgroundColor), [0, 0, 0]));
+    const [a, b] = [lum(rgba(button.color)), lum(face)].sort((x, y) => y - x);
+    return (a + 0.05) / (b + 0.05);
+  });
+  assert.ok(contrast >= 4.5, `Delete note's text on its face: contrast ${contrast.toFixed(2)}`);
+  await page.close();
+});
