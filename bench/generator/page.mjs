@@ -3,12 +3,14 @@
 // families. Prints the medians; asserts nothing. Goal: under 300 ms to the piece loaded.
 import { cpus, loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
+import { serveOptions } from '../scheduler/play_page.mjs';
 
 const PROMPTS = ['jazz swing', 'rock 70 stadium drums', 'funk 70s', 'lofi hip hop', 'bossa nova', 'metal', 'reggae one drop',
   'house techno', 'cinematic epic', 'country bluegrass'];
 const rounds = Number(process.argv[2]) || 1;
 
-const server = await serveDist();
+// With the SoundFont served, a generated song plays as it does for the user.
+const server = await serveDist(undefined, serveOptions());
 const browser = await launchBrowser();
 const loaded = [];
 const tiles = [];
@@ -22,19 +24,29 @@ try {
     new MutationObserver(() => { if (modal.style.display === 'none' && window.__benchStart) window.__benchLoaded ??= performance.now(); })
       .observe(modal, { attributes: true, attributeFilter: ['style'] });
     window.addEventListener('tv:piece-change', (ev) => {
-      if (window.__benchLoaded && ev.detail.fields.includes('lastSeqItems') && window.lastSeqItems?.length) window.__benchTiles ??= performance.now();
+      // The tiles may be drawn before the dialog closes: the first draw after the click counts.
+      if (window.__benchStart && ev.detail.fields.includes('lastSeqItems') && window.lastSeqItems?.length) window.__benchTiles ??= performance.now();
     });
     document.getElementById('aiMidiGenerate').addEventListener('click', () => { window.__benchStart = performance.now(); }, { capture: true });
   });
+  let first = true;
   for (let r = 0; r < rounds; r += 1) {
     for (const prompt of PROMPTS) {
+      if (first) await page.evaluate(() => window.tvOpenAiBacking('home'));
+      else {
+        // As a player asks for another song: "Again!" pauses the one that plays, Home asks to clear it, the
+        // generator opens again.
+        await page.click('#topAiBackingBtn');
+        await page.click('#confirmOk');
+        await page.waitForFunction(() => document.getElementById('aiMidiModal').style.display !== 'none');
+      }
+      first = false;
       await page.evaluate((text) => {
         Object.assign(window, { __benchStart: 0, __benchLoaded: undefined, __benchTiles: undefined });
-        window.tvOpenAiBacking('home');
         document.getElementById('aiStyleInput').value = text;
       }, prompt);
       await page.click('#aiMidiGenerate');
-      await page.waitForFunction(() => window.__benchTiles, null, { timeout: 60000 });
+      await page.waitForFunction(() => window.__benchTiles && window.__benchLoaded, null, { timeout: 60000 });
       const t = await page.evaluate(() => [window.__benchLoaded - window.__benchStart, window.__benchTiles - window.__benchStart]);
       loaded.push(t[0]);
       tiles.push(t[1]);

@@ -1,4 +1,4 @@
-// Figures of the player's scheduler in the real page (built-in engine, real audio context). Prints; asserts nothing.
+// Figures of the player's scheduler in the real page (real audio context). Prints; asserts nothing.
 //  1. A piece of `minutes` minutes at 120 BPM: for every note handed to the engine, its lead (start time minus the
 //     audio clock at hand-over) and its deviation from the exact start given by its tick.
 //  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode (at the opening's zoom, which the zoom
@@ -29,31 +29,22 @@ async function jitter(browser, server) {
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
   await page.click('#midiRestartBtn');
-  // The SoundFont engine's scheduler takes (ctx, dest, t0, ...); the built-in saxophone voice (ctx, tone, freq, t0, ...).
-  await page.evaluate(
-    engine === 'soundfont'
-      ? () => {
-          const f = window.__sfScheduleNoteCh;
-          window.__sfScheduleNoteCh = (ctx, dest, t0, ...rest) => window.__benchVoice(ctx, dest, 0, t0, ...rest);
-          window.__benchInner = f;
-        }
-      : () => {
-          window.__benchInner = window.__createSaxVoice;
-          window.__createSaxVoice = (...a) => window.__benchVoice(...a);
-        },
-  );
+  // The player reaches its engine by import, so the hand-over is seen where the notes leave the page: the SoundFont
+  // engine hands each scheduler tick's calls to the worklet as one batch of [time, op, ...args] through the playback
+  // synthesizer's callFunction; every note-on of a batch is a note handed over at that moment. The built-in voices
+  // are built in the page with nothing of the window in between: this figure needs the SoundFont.
+  if (engine !== 'soundfont') throw new Error('the hand-over figure needs the SoundFont engine (no SoundFont found)');
   await page.evaluate(() => {
     window.__handed = [];
-    window.__benchVoice = (ctx, a, b, t0, ...rest) => {
+    const synth = window.__sfState.synth;
+    const call = synth.callFunction.bind(synth);
+    synth.callFunction = (name, batch) => {
       const at = performance.now();
-      const now = ctx.currentTime;
-      try {
-        return b === 0 && typeof a === 'object'
-          ? window.__benchInner(ctx, a, t0, ...rest)
-          : window.__benchInner(ctx, a, b, t0, ...rest);
-      } finally {
-        window.__handed.push({ t0, now, cost: performance.now() - at, at });
+      const now = window.midiPreviewState.ctx?.currentTime;
+      for (const [t0, op] of name === 'tvSynthBatch' ? (batch?.events ?? []) : []) {
+        if (op === 'midiNoteOn' && Number.isFinite(now)) window.__handed.push({ t0, now, at });
       }
+      return call(name, batch);
     };
   });
   await page.click('#midiPreviewBtn');
@@ -64,15 +55,16 @@ async function jitter(browser, server) {
   const out = await page.evaluate((step) => {
     const h = window.__handed;
     const start = h[0].t0;
-    return h.map((x, i) => ({ lead: x.t0 - x.now, dev: Math.abs(x.t0 - (start + i * step)), cost: x.cost, at: x.at }));
+    return h.map((x, i) => ({ lead: x.t0 - x.now, dev: Math.abs(x.t0 - (start + i * step)), at: x.at }));
   }, STEP_SEC_120);
-  if (process.env.TV_BENCH_DEBUG)
-    {console.log(
+  if (process.env.TV_BENCH_DEBUG) {
+    console.log(
       out
         .slice(0, 14)
         .map((x, i) => `#${i} lead ${(x.lead * 1000).toFixed(0)} at ${(x.at - out[0].at).toFixed(0)}`)
         .join('\n'),
-    );}
+    );
+  }
   await page.close();
   const leads = out.map((x) => x.lead * 1000).sort((a, b) => a - b);
   const devs = out.map((x) => x.dev * 1e6).sort((a, b) => a - b);
@@ -87,10 +79,6 @@ async function jitter(browser, server) {
           .map(([, i]) => `#${i}`)
           .join(' ') || '-'
       })`,
-  );
-  const costs = out.map((x) => x.cost).sort((a, b) => a - b);
-  console.log(
-    `  engine hand-over cost per note (ms): p50 ${pct(costs, 0.5).toFixed(2)}  max ${costs.at(-1).toFixed(2)}`,
   );
   console.log(
     `  start deviation from the tick grid (µs): p50 ${pct(devs, 0.5).toFixed(3)}  max ${devs.at(-1).toFixed(3)}`,
