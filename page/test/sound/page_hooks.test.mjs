@@ -222,7 +222,7 @@ test('preload', async (t) => {
         synth = new FakeSynth(ctx);
         return { synth, node: synth.node };
       },
-      loadSoundFont: async (synth) => synth.loadSFont(new ArrayBuffer(8)),
+      loadSoundFont: async (loading) => loading.loadSFont(new ArrayBuffer(8)),
     };
     const made = makeEngine(s.ctx, s.clock, { library, startGate: gate });
     let contexts = 0;
