@@ -68,7 +68,11 @@ tracer=
 if [ "${IDLE_TRACE:-0}" = 1 ]; then
   web=$(for child in $(pgrep -P "$TV_APP_PID"); do [ "$(cat "/proc/$child/comm")" = WebKitWebProces ] && echo "$child"; done | head -n1)
   [ -n "$web" ] || tv_fail "no web process to trace"
-  for task in /proc/"$web"/task/*; do echo "${task##*/} $(cat "$task/comm")"; done >"$TV_TMP/threads.txt"
+  # the main thread first: its id is the process's (thread ids wrap, so the smallest is not always the main one)
+  {
+    echo "$web $(cat "/proc/$web/comm")"
+    for task in /proc/"$web"/task/*; do [ "${task##*/}" = "$web" ] || echo "${task##*/} $(cat "$task/comm")"; done
+  } >"$TV_TMP/threads.txt"
   timeout -s INT "$measure" strace -f -tt -T -o "$TV_TMP/strace.txt" -p "$web" 2>/dev/null &
   tracer=$!
 fi

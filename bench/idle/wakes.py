@@ -3,9 +3,9 @@
   wakes.py TRACE FADES THREADS
 
 TRACE is `strace -f -tt` of the web process, FADES the fades ([[start, end], ...] in epoch ms), THREADS lines of
-"tid name" read when the trace began. The main thread waits in poll() between its tasks: each return is a wake-up, the
-timeout it had armed says which timer woke it, and the wall time until its next poll() is what that wake ran (system
-calls included; on a loaded machine also the time it waited for a core). Printed: the main thread's wake-ups of the
+"tid name" read when the trace began, the main thread's first. The main thread waits in poll() between its tasks:
+each return is a wake-up, the timeout it had armed says which timer woke it, and the wall time until its next poll()
+is what that wake ran (system calls included; on a loaded machine also the time it waited for a core). Printed: the main thread's wake-ups of the
 first cycles by seconds since the fade ended, the main thread's running time by second since a fade ended averaged
 over the cycles, and the memory each thread gave back (madvise DONTNEED) by second since a fade ended.
 The trace slows the process: read its times as an order, not as figures.
@@ -35,10 +35,11 @@ def events(path, day):
 def main(trace, fades_path, threads_path):
     fades = [(s / 1000, (e or s + 1700) / 1000) for s, e in json.load(open(fades_path))]
     names = {}
+    main_tid = None
     for line in open(threads_path):
         tid, _, name = line.strip().partition(" ")
         names[int(tid)] = name
-    main_tid = min(names) if names else None
+        main_tid = int(tid) if main_tid is None else main_tid
     day = datetime.datetime.fromtimestamp(fades[0][0], datetime.timezone.utc).date()
 
     def cycle(t):

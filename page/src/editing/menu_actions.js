@@ -3,7 +3,7 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { seekDebug } from '../core/seek_bar.js';
-import { call } from '../core/surface.js';
+import { playNotePreviewByName } from '../sound/parts.js';
 import { isRecord, sequenceActive, ticksOf } from './hit.js';
 import { closeMenu, menuIdx } from './menu.js';
 import { bindVibratoFields, vibFromMenu, vibRecord } from './menu_vibrato.js';
@@ -169,7 +169,7 @@ function bindPlayNote(win) {
   speed?.addEventListener('change', sync);
   btn.addEventListener('click', () => {
     const note = byId(win, 'seqCtxTitle').textContent.trim();
-    if (note) call(win, 'playNotePreviewByName', note);
+    if (note) playNotePreviewByName(win, note);
   });
 }
 

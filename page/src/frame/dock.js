@@ -3,7 +3,7 @@
 import { byId } from '../core/dom.js';
 import { handover } from '../core/handover.js';
 import { updateClearBtnVisibility } from '../core/navigation.js';
-import { hideWindow, quietBackdrop, showWindow } from './window_frame.js';
+import { hideWindow, quietBackdrop, showWindow } from '../core/window_frame.js';
 
 const Z_START = 90000;
 const counters = new WeakMap(); // window -> last z-index given

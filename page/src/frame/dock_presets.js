@@ -1,11 +1,11 @@
 // The layout presets: which tool windows each view shows, which it docks, in what order and whether folded.
 // `presetPlan` decides from plain values; `applyDockPreset` carries the plan out on the page.
-import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { hideOutOfStack, openCarnettoPopup, setDockedStyle, stack, zone } from './dock.js';
-import { quietBackdrop, setMinimized, showWindow } from './window_frame.js';
+import { quietBackdrop, setMinimized, showWindow } from '../core/window_frame.js';
 import { refreshThemeLabel } from '../i18n/current.js';
+import { refreshMixer } from '../sound/mixer_window.js';
 
 /** The tool windows a preset places: element, minimise button and backdrop. */
 export const TOOL_WINDOWS = Object.freeze({
@@ -119,7 +119,7 @@ export function applyDockPreset(win, name) {
       continue;
     }
     showWindow(w);
-    if (key === 'mixer') call(win, '__midiMixerRefresh');
+    if (key === 'mixer') refreshMixer(win);
   }
   for (const key of ['metro', 'setup', 'io', 'settings', 'mixer', 'feedback']) {
     quietBackdrop(byId(win, TOOL_WINDOWS[key].backdrop));

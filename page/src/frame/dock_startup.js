@@ -1,7 +1,7 @@
 // Start-up pieces of the dock manager: the Instrument Setup window's own bindings, and the dock zone's scroll
 // smoothing (no transitions or shadows while it scrolls).
 import { byId } from '../core/dom.js';
-import { isWindowOpen, toggleMinimized } from './window_frame.js';
+import { isWindowOpen, toggleMinimized } from '../core/window_frame.js';
 import { closeCarnettoPopup } from './dock.js';
 
 const SCROLL_QUIET_MS = 120;

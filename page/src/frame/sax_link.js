@@ -1,9 +1,9 @@
 // The saxophone key and the SoundFont instrument kept in step both ways. A guard lets one change run its whole
 // course without the other side answering back: one change, one key set, one notes-grid rebuild.
-import { call } from '../core/surface.js';
 import { renderNotesGrid } from '../core/notes_grid.js';
 import { byId } from '../core/dom.js';
 import { getSaxKey, setSaxKey } from '../core/sax_key.js';
+import { getSoundFontInstrument } from '../sound/parts.js';
 
 const SAX_KEYS = ['alto', 'tenor', 'soprano', 'baritone'];
 
@@ -38,7 +38,7 @@ export function bindSaxLink(win) {
     once(() => {
       const key = keySelect.value;
       setSaxKey(win, key);
-      if ((key === 'alto' || key === 'tenor') && call(win, 'getSoundFontInstrument') !== key) {
+      if ((key === 'alto' || key === 'tenor') && getSoundFontInstrument(win) !== key) {
         if (sfSettings) sfSettings.value = key;
         if (sfHidden) {
           sfHidden.value = key;

@@ -4,7 +4,7 @@ import { call } from '../core/surface.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { hasHostInvoke } from '../boot/host.js';
-import { hideWindow } from './window_frame.js';
+import { hideWindow } from '../core/window_frame.js';
 import { settingsOpen } from './settings_window.js';
 
 const isOn = (win, key) => attempt('read a stored setting', () => win.localStorage.getItem(key)) === '1';

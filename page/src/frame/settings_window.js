@@ -2,7 +2,7 @@
 // selects kept in step with the player's hidden ones.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from './window_frame.js';
+import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from '../core/window_frame.js';
 import { raiseModal } from './dock.js';
 import { getSaxKey } from '../core/sax_key.js';
 import { refreshThemeLabel } from '../i18n/current.js';

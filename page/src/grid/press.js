@@ -2,7 +2,7 @@
 // moving 8 px turns the press into a drag of the note onto the sequence.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { call } from '../core/surface.js';
+import { startNotePreviewHoldByName, stopNotePreviewHold } from '../sound/parts.js';
 import { noteItemKey, selectNote } from './render.js';
 import { startNoteDrag } from './drag.js';
 
@@ -39,7 +39,7 @@ function followPress(win, box, btn, ev, background) {
   const silence = () => {
     if (!sounding) return;
     sounding = false;
-    call(win, 'stopNotePreviewHold');
+    stopNotePreviewHold(win);
     btn.classList.remove(HOLD);
   };
   const finish = (e, dropped) => {
@@ -80,7 +80,7 @@ function onPointerDown(win, box, ev) {
   const key = noteItemKey(btn);
   selectNote(win, key);
   btn.__qbPressSelected = true;
-  call(win, 'startNotePreviewHoldByName', key);
+  startNotePreviewHoldByName(win, key);
   btn.classList.add(HOLD);
   followPress(win, box, btn, ev, !own);
 }

@@ -4,7 +4,7 @@ import { pollWhileAwake } from '../core/awake.js';
 import { byId, clamp } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { wrap } from '../core/surface.js';
-import { quietBackdrop, setMinimized, toggleMinimized } from '../frame/window_frame.js';
+import { quietBackdrop, setMinimized, toggleMinimized } from '../core/window_frame.js';
 import { setStatus } from '../core/status.js';
 import { loadRecentUnified } from './recent_loader.js';
 import { raiseModal } from '../frame/dock.js';

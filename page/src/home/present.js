@@ -1,7 +1,7 @@
 // A tool window opened from the main menu floats expanded in the middle of the window, also when it was docked.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { quietBackdrop, setMinimized, showWindow } from '../frame/window_frame.js';
+import { quietBackdrop, setMinimized, showWindow } from '../core/window_frame.js';
 import { raiseModal, undockModal } from '../frame/dock.js';
 
 /** Clicks the window's opener, then (0 ms later) centres the window; nothing when the window does not exist. */

@@ -3,7 +3,7 @@
 import { byId } from '../core/dom.js';
 import { askConfirm } from '../core/ask.js';
 import { setAiStatus } from '../generator/dialog/view.js';
-import { hideWindow, quietBackdrop, setMinimized, showWindow } from '../frame/window_frame.js';
+import { hideWindow, quietBackdrop, setMinimized, showWindow } from '../core/window_frame.js';
 import { setIcon } from '../frame/icons.js';
 import { ASPECT_TO_SEED, exportStoreFile, recordRatings, resetStore } from './store.js';
 import { FB_MODE_KEY, FB_TEXTS, SEED_WORDS, groupsFor } from './feedback_groups.js';

@@ -2,7 +2,7 @@
 // generator. It borrows the style-learning panel from the generator window while it is open and gives it back
 // when closed.
 import { byId } from '../core/dom.js';
-import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
+import { hideWindow, setMinimized, showWindow } from '../core/window_frame.js';
 import { WINDOW_HTML } from './panel_markup.js';
 import { ensureMidiStyleUi, placeInGenerator } from './panel.js';
 import { raiseModal } from '../frame/dock.js';

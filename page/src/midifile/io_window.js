@@ -3,7 +3,7 @@ import { exportCurrentTrackToMidi } from './export_midi.js';
 import { openHomeMidiImportModal } from './home_window.js';
 import { isTrackRemoved, trackDisplayName } from './track_api.js';
 import { noteCount } from './note_store.js';
-import { hideWindow, setMinimized, showWindow } from '../frame/window_frame.js';
+import { hideWindow, setMinimized, showWindow } from '../core/window_frame.js';
 import { raiseModal } from '../frame/dock.js';
 import { showAlert } from '../core/ask.js';
 

@@ -3,6 +3,8 @@ import { editsByTrack, setDetailed } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { rememberShift } from './memory_api.js';
+import { preferredTrackOf, trackHasPlayableNotes } from './track_api.js';
+import { buildSequenceFromTrack } from '../core/midi_tracks.js';
 import { setStatus } from '../core/status.js';
 import { updateTopScalesBtn } from '../views/navigation.js';
 import { showSeek } from '../core/seek_bar.js';
@@ -23,9 +25,7 @@ export function toneForTrackName(name, currentTone) {
 function replaceDrumTrack(win, sel, idx) {
   const song = win.midiData;
   if (!song?.tracks?.[idx]?.isDrums || sel.__tvAutoSwitching) return null;
-  const pick = attempt('track_controls: __qbPickPreferredMidiTrackForPlayer', () =>
-    win.__qbPickPreferredMidiTrackForPlayer?.(song, 'chords'),
-  );
+  const pick = preferredTrackOf(win, song, 'chords');
   if (!Number.isInteger(pick) || pick < 0 || pick === idx || !song.tracks[pick]) return null;
   sel.value = String(pick);
   setStatus(win, `Piste batterie ignorée : sélection automatique de ${song.tracks[pick].name || `Piste ${pick + 1}`}.`);
@@ -63,7 +63,7 @@ function onValidate(win) {
   if (!song?.tracks?.length) return void setStatus(win, 'Choisis un fichier MIDI.');
   let idx = Number(sel?.value);
   if (!sel || sel.value === '' || !Number.isFinite(idx)) return void setStatus(win, 'Choisir une piste MIDI.');
-  if (win.__tvMidiTrackHasPlayableNotes?.(idx) === false) {
+  if (trackHasPlayableNotes(win, idx) === false) {
     return void setStatus(win, 'Cette piste MIDI est vide. Choisis une autre piste.');
   }
   const replaced = replaceDrumTrack(win, sel, idx);
@@ -71,10 +71,7 @@ function onValidate(win) {
     idx = replaced;
     sel.dispatchEvent(new win.Event('change', { bubbles: true }));
   }
-  const built = attempt('track_controls: buildSequenceFromTrack', () => win.buildSequenceFromTrack?.(idx)) ?? {
-    text: [],
-    detailed: [],
-  };
+  const built = buildSequenceFromTrack(win, idx) ?? { text: [], detailed: [] };
   const detailed = Array.isArray(built.detailed) && built.detailed.length ? built.detailed : null;
   setDetailed(win, detailed, 'validate-track');
   win.seqAnchorStartTicks = detailed && Number.isFinite(detailed[0].startTicks) ? detailed[0].startTicks : null;

@@ -6,6 +6,7 @@ import { __createGuitarVoice } from '../sound/guitar_voice.js';
 import { __createSaxVoice } from '../sound/sax_voice.js';
 import { __sfApplySaxBodyProfile, __sfEnsureSaxPitchConfig } from '../sound/sax_expression.js';
 import { selectedSaxKind, sfScheduleNoteCh } from '../sound/parts.js';
+import { sfzSchedule, sfzTakes } from '../sfz/parts.js';
 import { getMidiOptions } from '../core/midi_tracks.js';
 import { __sfBuildGenericSaxPitchShape, __sfBuildSaxTransitionDirectives } from '../sound/sax_transitions.js';
 import { backgroundSine, drumHit, midiFreq, simpleVoice } from './builtin_voices.js';
@@ -208,14 +209,11 @@ function sfNote(win, run, plan, ev, t0, t1, nextT0) {
     const lead = attempt('render: leadOptions', () => leadOptions(win, plan, ev, { t0, t1, nextT0, note, vel, ch }));
     if (lead) ({ t1Eff: end, opts } = lead);
   }
-  if (win.__tvSfz?.enabled && attempt('render: __tvSfzShouldUse', () => win.__tvSfzShouldUse?.(plan, ev, ch))) {
-    if (
-      attempt('render: __tvSfzSchedule', () =>
-        win.__tvSfzSchedule?.(run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts),
-      ) === true
-    ) {
-      return;
-    }
+  if (
+    sfzTakes(win, plan, ev, ch) &&
+    sfzSchedule(win, run.ctx, run.master, t0, end, note, vel, plan, ch, nextT0, opts)
+  ) {
+    return;
   }
   sfScheduleNoteCh(win, run.ctx, run.master, t0, end, note, vel, ch, plan.idx, opts);
 }

@@ -23,6 +23,7 @@ import { startFollowLoop } from './follow_loop.js';
 import { followFromTime } from './seek.js';
 import { buildVirtualMidiFromSequence, resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
+import { showAlert } from '../core/ask.js';
 import { getMidiSpeed, refreshPlayPauseUI } from '../core/transport.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
 import { ensureNotePreviewAudio, setSoundFontPlayEnabled, setSoundFontStatus, sfEnsure } from '../sound/parts.js';
@@ -154,7 +155,7 @@ async function readySoundFont(win, ctx, st, alive) {
       err?.message || 'SoundFont introuvable',
       `Attendu (ressource bundle): ${SF_RESOURCE}`,
     ].join('\n\n');
-    (win.appAlert ?? win.alert)?.call(win, text);
+    showAlert(win, text);
     win.stopMidiPreview();
     return false;
   }

@@ -1,6 +1,6 @@
 // Trace points of the player: each call of previewTrack, stopMidiPreview and an audio context's resume and
 // suspend first writes a trace line to the first sink the page has, then runs as before.
-import { report } from '../core/report.js';
+import { attempt } from '../core/report.js';
 import { wrap } from '../core/surface.js';
 import { setStatus } from '../core/status.js';
 
@@ -13,13 +13,7 @@ export function traceLine(win, line) {
   return setStatus(win, `[DBG] ${line}`);
 }
 
-function safeTrace(win, line) {
-  try {
-    traceLine(win, line);
-  } catch (error) {
-    report('trace sink', error);
-  }
-}
+const safeTrace = (win, line) => attempt('trace sink', () => traceLine(win, line));
 
 /** `fn` with a trace line before each call; the same arguments, `this` and result. */
 export function traced(win, fn, line) {

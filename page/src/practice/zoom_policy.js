@@ -7,7 +7,7 @@ import { DATA } from '../fingering/chart.js';
 import { LABEL_H, TILE_GAP } from '../sequence/layout.js';
 import { fitPercent, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_math.js';
 import { applyZoom as applyZoomOf, effectiveZoom, getSeqChainMode, snapFactor } from '../core/zoom.js';
-import { drawSequenceSnapWindow } from '../sequence/tiles.js';
+import { drawSequence, drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
 import { applyCompactModes } from './compact_player.js';
 
@@ -66,7 +66,7 @@ export function createZoomPolicy(win) {
     if (!win.sequenceMode || !Array.isArray(items) || !items.length) return;
     const idx = Math.max(0, Number(getPreferredSequenceFocusIdx(win)) || 0);
     if (getSeqChainMode(win) === 'snap') drawSequenceSnapWindow(win, items, idx);
-    else call(win, 'drawSequence', items);
+    else drawSequence(win, items);
     call(win, 'showSeqHighlightForIdx', idx);
   }
 

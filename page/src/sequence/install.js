@@ -13,7 +13,7 @@ import {
   setCanvasSize,
   watchTheme,
 } from './tiles.js';
-import { drawOneAtTo, drawTile } from './tile_draw.js';
+import { drawOneAtTo, drawTileNow } from './tile_draw.js';
 import { pulseKeysAtSeqIdx } from './pulse.js';
 import { cleanupSequenceViewport } from './viewport.js';
 import { drawingOver } from './paint.js';
@@ -58,12 +58,7 @@ export function installSequence(win) {
     __tvCleanupSequenceViewport: () => cleanupSequenceViewport(win),
     pulseKeysAtSeqIdx: (idx, ms, noteKey) =>
       attempt('install: pulseKeysAtSeqIdx', () => pulseKeysAtSeqIdx(win, idx, ms, noteKey)),
-    __tvDrawTileNow: (idx, x, y) => {
-      const ctx = win.document.getElementById('cv')?.getContext('2d');
-      if (!ctx) return;
-      drawingOver(win);
-      drawTile(win, ctx, x, y, win.lastSeqItems?.[idx], idx);
-    },
+    __tvDrawTileNow: (idx, x, y) => drawTileNow(win, idx, x, y),
   });
   setTilesView(win, {
     setCanvasSize: (w, h) => setCanvasSize(win, w, h),

@@ -4,6 +4,7 @@ import { attempt } from '../core/report.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import { pulseScale, pulseTiming } from './pulse_math.js';
 import { redrawStripAround } from './tiles.js';
+import { drawTileNow } from './tile_draw.js';
 import { getSeqChainMode } from '../core/zoom.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 
@@ -21,7 +22,7 @@ export function tileKeyScale(win, idx) {
 function redraw(win, idx) {
   if (getSeqChainMode(win) === 'snap') return void redrawStripAround(win, idx);
   const p = win.lastSeqPlacedByIdx?.[idx];
-  if (p) win.__tvDrawTileNow?.(idx, p.x, p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0));
+  if (p) drawTileNow(win, idx, p.x, p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0));
 }
 
 export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {

@@ -6,6 +6,7 @@ import { regionsOfNote } from '../fingering/binding.js';
 import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 import { canvasUnits } from './canvas_units.js';
+import { drawingOver } from './paint.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 import { getBgDrawImage } from '../fingering/picture.js';
 import { darkenCanvas, darkenableContext, drawsOwnDark, undoDarkLookRgb } from '../core/dark_look.js';
@@ -246,6 +247,14 @@ function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark) {
       );
     }
   }
+}
+
+/** Draws tile `idx` over the canvas now, at (`x`, `y`): the waiting paint of the tiles runs first. */
+export function drawTileNow(win, idx, x, y) {
+  const ctx = win.document.getElementById('cv')?.getContext('2d');
+  if (!ctx) return;
+  drawingOver(win);
+  drawTile(win, ctx, x, y, win.lastSeqItems?.[idx], idx);
 }
 
 /**

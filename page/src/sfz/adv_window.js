@@ -2,7 +2,7 @@
 // collapsible (header with label, mode summary and status pill; the choice remembered per row).
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from '../frame/window_frame.js';
+import { hideWindow, isWindowOpen, quietBackdrop, showWindow, toggleMinimized } from '../core/window_frame.js';
 import { openSettings } from '../frame/settings_window.js';
 import { KINDS } from './config.js';
 import { rowEl } from './rows.js';

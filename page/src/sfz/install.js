@@ -15,6 +15,7 @@ import { createVoices } from './voices.js';
 import { createRowsUi } from './rows.js';
 import { bindAdvancedVoices, makeRowsCollapsible } from './adv_window.js';
 import { installSfzStyle } from './style.js';
+import { giveSfzParts } from './parts.js';
 
 /** Failures inside the engine's calls decline the note: the SoundFont plays it. */
 const declining =
@@ -45,6 +46,9 @@ export function installSfz(win) {
   const ui = createRowsUi(win, state);
   voices = createVoices({ win, state, storage, engine, ui });
   ui.bindWith(voices);
+  const shouldUse = declining(engine.shouldUse);
+  const schedule = declining(engine.schedule);
+  giveSfzParts(win, { state, shouldUse, schedule });
   bindState(win, '__tvSfz', { get: () => state });
   bindAll(win, {
     __tvSfzStripComments: stripComments,
@@ -53,8 +57,8 @@ export function installSfz(win) {
     __tvSfzBuildPatch: buildPatch,
     __tvSfzPickRegion: pickRegion,
     __tvSfzDbToGain: dbToGain,
-    __tvSfzShouldUse: declining(engine.shouldUse),
-    __tvSfzSchedule: declining(engine.schedule),
+    __tvSfzShouldUse: shouldUse,
+    __tvSfzSchedule: schedule,
     __tvSfzLoadPatch: (kind) => engine.loadPatch(kind),
     __tvSfzTryAutoProgram: (kind) => voices.tryAutoProgram(kind),
     __tvSfzRefreshPrograms: (kind) => voices.refreshPrograms(kind),

@@ -2,6 +2,7 @@
 // transient and pitch scoop, the lead expression's controllers and bends, and a send into the player's echo bus.
 // Every node is made per note; a failure leaves the source wired straight (or through what was built) to the envelope.
 import { clamp } from '../core/dom.js';
+import { attempt } from '../core/report.js';
 import { makeFilter as filter, makeGain as gainNode, makeShaper } from '../sound/nodes.js';
 import { leadAmounts, sendAmount, transient, bendCents, scoop } from './lead_math.js';
 
@@ -16,13 +17,8 @@ export function sfzGritCurve() {
   return gritCurve;
 }
 
-const safe = (fn) => {
-  try {
-    fn();
-  } catch {
-    /* one parameter change that fails is skipped on its own */
-  }
-};
+// One change of the chain that fails (a parameter, a connection) is skipped on its own, said once in the log.
+const safe = (fn) => attempt('sampled lead chain', fn);
 const setAt = (param, v, t) => safe(() => param.setValueAtTime(v, t));
 const rampTo = (param, v, t) => safe(() => param.linearRampToValueAtTime(v, t));
 

@@ -1,5 +1,6 @@
 // Page-wide audio guards: a silent warm-up of the output at the first interaction, release of a held preview
 // wherever the pointer is let go, and audio-stack failures treated as handled.
+import { stopNotePreviewHold } from './parts.js';
 
 const FIRST_EVENTS = ['pointerdown', 'mousedown', 'touchstart', 'keydown'];
 const RELEASE_EVENTS = ['pointerup', 'pointercancel', 'mouseup', 'touchend', 'touchcancel'];
@@ -58,13 +59,7 @@ export function installAudioCare(win, clock = win) {
       // no warm-up where no context can be made; the listeners are gone all the same
     }
   };
-  const onRelease = () => {
-    try {
-      win.stopNotePreviewHold?.();
-    } catch {
-      // nothing held
-    }
-  };
+  const onRelease = () => stopNotePreviewHold(win);
   const onRejection = (event) => {
     if (isAudioFailureText(rejectionText(event.reason))) event.preventDefault();
   };

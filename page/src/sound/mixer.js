@@ -14,7 +14,7 @@ import { applyLiveMix, seqSetFollowFromTime } from '../core/player_steps.js';
 import { buildRow, displayName, ensureEntry } from './mixer_rows.js';
 import { createTrackMenu } from './mixer_menu.js';
 import { askConfirm, askText } from '../core/ask.js';
-import { isWindowOpen } from '../frame/window_frame.js';
+import { isWindowOpen } from '../core/window_frame.js';
 import { setStatus } from '../core/status.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 import { showSeek } from '../core/seek_bar.js';

@@ -1,8 +1,9 @@
 // The MIDI mixer window's frame (close, minimise, Escape), its refresh hook and its listeners on the track lists.
 import { createMixer, mixerState } from './mixer.js';
-import { hideWindow, showWindow, toggleMinimized } from '../frame/window_frame.js';
+import { hideWindow, showWindow, toggleMinimized } from '../core/window_frame.js';
 import { byId as $ } from '../core/dom.js';
 import { rememberMixerState, rememberTrackSelection } from '../core/midi_tracks.js';
+import { bindAll } from '../core/surface.js';
 
 function setShown(win, shown) {
   const m = $(win, 'midiMixerModal');
@@ -20,11 +21,13 @@ export function refreshMixer(win) {
 export function installMixerWindow(win) {
   const mixer = createMixer(win);
   mixers.set(win, mixer);
-  win.__midiMixerRefresh = () => mixer.refresh();
-  win.__midiMixerShow = () => {
-    setShown(win, true);
-    mixer.refresh();
-  };
+  bindAll(win, {
+    __midiMixerRefresh: () => mixer.refresh(),
+    __midiMixerShow: () => {
+      setShown(win, true);
+      mixer.refresh();
+    },
+  });
   $(win, 'midiMixerCloseBtn')?.addEventListener('click', () => setShown(win, false));
   $(win, 'midiMixerMinBtn')?.addEventListener('click', () =>
     toggleMinimized($(win, 'midiMixerModal'), $(win, 'midiMixerMinBtn')),

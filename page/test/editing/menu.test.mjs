@@ -186,3 +186,18 @@ test('with the seek diagnostics on, deleting a tile writes its line with the fie
   assert.match(line, /^\[DBG\] seek:afterDelete sec=\S+ .*idx=1$/);
   p.close();
 });
+
+test("the menu's play button sounds the tile's note at the player's pitch", () => {
+  const p = editingPage();
+  p.showTimed(LINE);
+  p.rightClick(2);
+  const from = p.ctx.nodes.length;
+  p.$('seqCtxPlayNote').click();
+  const keys = p.ctx.nodes
+    .slice(from)
+    .filter((n) => n.kind === 'oscillator')
+    .map((osc) => Math.round(69 + 12 * Math.log2(osc.frequency.value / 440)));
+  assert.ok(keys.length > 0, 'a tone starts');
+  assert.ok(keys.includes(p.win.noteNameToMidi('E4') + 3), `E4 sounds 3 keys up on the alto: ${keys}`);
+  p.close();
+});

@@ -6,6 +6,7 @@ import { framePage } from './support.mjs';
 import { writesDuring } from '../support/mutations.mjs';
 import { installHandEntry } from '../../src/handentry/install.js';
 import { closeCarnettoPopup, openCarnettoPopup } from '../../src/frame/dock.js';
+import { installMixerWindow } from '../../src/sound/mixer_window.js';
 
 const rect = (el, r) => {
   el.getBoundingClientRect = () => ({ ...r, right: r.left + r.width, bottom: r.top + r.height, x: r.left, y: r.top });
@@ -21,11 +22,12 @@ test('a preset docks its windows in order, folds them as it says and keeps windo
   p.$('dockStack').append(favourites, recents);
   p.win.__viewerMode = 'sequence';
   p.win.__tvCurrentMidiSource = 'demo';
-  let refreshes = 0;
-  p.win.__midiMixerRefresh = () => {
-    refreshes += 1;
-  };
+  installMixerWindow(p.win);
+  // Each refresh of the mixer writes its track list anew ("No MIDI loaded." here).
+  const listWrites = new p.win.MutationObserver(() => {});
+  listWrites.observe(p.$('midiMixerTrackList'), { childList: true, characterData: true, subtree: true });
   p.win.__applyDockPreset('default');
+  assert.equal(listWrites.takeRecords().length, 0, 'the mixer is not refreshed while it stays hidden');
   assert.deepEqual(stackIds(p), [
     'metroPopup',
     'carnettoPopup',
@@ -50,7 +52,8 @@ test('a preset docks its windows in order, folds them as it says and keeps windo
   p.win.__applyDockPreset('midi');
   assert.deepEqual(stackIds(p), ['metroPopup', 'midiMixerModal', 'ioModal', 'favoriteTracksDock', 'recentTracksDock']);
   assert.equal(p.$('metroPopup').classList.contains('is-minimized'), true, 'the metronome comes folded with a piece');
-  assert.equal(refreshes, 1, 'the mixer is refreshed when shown');
+  assert.ok(listWrites.takeRecords().length > 0, 'the mixer is refreshed when shown');
+  assert.equal(p.$('midiMixerTrackList').textContent, 'No MIDI loaded.');
   assert.deepEqual(
     [p.$('midiMixerModal').classList.contains('is-minimized'), p.$('midiMixerMinBtn').textContent],
     [false, '–'],

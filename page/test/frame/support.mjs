@@ -4,6 +4,7 @@ import { readFileSync } from 'node:fs';
 import { createPageWindow } from '../support/page_window.mjs';
 import { createSaxKey } from '../../src/core/sax_key.js';
 import { createSoundFontUi } from '../../src/sound/sf_ui.js';
+import { giveSoundParts } from '../../src/sound/parts.js';
 import { installFrame } from '../../src/frame/install.js';
 import { installGrid } from '../../src/grid/install.js';
 
@@ -25,10 +26,8 @@ export function framePage({ host = null, stored = {}, ready = true } = {}) {
     if (name === 'tvSaxKey') calls.setSaxKey.push(value);
     return setItem(name, value);
   };
-  Object.assign(win, {
-    __tvGetSaxKey: saxKey.get,
-    getSoundFontInstrument: ui.getSoundFontInstrument,
-  });
+  win.__tvGetSaxKey = saxKey.get;
+  giveSoundParts(win, { ui });
   installGrid(win);
   installFrame(win);
   // Counts the builds of the notes grid from now on: a build empties the grid first, so each emptying is one.

@@ -59,6 +59,16 @@ test('note colours: the player colour of a key wins over its letter, and pressed
 
 const buttons = (p) => [...p.$('notesBox').querySelectorAll('.note-item')];
 
+/** The tones the note preview starts from now on, as [sounding key, stopped] (the page's alto sounds 3 keys up). */
+function heldTones(p) {
+  const from = p.ctx.nodes.length;
+  return () =>
+    p.ctx.nodes
+      .slice(from)
+      .filter((n) => n.kind === 'oscillator')
+      .map((osc) => [Math.round(69 + 12 * Math.log2(osc.frequency.value / 440)), osc.stoppedAt !== undefined]);
+}
+
 test('the grid shows the map up to A5 on alto, every key on tenor, in the chosen naming and order', () => {
   const p = editingPage();
   const keys = () => buttons(p).map((b) => b.dataset.note);
@@ -93,14 +103,21 @@ test('a press selects and sounds the note until release; 7 px stays a press, 8 p
     await t.test(name, () => {
       const p = editingPage();
       const btn = buttons(p).find((b) => b.dataset.note === 'E4');
+      const tones = heldTones(p);
       p.pointer('pointerdown', btn, 100, 100);
       assert.ok(btn.classList.contains('qb-hold'));
       assert.equal(p.$('notesBox').__qbActiveNoteKey, 'E4');
+      assert.deepEqual(tones(), [[p.win.noteNameToMidi('E4') + 3, false]], 'E4 sounds, on the alto');
       p.pointer('pointermove', p.win.document, 100 + dx, 100);
       assert.equal(btn.classList.contains('qb-hold'), !dragged);
       assert.equal(Boolean(p.win.document.querySelector('.qbNoteDragGhost')), dragged);
+      assert.deepEqual(
+        tones().map(([, stopped]) => stopped),
+        [dragged],
+        'a drag silences the tone',
+      );
       p.pointer('pointerup', p.win.document, 100 + dx, 100);
-      assert.deepEqual(p.previews, [['hold', 'E4'], ['stop']], 'the tone stops once');
+      assert.deepEqual(tones(), [[p.win.noteNameToMidi('E4') + 3, true]], 'the release stops the tone');
       assert.equal(p.win.document.querySelector('.qbNoteDragGhost'), null);
       p.close();
     });
@@ -115,9 +132,10 @@ test('a press between buttons plays the nearest one; a relabelled button keeps i
   for (const other of buttons(p).slice(2)) placeAt(other, { left: 1000, top: 1000, width: 40, height: 30 });
   b.textContent = 'My note';
   b.dataset.qbNoteOriginal = b.dataset.note;
+  const tones = heldTones(p);
   p.pointer('pointerdown', p.$('notesBox'), 62, 10);
   p.pointer('pointerup', p.win.document, 62, 10);
-  assert.deepEqual(p.previews[0], ['hold', b.dataset.note]);
+  assert.deepEqual(tones(), [[p.win.noteNameToMidi(b.dataset.note) + 3, true]]);
   assert.ok(b.classList.contains('active'));
   p.close();
 });

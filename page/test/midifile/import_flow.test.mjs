@@ -285,3 +285,18 @@ test('the reader and the dark look are warmed once start-up is over and the page
   );
   assert.deepEqual(read(), before);
 });
+
+test('the drum track chosen in the list gives way to the chords track, and Validate shows the chords', async () => {
+  const { $, statuses, importFile, settle, win } = midiPage();
+  await importFile(SONG, 'Band.mid');
+  $('midiTrackSelect').value = '3';
+  $('midiTrackSelect').dispatchEvent(new win.Event('change', { bubbles: true }));
+  assert.equal($('midiTrackSelect').value, '1');
+  assert.ok(statuses.includes('Piste batterie ignorée : sélection automatique de Chords.'), statuses.join(' / '));
+  $('midiValidateBtn').click();
+  await settle(100);
+  assert.deepEqual(
+    win.lastSeqItems.map((i) => i.note),
+    ['C3', 'E3', 'G3'],
+  );
+});

@@ -12,6 +12,8 @@ import { CLOCK_STILL_MS, audioStates, bindAudioQuiet, suspendAudio } from '../..
 import { IDLE_SUSPEND_MS, PAUSED_IDLE_MS, bindAudioIdle, createAudioIdle } from '../../src/sound/audio_idle.js';
 import { transportPaused } from '../../src/core/transport.js';
 import { givePreviewAudio } from '../support/preview_audio.mjs';
+import { makeEngine } from '../sound/support/fake_synth.mjs';
+import { setAlertDialog } from '../../src/core/ask.js';
 
 const BAR = `<input id="midiSeek" type="range" min="0" max="0" step="0.001" value="0"><span id="midiSeekLabel"></span>
   <span id="midiDurLabel"></span><select id="midiSpeed"><option value="1" selected>1</option><option value="0.5">0.5</option></select>
@@ -227,6 +229,38 @@ test('refusals leave the player as it was', async () => {
     assert.equal(p.st().ctx, null, name);
     p.page.close();
   }
+});
+
+test("a SoundFont that cannot load is said in the page's message dialog, and the player stays stopped", async () => {
+  const p = player();
+  p.win.document.body.insertAdjacentHTML(
+    'beforeend',
+    '<select id="midiEngine"><option value="soundfont" selected>SoundFont</option></select><span id="sfLoadStatus"></span>',
+  );
+  const { engine } = makeEngine(p.ctx, p.win, {
+    soundFont: {
+      url: async () => 'assets/soundfonts/FluidR3_GM.sf2',
+      fetchPieces: async () => {
+        throw new Error('SoundFont introuvable: FluidR3_GM.sf2');
+      },
+    },
+  });
+  givePreviewAudio(p.win, () => p.ctx, { engine });
+  const shown = [];
+  setAlertDialog(p.win, (text) => shown.push(text));
+  const warn = console.warn;
+  console.warn = () => {};
+  try {
+    await p.win.previewTrack(0);
+  } finally {
+    console.warn = warn;
+  }
+  assert.equal(shown.length, 1);
+  assert.match(shown[0], /^SoundFont \(SF2\) indisponible\.\n\nSoundFont introuvable: FluidR3_GM\.sf2\n\n/);
+  assert.equal(p.win.document.getElementById('sfLoadStatus').textContent, 'FAILED');
+  assert.equal(p.win.document.getElementById('midiPreviewBtn').disabled, true, 'Play waits for a SoundFont');
+  assert.equal(p.st().ctx, null);
+  p.page.close();
 });
 
 test('a stop fades the master gain, ends started nodes and keeps the position', async () => {

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { keyPulseDurationMs, keyPulsePeak, liteDurationMs, remainingMs } from '../../src/practice/pulse_math.js';
 import { practicePage } from './support.mjs';
+import { recordingContext } from '../sequence/support/page.mjs';
 import { setNotesGrid } from '../../src/core/notes_grid.js';
 import { noteTileBaseColor } from '../../src/grid/colours.js';
 
@@ -32,10 +33,7 @@ async function playing(source, { mode = 'follow' } = {}) {
 
 test('Learn mode with an imported piece: the keys of the tile swell on their own layer, no canvas pulse', async () => {
   const p = await playing('import');
-  let canvasPulses = 0;
-  p.win.__tvDrawTileNow = () => {
-    canvasPulses += 1;
-  };
+  const canvas = recordingContext(p.$('cv'));
   p.win.pulseKeysAtSeqIdx(0, 500, 'C4');
   const group = p.win.document.querySelector('#tvSeqDomPulseLayer [data-tv-seq-pulse-idx="0"]');
   assert.ok(group, 'a group for tile 0');
@@ -46,7 +44,7 @@ test('Learn mode with an imported piece: the keys of the tile swell on their own
   );
   assert.equal(group.style.getPropertyValue('--tv-seq-dom-pulse-rgb'), '34, 197, 94');
   assert.equal(p.$('tvSeqDomPulseLayer').nextElementSibling.id, 'seqHighlight');
-  assert.equal(canvasPulses, 0);
+  assert.deepEqual(canvas.clears, [], 'the canvas is not drawn on');
   p.win.pulseKeysAtSeqIdx(1, 500, 'D4');
   assert.equal(p.win.document.querySelector('[data-tv-seq-pulse-idx="1"]'), null, 'a note without keys: no pulse');
   await p.clock.advance(320 + 100);
@@ -59,12 +57,13 @@ test('Learn mode with an imported piece: the keys of the tile swell on their own
 test('the pulse by mode and source, and none while paused', async (t) => {
   await t.test('Learn mode with a typed sequence: only the canvas pulse', async () => {
     const p = await playing('manual');
-    let canvasPulses = 0;
-    p.win.__tvDrawTileNow = () => {
-      canvasPulses += 1;
-    };
+    const canvas = recordingContext(p.$('cv'));
     p.win.pulseKeysAtSeqIdx(0, 500, 'C4');
-    assert.ok(canvasPulses > 0);
+    const tile = p.win.lastSeqPlacedByIdx[0];
+    assert.ok(
+      canvas.clears.some(([x, y]) => x === tile.x && y === tile.y),
+      'tile 0 is drawn again on the canvas, where it lies',
+    );
     assert.equal(p.$('tvSeqDomPulseLayer'), null);
     p.close();
   });

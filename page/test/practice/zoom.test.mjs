@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { practicePage } from './support.mjs';
 import { snapFactor } from '../../src/core/zoom.js';
 import { canvasUnits } from '../../src/sequence/canvas_units.js';
+import { wrap } from '../../src/core/surface.js';
 
 /** The practice page with a viewer box of `h` x `w` pixels. */
 function zoomPage(h, w = 1000) {
@@ -72,16 +73,26 @@ test('a run asked for from inside a run does nothing', () => {
   const p = zoomPage(600);
   p.show('C4 D4 E4 F4');
   p.$('zoom').value = '30'; // away from the fit, so that the run redraws
-  let inner = 0;
-  const draw = p.win.drawSequence;
-  p.win.drawSequence = (items) => {
-    inner += 1;
-    p.win.__viewerMode = 'fingering';
-    p.win.__updateZoomPolicy('nested');
-    return draw(items);
-  };
+  // The redraw of the tiles hides the highlight: a hook there asks for a run for the fingering view meanwhile.
+  let asking = false;
+  let asked = 0;
+  wrap(
+    p.win,
+    'hideSeqHighlight',
+    (next, ...args) => {
+      if (asking && asked === 0) {
+        asked += 1;
+        p.win.__viewerMode = 'fingering';
+        p.win.__updateZoomPolicy('nested');
+      }
+      return next(...args);
+    },
+    'zoom test: a run from the redraw',
+  );
+  asking = true;
   p.win.__updateZoomPolicy('layout');
-  assert.equal(inner, 1);
+  asking = false;
+  assert.equal(asked, 1, 'the run redrew the tiles');
   assert.deepEqual(slider(p), [18, 10], 'the nested run left the slider alone');
   p.close();
 });

@@ -8,6 +8,8 @@ import { PAGE_BODY } from '../support/page_markup.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { installSfz } from '../../src/sfz/install.js';
 import { parseCfg } from '../../src/sfz/config.js';
+import { sfzSchedule, sfzTakes } from '../../src/sfz/parts.js';
+import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 
 const PACK_FILES = {
   'assets/Reedmoor/Programs/Sax.sfz': '<region> sample=../Samples/a.wav',
@@ -158,4 +160,19 @@ test('Reset puts a voice on the SoundFont until the next start', async () => {
   assert.equal(p.win.document.getElementById('sfzBassModeSettings').value, 'default');
   const plan = { idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 };
   assert.equal(p.win.__tvSfzShouldUse(plan, {}, 1), false);
+});
+
+test("the player's questions: no sampled voice before start-up or when switched off, and a note whose sample is not decoded goes to the SoundFont", async () => {
+  const lead = { idx: 0, name: 'Lead', isViewer: true, isDrums: false, mainProg: 65 };
+  const ctx = new FakeAudioContext();
+  const play = (win) => sfzSchedule(win, ctx, ctx.destination, 0.1, 0.6, 69, 100, lead, 0, null, null);
+  const bare = createPageWindow({ body: PAGE_BODY });
+  assert.deepEqual([sfzTakes(bare.win, lead, {}, 0), play(bare.win)], [false, false], 'not installed');
+  bare.close();
+  const p = await start();
+  assert.equal(p.status('sax'), 'Ready');
+  assert.equal(sfzTakes(p.win, lead, {}, 0), true, 'the ready voice takes the lead');
+  assert.equal(play(p.win), false, 'its sample is still to decode: the SoundFont plays this one');
+  p.win.__tvSfz.enabled = false;
+  assert.equal(sfzTakes(p.win, lead, {}, 0), false, 'switched off');
 });

@@ -26,6 +26,8 @@ import { loadSoundFontInPieces } from '../../src/sound/sf_inbox.js';
 import { inboxWorklet } from './support/inbox_worklet.mjs';
 import { workerClass } from './support/fake_worker.mjs';
 import { createPreviewAudio } from '../../src/sound/preview_audio.js';
+import { startNotePreviewHoldByName } from '../../src/sound/parts.js';
+import { givePreviewAudio } from '../support/preview_audio.mjs';
 
 test('the first interaction warms the output silently once and still reaches the page', async () => {
   const win = new Window();
@@ -62,17 +64,20 @@ test('the first interaction warms the output silently once and still reaches the
   assert.equal(made[0].state, 'closed');
 });
 
-test('pointer release anywhere ends a held preview', () => {
-  const win = new Window();
-  let released = 0;
-  win.stopNotePreviewHold = () => {
-    released += 1;
-  };
-  installAudioCare(win, new FakeClock(null));
-  for (const type of ['pointerup', 'mouseup', 'touchend', 'pointercancel']) {
-    win.document.body.dispatchEvent(new win.Event(type, { bubbles: true }));
+test('pointer release anywhere ends a held preview', async (t) => {
+  for (const type of ['pointerup', 'mouseup', 'touchend', 'touchcancel', 'pointercancel']) {
+    await t.test(type, () => {
+      const win = new Window();
+      const ctx = new FakeAudioContext();
+      givePreviewAudio(win, () => ctx);
+      installAudioCare(win, new FakeClock(null));
+      startNotePreviewHoldByName(win, 'A4');
+      const [tone] = ctx.ofKind('oscillator');
+      assert.equal(tone.stoppedAt, undefined, 'held');
+      win.document.body.dispatchEvent(new win.Event(type, { bubbles: true }));
+      assert.notEqual(tone.stoppedAt, undefined, 'released');
+    });
   }
-  assert.equal(released, 4);
 });
 
 test('audio failures count as handled, others do not', async (t) => {

@@ -39,12 +39,6 @@ export function editingPage(opts = {}) {
     PRESET_NOTE_TO_REGIONS,
     selected: new Set(),
   };
-  const previews = [];
-  Object.assign(p.win, {
-    startNotePreviewHoldByName: (key) => previews.push(['hold', key]),
-    stopNotePreviewHold: () => previews.push(['stop']),
-    loadSelectionFromNote: () => {},
-  });
   installGrid(p.win);
   installEditing(p.win);
   p.domContentLoaded();
@@ -98,5 +92,5 @@ export function editingPage(opts = {}) {
     mouse('contextmenu', p.$('cv'), ...tileCentre(idx), { button: 2 });
   };
   const selected = () => [...p.win.__seqSel.set].sort((a, b) => a - b);
-  return { ...p, previews, measure, pointer, mouse, key, tileCentre, notes, showTimed, click, rightClick, selected };
+  return { ...p, measure, pointer, mouse, key, tileCentre, notes, showTimed, click, rightClick, selected };
 }
