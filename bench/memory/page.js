@@ -73,6 +73,8 @@ const kept = () => {
     button: $('midiPreviewBtn')?.disabled ? 'disabled' : $('midiPreviewBtn')?.dataset.icon,
     paused: window.midiPreviewState?.isPaused ?? null,
     seek: `${$('midiSeek')?.value}/${$('midiSeek')?.max}`,
+    suspends,
+    stuckMoved,
     contexts: made.length,
     open: made.filter((r) => r.deref() && r.deref().state !== 'closed').length,
     collected: made.filter((r) => !r.deref()).length,
@@ -92,15 +94,42 @@ window.AudioContext.prototype = Made.prototype;
 // Each resume and suspend of an audio context is reported as it is called and as it returns: when the page stops
 // answering, the last report tells whether it is held inside such a call (the web engine waits there on the audio
 // pipeline's state change).
+// The suspends that took effect are counted: a stuck context is met at the resume after one of them.
+let suspends = 0;
+const suspended = new WeakSet();
 for (const name of ['resume', 'suspend']) {
   const call = AudioContext.prototype[name];
   AudioContext.prototype[name] = function traced(...args) {
     tvReport('audio-call', { name, state: this.state, at: Math.round(performance.now()) });
     const result = call.apply(this, args);
     tvReport('audio-returned', { name, at: Math.round(performance.now()) });
+    if (name === 'suspend') {
+      result.then(
+        () => {
+          if (this.state !== 'suspended') return;
+          suspends += 1;
+          suspended.add(this);
+        },
+        () => undefined,
+      );
+    }
     return result;
   };
 }
+// A context once suspended and closed while it runs is one the page found stuck: before it is closed, its clock is
+// watched for up to 10 s more, so that a clock that was only slow (a busy machine) tells apart from one stuck for
+// good ("stuckMoved": the ms after which such a context's clock moved, or null when it never did).
+const stuckMoved = [];
+const close = AudioContext.prototype.close;
+AudioContext.prototype.close = async function watched(...args) {
+  if (this.state === 'running' && suspended.has(this)) {
+    const from = this.currentTime;
+    const began = performance.now();
+    while (this.currentTime === from && performance.now() - began < 10000) await sleep(20);
+    stuckMoved.push(this.currentTime === from ? null : Math.round(performance.now() - began));
+  }
+  return close.apply(this, args);
+};
 (async () => {
   await tvStep('loaded', async () => {
     await until('the SoundFont', () => window.__sfLoadedOnce === true, 600000);

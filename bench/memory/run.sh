@@ -13,6 +13,10 @@
 # STUCK_CYCLES="3 6" makes the context found stuck at the Play of those cycles (its clock stands still once resumed, as
 # after the web view's suspend race), so that the page closes it and plays on a new one: what a replaced context
 # leaves behind shows in the figures.
+# The summary gives the contexts replaced against the suspends that took effect (a context gets stuck at a suspend
+# and is found so at the next resume); a context found stuck has its clock watched 10 s more before it is closed
+# ("stuckMoved" in the cycle's line: after how many ms it moved, or null), so that a clock only slowed down by a busy
+# machine tells apart from one stuck for good. bench/memory/suspend_race.sh counts the same in a bare web view.
 # PAUSE_S=8 pauses each cycle for that many seconds, as a player does, whether or not the page suspended its context
 # by then (by default each pause lasts until the page has suspended it).
 # JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections:
@@ -114,7 +118,8 @@ for n in $(seq "$cycles"); do
   [ "${JSC_logGC:-0}" != 1 ] || echo "       script engines: $(engine_heaps_now "$TV_TMP/app.log")"
 done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
-echo "contexts replaced (found stuck at a Play): $replaced of $cycles cycles"
+suspends=$(sed -n 's/.*"suspends":\([0-9]*\).*/\1/p' <<<"$line")
+echo "contexts replaced (found stuck at a Play): $replaced of $cycles cycles, after ${suspends:-?} suspends"
 echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 tv_stop_program

@@ -104,6 +104,21 @@ export function playbackSafeNotes(notes, ppq) {
   return out.sort((a, b) => a.t - b.t || a.note - b.note || a.ch - b.ch);
 }
 
+// Each track's cleaned notes, kept per note list: a Play reads every background track's, and rebuilding them made
+// about a megabyte of garbage per Play. An edit gives a track a new list, so that the next Play rebuilds it; a kept
+// answer is frozen, as every run shares it.
+const safeByNotes = new WeakMap();
+
+/** playbackSafeNotes of a track's note list, built once per list and ppq. */
+export function keptPlaybackSafeNotes(notes, ppq) {
+  if (!Array.isArray(notes)) return playbackSafeNotes(notes, ppq);
+  const kept = safeByNotes.get(notes);
+  if (kept && kept.ppq === ppq && kept.length === notes.length) return kept.safe;
+  const safe = Object.freeze(playbackSafeNotes(notes, ppq));
+  safeByNotes.set(notes, { ppq, length: notes.length, safe });
+  return safe;
+}
+
 function closeRun(run, minDur) {
   const { end, ...n } = run;
   return { ...n, dur: Math.max(minDur, end - n.t) };

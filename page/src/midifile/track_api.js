@@ -4,8 +4,8 @@ import {
   clamp,
   computeDurationTicksFromNotes,
   detailedToTrackNotes,
+  keptPlaybackSafeNotes,
   midiNoteToName,
-  playbackSafeNotes,
   ppqOf,
   viewerSafeNotes,
 } from './convert.js';
@@ -155,7 +155,8 @@ export function installTrackApi(win) {
     visible: (m) => safe(() => q.visible(m), []),
     nextVisible: (p, m) => safe(() => q.nextVisible(p, m), -1),
     buildSequence: (idx) => safe(() => buildSequenceFromTrack(win, idx, map), { text: [], detailed: [] }),
-    playbackNotes: (idx) => safe(() => playbackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
+    playbackNotes: (idx) =>
+      safe(() => keptPlaybackSafeNotes(win.midiData?.tracks?.[idx]?.notes, ppqOf(win.midiData)), []),
     trackNotes: (items) => trackNotesOf(win, items),
     options: getMidiOptions,
     populate: () => populateTracks(win),

@@ -3,7 +3,10 @@
 // synthesizer still computing at that moment can hold the page for good (a worklet computing 2 ms a block stopped a
 // bare web view within 7 to 26 suspend/resume pairs; the same worklet idle around each change went 200 pairs). So:
 //   suspend: the hand-over of notes stops at once (holdAudio), the synthesizer is told to render silence without
-//            computing it (its quiet), and the context is suspended once the worklet confirms. A worklet that has not
+//            computing it (its quiet), and once the worklet confirms, the synthesizer and its chain's running noise
+//            are taken off the graph (sf_engine.js) and the context is suspended. Quiet alone still left a context
+//            stuck (below) where a source kept rendering into the output: in a bare web view 3 stuck in 200 pairs,
+//            none in 200 with the worklet node off the graph (bench/memory/suspend_race.sh). A worklet that has not
 //            answered within QUIET_ACK_MS is behind (its thread busy or starved): the context is then left running,
 //            loud again (reported once), and the idle keeper tries again after its quiet time;
 //   resume:  the context is resumed still quiet; the synthesizer renders again once the context runs and its clock

@@ -104,11 +104,57 @@ export function disposeSaxOutputFx(fx) {
   stopAndDisconnect([fx.growlNoiseSrc, fx.growlLfo].filter(Boolean), nodes);
 }
 
+// Where each synthesizer node's output goes (its chain's input, else the destination), its chain, and whether both
+// are connected now: a node is taken off while its context changes state and put back after (see takeSynthOff).
+const outlets = new WeakMap();
+
+function connectNode(rec, target, fx = null) {
+  rec.node.connect(target);
+  outlets.set(rec.node, { target, fx, on: true });
+}
+
+function disconnectNode(rec) {
+  const outlet = outlets.get(rec.node);
+  if (outlet) outlet.on = false;
+  rec.node.disconnect();
+}
+
 function connectDirect(rec, dest) {
   try {
-    rec.node.connect(dest);
+    connectNode(rec, dest);
   } catch {
     // nothing more can be done for this node
+  }
+}
+
+/**
+ * Disconnects the synthesizer `node` from its output, and its chain's growl noise (the one source that always runs)
+ * from the chain's destination; `putSynthBack(node)` connects both again where they were. While off, the graph pulls
+ * nothing from them, and once the chain's filters and echo have rung out the destination renders silent blocks: a
+ * block rendered with sound after the context's suspend has finished is what leaves the web view's audio output
+ * marked as playing while stopped (see audio_quiet.js), and a silent block does not.
+ */
+export function takeSynthOff(node) {
+  const outlet = node ? outlets.get(node) : null;
+  if (!outlet?.on) return;
+  outlet.on = false;
+  try {
+    node.disconnect();
+    outlet.fx?.growlNoiseGain?.disconnect();
+  } catch {
+    // nodes of a closed context are already disconnected
+  }
+}
+
+export function putSynthBack(node) {
+  const outlet = node ? outlets.get(node) : null;
+  if (!outlet || outlet.on) return;
+  outlet.on = true;
+  try {
+    node.connect(outlet.target);
+    outlet.fx?.growlNoiseGain?.connect(outlet.fx.destNode);
+  } catch (error) {
+    report('synthesizer output', error);
   }
 }
 
@@ -116,7 +162,7 @@ export function __sfEnsureSaxOutputFx(rec, ctx, destNode) {
   if (!rec?.node || !ctx || !destNode) return null;
   if (rec.fx && rec.fx.destNode === destNode && rec.fx.ctx === ctx) return rec.fx;
   try {
-    rec.node.disconnect();
+    disconnectNode(rec);
   } catch {
     // not connected yet
   }
@@ -132,7 +178,7 @@ export function __sfEnsureSaxOutputFx(rec, ctx, destNode) {
     return null;
   }
   try {
-    rec.node.connect(fx.input);
+    connectNode(rec, fx.input, fx);
   } catch (error) {
     report('saxophone output chain', error);
     disposeSaxOutputFx(fx);

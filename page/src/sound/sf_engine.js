@@ -21,7 +21,7 @@
 //   dispose()                        stops everything and closes the synthesizer.
 import { synthCall } from './synth_calls.js';
 import { clearRecordTimers } from './record_timers.js';
-import { disposeSaxOutputFx } from './sax_output_chain.js';
+import { disposeSaxOutputFx, putSynthBack, takeSynthOff } from './sax_output_chain.js';
 import { newPlaybackRecord, newPreviewRecord, resetSynthFields, PREVIEW_CHANNEL } from './sf_records.js';
 import { applyPlaybackSettings, applyPreviewSettings } from './sf_settings.js';
 import { scheduleNoteOnPlayback } from './sf_notes.js';
@@ -261,9 +261,21 @@ export function createSoundFontEngine(deps) {
     );
   }
 
+  // The synthesizer's node is off the graph from its quiet's confirmation until it renders again: while the context
+  // suspends and resumes, nothing of the synthesizer is rendered (see takeSynthOff). A quiet left before the worklet
+  // confirmed it keeps the node where it is.
+  let offWanted = false;
+
   function quiet(ctx, on) {
     if (!ctx || state.ctx !== ctx || !state.batch) return null;
-    return state.batch.quiet(on);
+    const { node } = state;
+    offWanted = on;
+    if (!on) putSynthBack(node);
+    const taken = state.batch.quiet(on);
+    if (!on) return taken;
+    return Promise.resolve(taken).then(() => {
+      if (offWanted && state.node === node) takeSynthOff(node);
+    });
   }
 
   function dispose() {

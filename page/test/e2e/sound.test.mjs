@@ -176,6 +176,36 @@ test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer
   assert.ok(released.rms < held.rms / 100, `release silences: ${JSON.stringify(released)}`);
 });
 
+test('a held note sounds again after the page suspended its idle context', async () => {
+  const { first, suspended, again } = await page.evaluate(async (measureSrc) => {
+    const measure = eval(measureSrc);
+    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+    const until = async (done, limitMs = 60000) => {
+      const end = performance.now() + limitMs;
+      while (!done() && performance.now() < end) await wait(20);
+    };
+    const ctx = window.ensureNotePreviewAudio();
+    const analyser = ctx.createAnalyser();
+    analyser.fftSize = 2048;
+    window.notePreviewState.master.connect(analyser);
+    const hold = async () => {
+      window.startNotePreviewHoldByName('C4');
+      let heard = measure(analyser, ctx.sampleRate);
+      await until(() => (heard = measure(analyser, ctx.sampleRate)).rms > 0.005);
+      window.stopNotePreviewHold();
+      return heard;
+    };
+    const heardFirst = await hold();
+    // The synthesizer is taken off the graph while the page suspends its idle context, and put back on the wake.
+    await until(() => ctx.state === 'suspended');
+    const wasSuspended = ctx.state === 'suspended';
+    return { first: heardFirst, suspended: wasSuspended, again: await hold() };
+  }, MEASURE);
+  assert.ok(first.rms > 0.005, `audible: ${JSON.stringify(first)}`);
+  assert.ok(suspended, 'the idle context was suspended');
+  assert.ok(again.rms > 0.005, `audible again after the wake: ${JSON.stringify(again)}`);
+});
+
 test('no script of the page comes from a network address', async () => {
   const origin = new URL(server.url).origin;
   assert.deepEqual(

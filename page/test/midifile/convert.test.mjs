@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import {
   applyRangePolicy,
   detailedToTrackNotes,
+  keptPlaybackSafeNotes,
   midiNoteToName,
   playbackSafeNotes,
   viewerSafeNotes,
@@ -108,6 +109,29 @@ test('background notes: same key merged with the louder velocity, cleaned fields
     { t: 0, dur: 100, note: 60, vel: 96, ch: 2, prog: 0 },
     { t: 400, dur: 10, note: 127, vel: 127, ch: 0, prog: 127 },
   ]);
+});
+
+test('background notes are built once per note list: a later Play reuses them, an edit rebuilds them', () => {
+  const notes = [n(0, 100, 60, { vel: 50 }), n(105, 100, 60, { vel: 90 }), n(480, 240, 64)];
+  const first = keptPlaybackSafeNotes(notes, 480);
+  assert.deepEqual(first, playbackSafeNotes(notes, 480));
+  assert.equal(keptPlaybackSafeNotes(notes, 480), first, 'the same list again: nothing new is built');
+  assert.throws(() => first.push(n(0, 1, 1)), TypeError, 'the kept answer is shared, so nobody may change it');
+  const edited = [...notes, n(960, 240, 67)];
+  const cases = [
+    ['an edit gives the track a new list', () => keptPlaybackSafeNotes(edited, 480), playbackSafeNotes(edited, 480)],
+    ['another ppq', () => keptPlaybackSafeNotes(notes, 96), playbackSafeNotes(notes, 96)],
+    [
+      'a note added to the same list',
+      () => keptPlaybackSafeNotes(Object.assign(notes, { 3: n(960, 240, 67) }), 96),
+      playbackSafeNotes(edited, 96),
+    ],
+  ];
+  for (const [what, build, want] of cases) {
+    const got = build();
+    assert.notEqual(got, first, what);
+    assert.deepEqual(got, want, what);
+  }
 });
 
 test('preferred track by name and note count', () => {

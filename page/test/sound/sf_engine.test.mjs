@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
-import { FakeClock, downloadOf, flush, makeEngine } from './support/fake_synth.mjs';
+import { FakeClock, FakeSynth, downloadOf, flush, loadJoined, makeEngine } from './support/fake_synth.mjs';
 import { mixerVelocity, noteTimerDelays, softenPianoVelocity } from '../../src/sound/sf_notes.js';
 import { SYNTH_SETTINGS } from '../../src/sound/sf_records.js';
 import { collectGarbage } from '../support/gc.mjs';
@@ -312,6 +312,53 @@ test('preview and playback share one synthesizer and one loaded SoundFont; the p
   );
   s.engine.dispose();
   assert.ok(synth.closed);
+});
+
+test("the synthesizer's node is off the graph from its confirmed quiet until it renders again", async () => {
+  // A synthesizer with the batch runner: each quiet request waits until the test lets the worklet answer it.
+  const answers = [];
+  const s = setup({
+    library: {
+      available: () => true,
+      create: async (c) => {
+        const synth = new FakeSynth(c);
+        synth.callFunction = (name, param) =>
+          new Promise((resolve) => answers.push({ quiet: param?.quiet, answer: resolve }));
+        return { synth, node: synth.node, batch: true };
+      },
+      loadSoundFont: loadJoined,
+    },
+  });
+  await s.engine.previewEnsure(s.ctx, s.dest);
+  const { node, fx } = s.engine.state;
+  // What reaches the output: the synthesizer through its chain, and the chain's growl noise, which always runs.
+  const outputs = () => [node.outputs, fx.growlNoiseGain.outputs];
+  const heard = [[fx.input], [fx.destNode]];
+  assert.deepEqual(outputs(), heard);
+  const answer = async () => {
+    answers.shift().answer();
+    await flush();
+  };
+
+  const quiet = s.engine.quiet(s.ctx, true);
+  assert.deepEqual(outputs(), heard, 'heard until the worklet confirms its quiet');
+  await answer();
+  await quiet;
+  assert.deepEqual(outputs(), [[], []], 'off once quiet');
+  s.engine.quiet(s.ctx, false);
+  assert.deepEqual(outputs(), heard, 'back where they were before the synthesizer renders again');
+  assert.deepEqual(
+    answers.map((a) => a.quiet),
+    [false],
+  );
+  await answer();
+
+  // A quiet left before the worklet confirmed it: the late answer leaves the node where it is.
+  s.engine.quiet(s.ctx, true);
+  s.engine.quiet(s.ctx, false);
+  await answer();
+  await answer();
+  assert.deepEqual(outputs(), heard, 'a running context keeps its synthesizer');
 });
 
 test("the synthesizer's reverb and chorus settings are the library's own names, each within its range", () => {
