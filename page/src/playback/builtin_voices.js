@@ -1,4 +1,5 @@
 // The player's own built-in sounds: the simple lead voice, the drum hit and the background sine.
+import { trackMidiNode } from './player_state.js';
 
 const midiFreq = (n) => 440 * 2 ** ((n - 69) / 12);
 const LOWPASS_BY_TONE = { bright: 2200, soft: 900 };
@@ -78,7 +79,7 @@ export function simpleVoice(win, { ctx, tone, freq, t0, t1, out, noiseBuf, vib }
   noise.start(t0);
   osc.stop(t1 + 0.02);
   noise.stop(t1 + 0.02);
-  win.__tvTrackMidiNode?.(osc, () => {
+  trackMidiNode(win, osc, () => {
     try {
       noise.stop();
     } catch {
@@ -107,7 +108,7 @@ export function drumHit(win, { ctx, t0, out, noiseBuf, vel }) {
   env.connect(out);
   src.start(t0);
   src.stop(t0 + 0.11);
-  win.__tvTrackMidiNode?.(src, () => {
+  trackMidiNode(win, src, () => {
     bp.disconnect();
     env.disconnect();
   });
@@ -128,7 +129,7 @@ export function backgroundSine(win, { ctx, note, t0, t1, out, vel }) {
   env.connect(out);
   osc.start(t0);
   osc.stop(t1 + 0.02);
-  win.__tvTrackMidiNode?.(osc, () => env.disconnect());
+  trackMidiNode(win, osc, () => env.disconnect());
 }
 
 export { midiFreq };

@@ -43,7 +43,7 @@ function bumpPlayGen(win) {
   return st.playGen | 0;
 }
 
-function trackMidiNode(win, node, cleanup) {
+export function trackMidiNode(win, node, cleanup) {
   if (!node) return null;
   const st = win.midiPreviewState;
   const entry = { osc: node, cleanup: typeof cleanup === 'function' ? cleanup : null };
