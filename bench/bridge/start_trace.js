@@ -31,11 +31,47 @@ const HOLD_MS = 25;
     return context;
   };
   window.AudioContext.prototype = NativeContext.prototype;
+  // A step's own call on the page's thread: marked when it starts and when it gives the thread back, and, when it
+  // answers a promise, when that settles.
+  const timed = (owner, method, label) => {
+    const own = owner?.[method];
+    if (typeof own !== 'function') return;
+    owner[method] = function timedStep(...args) {
+      mark(label);
+      const out = own.apply(this, args);
+      mark(`${label}: back`);
+      if (typeof out?.then === 'function') {
+        out.then(
+          () => mark(`${label}: settled`),
+          () => mark(`${label}: failed`),
+        );
+      }
+      return out;
+    };
+  };
+  timed(AudioContext.prototype, 'resume', 'audio context resume');
+  const Synth = window.JSSynth?.AudioWorkletNodeSynthesizer;
+  if (Synth) {
+    timed(Synth.prototype, 'createAudioNode', 'synthesizer node');
+    timed(Synth.prototype, 'callFunction', 'synthesizer call');
+  } else {
+    mark('no synthesizer library at document end');
+  }
+  // The web view's own record of long tasks, where it keeps one.
+  trace.longTasks = PerformanceObserver.supportedEntryTypes?.includes('longtask') ? [] : null;
+  if (trace.longTasks) {
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        trace.longTasks.push([performance.timeOrigin + entry.startTime, entry.duration]);
+      }
+    }).observe({ type: 'longtask' });
+  }
   const addModule = AudioWorklet.prototype.addModule;
   AudioWorklet.prototype.addModule = function traced(url, ...rest) {
     const name = String(url).split('/').pop().slice(0, 40);
     mark(`worklet module ${name}`);
     const added = addModule.call(this, url, ...rest);
+    mark(`worklet module ${name}: back`);
     added.then(
       () => mark(`worklet module ${name}: added`),
       () => mark(`worklet module ${name}: failed`),

@@ -4,7 +4,7 @@
 # with the start-up steps around them, and the slow groups of the starting round trips (as bench/bridge times them).
 # The wait of a call splits into its way to the host and back only with the host's side of the trace, which the
 # program does not keep: a call answered late while the page's thread was held waited for the page.
-# Usage: bench/bridge/start_trace.sh BUILD_DIR
+# Usage: bench/bridge/start_trace.sh BUILD_DIR   (TRACE_HOLD_LIST_MS: the holds listed, from this length on; 100)
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/prepare.sh"
@@ -20,7 +20,7 @@ tv_start_program
 tv_page_result trace 300 >"$TV_TMP/trace.json"
 tv_page_result starting 10 >"$TV_TMP/starting.json"
 tv_stop_program
-/usr/bin/python3 - "$TV_TMP/trace.json" "$TV_TMP/starting.json" "$load" <<'PY'
+/usr/bin/python3 - "$TV_TMP/trace.json" "$TV_TMP/starting.json" "$load" "${TRACE_HOLD_LIST_MS:-100}" <<'PY'
 import json, sys
 trace, starting = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
 t0 = trace["t0"]
@@ -38,12 +38,25 @@ for t, cmd, cb, err in trace["calls"]:
         print(f"    {cmd:36s} {t - t0:7.0f}  not answered")
         continue
     print(f"    {cmd:36s} {t - t0:7.0f} {done - t0:7.0f} {done - t:6.0f} {held(t, done):6.0f}")
-print("  holds of the page's thread over 100 ms, with the steps marked within 1 s before them:")
+listed = float(sys.argv[4])
+print(f"  holds of the page's thread of {listed:.0f} ms or more, with the steps marked within 1 s before them:")
 for h, d in holds:
-    if d < 100:
+    if d < listed:
         continue
     near = [m for m, t in trace["marks"] if h - 1000 <= t <= h + d and not m.startswith("pill Loading… ")]
     print(f"    {h - t0:7.0f} {d:6.0f}  {'; '.join(near)}")
+print("  the start-up steps' own calls on the page's thread (start, ms held until the call gave the thread back):")
+starts = {}
+for m, t in trace["marks"]:
+    if m.endswith(": back") and m[: -len(": back")] in starts:
+        begun = starts.pop(m[: -len(": back")])
+        print(f"    {begun - t0:7.0f} {t - begun:6.1f}  {m[: -len(': back')]}")
+    elif not m.endswith((": settled", ": failed", ": added")):
+        starts[m] = t
+if trace.get("longTasks") is None:
+    print("  the web view keeps no record of long tasks (no longtask entries): the holds above stand for them")
+else:
+    print("  long tasks the web view recorded: " + ", ".join(f"{s - t0:.0f}+{d:.0f}" for s, d in trace["longTasks"]))
 print("  marks:")
 for m, t in trace["marks"]:
     if not m.startswith("pill Loading… ") or m.endswith("0%"):

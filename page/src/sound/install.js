@@ -7,6 +7,7 @@
 // softening) and window.__qbKillEchoTails(reason) when they exist (a wrap point: another area adds its tail cut with
 // wrap()).
 import { report } from '../core/report.js';
+import { createHostQuietGate } from '../core/host_quiet.js';
 import { transportPaused } from '../core/transport.js';
 import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from '../core/sax_key.js';
@@ -71,8 +72,10 @@ export function installSound(win) {
     const text = loadingText(done, total);
     if (text !== shown) ui.setStatus((shown = text));
   });
+  const startGate = createHostQuietGate(win);
   const engine = createSoundFontEngine({
     library: createWorkletLibrary(win),
+    startGate,
     soundFont,
     clock: win,
     selectedKind,
@@ -87,6 +90,7 @@ export function installSound(win) {
     clock: win,
     log: (tag, err) => logSoundFailure(tag, err, win),
     resume: (ctx) => resumeAudio(win, ctx),
+    startGate,
   });
   bindAudioQuiet(win, (ctx, on) => engine.quiet(ctx, on));
   idle = bindAudioIdle(

@@ -5,7 +5,10 @@
 // Interface (small on purpose; the player and the SFZ engine call only these):
 //   ensure(ctx, destNode)            → Promise<playback record>; loads the synthesizer and the SoundFont in ctx,
 //                                      output chain to destNode. Rejects with the reason text.
-//   previewEnsure(ctx, destNode)     → Promise<preview record>: the same synthesizer, set up for the preview channel.
+//   previewEnsure(ctx, destNode, { background })
+//                                    → Promise<preview record>: the same synthesizer, set up for the preview channel.
+//                                      In the background (the preload), the worklet's set-up steps give way to the
+//                                      host's calls (deps.startGate); any other ensure lets them go at once.
 //   scheduleNoteCh(ctx, destNode, t0, t1, midiNote, vel, ch, trackIdx, leadOpts)
 //                                    one note; t0/t1 are exact seconds on ctx's clock.
 //   scheduleNote(ctx, destNode, t0, t1, midiNote, vel)   the same on channel 0.
@@ -38,7 +41,8 @@ function letGoOfSynth(synth) {
  * deps: library {available(), create(ctx) → Promise<{synth, node}>, loadSoundFont(synth, download) → Promise<id>},
  * soundFont {url() → Promise<string>, fetchPieces(url) → Promise<download>} (a download: `{ total, pieces }`, see
  * sf_library.js), clock {setTimeout, clearTimeout}, selectedKind() → 'alto'|'tenor',
- * mixerState() → the mixer record or null, pianoTracks() → {trackIdx: true} or null, killEchoTails(reason).
+ * mixerState() → the mixer record or null, pianoTracks() → {trackIdx: true} or null, killEchoTails(reason),
+ * startGate {wait(), open()} (optional; see core/host_quiet.js).
  */
 export function createSoundFontEngine(deps) {
   const state = newPlaybackRecord();
@@ -65,7 +69,8 @@ export function createSoundFontEngine(deps) {
 
   function startWorklet(rec, ctx) {
     rec.ctx = ctx;
-    rec.ready = deps.library.create(ctx).then(
+    const gate = deps.startGate;
+    rec.ready = deps.library.create(ctx, gate ? () => gate.wait() : undefined).then(
       ({ synth, node, batch }) => {
         if (rec.ctx !== ctx) {
           synthCall(synth, 'close');
@@ -149,7 +154,8 @@ export function createSoundFontEngine(deps) {
 
   let setups = 0; // completed set-ups, so that a warm-up can tell whether playback set the synthesizer up meanwhile
 
-  async function ensure(ctx, destNode) {
+  async function ensure(ctx, destNode, { background = false } = {}) {
+    if (!background) deps.startGate?.open();
     await prepare(state, ctx, destNode, () => {
       stopAll();
       closeSynth(state);
@@ -185,8 +191,8 @@ export function createSoundFontEngine(deps) {
     if (!settled(ctx, destNode)) await ensure(ctx, destNode);
   }
 
-  async function previewEnsure(ctx, destNode) {
-    await ensure(ctx, destNode);
+  async function previewEnsure(ctx, destNode, { background = false } = {}) {
+    await ensure(ctx, destNode, { background });
     const { ready, synth, node, loadedPath, sfontId, fx } = state;
     Object.assign(preview, { ctx, ready, synth, node, loadedPath, sfontId, fx, destNode: state.destNode });
     applyPreviewSettings(preview, ctx, destNode, deps.selectedKind());
@@ -286,7 +292,7 @@ export function createSoundFontEngine(deps) {
     setups: () => setups,
     state,
     preview,
-    ensure,
+    ensure: (ctx, destNode) => ensure(ctx, destNode),
     previewEnsure,
     prefetchSoundFont,
     scheduleNoteCh,

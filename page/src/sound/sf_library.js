@@ -39,11 +39,19 @@ export function createWorkletLibrary(win) {
   const scriptUrl = (path) => new URL(path, win.document?.baseURI ?? win.location?.href).href;
   return {
     available: () => typeof win.JSSynth?.AudioWorkletNodeSynthesizer === 'function',
-    async create(ctx) {
+    /** `between()` is awaited before each step that can hold the page's thread (a module set up, the node made). */
+    async create(ctx, between = async () => {}) {
+      await between();
       await addConsoleGate(win, ctx);
-      for (const path of WORKLET_SCRIPTS) await ctx.audioWorklet.addModule(scriptUrl(path));
+      for (const path of WORKLET_SCRIPTS) {
+        await between();
+        await ctx.audioWorklet.addModule(scriptUrl(path));
+      }
+      await between();
       const batch = await addBatchRunner(win, ctx);
+      await between();
       await addSoundFontInbox(win, ctx);
+      await between();
       const synth = new win.JSSynth.AudioWorkletNodeSynthesizer();
       synth.init(ctx.sampleRate);
       const node = synth.createAudioNode(ctx, { ...SYNTH_SETTINGS });

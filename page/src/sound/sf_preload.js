@@ -22,9 +22,10 @@ export const WARM_KEYS = [48, 52, 55, 57, 60, 62, 64, 67, 69, 72, 76, 79, 84];
 export const WARM_VELOCITIES = [18, 88];
 
 /** parts: engine, audio (preview audio), ui {setStatus, setPlayEnabled}, clock, log(tag, err) (logSoundFailure when
- * not given), resume(ctx) (the window's, from audio_quiet.js). */
+ * not given), resume(ctx) (the window's, from audio_quiet.js), startGate {wait()} (optional: the preload starts, and
+ * its worklet set-up goes on, when the host's calls give way; see core/host_quiet.js). */
 export function createSoundFontPreload(parts) {
-  const { engine, audio, ui, clock, resume = resumeIfSuspended, log = logSoundFailure } = parts;
+  const { engine, audio, ui, clock, resume = resumeIfSuspended, log = logSoundFailure, startGate = null } = parts;
   const sleep = (ms) => new Promise((resolve) => clock.setTimeout(resolve, ms));
   const status = { loadedOnce: false, inFlight: null };
 
@@ -60,7 +61,7 @@ export function createSoundFontPreload(parts) {
     await engine.prefetchSoundFont?.().catch((error) => report('SoundFont prefetch', error));
     await resume(ctx);
     const setupsBefore = engine.setups();
-    const rec = await engine.previewEnsure(ctx, audio.destination(ctx));
+    const rec = await engine.previewEnsure(ctx, audio.destination(ctx), { background: true });
     // Playback set up while the synthesizer was still loading: no warm-up, whose muted gain would silence it.
     if (engine.setups() - setupsBefore <= 1) await warm(rec.synth);
     status.loadedOnce = true;
@@ -78,6 +79,9 @@ export function createSoundFontPreload(parts) {
     ui.setStatus('Loading…');
     ui.setPlayEnabled(false);
     let waitedOut = false;
+    // The audio context and the worklet's set-up hold the page's thread for up to seconds, and with it every answer
+    // of the host: the page's own start-up calls go first. The wait for the load starts once it has started.
+    await startGate?.wait();
     try {
       const task = preloadNow();
       // A load that outlasts the wait below still ends in Ready; one that fails after it is told then (a failure

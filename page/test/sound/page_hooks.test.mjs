@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
-import { FakeClock, downloadOf, makeEngine } from './support/fake_synth.mjs';
+import { FakeClock, FakeSynth, downloadOf, makeEngine } from './support/fake_synth.mjs';
 import { createFakeHost, RESOURCE_DIR } from '../support/host.mjs';
 import { installAudioCare, isAudioFailureText } from '../../src/sound/audio_care.js';
 import {
@@ -21,6 +21,7 @@ import {
   transferSoundFonts,
 } from '../../src/sound/sf_library.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
+import { createHostQuietGate, HOST_ANSWER_EVENT, HOST_MESSAGE_EVENT } from '../../src/core/host_quiet.js';
 import { loadSoundFontInPieces } from '../../src/sound/sf_inbox.js';
 import { inboxWorklet } from './support/inbox_worklet.mjs';
 import { workerClass } from './support/fake_worker.mjs';
@@ -202,6 +203,55 @@ test('preload', async (t) => {
     await done;
     assert.deepEqual(synth.of('midiNoteOn'), [], 'no warm-up note');
     assert.equal(synth.of('setGain').length, gainsAfterEnsure, "the playback's gain is left as it set it");
+    assert.equal(s.status(), 'Ready');
+  });
+  await t.test("the set-up waits for the host's calls; Play meanwhile lets it go and still plays", async () => {
+    const s = preloadSetup();
+    const send = (id) =>
+      s.win.dispatchEvent(
+        new s.win.CustomEvent(HOST_MESSAGE_EVENT, {
+          detail: JSON.stringify({ cmd: 'c', callback: id, error: id + 1 }),
+        }),
+      );
+    const answer = (id) => s.win.dispatchEvent(new s.win.CustomEvent(HOST_ANSWER_EVENT, { detail: `${id},null` }));
+    const gate = createHostQuietGate(s.win, { clock: s.clock, now: () => s.clock.now, quietMs: 30, budgetMs: 60000 });
+    const steps = [];
+    let synth = null;
+    const library = {
+      available: () => true,
+      create: async (ctx, between) => {
+        for (const step of ['module', 'module', 'node']) {
+          await between();
+          steps.push(step);
+        }
+        synth = new FakeSynth(ctx);
+        return { synth, node: synth.node };
+      },
+      loadSoundFont: async (loading) => loading.loadSFont(new ArrayBuffer(8)),
+    };
+    const made = makeEngine(s.ctx, s.clock, { library, startGate: gate });
+    let contexts = 0;
+    const audio = createPreviewAudio(s.win, () => {
+      contexts += 1;
+      send(3); // a call of the page's that comes as the set-up starts
+      return s.ctx;
+    });
+    const preload = createSoundFontPreload({ engine: made.engine, audio, ui: s.ui, clock: s.clock, startGate: gate });
+    send(1);
+    const done = preload.preloadWithUI();
+    await s.clock.advance(5000);
+    assert.deepEqual([s.status(), s.button().disabled, contexts], ['Loading…', true, 0], 'no audio work yet');
+    answer(1);
+    await s.clock.advance(40);
+    assert.equal(contexts, 1, 'the context is made once the calls are answered');
+    await s.clock.advance(5000);
+    assert.deepEqual(steps, [], 'the worklet waits for the next answer');
+    const rec = await Promise.all([made.engine.ensure(s.ctx, s.ctx.createGain()), s.clock.advance(10)]);
+    assert.deepEqual(steps, ['module', 'module', 'node'], 'a Play does not wait for the calls');
+    made.engine.scheduleNote(s.ctx, rec[0].destNode, 0, 0.5, 60, 90);
+    await s.clock.advance(1000);
+    await done;
+    assert.deepEqual(synth.of('midiNoteOn').at(-1), ['midiNoteOn', 0, 60, 90]);
     assert.equal(s.status(), 'Ready');
   });
   await t.test('the download starts once the audio context exists and happens once', async () => {
