@@ -12,8 +12,8 @@ static gint64 last_change;
 static gchar *last_title;
 static int held_s = 60;
 
-static void on_title(WebKitWebView *view, GParamSpec *spec, gpointer data) {
-  (void)spec;
+static void on_title(WebKitWebView *view, GParamSpec *property, gpointer data) {
+  (void)property;
   (void)data;
   const gchar *title = webkit_web_view_get_title(view);
   g_free(last_title);
