@@ -46,6 +46,46 @@ async function openPage({ width = 1600, height = 1000 } = {}) {
   return { page, errors };
 }
 
+/**
+ * Reads PNG screenshots in the page: the colours [r, g, b] of the first at `points` ([x, y], CSS pixels of a page at
+ * scale 1) and, given two of one size, how far they lie apart: the mean difference per channel (levels) and the
+ * share of channels more than 8 levels apart.
+ */
+function readShots(page, shots, points = []) {
+  return page.evaluate(
+    async ([pngs, at]) => {
+      const data = await Promise.all(
+        pngs.map(async (png) => {
+          const img = new Image();
+          img.src = `data:image/png;base64,${png}`;
+          await img.decode();
+          const c = document.createElement('canvas');
+          c.width = img.naturalWidth;
+          c.height = img.naturalHeight;
+          const ctx = c.getContext('2d');
+          ctx.drawImage(img, 0, 0);
+          return { pixels: ctx.getImageData(0, 0, c.width, c.height).data, width: c.width };
+        }),
+      );
+      const [p, q] = data;
+      const colours = at.map(([x, y]) => {
+        const i = 4 * (Math.round(y) * p.width + Math.round(x));
+        return [...p.pixels.slice(i, i + 3)];
+      });
+      if (!q) return { colours };
+      let sum = 0;
+      let over = 0;
+      for (let i = 0; i < p.pixels.length; i += 1) {
+        const d = Math.abs(p.pixels[i] - q.pixels[i]);
+        sum += d;
+        if (d > 8) over += 1;
+      }
+      return { colours, mean: sum / p.pixels.length, over: over / p.pixels.length };
+    },
+    [shots.map((png) => png.toString('base64')), points],
+  );
+}
+
 const fitState = (page) =>
   page.evaluate(() => ({
     classes: [...document.getElementById('viewerHome').classList].filter(
@@ -97,6 +137,99 @@ test('Home: the six tiles, the wordmark of each theme, and a fit that never scro
     assert.equal(state.classes.includes('tv-home-fit-hide-info'), true, `${width} x ${height}`);
     assert.equal(await page.evaluate(() => document.getElementById('viewerHome').scrollTop), 0);
     await page.screenshot({ path: screenshotPath(`home-narrow-${width}x${height}`) });
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Home: the panel, the bands and the tiles look as their plain gradients and pictures, in both themes', async () => {
+  const { page, errors } = await openPage();
+  // what lies over and under the pictures' frame, the frame and the glow left out
+  await page.addStyleTag({ content: '#qsTilesCard > .tvQsBgRotWrap, .tvQsHoverGlowLayer { visibility: hidden; }' });
+  const clip = await page.locator('#homeQuickStartPanel').boundingBox();
+  const shot = () => page.screenshot({ clip });
+  const dark = await shot();
+  await page.evaluate(() => document.body.classList.remove('dark'));
+  const light = await shot();
+  // the same style sheets with every stop's mix of nothing of currentcolor and the gradients' colour space taken
+  // out, and the tile pictures scaled as a picture is by default
+  const changed = await page.evaluate(() => {
+    // the style sheet is minified, and the browser writes back a value without variables in its own way
+    const mix = /color-mix\(\s*in srgb\s*,/;
+    const plain = (text) => {
+      let out = text;
+      for (let at = out.search(mix); at >= 0; at = out.search(mix)) {
+        const from = out.indexOf(',', at) + 1;
+        let depth = 0;
+        let i = from;
+        for (; i < out.length && !(out[i] === ',' && depth === 0); i += 1) depth += { '(': 1, ')': -1 }[out[i]] ?? 0;
+        const rest = /^,\s*currentcolor 0%\s*\)/.exec(out.slice(i));
+        if (!rest) throw new Error(`not a mix of nothing of currentcolor: ${out.slice(at)}`);
+        out =
+          out.slice(0, at) +
+          out
+            .slice(from, i)
+            .trim()
+            .replace(/\s+100%$/, '') +
+          out.slice(i + rest[0].length);
+      }
+      return out.replace(/\s+in srgb\s*,/g, ',');
+    };
+    let n = 0;
+    for (const sheet of document.styleSheets) {
+      for (const rule of sheet.cssRules) {
+        for (const prop of ['background', 'background-image']) {
+          const value = rule.style?.getPropertyValue(prop) ?? '';
+          if (!value.includes('currentcolor 0%')) continue;
+          rule.style.setProperty(prop, plain(value));
+          n += 1;
+        }
+        if (/qsTileIcon/.test(rule.selectorText ?? '')) rule.style.removeProperty('image-rendering');
+      }
+    }
+    return n;
+  });
+  assert.ok(changed >= 5, `gradients found: ${changed}`);
+  const plainLight = await shot();
+  await page.evaluate(() => document.body.classList.add('dark'));
+  const plainDark = await shot();
+  for (const [theme, one, two] of [
+    ['dark', dark, plainDark],
+    ['light', light, plainLight],
+  ]) {
+    const { mean, over } = await readShots(page, [one, two]);
+    assert.ok(mean < 0.5 && over === 0, `${theme}: ${JSON.stringify({ mean, over })}`);
+  }
+  // each band tinted from the left in its tile's accent: more of it just right of the tile than at the far end
+  const bands = await page.evaluate(() =>
+    ['.qsBannerPlay', '.qsBannerJam'].map((sel) => {
+      const band = document.querySelector(sel);
+      const r = band.getBoundingClientRect();
+      const tile = band.querySelector('.qsTile').getBoundingClientRect();
+      return {
+        accent: getComputedStyle(band).getPropertyValue('--bandAcc').trim(),
+        y: r.top + 6,
+        near: tile.right + 4,
+        far: r.right - 8,
+      };
+    }),
+  );
+  const whole = await page.screenshot();
+  for (const band of bands) {
+    const {
+      colours: [near, far],
+    } = await readShots(
+      page,
+      [whole],
+      [
+        [band.near, band.y],
+        [band.far, band.y],
+      ],
+    );
+    // towards the accent: each channel moves the way the accent lies from the far end's colour
+    const accent = band.accent.split(',').map(Number);
+    const toward = accent.map((c, i) => Math.sign(c - far[i]) * (near[i] - far[i]));
+    assert.ok(toward.every((d) => d >= 0) && toward.some((d) => d > 3), `${band.accent}: ${near} against ${far}`);
   }
   assert.deepEqual(errors, []);
   await page.close();
@@ -286,31 +419,7 @@ test('Home: the background picture drawn from its copy looks as the picture thro
     return true;
   });
   const b = await page.screenshot({ clip });
-  const diff = await page.evaluate(
-    async ([one, two]) => {
-      const pixels = async (png) => {
-        const img = new Image();
-        img.src = `data:image/png;base64,${png}`;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.naturalWidth;
-        c.height = img.naturalHeight;
-        const ctx = c.getContext('2d');
-        ctx.drawImage(img, 0, 0);
-        return ctx.getImageData(0, 0, c.width, c.height).data;
-      };
-      const [p, q] = [await pixels(one), await pixels(two)];
-      let sum = 0;
-      let over = 0;
-      for (let i = 0; i < p.length; i += 1) {
-        const d = Math.abs(p[i] - q[i]);
-        sum += d;
-        if (d > 8) over += 1;
-      }
-      return { mean: sum / p.length, over: over / p.length };
-    },
-    [a.toString('base64'), b.toString('base64')],
-  );
+  const diff = await readShots(page, [a, b]);
   // resampled once against twice: a level or two apart on average, hardly a pixel far off
   assert.ok(diff.mean < 2 && diff.over < 0.01, JSON.stringify(diff));
   assert.deepEqual(errors, []);
