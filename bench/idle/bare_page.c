@@ -1,5 +1,6 @@
 /* The floor of bench/idle and bench/startup: a bare WebKitGTK window showing one small static page, nothing else.
- * Prints "page loaded" when the page's load has finished. */
+ * Prints "page loaded" when the page's load has finished. With a file (or a file:// address) as argument it shows
+ * that instead and prints each title the page sets on a line of its own: such a page tells what it does so. */
 #include <stdio.h>
 
 #include <gtk/gtk.h>
@@ -13,6 +14,15 @@ static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer
   fflush(stdout);
 }
 
+static void on_title(WebKitWebView *view, GParamSpec *title_property, gpointer data) {
+  (void)title_property;
+  (void)data;
+  const char *title = webkit_web_view_get_title(view);
+  if (!title || !*title) return;
+  puts(title);
+  fflush(stdout);
+}
+
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -21,7 +31,15 @@ int main(int argc, char **argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<html><body><p>idle</p></body></html>", "about:blank");
+  if (argc > 1) {
+    g_signal_connect(view, "notify::title", G_CALLBACK(on_title), NULL);
+    /* a file's address may be given whole (with a query) */
+    char *uri = g_str_has_prefix(argv[1], "file://") ? g_strdup(argv[1]) : g_filename_to_uri(argv[1], NULL, NULL);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri ? uri : "about:blank");
+    g_free(uri);
+  } else {
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<html><body><p>idle</p></body></html>", "about:blank");
+  }
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

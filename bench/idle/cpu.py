@@ -1,14 +1,18 @@
 """CPU time of process families, read from each thread's scheduler statistics (nanoseconds), for bench/idle.
 
   cpu.py sample OUT SECONDS PERIOD NAME=PID ...   samples every PERIOD s for SECONDS s and writes OUT (JSON)
-  cpu.py report OUT WINDOW [FADES]                prints the figures of OUT, in windows of WINDOW s
+  cpu.py report OUT WINDOW [FADES [NAME=FADES ...]] prints the figures of OUT, in windows of WINDOW s
 
 A family is a process and its descendants (the program's web and network processes are its children), found again
 every few seconds. Each thread's time counts from its first sample (from zero for a thread born later); a thread
 that ends keeps the time of its last sample, so only what it ran after that is missed (the threads born and ended
 are counted, and the processes' own tick counters are printed beside for comparison).
 With FADES (JSON [[start, end], ...] in epoch ms), the figures also count only the sample intervals that no fade
-touches: the holds between the Home pictures' cross-fades.
+touches: the holds between the Home pictures' cross-fades. Then each hold is also counted on its own (from 100 ms
+after a fade to the next one): the median over the holds of each family and of its ratio to the bare page in the
+same hold are steadier than means over windows, as a burst of another process or a collection falls in few holds.
+NAME=FADES gives a family that runs fades of its own (the bare page showing the same fade): its holds are its own,
+and its whole cycles (a fade and the hold after it) are compared with the program's.
 """
 
 import json
@@ -140,6 +144,102 @@ def ratio(a, b):
     return r, math.sqrt(n / (n - 1) * sum((x - r * y) ** 2 for x, y in zip(a, b))) / sb
 
 
+def quantile(values, q):
+    v = sorted(values)
+    if not v:
+        return math.nan
+    at = q * (len(v) - 1)
+    lo = int(at)
+    return v[lo] + (v[min(lo + 1, len(v) - 1)] - v[lo]) * (at - lo)
+
+
+def spans(rows, intervals, min_ms):
+    """Per interval [a, b) (epoch ms): the CPU share (fraction of one core) of the sample intervals within it, or
+    None when they cover less than min_ms."""
+    out = []
+    for a, b in intervals:
+        ns = ms = 0
+        for (t0, k0), (t1, k1) in zip(rows, rows[1:]):
+            if t0 >= a and t1 <= b:
+                ns += k1 - k0
+                ms += t1 - t0
+        out.append(ns / 1e6 / ms if ms >= min_ms else None)
+    return out
+
+
+def holds_of(fades, until):
+    """The holds between fades: from 100 ms after a fade's end to the next fade's start."""
+    fades = sorted(fades)
+    return [(e + 100, (fades[i + 1][0] if i + 1 < len(fades) else until)) for i, (_, e) in enumerate(fades)]
+
+
+def cycles_of(fades):
+    """The whole cycles: from a fade's start to the next one's."""
+    starts = sorted(s for s, _ in fades)
+    return list(zip(starts, starts[1:]))
+
+
+def bootstrap(pairs, stat, n=2000, seed=1):
+    """The 5th and 95th percentiles of stat() over resamples of pairs (a fixed seed: the same data, the same
+    interval)."""
+    import random
+
+    rnd = random.Random(seed)
+    got = sorted(stat([pairs[rnd.randrange(len(pairs))] for _ in pairs]) for _ in range(n))
+    return got[int(0.05 * n)], got[int(0.95 * n) - 1]
+
+
+def median_ratio(pairs):
+    return quantile([a for a, _ in pairs], 0.5) / max(1e-12, quantile([b for _, b in pairs], 0.5))
+
+
+def holds_report(series, fades, own):
+    """Each hold on its own: medians over the holds, and the program's ratio to the bare page's in the same holds
+    (and to the bare page running its own fade, over its own holds and cycles)."""
+    names = [n for n in series if n != "bare" and n not in own]
+    rows0 = series[names[0]] if names else []
+    if not rows0:
+        return
+    until = rows0[-1][0]
+    holds = [(a, b) for a, b in holds_of(fades, until) if a >= rows0[0][0]]
+    per = {n: spans(series[n], holds, 2000) for n in series if n not in own}
+    for name, own_fades in own.items():
+        own_holds = [(a, b) for a, b in holds_of(own_fades, series[name][-1][0]) if a >= series[name][0][0]]
+        per[name] = [x for x in spans(series[name], own_holds, 2000) if x is not None]
+    for name in names:
+        kept = [(p, b) for p, b in zip(per[name], per.get("bare", per[name])) if p is not None and b is not None]
+        if not kept:
+            print(f"{name}, each hold: no hold of 2 s or more")
+            continue
+        mine = [p for p, _ in kept]
+        line = (f"{name}, each hold: {len(kept)} holds, median {100 * quantile(mine, 0.5):.3f} % "
+                f"(quartiles {100 * quantile(mine, 0.25):.3f} .. {100 * quantile(mine, 0.75):.3f})")
+        print(line)
+        if "bare" in per:
+            bare = [b for _, b in kept]
+            lo, hi = bootstrap(kept, median_ratio)
+            by_hold = [p / b for p, b in kept if b > 0]
+            print(f"  bare page in the same holds: median {100 * quantile(bare, 0.5):.3f} % "
+                  f"(quartiles {100 * quantile(bare, 0.25):.3f} .. {100 * quantile(bare, 0.75):.3f});  "
+                  f"ratio of the medians {median_ratio(kept):.2f} (90 % interval {lo:.2f} .. {hi:.2f}; goal: at most 1.5), "
+                  f"median of the holds' ratios {quantile(by_hold, 0.5):.2f}")
+        for other in own:
+            theirs = per[other]
+            if not theirs:
+                print(f"  {other}: no hold of 2 s or more")
+                continue
+            r = quantile(mine, 0.5) / max(1e-12, quantile(theirs, 0.5))
+            print(f"  {other} in its own {len(theirs)} holds: median {100 * quantile(theirs, 0.5):.3f} % "
+                  f"(quartiles {100 * quantile(theirs, 0.25):.3f} .. {100 * quantile(theirs, 0.75):.3f});  "
+                  f"ratio of the medians {r:.2f}")
+            mine_c = [x for x in spans(series[name], cycles_of(fades), 5000) if x is not None]
+            theirs_c = [x for x in spans(series[other], cycles_of(own[other]), 5000) if x is not None]
+            if mine_c and theirs_c:
+                print(f"  whole cycles (a fade and its hold): {name} median {100 * quantile(mine_c, 0.5):.3f} % over "
+                      f"{len(mine_c)}, {other} {100 * quantile(theirs_c, 0.5):.3f} % over {len(theirs_c)};  ratio "
+                      f"{quantile(mine_c, 0.5) / max(1e-12, quantile(theirs_c, 0.5)):.2f}")
+
+
 def windows(rows, width_ms, skip):
     """Per window of width_ms: [ns, ms] of the sample intervals that skip() keeps."""
     out = []
@@ -155,12 +255,17 @@ def windows(rows, width_ms, skip):
     return [w for w in out if w[1] > 0]
 
 
-def report(path, window_s, fades_path=None):
+def load_fades(path):
+    return [(s, e if e else s + 1700) for s, e in json.load(open(path))]
+
+
+def report(path, window_s, fades_path=None, own_specs=()):
     data = json.load(open(path))
     series = data["series"]
     fades = []
     if fades_path:
-        fades = [(s, e if e else s + 1700) for s, e in json.load(open(fades_path))]
+        fades = load_fades(fades_path)
+    own = {name: load_fades(p) for name, p in (spec.split("=", 1) for spec in own_specs)}
     # a fade's last frames may come up to 100 ms after it
     kinds = [("", lambda t0, t1: False)]
     if fades_path:
@@ -170,6 +275,8 @@ def report(path, window_s, fades_path=None):
     for suffix, skip in kinds:
         per = {name: windows(series[name], window_s * 1000, skip) for name in names}
         for name in names:
+            if suffix and name in own:
+                continue  # its own fades are not the program's: counted in its own holds below
             w = per[name]
             if not w:
                 print(f"{name}{suffix}: no sample interval kept")
@@ -192,9 +299,10 @@ def report(path, window_s, fades_path=None):
                 print(f"    {name + suffix} by thread (% of one core): " + ", ".join(
                     f"{label} {100 * ns / 1e6 / (kept * 1000):.3f}" for label, ns in top))
     if fades:
+        holds_report(series, fades, own)
         # where a change's CPU goes: by the time since the last fade began, in half seconds
         starts = sorted(s for s, _ in fades)
-        for name in names:
+        for name in [n for n in names if n not in own]:
             bins = {}
             for (t0, k0), (t1, k1) in zip(series[name], series[name][1:]):
                 began = [s for s in starts if s <= t0]
@@ -209,7 +317,7 @@ def report(path, window_s, fades_path=None):
         # and the threads that run in each second
         in_fade = kinds[-1][1]
         ends = sorted(e for _, e in fades)
-        for name in names:
+        for name in [n for n in names if n not in own]:
             rows = series[name]
             bins = {}
             for i in range(1, len(rows)):
@@ -273,4 +381,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "sample":
         sample(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5:])
     else:
-        report(sys.argv[2], float(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else None)
+        report(sys.argv[2], float(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else None, sys.argv[5:])

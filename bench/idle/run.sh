@@ -5,7 +5,11 @@
 # processes, read from each thread's scheduler statistics (nanoseconds; cpu.py), at Home once the SoundFont is
 # loaded and the start-up work has settled, then paused with a typed piece shown (page.js drives the page). Each
 # figure is the mean over the measure time with its standard error across windows of WINDOW seconds, and the ratio
-# to the bare page with its own. Home is also counted during the holds between the pictures' cross-fades only.
+# to the bare page with its own. Home is also counted during the holds between the pictures' cross-fades only, and
+# each hold on its own: the medians over the holds and the ratio of the program's median to the bare page's in the
+# same holds (with a bootstrap interval) are the steadier figure. A second floor runs beside the first: the bare page
+# showing the same cross-fade with a box like a Quick start tile over it (bare_fade.html), counted in its own holds
+# and cycles (what any page painting over such a fade costs the web view).
 # Also each process's share, the busiest threads, the resident memory and the output lines written at Home.
 # Usage: bench/idle/run.sh BUILD_DIR [SETTLE_SECONDS] [MEASURE_SECONDS] [WINDOW_SECONDS]
 # Environment: IDLE_KEEP=DIR keeps the samples there (Home.json, fades.json, paused.json: cpu.py report reads them
@@ -16,9 +20,12 @@
 # ended (wakes.py); the trace slows that process, so its CPU figures are not comparable with an untraced run.
 # IDLE_PAGE_EXTRA="FILE..." runs the files in the page after the bench's script (a variant of Home to compare: a part
 # removed or restyled once the SoundFont is loaded; bench/idle/variants); its "variant..." reports are printed.
+# IDLE_FADE_FLOOR=none runs the second floor's fade without the box over it, =off leaves that floor out.
+# IDLE_SHOT=NAME takes a screenshot of the program's window at the end of the Home measure
+# (test-output/idle-NAME.png).
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 settle=${2:-20}
-measure=${3:-60}
+measure=${3:-120}
 window=${4:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 cc -O2 -o "$TV_TMP/bare_page" "$here/bare_page.c" $(pkg-config --cflags --libs webkit2gtk-4.1) ||
@@ -38,7 +45,8 @@ rss_mb() {
 }
 # measure NAME: samples the program and the bare page for the measure time into $TV_TMP/NAME.json
 measure() {
-  /usr/bin/python3 "$here/cpu.py" sample "$TV_TMP/$1.json" "$measure" 0.25 "bare=$bare" "$1=$TV_APP_PID"
+  /usr/bin/python3 "$here/cpu.py" sample "$TV_TMP/$1.json" "$measure" 0.25 "bare=$bare" ${fade_floor:+"barefade=$fade_floor"} \
+    "$1=$TV_APP_PID"
 }
 
 # The bare page first: the program's window opens above it.
@@ -47,11 +55,19 @@ bare=$!
 TV_PIDS+=($bare)
 for _ in $(seq 600); do grep -q 'page loaded' "$TV_TMP/bare.log" && break; sleep 0.1; done
 grep -q 'page loaded' "$TV_TMP/bare.log" || tv_fail "the bare page did not load"
+fade_floor=
+if [ "${IDLE_FADE_FLOOR:-tile}" != off ]; then
+  "$TV_TMP/bare_page" "file://$here/bare_fade.html?over=${IDLE_FADE_FLOOR:-tile}" >"$TV_TMP/barefade.log" 2>&1 &
+  fade_floor=$!
+  TV_PIDS+=($fade_floor)
+  for _ in $(seq 600); do grep -q 'page loaded' "$TV_TMP/barefade.log" && break; sleep 0.1; done
+  grep -q 'page loaded' "$TV_TMP/barefade.log" || tv_fail "the bare page with the fade did not load"
+fi
 
 # The Home phase lasts the settle and measure times and a margin.
 {
   echo "const HOME_PHASE_MS = $(((settle + measure + 5) * 1000));"
-  cat "$here/page.js"
+  cat "$here/page.js" "$here/fade_parts.js"
   # shellcheck disable=SC2086 # a list of files
   [ -z "${IDLE_PAGE_EXTRA:-}" ] || cat $IDLE_PAGE_EXTRA
 } >"$TV_TMP/bench-page.js"
@@ -79,13 +95,20 @@ fi
 measure Home
 [ -z "$tracer" ] || wait "$tracer" || true
 lines_after=$(grep -ac '' "$TV_TMP/app.log")
+[ -z "${IDLE_SHOT:-}" ] || import -window "$(tv_main_window)" "$TV_OUTPUT/idle-$IDLE_SHOT.png"
 home_rss=$(rss_mb "$TV_APP_PID")
 home_end=$(tv_page_result home-end 120)
 /usr/bin/python3 -c 'import json, sys; json.dump(json.loads(sys.argv[1])["fades"], open(sys.argv[2], "w"))' \
   "$home_end" "$TV_TMP/fades.json"
 
+floor_fades=()
+if [ -n "$fade_floor" ]; then
+  /usr/bin/python3 -c 'import json, sys; json.dump([[int(w[1]), int(w[2])] for w in (l.split() for l in open(sys.argv[1]))
+    if len(w) == 3 and w[0] == "fade"], open(sys.argv[2], "w"))' "$TV_TMP/barefade.log" "$TV_TMP/barefade_fades.json"
+  floor_fades=("barefade=$TV_TMP/barefade_fades.json")
+fi
 echo "idle CPU (% of one core), settled ${settle} s, measured over ${measure} s, windows of ${window} s:"
-/usr/bin/python3 "$here/cpu.py" report "$TV_TMP/Home.json" "$window" "$TV_TMP/fades.json"
+/usr/bin/python3 "$here/cpu.py" report "$TV_TMP/Home.json" "$window" "$TV_TMP/fades.json" "${floor_fades[@]}"
 echo "resident memory of the three processes at Home: $home_rss MB"
 home_lines() { sed -n "$((lines_before + 1)),${lines_after}p" "$TV_TMP/app.log"; }
 # the collection log's own lines are not the program's output
@@ -98,6 +121,7 @@ echo "output lines written during the ${measure} s at Home: $(home_lines | grep 
 echo "picture shown from its grey copy at the end: $(/usr/bin/python3 -c 'import json, sys; print(json.loads(sys.argv[1])["plain"])' "$home_end")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ -z "${IDLE_KEEP:-}" ] || { mkdir -p "$IDLE_KEEP" && cp "$TV_TMP/Home.json" "$TV_TMP/fades.json" "$IDLE_KEEP/"; }
+[ -z "${IDLE_KEEP:-}" ] || [ -z "$fade_floor" ] || cp "$TV_TMP/barefade_fades.json" "$IDLE_KEEP/"
 [ -z "${IDLE_KEEP:-}" ] || [ -z "$tracer" ] || cp "$TV_TMP/strace.txt" "$TV_TMP/threads.txt" "$IDLE_KEEP/"
 [ "${IDLE_HOME_ONLY:-0}" != 1 ] || exit 0
 

@@ -6,10 +6,13 @@
 //   show: 'canvas' (a grey copy drawn per change on the canvas of the picture that left) or 'img' (the picture as
 //         an image, grey by the style sheet's filter)
 //   fresh: true to decode and draw the next picture at every change; false to draw two copies once and only fade
-/* global variantReady, variantCensus */
+//   over: what is painted over the frame: 'none', or a box across its middle: 'flat' (one colour), 'gradient' (a
+//         linear-gradient background), 'icon' (a 192 px picture shown at 54 px), 'text' (a paragraph), 'tile'
+//         (the three together, as a Quick start tile)
+/* global variantReady, variantCensus, benchStepFade, benchGrey */
 window.variantOwnCensus = true;
 variantReady().then(async () => {
-  const opts = { fade: 'steps', show: 'canvas', fresh: true, ...(window.variantFade ?? {}) };
+  const opts = { fade: 'steps', show: 'canvas', fresh: true, over: 'none', ...(window.variantFade ?? {}) };
   const home = document.querySelector('#qsTilesCard > .tvQsBgRotWrap');
   const rect = home?.getBoundingClientRect() ?? { left: 120, top: 200, width: 900, height: 600 };
   for (const child of [...document.body.children]) child.remove();
@@ -32,6 +35,37 @@ variantReady().then(async () => {
     return layer;
   });
   document.body.append(frame);
+  if (opts.over !== 'none') {
+    const box = document.createElement('div');
+    Object.assign(box.style, {
+      position: 'absolute',
+      left: `${rect.left + rect.width * 0.2}px`,
+      top: `${rect.top + rect.height * 0.3}px`,
+      width: `${rect.width * 0.6}px`,
+      height: `${rect.height * 0.3}px`,
+      borderRadius: '18px',
+      color: '#fff',
+      font: '15px system-ui, sans-serif',
+    });
+    const parts = opts.over === 'tile' ? ['gradient', 'icon', 'text'] : [opts.over];
+    if (parts.includes('flat')) box.style.background = 'rgb(31, 120, 150)';
+    if (parts.includes('gradient')) {
+      box.style.background = 'linear-gradient(150deg, rgba(31,186,230,0.42), rgba(31,186,230,0.12))';
+    }
+    if (parts.includes('icon')) {
+      const icon = new Image();
+      icon.src = 'html_embedded_images/html_img_001.png';
+      icon.style.cssText = 'width:54px;height:54px;display:block';
+      box.append(icon);
+    }
+    if (parts.includes('text')) {
+      const text = document.createElement('p');
+      text.textContent =
+        'Import any MIDI file and instantly see the sax fingerings. Open your own file or load a track.';
+      box.append(text);
+    }
+    document.body.append(box);
+  }
   const dpr = window.devicePixelRatio || 1;
   const w = Math.round(rect.width * dpr);
   const h = Math.round(rect.height * dpr);
@@ -52,16 +86,7 @@ variantReady().then(async () => {
     const ctx = canvas.getContext('2d');
     const cover = Math.max(w / img.naturalWidth, h / img.naturalHeight);
     ctx.drawImage(img, 0, 0, img.naturalWidth * cover, img.naturalHeight * cover);
-    for (const [mode, colour] of [
-      ['multiply', 'rgb(149, 255, 138)'],
-      ['saturation', 'rgb(0, 0, 0)'],
-      ['color-dodge', 'rgb(31, 31, 31)'],
-      ['difference', 'rgb(3, 3, 3)'],
-    ]) {
-      ctx.globalCompositeOperation = mode;
-      ctx.fillStyle = colour;
-      ctx.fillRect(0, 0, w, h);
-    }
+    benchGrey(ctx, w, h);
     const mask = ctx.createLinearGradient(0, 0, w, 0);
     for (const [at, a] of [
       [0, 0],
@@ -90,26 +115,6 @@ variantReady().then(async () => {
     img.removeAttribute('src');
     return canvas;
   };
-  const steps = Array.from({ length: 44 }, (_, k) => [(1600 * (k + 1)) / 44, (k + 1) / 44]);
-  const stepFade = (incoming, outgoing) => {
-    const started = performance.now();
-    let next = 0;
-    const tick = () => {
-      const now = performance.now() - started;
-      while (next < steps.length - 1 && steps[next][0] <= now) next += 1;
-      if (next >= steps.length - 1) {
-        incoming.style.removeProperty('opacity');
-        outgoing.style.removeProperty('opacity');
-        return;
-      }
-      incoming.style.opacity = String(0.17 * steps[next][1]);
-      outgoing.style.opacity = String(0.17 * (1 - steps[next][1]));
-      setTimeout(tick, Math.max(1, steps[next][0] - now));
-    };
-    incoming.style.opacity = '0';
-    outgoing.style.opacity = '0.17';
-    setTimeout(tick, steps[0][0]);
-  };
   let n = 0;
   let visible = 0;
   layers[0].append(await make(n++));
@@ -124,7 +129,7 @@ variantReady().then(async () => {
       spare = incoming.firstElementChild;
       incoming.replaceChildren(await ready);
     }
-    if (opts.fade === 'steps') stepFade(incoming, outgoing);
+    if (opts.fade === 'steps') benchStepFade(incoming, outgoing);
     else void incoming.offsetWidth;
     incoming.classList.add('is-visible');
     outgoing.classList.remove('is-visible');
@@ -132,5 +137,5 @@ variantReady().then(async () => {
     if (opts.fresh) ready = make(n++, spare?.tagName === 'CANVAS' ? spare : null);
   };
   setInterval(() => change().catch((error) => tvReport('variant-error', String(error))), 7000);
-  variantCensus(`fade-alone-${opts.fade}-${opts.show}-${opts.fresh ? 'fresh' : 'same'}`);
+  variantCensus(`fade-alone-${opts.fade}-${opts.show}-${opts.fresh ? 'fresh' : 'same'}-over-${opts.over}`);
 });
