@@ -1,5 +1,6 @@
 // The metronome window: a free-running click timer with its own audio context, the swinging pendulum, the accent
 // flash, and the window's open, close and minimise buttons.
+import { audioOutlet } from '../core/audio_outlet.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { wakeAudio } from '../sound/audio_idle.js';
@@ -61,7 +62,7 @@ export function createMetronome(win) {
     gain.gain.exponentialRampToValueAtTime(peak, now + 0.001);
     gain.gain.exponentialRampToValueAtTime(0.0001, now + 0.06);
     osc.connect(gain);
-    gain.connect(ctx.destination);
+    gain.connect(audioOutlet(ctx));
     osc.start(now);
     osc.stop(now + 0.07);
   }

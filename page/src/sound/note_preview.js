@@ -1,6 +1,7 @@
 // Single-note previews outside playback: a short preview and a held one, through the SoundFont or built-in voices.
 import { clamp, midiToFreq, noteNameToMidi, roundHalfUp } from './note_names.js';
 import { currentTranspose } from '../core/sax_key.js';
+import { audioOutlet } from '../core/audio_outlet.js';
 import { __qbVolUiToGain } from './preview_audio.js';
 import { transportPlaying } from '../core/transport.js';
 import { touchAudio, wakeAudio } from './audio_idle.js';
@@ -98,7 +99,7 @@ export function createNotePreview(parts) {
     const g = makeGain(ctx, 0.0001);
     g.gain.setValueAtTime(0.0001, t0);
     g.gain.exponentialRampToValueAtTime(0.95, t0 + 0.012);
-    chain(osc, makeFilter(ctx, 'lowpass', clamp(f * 2.2, 2200, 12000), 0.8), g, st.master ?? ctx.destination);
+    chain(osc, makeFilter(ctx, 'lowpass', clamp(f * 2.2, 2200, 12000), 0.8), g, st.master ?? audioOutlet(ctx));
     osc.start(t0);
     st.active = { type: 'builtin', osc, g, f, midi: key, startedAt: t0 };
   }
