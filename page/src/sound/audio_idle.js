@@ -5,6 +5,8 @@
 // longer quiet time: every suspend risks leaving the web view's audio output stuck (see audio_quiet.js), and a player
 // who pauses mostly plays again within a few seconds, which then resumes nothing. Both quiet times can be changed
 // for the window (`__tvAudioIdleTimes`: the memory bench shortens them to count many suspends in one run).
+import { outletOn } from '../core/audio_outlet.js';
+import { attempt, report } from '../core/report.js';
 import { createAudioQuiet, resumeAudio } from './audio_quiet.js';
 
 export const IDLE_SUSPEND_MS = 5000;
@@ -103,6 +105,23 @@ export function wakeAudio(win, ctx) {
   const keeper = keepers.get(win);
   if (keeper) return keeper.wake(ctx);
   return resumeAudio(win, ctx);
+}
+
+/**
+ * Wakes `ctx` and runs `fn` (a sound of its own, started at the context's time) once the context's output is on: at
+ * once when it runs with its outlet on the destination, else after the wake, since a sound started on a suspended
+ * context would lose its start while the output comes back. A throw is reported under `label`.
+ */
+export function wakeThen(win, ctx, label, fn) {
+  const woken = wakeAudio(win, ctx);
+  if (ctx.state === 'running' && outletOn(ctx)) {
+    attempt(label, fn);
+    return;
+  }
+  woken.then(
+    () => attempt(label, fn),
+    (error) => report(label, error),
+  );
 }
 
 /**

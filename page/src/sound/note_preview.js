@@ -4,7 +4,7 @@ import { currentTranspose } from '../core/sax_key.js';
 import { audioOutlet } from '../core/audio_outlet.js';
 import { __qbVolUiToGain } from './preview_audio.js';
 import { transportPlaying } from '../core/transport.js';
-import { touchAudio, wakeAudio } from './audio_idle.js';
+import { touchAudio, wakeAudio, wakeThen } from './audio_idle.js';
 import { __createSaxVoice, SAX_TYPES } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
 import { __createGuitarVoice, GUITAR_KINDS } from './guitar_voice.js';
@@ -80,11 +80,12 @@ export function createNotePreview(parts) {
       }
       const ctx = audio.ensure();
       if (!ctx) return;
-      wakeAudio(win, ctx);
-      const t0 = ctx.currentTime + 0.002;
-      st.master?.gain.setValueAtTime(__qbVolUiToGain(audio.getVolUi()), t0);
-      const tone = win.document?.getElementById('midiTone')?.value || 'bright';
-      playBuiltinVoice(ctx, tone, midiToFreq(soundKey(midi)), t0);
+      wakeThen(win, ctx, 'note preview', () => {
+        const t0 = ctx.currentTime + 0.002;
+        st.master?.gain.setValueAtTime(__qbVolUiToGain(audio.getVolUi()), t0);
+        const tone = win.document?.getElementById('midiTone')?.value || 'bright';
+        playBuiltinVoice(ctx, tone, midiToFreq(soundKey(midi)), t0);
+      });
     } catch {
       // a preview that fails stays silent
     }
