@@ -1,24 +1,15 @@
 // Times round trips of a small command from the program's page: sequential calls (latency) and a batch in flight
 // (throughput), once while the page is starting (its SoundFont loading), once at rest, and once while the backend
-// analyses a folder of MIDI files (window.tvBenchFolder, when set) over and over. Runs after timing.js.
+// analyses a folder of MIDI files (window.tvBenchFolder, when set) over and over. Runs after timing.js, rest.js and
+// answer_watch.js.
 //
-// At rest: the start-up work is over (the SoundFont loaded and warmed, and the audio context put to sleep by the
-// page's idle step, which stops its audio output on the page's thread), and the calls cover at least one period of
-// the Home pictures, so that a picture change and its cross-fade fall inside every run rather than by chance. The
-// figures also give the groups that started away from a picture change (from a change to CHANGE_SPAN_MS after it);
-// so do the starting figures, as the pictures change while the page starts too.
-const REST_WAIT_MS = 180000;
+// At rest: the start-up work is over (rest.js) and the calls cover at least one period of the Home pictures, so that
+// a picture change and its cross-fade fall inside every run rather than by chance. The figures also give the groups
+// that started away from a picture change (from a change to CHANGE_SPAN_MS after it); so do the starting figures, as
+// the pictures change while the page starts too. While a folder analysis runs, the figures also split the groups into
+// those an analysis answer came in and the others (answer_watch.js).
 const PICTURE_PERIOD_MS = 7000;
 const CHANGE_SPAN_MS = 2500;
-
-// The page at rest, or false while it still starts.
-const atRest = () => Boolean(window.__sfLoadedOnce) && window.__sfPreviewState?.ctx?.state !== 'running';
-
-async function waitForRest() {
-  const start = performance.now();
-  while (!atRest() && performance.now() - start < REST_WAIT_MS) await new Promise((r) => setTimeout(r, 50));
-  return { reached: atRest(), waitedMs: Math.round(performance.now() - start) };
-}
 
 // The times the Home picture changed (the shown picture's id set on its layer).
 function watchPictureChanges() {
@@ -46,7 +37,7 @@ window.addEventListener('load', () =>
     const starting = await window.tvTimeRoundTrips(greet, rounds, { keepGroups: true });
     starting.awayFromPictureChanges = awayFromChanges(starting.groups, startChanges);
     delete starting.groups;
-    const rest = await waitForRest();
+    const rest = await window.tvWaitForRest();
     const changes = watchPictureChanges();
     const figures = await window.tvTimeRoundTrips(greet, rounds, { minMs: PICTURE_PERIOD_MS, keepGroups: true });
     const groups = figures.groups;
@@ -57,16 +48,23 @@ window.addEventListener('load', () =>
     figures.batchPerSecond = Math.round((rounds * 1000) / (performance.now() - batchStart));
     figures.starting = starting;
     if (window.tvBenchFolder) {
-      let analysing = true;
+      let looping = true;
       let analyses = 0;
       const analyse = async () => {
-        for (; analysing; analyses += 1) await invoke('tv_analyze_midi_folder', { folderPath: window.tvBenchFolder });
+        for (; looping; analyses += 1) await invoke('tv_analyze_midi_folder', { folderPath: window.tvBenchFolder });
       };
       const running = analyse();
-      figures.analysing = await window.tvTimeRoundTrips(greet, rounds);
-      analysing = false;
+      const from = performance.now();
+      const during = await window.tvTimeRoundTrips(greet, rounds, { keepGroups: true });
+      looping = false;
       await running;
-      figures.analysing.analyses = analyses;
+      const { groups: duringGroups, ...duringFigures } = during;
+      figures.analysing = {
+        ...duringFigures,
+        analyses,
+        ...window.tvWatchSince(window.tvAnswerWatch, from),
+        ...window.tvGroupsByAnswer(duringGroups, window.tvAnswerWatch, 1000),
+      };
     }
     tvReport('bench', figures);
     tvDone();

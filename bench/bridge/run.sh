@@ -3,7 +3,8 @@
 # posts to C, C answers with a script), both under Xvfb in the same run, alternated: median and p99 latency and the
 # ratios, the program at rest (its start-up work over, for at least one period of the Home pictures), while it starts
 # and while the backend analyses a folder of MIDI files (FOLDER, by default the files of openttd-openmsx when they are
-# installed); then the dispatcher alone, without a page.
+# installed), with the groups of calls an analysis answer came in apart from the others; then the dispatcher alone,
+# without a page. bench/bridge/answers.sh: what one large answer costs, and the round trips during one long analysis.
 # Usage: bench/bridge/run.sh BUILD_DIR [PAIRS] [FOLDER]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 pairs=${2:-3}
@@ -17,7 +18,7 @@ folder=${3:-/usr/share/games/openttd/baseset/openmsx}
 {
   printf 'window.tvBenchRounds = %s;\n' "$rounds"
   [ -z "$folder" ] || printf 'window.tvBenchFolder = %s;\n' "$(/usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$folder")"
-  cat "$here/timing.js" "$here/page_roundtrip.js"
+  cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/page_roundtrip.js"
 } >"$TV_TMP/bench.js"
 {
   printf 'window.tvBenchRounds = %s;\n' "$rounds"
@@ -67,7 +68,18 @@ if all("analysing" in r["program"] for r in rows):
         p = statistics.median(r["program"]["analysing"][key] for r in rows)
         f = med("floor", key)
         print(f"  {name} while a folder analysis runs: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 3)")
+    for r in rows:
+        a, fl = r["program"]["analysing"], r["floor"]
+        def ratios(g):
+            return "median %.2f, p99 %.2f" % (g["medianMs"] / fl["medianMs"], g["p99Ms"] / fl["p99Ms"]) if g["groups"] else "none"
+        print("    %d analyses, %d answers (the largest %.0f K characters, handled in up to %.2f ms), %d events (%d"
+              " characters); groups of calls an answer came in: %d (ratios %s), the others: %d (%s)" % (
+                  a["analyses"], a["answers"], a["largestAnswerChars"] / 1000, a["longestHandlingMs"], a["events"],
+                  a["eventChars"], a["withAnswer"]["groups"], ratios(a["withAnswer"]), a["withoutAnswer"]["groups"],
+                  ratios(a["withoutAnswer"])))
 seq, batch = med("program", "sequentialPerSecond"), med("program", "batchPerSecond")
 print(f"  program: {seq:.0f} calls/s one after another, {batch:.0f} calls/s all in flight")
 ' "$load"
 "$TV_BUILD/bench_bridge"
+# What one large answer costs, and one long analysis (a temporary folder of TV_BENCH_LONG_FILES copies, 3000).
+[ -z "$folder" ] || bash "$here/answers.sh" "$TV_BUILD" "${TV_BENCH_LONG_FILES:-3000}" "$folder"

@@ -1,14 +1,16 @@
 // Shared by the program's and the floor's page scripts of bench/bridge: times sequential round trips of `call`.
 // performance.now() in the web view moves in 1 ms steps, so calls are timed in groups of GROUP and the figures are
 // the median and the 99th percentile of the groups' means (the same for the program and its floor). With `minMs`
-// the calls go on until that much time has passed too; with `keepGroups` the figures list each group as
-// [start, mean] (page time, ms).
-window.tvTimeRoundTrips = async (call, rounds, { minMs = 0, keepGroups = false } = {}) => {
-  const GROUP = 25;
+// the calls go on until that much time has passed too; with `until` (a function) they go on until it answers true,
+// whatever `rounds` says; with `keepGroups` the figures list each group as [start, mean] (page time, ms).
+window.tvGroupSize = 25;
+window.tvTimeRoundTrips = async (call, rounds, { minMs = 0, until = null, keepGroups = false } = {}) => {
+  const GROUP = window.tvGroupSize;
   for (let i = 0; i < 200; i += 1) await call();
   const groups = [];
   const start = performance.now();
-  for (let g = 0; g < rounds / GROUP || performance.now() - start < minMs; g += 1) {
+  const more = (g) => (until ? !until() : g < rounds / GROUP) || performance.now() - start < minMs;
+  for (let g = 0; more(g); g += 1) {
     const t0 = performance.now();
     for (let i = 0; i < GROUP; i += 1) await call();
     groups.push([t0, (performance.now() - t0) / GROUP]);

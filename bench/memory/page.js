@@ -1,6 +1,6 @@
-/* global CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES */
-// Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, PAUSE_MS and
-// STUCK_CYCLES):
+/* global CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs */
+// Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, PAUSE_MS,
+// STUCK_CYCLES and IDLE_TIMES, the page's quiet times before an idle suspend, or null for its own):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
 // After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
 // timers, timers waiting for the context), how long the worklet took to answer each quiet request, whether the
@@ -74,6 +74,8 @@ const kept = () => {
     paused: window.midiPreviewState?.isPaused ?? null,
     seek: `${$('midiSeek')?.value}/${$('midiSeek')?.max}`,
     suspends,
+    fedAtSuspend: fedAtSuspend.slice(-4),
+    fedSuspends,
     stuckMoved,
     contexts: made.length,
     open: made.filter((r) => r.deref() && r.deref().state !== 'closed').length,
@@ -91,6 +93,11 @@ window.AudioContext = function TracedContext(...args) {
   return ctx;
 };
 window.AudioContext.prototype = Made.prototype;
+// At each suspend, how many nodes still feed the destination (destinationInputs, from
+// tests/window/support/destination_inputs.js): the last four ("fedAtSuspend") and how many suspends had any
+// ("fedSuspends").
+const fedAtSuspend = [];
+let fedSuspends = 0;
 // Each resume and suspend of an audio context is reported as it is called and as it returns: when the page stops
 // answering, the last report tells whether it is held inside such a call (the web engine waits there on the audio
 // pipeline's state change).
@@ -101,6 +108,11 @@ for (const name of ['resume', 'suspend']) {
   const call = AudioContext.prototype[name];
   AudioContext.prototype[name] = function traced(...args) {
     tvReport('audio-call', { name, state: this.state, at: Math.round(performance.now()) });
+    if (name === 'suspend') {
+      const fed = destinationInputs(this);
+      fedAtSuspend.push(fed);
+      if (fed > 0) fedSuspends += 1;
+    }
     const result = call.apply(this, args);
     tvReport('audio-returned', { name, at: Math.round(performance.now()) });
     if (name === 'suspend') {
@@ -135,6 +147,13 @@ AudioContext.prototype.close = async function watched(...args) {
     await until('the SoundFont', () => window.__sfLoadedOnce === true, 600000);
     // The shell reads the memory once the SoundFont is loaded, before the piece exists.
     tvReport('soundfont', kept());
+    if (IDLE_TIMES) {
+      window.__tvAudioIdleTimes = IDLE_TIMES;
+      const now = window.__tvAudioIdleTimes;
+      if (now?.idleMs !== IDLE_TIMES.idleMs || now?.pausedMs !== IDLE_TIMES.pausedMs) {
+        throw new Error('this build cannot change its quiet times (no __tvAudioIdleTimes)');
+      }
+    }
     await sleep(3000);
     await window.tvImportPiece(until);
     return { tracks: window.midiData.tracks.length, tiles: window.lastSeqItems.length, engine: window.getMidiEngine() };

@@ -19,6 +19,10 @@
 # machine tells apart from one stuck for good. bench/memory/suspend_race.sh counts the same in a bare web view.
 # PAUSE_S=8 pauses each cycle for that many seconds, as a player does, whether or not the page suspended its context
 # by then (by default each pause lasts until the page has suspended it).
+# IDLE_MS=500 PAUSED_MS=1000 shorten the page's quiet times before an idle suspend (the paused player's is 20 s), so
+# that a run counts many suspends: with STUCK counts, memory figures are then beside the point.
+# At each suspend the page's audio destination should have no input (the context's outlet is off it): each cycle's
+# line gives the inputs at the last suspends ("fedAtSuspend") and how many suspends had any ("fedSuspends").
 # JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections:
 # growth over cycles without a new collection is garbage not yet collected rather than memory the page keeps.
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
@@ -66,7 +70,12 @@ stalled() {
   printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
   printf 'const PAUSE_MS = %d;\n' "$((${PAUSE_S:-0} * 1000))"
   printf 'const STUCK_CYCLES = [%s];\n' "$(echo ${STUCK_CYCLES:-} | tr ' ' ',')"
-  cat "$here/import_piece.js" "$here/page.js"
+  if [ -n "${IDLE_MS:-}${PAUSED_MS:-}" ]; then
+    printf 'const IDLE_TIMES = { idleMs: %d, pausedMs: %d };\n' "${IDLE_MS:-5000}" "${PAUSED_MS:-20000}"
+  else
+    echo 'const IDLE_TIMES = null;'
+  fi
+  cat "$TV_SOURCE/tests/window/support/destination_inputs.js" "$here/import_piece.js" "$here/page.js"
 } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"
 echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -120,6 +129,7 @@ done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
 suspends=$(sed -n 's/.*"suspends":\([0-9]*\).*/\1/p' <<<"$line")
 echo "contexts replaced (found stuck at a Play): $replaced of $cycles cycles, after ${suspends:-?} suspends"
+echo "suspends with an input on the destination: $(sed -n 's/.*"fedSuspends":\([0-9]*\).*/\1/p' <<<"$line")"
 echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 tv_stop_program

@@ -1,6 +1,8 @@
-// Runs in the program's page for pause_quiet.sh: imports a three-track piece (saxophone lead, piano, bass) through
-// the Home import window, plays it on the SoundFont for a few seconds, pauses it, and reports once it is paused and
-// after it has stayed paused for a while (by then the idle audio context is suspended).
+/* global destinationInputs */
+// Runs in the program's page for pause_quiet.sh after support/destination_inputs.js: imports a three-track piece
+// (saxophone lead, piano, bass) through the Home import window, plays it on the SoundFont for a few seconds, pauses
+// it, and reports once it is paused and after it has stayed paused for a while (by then the idle audio context is
+// suspended), with how many nodes fed the output meanwhile; then plays again and reports once the piece is heard.
 const until = async (what, test, limitMs = 120000) => {
   const end = Date.now() + limitMs;
   while (!test()) {
@@ -60,4 +62,18 @@ const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
   await until('six seconds of pause', () => performance.now() > pausedAt + 6000);
   await until('the idle suspend', () => ctxState() === 'suspended');
   tvReport('held', { ctx: ctxState(), icon: $('midiPreviewBtn').dataset.icon });
+  const fedWhileSuspended = destinationInputs(window.midiPreviewState.ctx);
+  // Play after the idle suspend: the piece is heard again (at the player's master gain), and one node feeds the output.
+  $('midiPreviewBtn').click();
+  await until('the run again', () => ctxState() === 'running' && window.midiPreviewState.isPaused !== true, 600000);
+  const st = window.midiPreviewState;
+  const analyser = st.ctx.createAnalyser();
+  st.gain.connect(analyser);
+  const level = () => {
+    const wave = new Float32Array(analyser.fftSize);
+    analyser.getFloatTimeDomainData(wave);
+    return Math.sqrt(wave.reduce((sum, x) => sum + x * x, 0) / wave.length);
+  };
+  await until('the piece heard again', () => level() > 0.001, 300000);
+  tvReport('again', { fedWhileSuspended, fed: destinationInputs(st.ctx) });
 })().catch((error) => tvReport('failed', String(error?.message ?? error)));

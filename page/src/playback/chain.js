@@ -1,5 +1,6 @@
 // The player chain, built once per audio context and kept between runs: master gain, compressor and dry gain to
-// the output, and an echo send (delay with filtered feedback) that returns into the master gain.
+// the context's outlet, and an echo send (delay with filtered feedback) that returns into the master gain.
+import { audioOutlet } from '../core/audio_outlet.js';
 
 const COMPRESSOR = { threshold: -18, knee: 18, ratio: 6, attack: 0.003, release: 0.12 };
 
@@ -45,7 +46,7 @@ export function ensurePlayerChain(st, ctx, now) {
   const fb = gainOf(ctx, 0.46);
   gain.connect(comp);
   comp.connect(dry);
-  dry.connect(ctx.destination);
+  dry.connect(audioOutlet(ctx));
   send.connect(dly);
   dly.connect(hp);
   hp.connect(lp);

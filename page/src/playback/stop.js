@@ -3,7 +3,7 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { PAUSED_IDLE_MS, touchAudio } from '../sound/audio_idle.js';
+import { touchAudio, touchPausedAudio } from '../sound/audio_idle.js';
 import { suspendAudio } from '../sound/audio_quiet.js';
 import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence } from '../sequence/typed_items.js';
 import { sfStopAll } from '../sound/parts.js';
@@ -110,7 +110,7 @@ export function restartRun(win, track) {
 export function pauseRun(win) {
   const st = win.midiPreviewState;
   endRun(win, st);
-  touchAudio(win, st.ctx, PAUSED_IDLE_MS);
+  touchPausedAudio(win, st.ctx);
   attempt('stop: emptyParticles', () => emptyParticles(win));
 }
 

@@ -1,6 +1,7 @@
 // Auto-play of a piece just turned into tiles from an import, the generator or a scale: the audio is readied behind
 // a "Ready" card, a 3-2-1 count-down with clicks runs, and the piece starts on "Play!". A newer request ends an
 // older one at its next check.
+import { audioOutlet } from '../core/audio_outlet.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
@@ -53,7 +54,7 @@ export function createAutoPlay(win) {
     osc.frequency.value = 440;
     gain.gain.value = 0;
     osc.connect(gain);
-    gain.connect(ctx.destination);
+    gain.connect(audioOutlet(ctx));
     osc.start(now);
     osc.stop(now + 0.035);
   }
@@ -121,7 +122,7 @@ export function createAutoPlay(win) {
     gain.gain.exponentialRampToValueAtTime(countClickLevel(byId(win, 'metroVol')?.value, accent), now + 0.002);
     gain.gain.exponentialRampToValueAtTime(0.0001, now + fallSec);
     osc.connect(gain);
-    gain.connect(ctx.destination);
+    gain.connect(audioOutlet(ctx));
     osc.start(now);
     osc.stop(now + stopSec);
   }

@@ -1,8 +1,9 @@
 // The metronome window: a free-running click timer with its own audio context, the swinging pendulum, the accent
 // flash, and the window's open, close and minimise buttons.
+import { audioOutlet } from '../core/audio_outlet.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { wakeAudio } from '../sound/audio_idle.js';
+import { wakeThen } from '../sound/audio_idle.js';
 import {
   SWING_DEG,
   beatIntervalMs,
@@ -49,8 +50,11 @@ export function createMetronome(win) {
     if (!m.ctx && Ctor) m.ctx = new Ctor();
     const ctx = m.ctx;
     if (!ctx) return;
-    // A context that went quiet between beats is woken; its clock stands still until then, so the click starts at once.
-    wakeAudio(win, ctx);
+    // A context that went quiet between beats is woken first.
+    wakeThen(win, ctx, 'metronome click', () => sound(ctx, accent));
+  }
+
+  function sound(ctx, accent) {
     const { type, hz, peak } = clickSound($('metroSound')?.value, accent, $('metroVol')?.value);
     const now = ctx.currentTime;
     const osc = ctx.createOscillator();
@@ -61,7 +65,7 @@ export function createMetronome(win) {
     gain.gain.exponentialRampToValueAtTime(peak, now + 0.001);
     gain.gain.exponentialRampToValueAtTime(0.0001, now + 0.06);
     osc.connect(gain);
-    gain.connect(ctx.destination);
+    gain.connect(audioOutlet(ctx));
     osc.start(now);
     osc.stop(now + 0.07);
   }

@@ -7,6 +7,7 @@ import { createDecodeQueue } from './decode_queue.js';
 import { forgetSamples } from './state.js';
 import { effectiveEnd, envelopeTimes, kindFor, noteLevel, playbackRate, shouldUse, trackVolMul } from './note_math.js';
 import { connectLeadChain } from './lead_chain.js';
+import { audioOutlet } from '../core/audio_outlet.js';
 import { report } from '../core/report.js';
 
 /**
@@ -142,8 +143,8 @@ export function createSfzEngine(deps) {
     try {
       env.connect(destNode);
     } catch {
-      /* a destination of another context: the note still sounds */
-      env.connect(ctx.destination);
+      /* a destination of another context: the note still sounds, through the context's outlet */
+      env.connect(audioOutlet(ctx));
     }
     try {
       src.start(n.t0);

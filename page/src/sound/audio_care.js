@@ -1,5 +1,6 @@
 // Page-wide audio guards: a silent warm-up of the output at the first interaction, release of a held preview
 // wherever the pointer is let go, and audio-stack failures treated as handled.
+import { audioOutlet } from '../core/audio_outlet.js';
 import { stopNotePreviewHold } from './parts.js';
 
 const FIRST_EVENTS = ['pointerdown', 'mousedown', 'touchstart', 'keydown'];
@@ -27,7 +28,7 @@ function warmOutput(win, clock) {
   const ctx = new Ctor();
   const gain = ctx.createGain();
   gain.gain.value = 0;
-  gain.connect(ctx.destination);
+  gain.connect(audioOutlet(ctx));
   const osc = ctx.createOscillator();
   osc.frequency.value = 440;
   osc.connect(gain);

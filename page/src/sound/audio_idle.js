@@ -3,7 +3,10 @@
 // before the next sound: `wake(ctx)` resumes it and starts the quiet time again; a resume by anyone else does too.
 // Its suspends and resumes go through the window's quiet steps (audio_quiet.js). A paused player's context gets a
 // longer quiet time: every suspend risks leaving the web view's audio output stuck (see audio_quiet.js), and a player
-// who pauses mostly plays again within a few seconds, which then resumes nothing.
+// who pauses mostly plays again within a few seconds, which then resumes nothing. Both quiet times can be changed
+// for the window (`__tvAudioIdleTimes`: the memory bench shortens them to count many suspends in one run).
+import { outletOn } from '../core/audio_outlet.js';
+import { attempt, report } from '../core/report.js';
 import { createAudioQuiet, resumeAudio } from './audio_quiet.js';
 
 export const IDLE_SUSPEND_MS = 5000;
@@ -11,20 +14,33 @@ export const PAUSED_IDLE_MS = 20000;
 
 const keepers = new WeakMap();
 
+/** Checked quiet times {idleMs, pausedMs} from `next` over `now`; a time that is not a positive number is refused. */
+function checkedTimes(now, next) {
+  const times = { ...now, ...next };
+  for (const [name, ms] of Object.entries(times)) {
+    if (!Number.isFinite(ms) || ms <= 0) {
+      throw new RangeError(`audio idle time ${name}: ${ms} is not a positive number`);
+    }
+  }
+  return { idleMs: times.idleMs, pausedMs: times.pausedMs };
+}
+
 /**
  * clock {setTimeout, clearTimeout}; busy(ctx) → true while something still needs the context to run (a playback
  * run, a held note, notes waiting on their timers, a SoundFont load); states {suspend(ctx), resume(ctx)} → promises
- * (the window's, from audio_quiet.js).
+ * (the window's, from audio_quiet.js); idleMs, pausedMs: the quiet times (see above).
  */
 export function createAudioIdle({
   clock,
   busy = () => false,
   idleMs = IDLE_SUSPEND_MS,
+  pausedMs = PAUSED_IDLE_MS,
   states = createAudioQuiet({ clock }),
 }) {
   const watched = new Map();
+  let times = checkedTimes({}, { idleMs, pausedMs });
 
-  function arm(ctx, ms = idleMs) {
+  function arm(ctx, ms = times.idleMs) {
     const entry = watched.get(ctx);
     clock.clearTimeout(entry.timer);
     entry.timer = ctx.state === 'running' ? clock.setTimeout(() => sleep(ctx), ms) : null;
@@ -67,7 +83,15 @@ export function createAudioIdle({
     if (ctx && watched.has(ctx)) arm(ctx, ms);
   }
 
-  return { watch, wake, touch };
+  return {
+    watch,
+    wake,
+    touch,
+    times: () => ({ ...times }),
+    setTimes: (next) => {
+      times = checkedTimes(times, next);
+    },
+  };
 }
 
 /** The window's keeper, made by the sound area at start-up; other areas wake their contexts through it. */
@@ -84,9 +108,32 @@ export function wakeAudio(win, ctx) {
 }
 
 /**
+ * Wakes `ctx` and runs `fn` (a sound of its own, started at the context's time) once the context's output is on: at
+ * once when it runs with its outlet on the destination, else after the wake, since a sound started on a suspended
+ * context would lose its start while the output comes back. A throw is reported under `label`.
+ */
+export function wakeThen(win, ctx, label, fn) {
+  const woken = wakeAudio(win, ctx);
+  if (ctx.state === 'running' && outletOn(ctx)) {
+    attempt(label, fn);
+    return;
+  }
+  woken.then(
+    () => attempt(label, fn),
+    (error) => report(label, error),
+  );
+}
+
+/**
  * Starts the quiet time of `ctx` again (a sound that rings out after its last call, such as a release or an echo);
- * `ms` gives it another length (PAUSED_IDLE_MS after a Pause).
+ * `ms` gives it another length.
  */
 export function touchAudio(win, ctx, ms) {
   keepers.get(win)?.touch(ctx, ms);
+}
+
+/** Starts the paused player's quiet time of `ctx` (pausedMs, see above). */
+export function touchPausedAudio(win, ctx) {
+  const keeper = keepers.get(win);
+  keeper?.touch(ctx, keeper.times().pausedMs);
 }

@@ -4,17 +4,19 @@
 // bare web view within 7 to 26 suspend/resume pairs; the same worklet idle around each change went 200 pairs). So:
 //   suspend: the hand-over of notes stops at once (holdAudio), the synthesizer is told to render silence without
 //            computing it (its quiet), and once the worklet confirms, the synthesizer and its chain's running noise
-//            are taken off the graph (sf_engine.js) and the context is suspended. Quiet alone still left a context
-//            stuck (below) where a source kept rendering into the output: in a bare web view 3 stuck in 200 pairs,
-//            none in 200 with the worklet node off the graph (bench/memory/suspend_race.sh). A worklet that has not
-//            answered within QUIET_ACK_MS is behind (its thread busy or starved): the context is then left running,
-//            loud again (reported once), and the idle keeper tries again after its quiet time;
-//   resume:  the context is resumed still quiet; the synthesizer renders again once the context runs and its clock
-//            has moved, and only then does the hand-over go on.
-// A context without a quiet synthesizer is suspended and resumed with the same order and hold. The steps of one
-// context run one after the other; a step that a later request overtook is skipped (a Play right after a Pause
-// never suspends). A resume by anyone else is followed the same way: the synthesizer renders again once the clock
-// moves.
+//            are taken off the graph (sf_engine.js), the context's outlet is taken off its destination
+//            (core/audio_outlet.js), and once the render thread has gone past that, the context is suspended: the
+//            output renders nothing at the suspend. Quiet alone still left a context stuck (below) where a source
+//            kept rendering into the output: in a bare web view 3 stuck in 200 pairs, none in 200 with the worklet
+//            node off the graph (bench/memory/suspend_race.sh). A worklet that has not answered within QUIET_ACK_MS
+//            is behind (its thread busy or starved): the context is then left running, loud again (reported once),
+//            and the idle keeper tries again after its quiet time;
+//   resume:  the context is resumed still quiet and silent; once it runs and its clock has moved, its outlet goes
+//            back on the destination, the synthesizer renders again, and only then does the hand-over go on.
+// A context without a quiet synthesizer is suspended and resumed with the same order, outlet and hold. The steps of
+// one context run one after the other; a step that a later request overtook is skipped (a Play right after a Pause
+// never suspends). A resume by anyone else is followed the same way: the outlet and the synthesizer come back once
+// the clock moves.
 // A resumed context whose clock stands still for CLOCK_STILL_MS is stuck for good: its suspend ended before a
 // render the web view had already handed to the worklet's thread, that late render left the audio output marked as
 // playing with its pipeline stopped, so the resume started nothing, and the next resume that does start the pipeline
@@ -22,10 +24,14 @@
 // state again (`audioStuck`); its owner closes it and takes a new one.
 import { attemptAsync, report } from '../core/report.js';
 import { holdAudio } from '../core/awake.js';
+import { outletOn, putOutletBack, takeOutletOff } from '../core/audio_outlet.js';
 
 export const QUIET_ACK_MS = 3000;
 export const CLOCK_STILL_MS = 2000;
 export const CLOCK_POLL_MS = 10;
+/** Render blocks the clock goes past once the outlet is off, before the suspend; at most OUTLET_OFF_MS waited. */
+export const OUTLET_OFF_BLOCKS = 2;
+export const OUTLET_OFF_MS = 200;
 
 /**
  * clock {setTimeout, clearTimeout}; quiet(ctx, on) → a promise that resolves once the synthesizer rendering in `ctx`
@@ -40,8 +46,8 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     e = { heading: null, steps: Promise.resolve(), busy: 0, quiet: false, ack: null, release: null, stuck: false };
     entries.set(ctx, e);
     ctx.addEventListener?.('statechange', () => {
-      // A resume by anyone else: the synthesizer renders again once the clock moves, and the hand-over goes on.
-      if (ctx.state === 'running' && !e.busy && (e.quiet || e.release)) resume(ctx);
+      // A resume by anyone else: the outlet and the synthesizer come back once the clock moves, then the hand-over.
+      if (ctx.state === 'running' && !e.busy && (e.quiet || e.release || !outletOn(ctx))) resume(ctx);
     });
     return e;
   }
@@ -71,13 +77,13 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     return Promise.race([done, bound]).finally(() => clock.clearTimeout(tid));
   }
 
-  /** Resolves true once the clock of `ctx` has moved, false once it stood still for `ms`. */
-  function clockMoves(ctx, ms) {
+  /** Resolves true once the clock of `ctx` has gone past `by` seconds from now, false once `ms` passed first. */
+  function clockMoves(ctx, ms, by = 0) {
     const from = ctx.currentTime;
     return new Promise((resolve) => {
       let waited = 0;
       const look = () => {
-        if (ctx.currentTime !== from || ctx.state !== 'running') return resolve(true);
+        if (ctx.currentTime > from + by || ctx.state !== 'running') return resolve(true);
         if (waited >= ms) return resolve(false);
         waited += CLOCK_POLL_MS;
         clock.setTimeout(look, CLOCK_POLL_MS);
@@ -129,6 +135,22 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
     Promise.resolve(ack).catch((error) => report('synthesizer quiet', error));
   }
 
+  /**
+   * Takes the outlet of `ctx` off its destination and waits until the render thread went past the change (a graph
+   * change reaches it at the start of a block), so that no block rendered from then on has anything in it.
+   */
+  async function silence(ctx) {
+    if (!takeOutletOff(ctx)) return;
+    await clockMoves(ctx, OUTLET_OFF_MS, (OUTLET_OFF_BLOCKS * 128) / (ctx.sampleRate || 48000));
+  }
+
+  /** Sound again: the outlet back on the destination, the synthesizer loud, the hand-over on. */
+  function sound(ctx, e) {
+    putOutletBack(ctx);
+    leaveQuiet(ctx, e);
+    releaseHold(e);
+  }
+
   function releaseHold(e) {
     e.release?.();
     e.release = null;
@@ -147,14 +169,18 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
       if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return false;
       const taken = await enterQuiet(ctx, e);
       if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return false;
-      // Suspended only with the synthesizer quiet: a render still computing when the audio output stops makes the
-      // race that leaves the web view's output stuck far likelier (see above).
-      if (taken) await attemptAsync('audio suspend', () => ctx.suspend());
+      // Suspended only with the synthesizer quiet and the output silent: a render still computing when the audio
+      // output stops makes the race that leaves the web view's output stuck far likelier (see above).
+      if (taken) {
+        await silence(ctx);
+        // A Play meanwhile: the resume queued after this step brings the outlet back once the clock moves.
+        if (e.heading !== 'suspended' || ctx.state !== 'running' || e.stuck) return false;
+        await attemptAsync('audio suspend', () => ctx.suspend());
+      }
       if (ctx.state !== 'running') return false;
       // The context refused to suspend, or its synthesizer never confirmed its quiet: it plays on as it was.
       e.heading = 'running';
-      leaveQuiet(ctx, e);
-      releaseHold(e);
+      sound(ctx, e);
       return !taken;
     });
   }
@@ -172,11 +198,10 @@ export function createAudioQuiet({ clock, quiet = () => null }) {
       if (e.heading !== 'running') return;
       if (resumed && !e.stuck) await attemptAsync('audio resume', () => ctx.resume());
       if (ctx.state !== 'running' || e.heading !== 'running') return;
-      if (e.quiet) await clockRuns(ctx, e);
+      if (e.quiet || !outletOn(ctx)) await clockRuns(ctx, e);
       else if (resumed) void clockRuns(ctx, e);
       if (e.heading !== 'running' || ctx.state !== 'running') return;
-      leaveQuiet(ctx, e);
-      releaseHold(e);
+      sound(ctx, e);
     });
   }
 

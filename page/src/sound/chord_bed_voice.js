@@ -1,4 +1,5 @@
 // The chord-bed voice for chord tracks of generated songs: an oscillator pair, filters, drive, chorus, envelope.
+import { audioOutlet } from '../core/audio_outlet.js';
 import { report } from '../core/report.js';
 import { cachedCurve, __makeChordShaperCurve } from './shaper_curves.js';
 import { chordKindParams, chordOscPair } from './chord_kind.js';
@@ -45,8 +46,8 @@ function connectOut(ctx, env, dest) {
   try {
     env.connect(dest);
   } catch {
-    /* a destination of another context: the voice plays straight to the output */
-    env.connect(ctx.destination);
+    /* a destination of another context: the voice plays straight to the context's outlet */
+    env.connect(audioOutlet(ctx));
   }
 }
 

@@ -11,7 +11,7 @@ import { createHostQuietGate } from '../core/host_quiet.js';
 import { transportPaused } from '../core/transport.js';
 import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from '../core/sax_key.js';
-import { call, wrapPoint } from '../core/surface.js';
+import { bindState, call, wrapPoint } from '../core/surface.js';
 import { installMixerWindow } from './mixer_window.js';
 import { giveSoundParts } from './parts.js';
 import { createPreviewAudio, __qbVolUiToGain } from './preview_audio.js';
@@ -167,6 +167,7 @@ export function installSound(win) {
     __sfApplySaxGrowlFx,
     __sfScheduleSaxGrowlFx,
   });
+  bindState(win, '__tvAudioIdleTimes', { get: idle.times, set: idle.setTimes });
   Object.defineProperty(win, '__sfLoadedOnce', { configurable: true, get: () => preload.status.loadedOnce });
   Object.defineProperty(win, '__sfPreloadInFlight', { configurable: true, get: () => preload.status.inFlight });
   wrapPoint(win, '__qbKillEchoTails', __qbKillEchoTails);

@@ -1,9 +1,10 @@
 // Single-note previews outside playback: a short preview and a held one, through the SoundFont or built-in voices.
 import { clamp, midiToFreq, noteNameToMidi, roundHalfUp } from './note_names.js';
 import { currentTranspose } from '../core/sax_key.js';
+import { audioOutlet } from '../core/audio_outlet.js';
 import { __qbVolUiToGain } from './preview_audio.js';
 import { transportPlaying } from '../core/transport.js';
-import { touchAudio, wakeAudio } from './audio_idle.js';
+import { touchAudio, wakeAudio, wakeThen } from './audio_idle.js';
 import { __createSaxVoice, SAX_TYPES } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
 import { __createGuitarVoice, GUITAR_KINDS } from './guitar_voice.js';
@@ -79,11 +80,12 @@ export function createNotePreview(parts) {
       }
       const ctx = audio.ensure();
       if (!ctx) return;
-      wakeAudio(win, ctx);
-      const t0 = ctx.currentTime + 0.002;
-      st.master?.gain.setValueAtTime(__qbVolUiToGain(audio.getVolUi()), t0);
-      const tone = win.document?.getElementById('midiTone')?.value || 'bright';
-      playBuiltinVoice(ctx, tone, midiToFreq(soundKey(midi)), t0);
+      wakeThen(win, ctx, 'note preview', () => {
+        const t0 = ctx.currentTime + 0.002;
+        st.master?.gain.setValueAtTime(__qbVolUiToGain(audio.getVolUi()), t0);
+        const tone = win.document?.getElementById('midiTone')?.value || 'bright';
+        playBuiltinVoice(ctx, tone, midiToFreq(soundKey(midi)), t0);
+      });
     } catch {
       // a preview that fails stays silent
     }
@@ -98,7 +100,7 @@ export function createNotePreview(parts) {
     const g = makeGain(ctx, 0.0001);
     g.gain.setValueAtTime(0.0001, t0);
     g.gain.exponentialRampToValueAtTime(0.95, t0 + 0.012);
-    chain(osc, makeFilter(ctx, 'lowpass', clamp(f * 2.2, 2200, 12000), 0.8), g, st.master ?? ctx.destination);
+    chain(osc, makeFilter(ctx, 'lowpass', clamp(f * 2.2, 2200, 12000), 0.8), g, st.master ?? audioOutlet(ctx));
     osc.start(t0);
     st.active = { type: 'builtin', osc, g, f, midi: key, startedAt: t0 };
   }

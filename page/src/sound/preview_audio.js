@@ -1,4 +1,5 @@
 // The page's shared audio context with its master gain (the volume slider) and the preview bus with a short echo.
+import { audioOutlet } from '../core/audio_outlet.js';
 import { report } from '../core/report.js';
 import { chain, makeFilter, makeGain, makeWhiteNoise } from './nodes.js';
 
@@ -68,7 +69,7 @@ export function createPreviewAudio(win, createContext = defaultContextMaker(win)
     }
     if (!ctx) return null;
     const master = makeGain(ctx, state._uiMasterGain ?? __qbVolUiToGain(getVolUi()));
-    master.connect(ctx.destination);
+    master.connect(audioOutlet(ctx));
     Object.assign(state, { ctx, master, ...buildBus(ctx, master) });
     onContext(ctx);
     return ctx;
@@ -91,8 +92,8 @@ export function createPreviewAudio(win, createContext = defaultContextMaker(win)
     return state.noiseBuf;
   }
 
-  /** Where previews go: the bus, else the master, else the context's output. */
-  const destination = (ctx) => state.bus ?? state.master ?? ctx.destination;
+  /** Where previews go: the bus, else the master, else the context's outlet. */
+  const destination = (ctx) => state.bus ?? state.master ?? audioOutlet(ctx);
 
   function dispose() {
     try {

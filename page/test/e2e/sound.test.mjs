@@ -1,7 +1,14 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
+import { fileURLToPath } from 'node:url';
+
 import { launchBrowser, serveDist } from './support/browser.mjs';
+
+// destinationInputs(ctx): how many nodes feed the destination of an audio context, counted over connect and disconnect.
+const DESTINATION_INPUTS = fileURLToPath(
+  new URL('../../../tests/window/support/destination_inputs.js', import.meta.url),
+);
 
 // A small General MIDI SoundFont from Debian (timgm6mb-soundfont) stands in for the 148 MB one.
 const SOUNDFONT = '/usr/share/sounds/sf2/TimGM6mb.sf2';
@@ -18,6 +25,7 @@ before(async () => {
   page = await browser.newPage();
   page.on('request', (r) => requests.push(r.url()));
   page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript({ path: DESTINATION_INPUTS });
   // The Settings controls the engine reads, as the Settings window provides them, with the SoundFont chosen.
   await page.addInitScript(() =>
     document.addEventListener('DOMContentLoaded', () => {
@@ -110,6 +118,7 @@ test('a note played through the FluidSynth worklet sounds at its pitch and stop 
     window.__sfStopAll();
     let silenced = sample();
     await until(() => (silenced = sample()).rms < during.rms / 100);
+    mute.disconnect();
     return { silentBefore: quiet, playing: during, stopped: silenced };
   }, MEASURE);
   assert.ok(silentBefore.rms < 1e-4, `silent before the note: ${JSON.stringify(silentBefore)}`);
@@ -176,8 +185,8 @@ test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer
   assert.ok(released.rms < held.rms / 100, `release silences: ${JSON.stringify(released)}`);
 });
 
-test('a held note sounds again after the page suspended its idle context', async () => {
-  const { first, suspended, again } = await page.evaluate(async (measureSrc) => {
+test('a held note sounds again after the page suspended its idle context, through one node into the output', async () => {
+  const { first, suspended, fed, again } = await page.evaluate(async (measureSrc) => {
     const measure = eval(measureSrc);
     const wait = (ms) => new Promise((r) => setTimeout(r, ms));
     const until = async (done, limitMs = 60000) => {
@@ -196,14 +205,23 @@ test('a held note sounds again after the page suspended its idle context', async
       return heard;
     };
     const heardFirst = await hold();
-    // The synthesizer is taken off the graph while the page suspends its idle context, and put back on the wake.
+    const playing = window.destinationInputs(ctx);
+    // The synthesizer and the output are taken off while the page suspends its idle context, and put back on the wake.
     await until(() => ctx.state === 'suspended');
     const wasSuspended = ctx.state === 'suspended';
-    return { first: heardFirst, suspended: wasSuspended, again: await hold() };
+    const whileSuspended = window.destinationInputs(ctx);
+    const heardAgain = await hold();
+    return {
+      first: heardFirst,
+      suspended: wasSuspended,
+      fed: { playing, whileSuspended, again: window.destinationInputs(ctx) },
+      again: heardAgain,
+    };
   }, MEASURE);
   assert.ok(first.rms > 0.005, `audible: ${JSON.stringify(first)}`);
   assert.ok(suspended, 'the idle context was suspended');
   assert.ok(again.rms > 0.005, `audible again after the wake: ${JSON.stringify(again)}`);
+  assert.deepEqual(fed, { playing: 1, whileSuspended: 0, again: 1 }, 'nodes feeding the output');
 });
 
 test('no script of the page comes from a network address', async () => {

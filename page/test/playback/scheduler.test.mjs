@@ -416,7 +416,8 @@ test('a Play soon after a Pause finds its context never suspended; a long pause 
   assert.deepEqual(p.quiet, [], 'still running just before the paused quiet time ends');
   await p.clock.advance(1);
   p.ack();
-  await p.clock.advance(0);
+  // Suspended once the render thread has gone past the output taken off.
+  await p.clock.advance(50);
   assert.equal(p.ctx.state, 'suspended');
   p.page.close();
 });
@@ -433,6 +434,7 @@ test('a Play on a context that the idle suspend left stuck closes it and plays o
   const asleep = suspendAudio(p.win, p.ctx);
   await p.clock.advance(5);
   p.ack();
+  await p.clock.advance(50);
   await asleep;
   assert.equal(p.ctx.state, 'suspended');
   // The web view resumes the context without starting its output: its clock stands still.
@@ -473,7 +475,9 @@ test('a stuck context, once replaced, is kept by nothing of the player', async (
   await win.previewTrack(0);
   await clock.advance(300);
   click();
-  await suspendAudio(win, held.ctx);
+  const asleep = suspendAudio(win, held.ctx);
+  await clock.advance(50);
+  await asleep;
   // Resumed without its output starting: its clock stands still, and the next Play replaces it.
   held.ctx.resume = async function resume() {
     const still = this.currentTime;

@@ -2,6 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { beatIntervalMs, clickSound, fieldBpm, isAccent, swingMs } from '../../src/practice/metronome_math.js';
 import { practicePage } from './support.mjs';
+import { audioOutlet } from '../../src/core/audio_outlet.js';
+import { suspendAudio } from '../../src/sound/audio_quiet.js';
 
 test('metronome figures', async (t) => {
   await t.test('beat interval at a tempo and speed', () => {
@@ -73,6 +75,32 @@ test('the metronome ticks at the app tempo and speed, the first beat accented, a
   );
   await p.clock.advance(2000);
   assert.equal(p.clicks().length, 4);
+  p.close();
+});
+
+test("a click on a context the page suspended while idle sounds once the context's output is back", async () => {
+  const p = metroPage();
+  p.toggle();
+  p.toggle();
+  const [ctx] = p.made;
+  const asleep = suspendAudio(p.win, ctx);
+  await p.clock.advance(50);
+  await asleep;
+  assert.equal(ctx.state, 'suspended');
+  const outlet = audioOutlet(ctx);
+  let backAt = null;
+  const connect = outlet.connect.bind(outlet);
+  outlet.connect = (target) => {
+    backAt = ctx.currentTime;
+    return connect(target);
+  };
+  p.toggle();
+  const before = p.clicks().length;
+  await p.clock.advance(50);
+  const click = p.clicks()[before];
+  assert.ok(backAt !== null && click, 'the output is back and the click sounds');
+  assert.ok(click.startedAt >= backAt, `the click starts at ${click.startedAt}, the output back at ${backAt}`);
+  assert.equal(click.frequency.value, 1400, 'the accented first beat');
   p.close();
 });
 

@@ -4,7 +4,15 @@ import assert from 'node:assert/strict';
 import { FakeClock } from '../support/clock.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 import { forgetReports } from '../../src/core/report.js';
-import { IDLE_SUSPEND_MS, bindAudioIdle, createAudioIdle, touchAudio, wakeAudio } from '../../src/sound/audio_idle.js';
+import {
+  IDLE_SUSPEND_MS,
+  PAUSED_IDLE_MS,
+  bindAudioIdle,
+  createAudioIdle,
+  touchAudio,
+  touchPausedAudio,
+  wakeAudio,
+} from '../../src/sound/audio_idle.js';
 import { QUIET_ACK_MS, createAudioQuiet } from '../../src/sound/audio_quiet.js';
 
 function keeper({ busy = () => false } = {}) {
@@ -61,6 +69,25 @@ test('a touch gives a ringing release a full quiet time', async () => {
   assert.equal(ctx.state, 'running');
   await clock.advance(1);
   assert.equal(ctx.state, 'suspended');
+});
+
+test('quiet times set for the window time the next quiet time; a time that is not a positive number is refused', async () => {
+  const { clock, ctx, win, idle } = keeper();
+  assert.deepEqual(idle.times(), { idleMs: IDLE_SUSPEND_MS, pausedMs: PAUSED_IDLE_MS });
+  for (const bad of [{ idleMs: 0 }, { pausedMs: -5 }, { idleMs: Number.NaN }, { pausedMs: '100' }]) {
+    assert.throws(() => idle.setTimes(bad), RangeError, JSON.stringify(bad));
+  }
+  idle.setTimes({ pausedMs: 300 });
+  assert.deepEqual(idle.times(), { idleMs: IDLE_SUSPEND_MS, pausedMs: 300 }, 'the other time is kept');
+  touchPausedAudio(win, ctx);
+  await clock.advance(299);
+  assert.equal(ctx.state, 'running');
+  await clock.advance(1);
+  assert.equal(ctx.state, 'suspended');
+  idle.setTimes({ idleMs: 100 });
+  await wakeAudio(win, ctx);
+  await clock.advance(100);
+  assert.equal(ctx.state, 'suspended', 'the wake starts the new idle time');
 });
 
 test('a context of an area woken for the first time is watched from then on; a closed one is forgotten', async () => {

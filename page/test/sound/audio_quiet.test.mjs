@@ -1,16 +1,21 @@
-// Suspends and resumes of an audio context: the hand-over stops at once, the synthesizer is quiet before the state
-// changes and renders again only once the context runs with its clock moving. Driven by a fake clock; the worklet's
-// answers come when the test gives them, as a busy worklet thread would give them late.
+// Suspends and resumes of an audio context: the hand-over stops at once, the synthesizer is quiet and the context's
+// outlet off its destination before the state changes, and both come back only once the context runs with its
+// clock moving. Driven by a fake clock; the worklet's answers come when the test gives them, as a busy worklet thread
+// would give them late.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { FakeClock } from '../support/clock.mjs';
 import { FakeAudioContext } from '../support/fake_audio_context.mjs';
 import { intervalWhileRunning } from '../../src/core/awake.js';
+import { audioOutlet } from '../../src/core/audio_outlet.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
-import { CLOCK_STILL_MS, QUIET_ACK_MS, createAudioQuiet } from '../../src/sound/audio_quiet.js';
+import { CLOCK_STILL_MS, OUTLET_OFF_MS, QUIET_ACK_MS, createAudioQuiet } from '../../src/sound/audio_quiet.js';
 
-/** A context, the helper over a synthesizer whose quiet the test confirms, and a 25 ms hand-over on the context. */
+/**
+ * A context with its outlet, the helper over a synthesizer whose quiet the test confirms, and a 25 ms hand-over on
+ * the context. The log holds the steps in order: quiet/loud, the outlet off/on its destination, suspend/resume.
+ */
 function fixture({ linked = true } = {}) {
   const clock = new FakeClock();
   const ctx = new FakeAudioContext({ clock: linked ? clock : null });
@@ -30,6 +35,17 @@ function fixture({ linked = true } = {}) {
       return real();
     };
   }
+  const outlet = audioOutlet(ctx);
+  const [connect, disconnect] = [outlet.connect.bind(outlet), outlet.disconnect.bind(outlet)];
+  outlet.connect = (target) => {
+    assert.equal(target, ctx.destination);
+    log.push(['on', ctx.state, ctx.currentTime]);
+    return connect(target);
+  };
+  outlet.disconnect = () => {
+    log.push(['off', ctx.state, ctx.currentTime]);
+    return disconnect();
+  };
   const q = createAudioQuiet({ clock, quiet });
   const handed = [];
   const slot = {};
@@ -40,10 +56,11 @@ function fixture({ linked = true } = {}) {
   const drop = addReportSink((label) => reports.push(label));
   const ack = () => acks.splice(0).forEach((resolve) => resolve());
   const ops = () => log.map((e) => `${e[0]}${e[0] === 'suspend' || e[0] === 'resume' ? `:${e[1]}` : ''}`);
-  return { clock, ctx, q, log, ops, ack, handed, reports, drop };
+  const feeds = () => outlet.outputs.includes(ctx.destination);
+  return { clock, ctx, q, log, ops, ack, handed, reports, drop, feeds };
 }
 
-test('a suspend holds the hand-over at once and suspends only once the synthesizer confirmed its quiet', async () => {
+test('a suspend holds the hand-over at once, quiets the synthesizer, silences the output, then suspends', async () => {
   const f = fixture();
   await f.clock.advance(100);
   const before = f.handed.length;
@@ -53,10 +70,17 @@ test('a suspend holds the hand-over at once and suspends only once the synthesiz
   assert.equal(f.handed.length, before, 'nothing handed over once the suspend began');
   assert.equal(f.ctx.state, 'running', 'still running while the worklet has not answered');
   assert.deepEqual(f.ops(), ['quiet']);
+  assert.equal(f.feeds(), true, 'the output is on until the quiet is confirmed');
   f.ack();
+  await f.clock.advance(1);
+  assert.equal(f.feeds(), false, 'the outlet is off its destination once the quiet is confirmed');
+  assert.equal(f.ctx.state, 'running', 'not suspended before the render thread went past the change');
+  await f.clock.advance(50);
   await paused;
   assert.equal(f.ctx.state, 'suspended');
-  assert.deepEqual(f.ops(), ['quiet', 'suspend:quiet']);
+  assert.deepEqual(f.ops(), ['quiet', 'off', 'suspend:quiet']);
+  const [off, suspended] = [f.log[1], f.log[2]];
+  assert.ok(suspended[2] - off[2] >= (2 * 128) / f.ctx.sampleRate, `two blocks rendered silent first: ${f.log}`);
   assert.deepEqual(f.reports, []);
   f.drop();
 });
@@ -82,14 +106,15 @@ test('a worklet that does not answer in time: the context is never suspended unq
   const next = f.q.suspend(f.ctx);
   await f.clock.advance(QUIET_ACK_MS - 1);
   f.ack();
+  await f.clock.advance(50);
   assert.equal(await next, false);
   assert.equal(f.ctx.state, 'suspended');
-  assert.deepEqual(f.ops(), ['quiet', 'loud', 'quiet', 'suspend:quiet'], 'never suspended before the answer');
+  assert.deepEqual(f.ops(), ['quiet', 'loud', 'quiet', 'off', 'suspend:quiet'], 'never suspended before the answer');
   assert.deepEqual(f.reports, ['synthesizer quiet'], 'reported once');
   f.drop();
 });
 
-test('a resume leaves the quiet only once the context runs and its clock moved; then the hand-over goes on', async (t) => {
+test('a resume brings the output and the synthesizer back only once the clock moved; then the hand-over goes on', async (t) => {
   const cases = [
     ['through the helper', (f) => f.q.resume(f.ctx)],
     ['by another area', (f) => f.ctx.resume()],
@@ -106,12 +131,15 @@ test('a resume leaves the quiet only once the context runs and its clock moved; 
       resume(f);
       await f.clock.advance(0);
       assert.equal(f.ctx.state, 'running');
+      assert.equal(f.feeds(), false, 'the output stays off while the clock has not moved');
       assert.equal(f.handed.length, handed, 'no hand-over before the quiet ends');
       await f.clock.advance(100);
-      const [resumeAt, loud] = [f.log.find((e) => e[0] === 'resume'), f.log.find((e) => e[0] === 'loud')];
+      const [resumeAt, on, loud] = ['resume', 'on', 'loud'].map((op) => f.log.find((e) => e[0] === op));
       assert.ok(resumeAt, `${name}: resumed (${f.ops()})`);
       assert.equal(resumeAt[1], 'quiet', 'resumed while quiet');
-      assert.ok(loud && loud[1] === 'running' && loud[2] > resumeAt[2], `loud once the clock moved: ${f.log}`);
+      assert.ok(on && on[1] === 'running' && on[2] > resumeAt[2], `output back once the clock moved: ${f.log}`);
+      assert.ok(loud && f.log.indexOf(loud) > f.log.indexOf(on), `loud after the output is back: ${f.log}`);
+      assert.equal(f.feeds(), true);
       assert.ok(f.handed.length > handed, 'the hand-over goes on');
       assert.equal(f.q.heading(f.ctx), 'running');
       f.drop();
@@ -123,12 +151,14 @@ test('Pause and Play in quick succession end as the last click asked, never chan
   const cases = [
     // [clicks, the final state, whether the hand-over runs, the context's steps]
     [['suspend', 'resume'], 'running', true, ['quiet', 'loud']],
-    [['suspend', 'resume', 'suspend'], 'suspended', false, ['quiet', 'suspend:quiet']],
+    [['suspend', 'resume', 'suspend'], 'suspended', false, ['quiet', 'off', 'suspend:quiet']],
+    // A Play while the output goes silent: the context never suspends, its output comes back.
+    [['suspend', 'ack', 'resume', 'suspend', 'resume'], 'running', true, ['quiet', 'off', 'on', 'loud']],
     [
-      ['suspend', 'ack', 'resume', 'suspend', 'resume'],
+      ['suspend', 'ack', 'settle', 'resume', 'suspend', 'resume'],
       'running',
       true,
-      ['quiet', 'suspend:quiet', 'resume:quiet', 'loud'],
+      ['quiet', 'off', 'suspend:quiet', 'resume:quiet', 'on', 'loud'],
     ],
   ];
   for (const [clicks, state, runs, steps] of cases) {
@@ -138,6 +168,7 @@ test('Pause and Play in quick succession end as the last click asked, never chan
       let open = 0;
       for (const click of clicks) {
         if (click === 'ack') f.ack();
+        else if (click === 'settle') await f.clock.advance(50);
         else {
           open += 1;
           f.q[click](f.ctx).then(() => (open -= 1));
@@ -153,6 +184,7 @@ test('Pause and Play in quick succession end as the last click asked, never chan
       await f.clock.advance(100);
       assert.equal(f.handed.length > handed, runs, 'the hand-over');
       assert.deepEqual(f.ops(), steps);
+      assert.equal(f.feeds(), state === 'running', 'the output is on exactly when the context runs');
       f.drop();
     });
   }
@@ -166,7 +198,9 @@ test('a context whose clock stands still after a resume is reported once and nev
   f.q.suspend(f.ctx);
   await f.clock.advance(1);
   f.ack();
-  await f.clock.advance(10);
+  // A clock standing still holds the suspend no longer than OUTLET_OFF_MS.
+  await f.clock.advance(OUTLET_OFF_MS);
+  assert.equal(f.ctx.state, 'suspended');
   let done = false;
   f.q.resume(f.ctx).then(() => (done = true));
   await f.clock.advance(CLOCK_STILL_MS - 20);
@@ -176,7 +210,7 @@ test('a context whose clock stands still after a resume is reported once and nev
   assert.deepEqual(f.reports, ['audio clock']);
   assert.ok(done);
   assert.equal(f.q.stuck(f.ctx), true);
-  const steps = ['quiet', 'suspend:quiet', 'resume:quiet', 'loud'];
+  const steps = ['quiet', 'off', 'suspend:quiet', 'resume:quiet', 'on', 'loud'];
   assert.deepEqual(f.ops(), steps, 'no state change to shake it');
   for (const click of ['suspend', 'resume', 'suspend', 'resume']) {
     await f.q[click](f.ctx);

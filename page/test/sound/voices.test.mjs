@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
+import { audioOutlet } from '../../src/core/audio_outlet.js';
 import { __createSaxVoice, tailVibratoPlan, saxTypeParams } from '../../src/sound/sax_voice.js';
 import { __createFluteVoice } from '../../src/sound/flute_voice.js';
 import { __createGuitarVoice } from '../../src/sound/guitar_voice.js';
@@ -188,12 +189,13 @@ test('chord bed envelope and family nudges', async (t) => {
     assert.equal(ctx.ofKind('buffer').length, 1);
     assert.equal(ctx.ofKind('delay').length, 1);
   });
-  await t.test('falls back to the output when the destination refuses', () => {
+  await t.test("falls back to the context's outlet when the destination refuses", () => {
     const ctx = new FakeAudioContext();
     const bad = ctx.createGain();
     ctx.failConnect = (from, to) => to === bad;
     const v = __createChordBedVoice(ctx, 'organ', 262, 0, 1, bad, null, 0.5, null);
-    assert.deepEqual(v.out.outputs, [ctx.destination]);
+    assert.deepEqual(v.out.outputs, [audioOutlet(ctx)]);
+    assert.deepEqual(audioOutlet(ctx).outputs, [ctx.destination]);
   });
 });
 

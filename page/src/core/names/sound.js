@@ -14,7 +14,10 @@ export default {
     playNotePreviewByName startNotePreviewHoldByName stopNotePreviewHold
   `,
   wrap: '__qbKillEchoTails',
-  state: '__instrumentTransposeSemis __sfLoadedOnce __sfPreloadInFlight __sfPreviewState __sfState notePreviewState',
+  state: `
+    __instrumentTransposeSemis __sfLoadedOnce __sfPreloadInFlight __sfPreviewState __sfState __tvAudioIdleTimes
+    notePreviewState
+  `,
   pending: {
     state: 'JSSynth __SF_BASE_GAIN webkitAudioContext',
   },

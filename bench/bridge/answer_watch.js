@@ -1,0 +1,49 @@
+// Shared by the program's page scripts of bench/bridge: watches what reaches the page from the host. Each answer as
+// the page's bridge takes it in: when it came (page time, ms), its length in characters and how long the bridge's own
+// handling held the page's thread (reading the text and parsing it, up to the caller's callback); each event the host
+// delivers: when, its name and the length of its payload as JSON.
+window.tvAnswerWatch = (() => {
+  const watch = { answers: [], events: [] };
+  let came = 0;
+  // At the window itself, listeners for the capture phase run before the bridge's own listener, the others after it.
+  window.addEventListener('__tv_host_answer', () => (came = performance.now()), { capture: true });
+  window.addEventListener('__tv_host_answer', (event) => {
+    watch.answers.push([came, String(event.detail).length, performance.now() - came]);
+  });
+  const internals = window.__HOST_INTERNALS__;
+  const emit = internals.emitEvent;
+  internals.emitEvent = (event, payload, listeners) => {
+    watch.events.push([performance.now(), event, JSON.stringify(payload ?? null).length]);
+    return emit(event, payload, listeners);
+  };
+  return watch;
+})();
+
+/** The answers and events of `watch` from page time `from` on: counts, characters and the longest handling. */
+window.tvWatchSince = (watch, from) => {
+  const answers = watch.answers.filter(([t]) => t >= from);
+  const events = watch.events.filter(([t]) => t >= from);
+  const sum = (rows, i) => rows.reduce((s, r) => s + r[i], 0);
+  return {
+    answers: answers.length,
+    answerChars: sum(answers, 1),
+    largestAnswerChars: Math.max(0, ...answers.map((a) => a[1])),
+    longestHandlingMs: Math.max(0, ...answers.map((a) => a[2])),
+    events: events.length,
+    eventChars: sum(events, 2),
+    eventNames: [...new Set(events.map((e) => e[1]))],
+  };
+};
+
+/** The figures of the round-trip groups (tvTimeRoundTrips' [start, mean]) that an answer of at least `minChars`
+ * came in, and of the others. */
+window.tvGroupsByAnswer = (groups, watch, minChars) => {
+  const came = watch.answers.filter(([, chars]) => chars >= minChars).map(([t]) => t);
+  const end = (i) => groups[i + 1]?.[0] ?? groups[i][0] + groups[i][1] * window.tvGroupSize;
+  const flags = groups.map(([t0], i) => came.some((t) => t >= t0 && t < end(i)));
+  const figures = (want) => {
+    const means = groups.filter((g, i) => flags[i] === want).map((g) => g[1]);
+    return { groups: means.length, ...(means.length > 0 ? window.tvGroupFigures(means) : {}) };
+  };
+  return { withAnswer: figures(true), withoutAnswer: figures(false) };
+};

@@ -1,0 +1,73 @@
+// What a large answer costs the page (bench/bridge/answers.sh), once the page is at rest. Runs after timing.js,
+// rest.js and answer_watch.js.
+// One answer: the analysis of window.tvBenchFolder, its length, how long the bridge's handling of it held the page's
+// thread, JSON.parse of the same text alone, and the same characters answered as one text (a file read back, with
+// the reading of a tiny file taken off) to show the delivery without the parse.
+// One long analysis: window.tvBenchLongFolder analysed once while round trips of a small command run all along; the
+// figures of their groups, of the group the answer came in, and the answers and events that came meanwhile.
+const REPEATS = 40;
+
+async function meanMs(repeats, step) {
+  const start = performance.now();
+  for (let i = 0; i < repeats; i += 1) await step();
+  return (performance.now() - start) / repeats;
+}
+
+window.addEventListener('load', () =>
+  setTimeout(async () => {
+    const { invoke } = window.__HOST__.core;
+    const watch = window.tvAnswerWatch;
+    const out = { rest: await window.tvWaitForRest() };
+    const analyse = (folderPath) => invoke('tv_analyze_midi_folder', { folderPath });
+
+    await analyse(window.tvBenchFolder);
+    const from = performance.now();
+    const answer = await analyse(window.tvBenchFolder);
+    const text = JSON.stringify(answer);
+    const seen = window.tvWatchSince(watch, from);
+    const big = `${window.tvBenchTmp}/answer.json`;
+    const tiny = `${window.tvBenchTmp}/tiny.json`;
+    await invoke('tv_write_text_file', { filePath: big, content: text });
+    await invoke('tv_write_text_file', { filePath: tiny, content: '{}' });
+    const read = (filePath) => () => invoke('tv_read_text_file', { filePath });
+    const reads = { tiny: [], big: [] };
+    for (let i = 0; i < 3; i += 1) {
+      reads.tiny.push(await meanMs(REPEATS, read(tiny)));
+      reads.big.push(await meanMs(REPEATS, read(big)));
+    }
+    const least = (values) => Math.min(...values);
+    out.one = {
+      chars: seen.largestAnswerChars,
+      stringifiedChars: text.length,
+      handlingMs: seen.longestHandlingMs,
+      parseMs: await meanMs(REPEATS, () => JSON.parse(text)),
+      textAnswerMs: least(reads.big) - least(reads.tiny),
+      tinyAnswerMs: least(reads.tiny),
+    };
+
+    const greet = () => invoke('greet', { name: 'bench' });
+    let done = false;
+    const longFrom = performance.now();
+    const running = analyse(window.tvBenchLongFolder).then(
+      (value) => ({ ms: performance.now() - longFrom, files: value.analyzed_files ?? value.profile?.analyzed_files }),
+      (error) => ({ error: String(error) }),
+    );
+    running.then(() => (done = true));
+    const figures = await window.tvTimeRoundTrips(greet, 0, { until: () => done, keepGroups: true });
+    const { groups, ...during } = figures;
+    const analysis = await running;
+    const longSeen = window.tvWatchSince(watch, longFrom);
+    const longest = watch.answers.filter(([t]) => t >= longFrom).sort((a, b) => b[1] - a[1])[0];
+    const at = longest ? groups.findLastIndex(([t0]) => t0 <= longest[0]) : -1;
+    out.long = {
+      analysis,
+      ...during,
+      ...longSeen,
+      ...window.tvGroupsByAnswer(groups, watch, 1000),
+      answerGroupMeanMs: at >= 0 ? groups[at][1] : null,
+      longestGroupMeanMs: Math.max(...groups.map((g) => g[1])),
+    };
+    tvReport('answers', out);
+    tvDone();
+  }, 1000),
+);
