@@ -43,7 +43,8 @@ import json, sys
 p, f, load, files = json.loads(sys.argv[1]), json.loads(sys.argv[2]), sys.argv[3], sys.argv[4]
 one, long = p["one"], p["long"]
 fm = f["medianMs"]
-print(f"large answers (load average {load} at the start; floor round trip median {fm * 1000:.0f} us):")
+print(f"large answers (load average {load} at the start; floor round trip median {fm * 1000:.0f} us,"
+      f" p99 {f['p99Ms'] * 1000:.0f} us):")
 print(f"  one analysis answer: {one['chars'] / 1000:.0f} K characters; the bridge's handling held the page"
       f" {one['handlingMs']:.2f} ms, JSON.parse of the text alone {one['parseMs']:.2f} ms; the same characters as a"
       f" text answer {one['textAnswerMs']:.2f} ms more than a tiny one ({one['tinyAnswerMs'] * 1000:.0f} us)")
@@ -54,8 +55,12 @@ print(f"    {long['answers']} answers, the largest {long['largestAnswerChars'] /
       f" {long['longestHandlingMs']:.0f} ms; {long['events']} events ({long['eventChars']} characters"
       f"{': ' + ', '.join(long['eventNames']) if long['eventNames'] else ''})")
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
-    print(f"    {name} of the round trips meanwhile: program {long[key] * 1000:.0f} us, ratio {long[key] / fm:.2f}"
-          " (goal: at most 3)")
+    print(f"    {name} of the round trips meanwhile: program {long[key] * 1000:.0f} us, floor {f[key] * 1000:.0f} us,"
+          f" ratio {long[key] / f[key]:.2f} (goal: at most 3)")
+w, o = long["withAnswer"], long["withoutAnswer"]
+if o["groups"]:
+    print(f"    without the {w['groups']} group(s) a large answer came in: median {o['medianMs'] / f['medianMs']:.2f},"
+          f" p99 {o['p99Ms'] / f['p99Ms']:.2f} times the floor ({o['groups']} groups)")
 ag = long["answerGroupMeanMs"]
 print(f"    the group of {25} calls the answer came in: mean {ag:.1f} ms a call; the longest group {long['longestGroupMeanMs']:.1f} ms"
       if ag is not None else "    the answer came after the round trips ended")
