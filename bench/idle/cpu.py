@@ -60,8 +60,8 @@ def ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def sample(out, seconds, period, specs):
-    roots = {name: int(pid) for name, pid in (s.split("=", 1) for s in specs)}
+def sample(out, seconds, period, named_pids):
+    roots = {name: int(pid) for name, pid in (s.split("=", 1) for s in named_pids)}
     fams = {}
     base = {}  # (pid, tid) -> ns at first sight
     last = {}  # (pid, tid) -> ns at last sight
@@ -259,13 +259,13 @@ def load_fades(path):
     return [(s, e if e else s + 1700) for s, e in json.load(open(path))]
 
 
-def report(path, window_s, fades_path=None, own_specs=()):
+def report(path, window_s, fades_path=None, own_fade_files=()):
     data = json.load(open(path))
     series = data["series"]
     fades = []
     if fades_path:
         fades = load_fades(fades_path)
-    own = {name: load_fades(p) for name, p in (spec.split("=", 1) for spec in own_specs)}
+    own = {name: load_fades(p) for name, p in (arg.split("=", 1) for arg in own_fade_files)}
     # a fade's last frames may come up to 100 ms after it
     kinds = [("", lambda t0, t1: False)]
     if fades_path:
