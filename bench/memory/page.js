@@ -1,11 +1,12 @@
-/* global CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs */
+/* global NO_FRAMES, HIDE_VIEW, ENGINE, CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs, tvMadeCounts, tvMadeSince */
 // Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, PAUSE_MS,
 // STUCK_CYCLES and IDLE_TIMES, the page's quiet times before an idle suspend, or null for its own):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
 // After each pause it reports "cycle" with the page's own counts of what a run keeps (started nodes, synthesizer
 // timers, timers waiting for the context), how long the worklet took to answer each quiet request, whether the
 // cycle's Play went back to the start of the piece and whether it played on a new audio context, and stays paused for
-// a few seconds, while the shell reads the processes' memory.
+// a few seconds, while the shell reads the processes' memory. Each cycle's line also gives what its Play made
+// ("made", from made_counts.js: audio nodes and buffers by kind, automation events, posts and their bytes).
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const until = async (what, test, limitMs = 120000) => {
   const end = Date.now() + limitMs;
@@ -147,6 +148,12 @@ AudioContext.prototype.close = async function watched(...args) {
     await until('the SoundFont', () => window.__sfLoadedOnce === true, 600000);
     // The shell reads the memory once the SoundFont is loaded, before the piece exists.
     tvReport('soundfont', kept());
+    // ENGINE=builtin plays on the built-in voices (the SoundFont stays loaded): what the synthesizer's worklet adds.
+    if (ENGINE) {
+      const select = $('midiEngineSettings');
+      select.value = ENGINE;
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    }
     if (IDLE_TIMES) {
       window.__tvAudioIdleTimes = IDLE_TIMES;
       const now = window.__tvAudioIdleTimes;
@@ -156,12 +163,17 @@ AudioContext.prototype.close = async function watched(...args) {
     }
     await sleep(3000);
     await window.tvImportPiece(until);
+    // HIDE_VIEW: the tiles are drawn and moved as ever, but the viewer is not shown (nothing of it is painted).
+    if (HIDE_VIEW) document.querySelector('.viewerbox').style.visibility = 'hidden';
+    // NO_FRAMES: no animation frame comes (the player's follow loop stands still; the notes are handed over as ever).
+    if (NO_FRAMES) window.requestAnimationFrame = () => 0;
     return { tracks: window.midiData.tracks.length, tiles: window.lastSeqItems.length, engine: window.getMidiEngine() };
   });
   setInterval(countPosts, 20);
   setInterval(timeQuiet, 20);
   let before = null;
   for (let i = 1; i <= CYCLES; i += 1) {
+    const madeBefore = tvMadeCounts();
     // Near the end of the piece, the slider goes back to its start as a player drags it, so that every cycle plays.
     const seek = $('midiSeek');
     const rewound = i > 1 && Number(seek.max) - Number(seek.value) < PLAY_MS / 1000 + 10;
@@ -197,7 +209,7 @@ AudioContext.prototype.close = async function watched(...args) {
       await until('paused', () => window.midiPreviewState.isPaused === true && ctxState() === 'suspended');
       await sleep(1500);
     }
-    tvReport('cycle', { n: i, ...cycle, ...kept() });
+    tvReport('cycle', { n: i, ...cycle, ...kept(), made: tvMadeSince(madeBefore) });
     // The shell reads the memory of this cycle meanwhile.
     await sleep(3000);
     // A context to be found stuck at the next Play: its clock stands still once resumed, as after the web view's

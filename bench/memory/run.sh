@@ -25,6 +25,14 @@
 # line gives the inputs at the last suspends ("fedAtSuspend") and how many suspends had any ("fedSuspends").
 # JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections:
 # growth over cycles without a new collection is garbage not yet collected rather than memory the page keeps.
+# Each cycle's line gives what its Play made ("made": audio nodes and buffers by kind, automation events on audio
+# parameters, listeners on the context, posts to the worklet and their bytes; see made_counts.js).
+# The web view offers no forced collection ($vm is refused); JSC_smallHeapGrowthFactor=1.03 (and its medium and large
+# twins) makes every script engine collect once it has allocated 3 % more than it held at its last collection.
+# bench/memory/heap.mjs finds what the page keeps per Play in headless Chromium, by constructor.
+# NO_FRAMES=1 gives the page no animation frame (the player's follow loop stands still, the notes play as ever).
+# HIDE_VIEW=1 hides the viewer (its tiles are drawn and moved all the same, but nothing of it is painted).
+# ENGINE=builtin plays on the built-in voices (the SoundFont is loaded all the same).
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,6 +48,10 @@ source "$here/common.sh"
 web_detail_threads() {
   web_detail "$1"
   awk '/^Threads/ { printf ", %d threads", $2 }' "/proc/$1/status" 2>/dev/null
+}
+# CPU seconds the process used so far (user and system).
+cpu_s() {
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%.1f", ($14 + $15) / hz }' "/proc/$1/stat" 2>/dev/null || echo 0
 }
 total_mb() {
   local sum=$(rss_of "$TV_APP_PID") pid
@@ -67,6 +79,9 @@ stalled() {
 {
   printf 'const MIDI_B64 = "%s";\n' "$(base64 -w0 "$midi")"
   printf 'const MIDI_NAME = "%s";\n' "$(basename "$midi")"
+  printf 'const ENGINE = "%s";\n' "${ENGINE:-}"
+  printf 'const NO_FRAMES = %s;\n' "$([ "${NO_FRAMES:-0}" = 1 ] && echo true || echo false)"
+  printf 'const HIDE_VIEW = %s;\n' "$([ "${HIDE_VIEW:-0}" = 1 ] && echo true || echo false)"
   printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
   printf 'const PAUSE_MS = %d;\n' "$((${PAUSE_S:-0} * 1000))"
   printf 'const STUCK_CYCLES = [%s];\n' "$(echo ${STUCK_CYCLES:-} | tr ' ' ',')"
@@ -75,7 +90,8 @@ stalled() {
   else
     echo 'const IDLE_TIMES = null;'
   fi
-  cat "$TV_SOURCE/tests/window/support/destination_inputs.js" "$here/import_piece.js" "$here/page.js"
+  cat "$TV_SOURCE/tests/window/support/destination_inputs.js" "$here/made_counts.js" "$here/import_piece.js" \
+    "$here/page.js"
 } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"
 echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -99,7 +115,7 @@ echo "memory once the SoundFont is loaded: $after_load MB; with the piece shown:
 first=""
 total=0
 replaced=0
-printf '%-6s %-9s %8s %8s %8s  %-44s %s\n' cycle "new ctx" "UI MB" "web MB" "total MB" "web process MB" \
+printf '%-6s %-9s %8s %8s %8s  %-56s %s\n' cycle "new ctx" "UI MB" "web MB" "total MB" "web process MB" \
   "kept by the page"
 for n in $(seq "$cycles"); do
   end=$((SECONDS + cycle_limit_s))
@@ -115,7 +131,7 @@ for n in $(seq "$cycles"); do
   detail=""
   for pid in $(web_pids); do
     web=$((web + $(rss_of "$pid")))
-    detail=$(web_detail_threads "$pid")
+    detail="$(web_detail_threads "$pid"), cpu $(cpu_s "$pid") s"
   done
   total=$((ui + web))
   [ -n "$first" ] || first=$total
@@ -123,7 +139,7 @@ for n in $(seq "$cycles"); do
   fresh=no
   grep -q '"replaced":true' <<<"$line" && fresh=yes && replaced=$((replaced + 1))
   grep -q '"rewound":true' <<<"$line" && fresh="$fresh,rew"
-  printf '%-6s %-9s %8d %8d %8d  %-44s %s\n' "$n" "$fresh" "$ui" "$web" "$total" "$detail" "$line"
+  printf '%-6s %-9s %8d %8d %8d  %-56s %s\n' "$n" "$fresh" "$ui" "$web" "$total" "$detail" "$line"
   [ "${JSC_logGC:-0}" != 1 ] || echo "       script engines: $(engine_heaps_now "$TV_TMP/app.log")"
 done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"

@@ -1,0 +1,171 @@
+// What the page keeps per Play, engine aside: the page in headless Chromium (the e2e harness) imports a MIDI piece
+// through the Home window and plays and pauses it CYCLES times on the SoundFont, as bench/memory/run.sh does in the
+// program. After the cycles named in SNAP_AT (default "1 10 20") it collects the page's garbage (DevTools
+// HeapProfiler.collectGarbage), reads the heap in use (Runtime.getHeapUsage) and the document's counters
+// (Memory.getDOMCounters), counts the Web Audio nodes still alive by kind (the WebAudio domain: made less destroyed)
+// and summarises a heap snapshot by constructor. It prints, per cycle, what the page made (made_counts.js: nodes and
+// buffers by kind, automation events, worklet posts and their bytes), and, between the first and the last snapshot,
+// the constructors whose objects grew. Memory the page keeps per Play grows in the collected heap; garbage does not.
+// Usage: node bench/memory/heap.mjs [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
+//   SF2=path   the SoundFont served (default the 141 MB one the program ships, from fluid-soundfont-gm)
+//   SNAP_AT="1 10 20"   after which cycles to collect and measure
+import { readFileSync } from 'node:fs';
+import { basename, dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const midi = process.argv[2] ?? '/usr/share/games/openttd/baseset/openmsx/be_sharp_bw_redfarn.mid';
+const cycles = Number(process.argv[3] ?? 20);
+const playMs = Number(process.argv[4] ?? 4) * 1000;
+const soundFont = process.env.SF2 ?? '/usr/share/sounds/sf2/FluidR3_GM.sf2';
+const snapAt = new Set(
+  (process.env.SNAP_AT ?? `1 ${Math.min(10, cycles)} ${cycles}`).split(/\s+/).filter(Boolean).map(Number),
+);
+
+const server = await serveDist(undefined, { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': soundFont } });
+const browser = await launchBrowser();
+const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+const errors = [];
+page.on('pageerror', (e) => errors.push(e.message));
+await page.addInitScript({ path: join(here, 'made_counts.js') });
+await page.addInitScript({
+  content: `const MIDI_B64 = ${JSON.stringify(readFileSync(midi).toString('base64'))};
+const MIDI_NAME = ${JSON.stringify(basename(midi))};\n${readFileSync(join(here, 'import_piece.js'), 'utf8')}`,
+});
+const cdp = await page.context().newCDPSession(page);
+// Web Audio nodes alive, by kind.
+const nodes = new Map();
+cdp.on('WebAudio.audioNodeCreated', ({ node }) => nodes.set(node.nodeId, node.nodeType));
+cdp.on('WebAudio.audioNodeWillBeDestroyed', ({ nodeId }) => nodes.delete(nodeId));
+await cdp.send('WebAudio.enable');
+await page.goto(server.url);
+await page.waitForFunction(
+  () => typeof window.previewTrack === 'function' && window.__tvFingering?.imagesSettled?.(),
+  null,
+  { timeout: 0 },
+);
+await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 0 });
+
+const started = Date.now();
+await page.evaluate(async () => {
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  window.tvUntil = async (what, test, limitMs = 600000) => {
+    const end = Date.now() + limitMs;
+    while (!test()) {
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(20);
+    }
+  };
+  await window.tvImportPiece(window.tvUntil);
+});
+
+/** One Play of PLAY_MS of the piece and its Pause, driven in the page as a player does. */
+const cycle = (number) =>
+  page.evaluate(
+    async ({ n, ms }) => {
+      const $ = (id) => document.getElementById(id);
+      const st = () => window.midiPreviewState;
+      const before = window.tvMadeCounts();
+      const seek = $('midiSeek');
+      if (n > 1 && Number(seek.max) - Number(seek.value) < ms / 1000 + 10) {
+        seek.value = '0';
+        for (const type of ['input', 'change']) seek.dispatchEvent(new Event(type, { bubbles: true }));
+      }
+      // The first Play is the count-down's, which starts an imported piece by itself.
+      if (n > 1) $('midiPreviewBtn').click();
+      await window.tvUntil('playing', () => st().ctx?.state === 'running' && st().timer && st().isPaused !== true);
+      const from = Number(window.getCurrentPlayheadSec());
+      await window.tvUntil(
+        'the run played',
+        () => Number(window.getCurrentPlayheadSec()) - from >= ms / 1000 || !st().timer,
+      );
+      $('midiPreviewBtn').click();
+      await window.tvUntil('paused', () => st().isPaused === true);
+      return window.tvMadeSince(before);
+    },
+    { n: number, ms: playMs },
+  );
+
+/** The snapshot's objects by constructor (closures by function name, arrays and strings by kind). */
+async function snapshotSummary() {
+  const chunks = [];
+  const onChunk = ({ chunk }) => chunks.push(chunk);
+  cdp.on('HeapProfiler.addHeapSnapshotChunk', onChunk);
+  await cdp.send('HeapProfiler.takeHeapSnapshot', { reportProgress: false });
+  cdp.off('HeapProfiler.addHeapSnapshotChunk', onChunk);
+  const snap = JSON.parse(chunks.join(''));
+  const fields = snap.snapshot.meta.node_fields;
+  const types = snap.snapshot.meta.node_types[0];
+  const [iType, iName, iSize] = ['type', 'name', 'self_size'].map((f) => fields.indexOf(f));
+  const byKey = new Map();
+  for (let i = 0; i < snap.nodes.length; i += fields.length) {
+    const type = types[snap.nodes[i + iType]];
+    if (type === 'hidden' || type === 'synthetic') continue;
+    const name = snap.strings[snap.nodes[i + iName]];
+    const key =
+      type === 'object' || type === 'native'
+        ? name
+        : type === 'closure'
+          ? `(closure ${name || 'anonymous'})`
+          : type === 'array'
+            ? `(array ${name})`
+            : `(${type})`;
+    const e = byKey.get(key) ?? { count: 0, bytes: 0 };
+    e.count += 1;
+    e.bytes += snap.nodes[i + iSize];
+    byKey.set(key, e);
+  }
+  return byKey;
+}
+
+async function measure(n) {
+  for (let i = 0; i < 3; i += 1) await cdp.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+  const dom = await cdp.send('Memory.getDOMCounters');
+  const alive = {};
+  for (const type of nodes.values()) alive[type] = (alive[type] ?? 0) + 1;
+  const summary = await snapshotSummary();
+  const sum = [...summary.values()].reduce((s, e) => s + e.bytes, 0);
+  console.log(
+    `after cycle ${n}: heap used ${(usedSize / 2 ** 20).toFixed(2)} MB (snapshot ${(sum / 2 ** 20).toFixed(2)} MB);` +
+      ` DOM nodes ${dom.nodes}, listeners ${dom.jsEventListeners}; audio nodes alive ${JSON.stringify(alive)}`,
+  );
+  return { n, usedSize, summary };
+}
+
+const loadAvg = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+console.log(
+  `piece ${basename(midi)}, SoundFont ${basename(soundFont)}, ${cycles} cycles of ${playMs / 1000} s;` +
+    ` machine load ${loadAvg()}`,
+);
+const snaps = [];
+for (let n = 1; n <= cycles; n += 1) {
+  const madeNow = await cycle(n);
+  console.log(`cycle ${n}: made ${JSON.stringify(madeNow)}`);
+  if (snapAt.has(n)) snaps.push(await measure(n));
+}
+if (snaps.length >= 2) {
+  const [first, last] = [snaps[0], snaps.at(-1)];
+  const per = last.n - first.n;
+  console.log(
+    `heap used from cycle ${first.n} to ${last.n}: ${((last.usedSize - first.usedSize) / 2 ** 10).toFixed(0)} KB` +
+      ` (${((last.usedSize - first.usedSize) / per / 2 ** 10).toFixed(1)} KB per Play)`,
+  );
+  const grown = [];
+  for (const [key, e] of last.summary) {
+    const was = first.summary.get(key) ?? { count: 0, bytes: 0 };
+    if (e.count !== was.count || e.bytes !== was.bytes) {
+      grown.push({ key, count: e.count - was.count, bytes: e.bytes - was.bytes });
+    }
+  }
+  grown.sort((a, b) => Math.abs(b.bytes) - Math.abs(a.bytes));
+  console.log(`what grew from cycle ${first.n} to ${last.n} (objects, bytes), largest first:`);
+  for (const g of grown.slice(0, Number(process.env.TOP ?? 25))) console.log(`  ${g.count}\t${g.bytes}\t${g.key}`);
+}
+console.log(
+  `page errors: ${errors.length ? errors.join(' | ') : 'none'}; took ${Math.round((Date.now() - started) / 1000)} s;` +
+    ` machine load ${loadAvg()}`,
+);
+await browser.close();
+await server.close();

@@ -1,0 +1,78 @@
+// Counts what the page makes through the platform's own calls, whoever makes it: audio nodes and buffers by kind,
+// automation events on audio parameters by call, listeners on audio contexts (added less removed) and messages
+// posted on message ports (the synthesizer's worklet is reached through one) with their size in bytes.
+// tvMadeCounts() answers the totals so far; a bench reads it after each cycle and prints the difference. Runs in the
+// page before it makes its first audio context (prepended to a page script, or added as an init script).
+(() => {
+  const made = {};
+  const add = (key, n = 1) => {
+    made[key] = (made[key] ?? 0) + n;
+  };
+  const wrapMethod = (proto, name, key) => {
+    const desc = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof desc?.value !== 'function') return;
+    const platform = desc.value;
+    proto[name] = function counted(...args) {
+      add(typeof key === 'function' ? key(this, args) : key);
+      return platform.apply(this, args);
+    };
+  };
+  const audio = window.BaseAudioContext?.prototype ?? window.AudioContext.prototype;
+  for (const name of Object.getOwnPropertyNames(audio)) {
+    if (/^create[A-Z]/.test(name)) wrapMethod(audio, name, `make ${name.slice(6)}`);
+  }
+  if (window.AudioWorkletNode) {
+    const Platform = window.AudioWorkletNode;
+    window.AudioWorkletNode = class AudioWorkletNode extends Platform {
+      constructor(...args) {
+        super(...args);
+        add('make AudioWorkletNode');
+      }
+    };
+  }
+  for (const name of [
+    'setValueAtTime',
+    'linearRampToValueAtTime',
+    'exponentialRampToValueAtTime',
+    'setTargetAtTime',
+    'setValueCurveAtTime',
+    'cancelScheduledValues',
+  ]) {
+    wrapMethod(AudioParam.prototype, name, `param ${name}`);
+  }
+  const isContext = (target) => target instanceof (window.BaseAudioContext ?? window.AudioContext);
+  wrapMethod(EventTarget.prototype, 'addEventListener', (target, [type]) =>
+    isContext(target) ? `context listeners ${type}` : 'other listeners added',
+  );
+  const platformRemove = EventTarget.prototype.removeEventListener;
+  EventTarget.prototype.removeEventListener = function counted(type, ...rest) {
+    if (isContext(this)) add(`context listeners ${type}`, -1);
+    return platformRemove.call(this, type, ...rest);
+  };
+  // Bytes of a posted message as the receiver gets it: numbers 8, strings 2 a character, buffers their length.
+  const bytesOf = (value, depth = 0) => {
+    if (value === null || value === undefined || depth > 8) return 0;
+    if (typeof value === 'number' || typeof value === 'boolean') return 8;
+    if (typeof value === 'string') return 2 * value.length;
+    if (value instanceof ArrayBuffer) return value.byteLength;
+    if (ArrayBuffer.isView(value)) return value.byteLength;
+    if (typeof value !== 'object') return 0;
+    let sum = 0;
+    for (const key of Object.keys(value)) sum += bytesOf(value[key], depth + 1) + (Array.isArray(value) ? 0 : 8);
+    return sum;
+  };
+  const platformPost = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function counted(message, ...rest) {
+    const what = message?.method === 'callFunction' ? `call ${message.args?.[0]}` : (message?.method ?? 'message');
+    add(`post ${what}`);
+    add(`post ${what} bytes`, bytesOf(message));
+    return platformPost.call(this, message, ...rest);
+  };
+  window.tvMadeCounts = () => ({ ...made });
+  // The difference between two reads, without the keys that did not move.
+  window.tvMadeSince = (before) => {
+    const out = {};
+    for (const [key, n] of Object.entries(made)) if (n !== (before?.[key] ?? 0)) out[key] = n - (before?.[key] ?? 0);
+    return out;
+  };
+})();
