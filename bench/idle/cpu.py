@@ -12,7 +12,10 @@ touches: the holds between the Home pictures' cross-fades. Then each hold is als
 after a fade to the next one): the median over the holds of each family and of its ratio to the bare page in the
 same hold are steadier than means over windows, as a burst of another process or a collection falls in few holds.
 NAME=FADES gives a family that runs fades of its own (the bare page showing the same fade): its holds are its own,
-and its whole cycles (a fade and the hold after it) are compared with the program's.
+and its whole cycles (a fade and the hold after it) are compared with the program's. The holds are counted again from
+1 s after each fade's end, beside: what a fade leaves behind in any web view (its allocator giving back the memory the
+fade's painting used, the window's last frames) falls in that first second, which is also shown thread by thread for
+the program, the bare page running its own fade and the bare page.
 """
 
 import json
@@ -167,10 +170,16 @@ def spans(rows, intervals, min_ms):
     return out
 
 
-def holds_of(fades, until):
-    """The holds between fades: from 100 ms after a fade's end to the next fade's start."""
+# A hold starts this long after a fade's end (its last frames may come that late); the second count leaves out the
+# fade's aftermath in the web view (the memory the fade's painting freed given back, the display link's last ticks).
+HOLD_AFTER_MS = 100
+LATE_HOLD_AFTER_MS = 1000
+
+
+def holds_of(fades, until, after=HOLD_AFTER_MS):
+    """The holds between fades: from `after` ms after a fade's end to the next fade's start."""
     fades = sorted(fades)
-    return [(e + 100, (fades[i + 1][0] if i + 1 < len(fades) else until)) for i, (_, e) in enumerate(fades)]
+    return [(e + after, (fades[i + 1][0] if i + 1 < len(fades) else until)) for i, (_, e) in enumerate(fades)]
 
 
 def cycles_of(fades):
@@ -193,19 +202,22 @@ def median_ratio(pairs):
     return quantile([a for a, _ in pairs], 0.5) / max(1e-12, quantile([b for _, b in pairs], 0.5))
 
 
-def holds_report(series, fades, own):
+def holds_report(series, fades, own, after=HOLD_AFTER_MS):
     """Each hold on its own: medians over the holds, and the program's ratio to the bare page's in the same holds
-    (and to the bare page running its own fade, over its own holds and cycles)."""
+    (and to the bare page running its own fade, over its own holds and cycles). The holds start `after` ms after
+    each fade's end."""
     names = [n for n in series if n != "bare" and n not in own]
     rows0 = series[names[0]] if names else []
     if not rows0:
         return
     until = rows0[-1][0]
-    holds = [(a, b) for a, b in holds_of(fades, until) if a >= rows0[0][0]]
+    holds = [(a, b) for a, b in holds_of(fades, until, after) if a >= rows0[0][0]]
     per = {n: spans(series[n], holds, 2000) for n in series if n not in own}
     for name, own_fades in own.items():
-        own_holds = [(a, b) for a, b in holds_of(own_fades, series[name][-1][0]) if a >= series[name][0][0]]
+        own_holds = [(a, b) for a, b in holds_of(own_fades, series[name][-1][0], after) if a >= series[name][0][0]]
         per[name] = [x for x in spans(series[name], own_holds, 2000) if x is not None]
+    if after != HOLD_AFTER_MS:
+        print(f"holds counted from {after / 1000:g} s after each fade's end:")
     for name in names:
         kept = [(p, b) for p, b in zip(per[name], per.get("bare", per[name])) if p is not None and b is not None]
         if not kept:
@@ -232,12 +244,53 @@ def holds_report(series, fades, own):
             print(f"  {other} in its own {len(theirs)} holds: median {100 * quantile(theirs, 0.5):.3f} % "
                   f"(quartiles {100 * quantile(theirs, 0.25):.3f} .. {100 * quantile(theirs, 0.75):.3f});  "
                   f"ratio of the medians {r:.2f}")
+            if after != HOLD_AFTER_MS:
+                continue
             mine_c = [x for x in spans(series[name], cycles_of(fades), 5000) if x is not None]
             theirs_c = [x for x in spans(series[other], cycles_of(own[other]), 5000) if x is not None]
             if mine_c and theirs_c:
                 print(f"  whole cycles (a fade and its hold): {name} median {100 * quantile(mine_c, 0.5):.3f} % over "
                       f"{len(mine_c)}, {other} {100 * quantile(theirs_c, 0.5):.3f} % over {len(theirs_c)};  ratio "
                       f"{quantile(mine_c, 0.5) / max(1e-12, quantile(theirs_c, 0.5)):.2f}")
+
+
+def first_second(rows, steps, fades):
+    """The CPU time in the first second after each fade's end (up to the next fade), per fade: [ms in each quarter
+    second], {thread: ms}, the number of fades counted."""
+    fades = sorted(fades)
+    quarters = [0.0] * 4
+    by = {}
+    counted = 0
+    for k, (_, e) in enumerate(fades):
+        until = min(e + 1000, fades[k + 1][0] if k + 1 < len(fades) else e + 1000)
+        if e < rows[0][0] or until > rows[-1][0]:
+            continue
+        counted += 1
+        for i in range(1, len(rows)):
+            t0, t1 = rows[i - 1][0], rows[i][0]
+            if t0 < e or t1 > until:
+                continue
+            quarters[min(3, int((t0 - e) // 250))] += (rows[i][1] - rows[i - 1][1]) / 1e6
+            for label, ns in steps[i].items():
+                by[label] = by.get(label, 0) + ns / 1e6
+    n = max(1, counted)
+    return [q / n for q in quarters], {label: ms / n for label, ms in by.items()}, counted
+
+
+def first_second_report(data, fades, own):
+    """The first second after a fade's end, thread by thread: the program, the bare page doing the same fade (after
+    its own fades) and the bare page (after the program's)."""
+    series, steps = data["series"], data["steps"]
+    print("first second after a fade's end (ms of CPU per fade; by quarter second; busiest threads):")
+    rows = [(n, fades) for n in series if n != "bare" and n not in own]
+    rows += [(n, f) for n, f in own.items()] + ([("bare", fades)] if "bare" in series else [])
+    for name, its in rows:
+        quarters, by, counted = first_second(series[name], steps[name], its)
+        if not counted:
+            continue
+        top = sorted(by.items(), key=lambda x: -x[1])[:5]
+        print(f"  {name} ({counted} fades{'' if its is fades else ', its own'}): {sum(quarters):.1f} ms = "
+              + " + ".join(f"{q:.1f}" for q in quarters) + ";  " + ", ".join(f"{label} {ms:.1f}" for label, ms in top))
 
 
 def windows(rows, width_ms, skip):
@@ -300,6 +353,8 @@ def report(path, window_s, fades_path=None, own_fade_files=()):
                     f"{label} {100 * ns / 1e6 / (kept * 1000):.3f}" for label, ns in top))
     if fades:
         holds_report(series, fades, own)
+        holds_report(series, fades, own, LATE_HOLD_AFTER_MS)
+        first_second_report(data, fades, own)
         # where a change's CPU goes: by the time since the last fade began, in half seconds
         starts = sorted(s for s, _ in fades)
         for name in [n for n in names if n not in own]:

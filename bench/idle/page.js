@@ -33,7 +33,8 @@ const seen = () => {
 };
 // The Home pictures' cross-fades, [start, end] in epoch milliseconds, so that the bench can tell the holds between.
 // A fade is seen either as the layers' opacity transitions or as the opacity the page steps on the layers; it ends
-// once the page has drawn the frame after its last step (a busy machine paints late).
+// 50 ms after its last step, as the bare page's fade does (bare_fade.html). Not at an animation frame: asking for one
+// keeps the window's display link ticking for a while after the fade, which the program would be charged with.
 const fades = [];
 let fading = 0;
 let stepping = false;
@@ -55,7 +56,7 @@ new MutationObserver(() => {
     return;
   }
   const fade = fades[fades.length - 1];
-  requestAnimationFrame(() => requestAnimationFrame(() => (fade[1] = Date.now())));
+  setTimeout(() => (fade[1] = Date.now()), 50);
 }).observe(document.documentElement, { attributes: true, attributeFilter: ['style'], subtree: true });
 (async () => {
   const loaded = await waitFor(() => window.__sfLoadedOnce === true, 600000);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two ways of Home compared in turn (A, B, A, B, ...) by bench/idle/run.sh's Home phase, so that a change of the load
 # during the pair falls on both: each run's median over the holds for the program, for the bare page in the same
-# holds and for the bare page running the same fade, and their ratios; at the end, per side, the median of the runs.
+# holds and for the bare page running the same fade, and their ratios (also with the holds counted from 1 s after each
+# fade's end); at the end, per side, the median of the runs.
 # Usage: bench/idle/pair.sh BUILD_A BUILD_B [ROUNDS] [SETTLE_SECONDS] [MEASURE_SECONDS]
 # Environment: IDLE_EXTRA_A, IDLE_EXTRA_B: the page files each side runs (IDLE_PAGE_EXTRA of run.sh; a variant of
 # bench/idle/variants against Home as it is, with the same build on both sides).
@@ -23,18 +24,24 @@ for round in $(seq "$rounds"); do
     /usr/bin/python3 - "$log" "$round" "$side" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()
-def num(pattern):
-    m = re.search(pattern, text)
+# the holds as counted (from 100 ms after a fade) and again from 1 s after each fade's end
+head, _, late = text.partition("holds counted from 1 s after each fade's end:")
+def num(pattern, part=head):
+    m = re.search(pattern, part)
     return float(m.group(1)) if m else float("nan")
 home = num(r", each hold: \d+ holds, median ([\d.]+) %")
 bare = num(r"bare page in the same holds: median ([\d.]+) %")
 ratio = num(r"bare page in the same holds: .*ratio of the medians ([\d.]+)")
 fade = num(r"barefade in its own \d+ holds: median ([\d.]+) %")
 cycles = num(r"whole cycles .*ratio ([\d.]+)")
+late_home = num(r", each hold: \d+ holds, median ([\d.]+) %", late)
+late_ratio = num(r"bare page in the same holds: .*ratio of the medians ([\d.]+)", late)
+late_fade = num(r"barefade in its own \d+ holds: .*ratio of the medians ([\d.]+)", late)
 load = re.findall(r"machine load: (\S+)", text)
 print(f"round {sys.argv[2]} {sys.argv[3]}: Home holds {home:.3f} %, bare {bare:.3f} %, ratio {ratio:.2f}; "
       f"bare with the fade {fade:.3f} %, ratio {home / fade if fade else float('nan'):.2f}; "
-      f"whole cycles ratio {cycles:.2f}; load {load[-1] if load else '?'}")
+      f"whole cycles ratio {cycles:.2f}; from 1 s after a fade: Home {late_home:.3f} %, ratio {late_ratio:.2f}, "
+      f"to the fade floor {late_fade:.2f}; load {load[-1] if load else '?'}")
 PY
   done
 done | tee "$out/pairs.txt"
@@ -42,13 +49,16 @@ done | tee "$out/pairs.txt"
 import re, statistics, sys
 sides = {}
 for line in open(sys.argv[1]):
-    m = re.match(r"round \d+ (\w): .*?, ratio ([\d.na]+); .*?, ratio ([\d.na]+); whole cycles ratio ([\d.na]+)", line)
+    m = re.match(r"round \d+ (\w): .*?, ratio ([\d.na]+); .*?, ratio ([\d.na]+); whole cycles ratio ([\d.na]+); "
+                 r".*?, ratio ([\d.na]+), to the fade floor ([\d.na]+)", line)
     if m:
         sides.setdefault(m.group(1), []).append([float(x) for x in m.groups()[1:]])
 for side, runs in sorted(sides.items()):
     cols = list(zip(*runs))
     print(f"{side}: {len(runs)} runs; median ratio to the bare page {statistics.median(cols[0]):.2f} "
           f"(runs {', '.join(f'{x:.2f}' for x in cols[0])}), to the bare page with the fade "
-          f"{statistics.median(cols[1]):.2f}, whole cycles {statistics.median(cols[2]):.2f}")
+          f"{statistics.median(cols[1]):.2f}, whole cycles {statistics.median(cols[2]):.2f}; from 1 s after a fade: "
+          f"to the bare page {statistics.median(cols[3]):.2f} (runs {', '.join(f'{x:.2f}' for x in cols[3])}), "
+          f"to the fade floor {statistics.median(cols[4]):.2f}")
 PY
 echo "logs: $out"

@@ -9,7 +9,8 @@
 # each hold on its own: the medians over the holds and the ratio of the program's median to the bare page's in the
 # same holds (with a bootstrap interval) are the steadier figure. A second floor runs beside the first: the bare page
 # showing the same cross-fade with a box like a Quick start tile over it (bare_fade.html), counted in its own holds
-# and cycles (what any page painting over such a fade costs the web view).
+# and cycles (what any page painting over such a fade costs the web view). The holds are also counted from 1 s after
+# each fade's end (printed beside), and that first second is shown thread by thread for the three.
 # Also each process's share, the busiest threads, the resident memory and the output lines written at Home.
 # Usage: bench/idle/run.sh BUILD_DIR [SETTLE_SECONDS] [MEASURE_SECONDS] [WINDOW_SECONDS]
 # Environment: IDLE_KEEP=DIR keeps the samples there (Home.json, fades.json, paused.json: cpu.py report reads them

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/main_thread.hpp"
 #include "app/schemes.hpp"
+#include "bridge/answer_pieces.hpp"
 #include "common/log.hpp"
 
 namespace tv::app {
@@ -18,6 +20,8 @@ constexpr const char* kTestChannel = "tvtest";
 constexpr const char* kHostWorld = "tovalune-host";
 
 WebKitWebView* g_view = nullptr;  // main thread only; cleared when the view goes away
+// Main thread only. Never destroyed: the replies it may hold are not let go after the web view is gone.
+AnswerPieces& g_answers = *new AnswerPieces;
 
 void add_script(WebKitUserContentManager* content, std::string_view source, WebKitUserScriptInjectionTime when,
                 const char* world = nullptr) {
@@ -64,7 +68,9 @@ class PendingReply {
 };
 
 // A call of the page: answered through the message's own reply, "<callback id>,<value>", which the page's relay
-// hands to its bridge. Answers and events both reach the page from the main thread, in the order they were made.
+// hands to its bridge; a long answer goes in pieces, the relay asking for each next one. Answers and events both reach
+// the page from the main thread, in the order they were made, but for the pieces of a long answer: answers of other
+// threads and events may pass them.
 gboolean on_host_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* router = static_cast<HostRouter*>(data);
   const char* uri = g_view ? webkit_web_view_get_uri(g_view) : nullptr;
@@ -73,10 +79,14 @@ gboolean on_host_message(WebKitUserContentManager*, JSCValue* value, WebKitScrip
     return FALSE;
   }
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  router->on_page_message(value_text(value), Caller{.local = true, .url = uri},
-                          [pending](std::uint32_t callback, std::string json) {
-                            dispatch([pending, text = answer_text(callback, json)] { pending->send(text); });
-                          });
+  auto send = [pending](const std::string& text) { pending->send(text); };
+  std::string message = value_text(value);
+  if (g_answers.next_piece(message, send)) return TRUE;
+  router->on_page_message(message, Caller{.local = true, .url = uri}, [send](std::uint32_t callback, std::string json) {
+    dispatch([send, queue = std::this_thread::get_id(), text = answer_text(callback, json)]() mutable {
+      g_answers.answer(queue, std::move(text), send);
+    });
+  });
   return TRUE;
 }
 
@@ -85,7 +95,9 @@ void on_test_message(WebKitUserContentManager*, WebKitJavascriptResult* result, 
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_STARTED) static_cast<HostRouter*>(data)->page_reloaded();
+  if (event != WEBKIT_LOAD_STARTED) return;
+  g_answers.clear();
+  static_cast<HostRouter*>(data)->page_reloaded();
 }
 
 }  // namespace

@@ -1,15 +1,27 @@
 // Runs in the host's own script world of the program's top page only: the one place that can reach the host's
 // message channel. Frames and pages of other origins never see the channel. Each call goes to the host as JSON text;
 // its answer comes back as the message's reply, "<callback id>,<JSON value>", and is handed to the page's bridge.
+// A long answer comes in pieces: "+<token>:<piece>" while more follows (the message "+<token>" asks for the next),
+// "=<piece>" for the last one.
 (() => {
   if (location.protocol !== 'tovalune:' || location.host !== 'localhost') return;
   const channel = window.webkit?.messageHandlers?.tvhost;
   if (!channel) return;
-  const deliver = (answer) => {
-    if (typeof answer === 'string') window.dispatchEvent(new CustomEvent('__tv_host_answer', { detail: answer }));
-  };
   const lost = (error) => console.warn(`[host] a call was not answered: ${error}`);
+  const deliver = (answer, head = '') => {
+    if (typeof answer !== 'string') return;
+    if (answer.startsWith('+')) {
+      const colon = answer.indexOf(':');
+      const more = head + answer.slice(colon + 1);
+      channel.postMessage(answer.slice(0, colon)).then((next) => deliver(next, more), lost);
+    } else if (answer === '!') {
+      lost('the rest of a long answer is gone');
+    } else {
+      const whole = answer.startsWith('=') ? head + answer.slice(1) : answer;
+      window.dispatchEvent(new CustomEvent('__tv_host_answer', { detail: whole }));
+    }
+  };
   window.addEventListener('__tv_host_message', (event) => {
-    if (typeof event.detail === 'string') channel.postMessage(event.detail).then(deliver, lost);
+    if (typeof event.detail === 'string') channel.postMessage(event.detail).then((answer) => deliver(answer), lost);
   });
 })();

@@ -116,6 +116,31 @@
     };
   });
 
+  // A long answer (it goes back in pieces) among short ones of its own file worker: every text arrives whole, and
+  // none of the later reads settles before the long one. Its characters take three bytes each, so the pieces' ends
+  // fall inside characters.
+  await tvStep('long-answer', async () => {
+    const dir = `${await host.path.homeDir()}/bridge-long-answer`;
+    const long = `${'q"\\\u2028\ud83c\udfb7</script>\''}${'\u266a'.repeat(400000)}end`;
+    await invoke('tv_write_text_file', { filePath: `${dir}/long.txt`, content: long });
+    const short = (i) => `short ${i} \ud83c\udfb7`;
+    const writes = [];
+    for (let i = 0; i < 20; i += 1) {
+      writes.push(invoke('tv_write_text_file', { filePath: `${dir}/${i}.txt`, content: short(i) }));
+    }
+    await Promise.all(writes);
+    const order = [];
+    const read = (name, want) =>
+      invoke('tv_read_text_file', { filePath: `${dir}/${name}.txt` }).then((got) => {
+        order.push(name);
+        return got === want;
+      });
+    const reads = [read('long', long)];
+    for (let i = 0; i < 20; i += 1) reads.push(read(i, short(i)));
+    const whole = await Promise.all(reads);
+    return { whole: whole.every(Boolean), first: order[0], inOrder: order.slice(1).every((v, k) => v === k) };
+  });
+
   await tvStep('queued', async () => {
     const internals = window.__HOST_INTERNALS__;
     const send = internals.ipc;
