@@ -8,6 +8,7 @@ import { forgetSamples } from './state.js';
 import { effectiveEnd, envelopeTimes, kindFor, noteLevel, playbackRate, shouldUse, trackVolMul } from './note_math.js';
 import { connectLeadChain } from './lead_chain.js';
 import { audioOutlet } from '../core/audio_outlet.js';
+import { disconnectWhenEnded } from '../sound/nodes.js';
 import { report } from '../core/report.js';
 
 /**
@@ -120,8 +121,9 @@ export function createSfzEngine(deps) {
     const env = ctx.createGain();
     const g = env.gain;
     g.setValueAtTime(0, n.t0);
+    let made = [];
     if (n.lead) {
-      connectLeadChain(ctx, {
+      made = connectLeadChain(ctx, {
         src,
         env,
         t0: n.t0,
@@ -153,6 +155,7 @@ export function createSfzEngine(deps) {
       return false;
     }
     src.stop(endT + release + 0.03);
+    disconnectWhenEnded([src], [env, ...made]);
     return true;
   }
 

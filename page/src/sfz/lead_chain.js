@@ -1,6 +1,7 @@
 // The lead saxophone's chain for a sampled note: filters for a brassier body, a parallel grit path, a short attack
 // transient and pitch scoop, the lead expression's controllers and bends, and a send into the player's echo bus.
-// Every node is made per note; a failure leaves the source wired straight (or through what was built) to the envelope.
+// Every node is made per note and disconnected once its sample has ended; a failure leaves the source wired straight
+// (or through what was built) to the envelope.
 import { clamp } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { makeFilter as filter, makeGain as gainNode, makeShaper } from '../sound/nodes.js';
@@ -98,7 +99,8 @@ function applyExpression(n, note, a) {
 
 /**
  * Wires `src` through the chain into `env` and shapes the note's rise. note: { src, env, t0, t1Eff, endT, attack, g0,
- * vel, leadOpts, sendBus }. The hold and the final fall stay with the caller.
+ * vel, leadOpts, sendBus }. The hold and the final fall stay with the caller. Answers the nodes it made, for the caller
+ * to disconnect once the sample has ended (a node left connected to the kept echo bus stays in the graph for good).
  */
 export function connectLeadChain(ctx, note) {
   const { src, env, t0, g0 } = note;
@@ -132,11 +134,14 @@ export function connectLeadChain(ctx, note) {
       /* the expression is a colour: the note plays without the part that failed */
     }
   }
+  const made = n ? Object.values(n) : [];
   if (note.sendBus) {
     safe(() => {
       const send = ctx.createGain();
+      made.push(send);
       send.gain.setValueAtTime(sendAmount(note), t0);
       env.connect(send).connect(note.sendBus);
     });
   }
+  return made;
 }

@@ -106,3 +106,19 @@ test('the echo send: from the envelope into the bus, at most 0.60', async () => 
   const send = env.outputs.find((n) => n.outputs.includes(bus));
   assert.deepEqual(send.gain.events, [['set', 0.6, 1]]);
 });
+
+test('a lead note keeps its nodes wired until its sample ends, then lets all of them go', async () => {
+  const bus = new FakeAudioContext().createGain();
+  const { ctx, nodes, src, env } = await leadNote({ sendBus: bus });
+  const send = env.outputs.find((n) => n.outputs.includes(bus));
+  assert.ok(nodes.length > 10, 'the chain is made per note');
+  assert.ok(!nodes.some((n) => n.disconnected), 'nothing is let go while the note sounds');
+  ctx.end(src);
+  // Left connected, the chain would hang on the kept echo bus and the destination, and each note would add to the
+  // graph for as long as the piece plays.
+  assert.deepEqual(
+    nodes.filter((n) => !n.disconnected),
+    [],
+  );
+  assert.deepEqual([env.outputs, send.outputs], [[], []]);
+});
