@@ -44,7 +44,9 @@ for h, d in holds:
     if d < listed:
         continue
     near = [m for m, t in trace["marks"] if h - 1000 <= t <= h + d and not m.startswith("pill Loading… ")]
-    print(f"    {h - t0:7.0f} {d:6.0f}  {'; '.join(near)}")
+    pill = [m for m, t in trace["marks"] if t <= h + d and m.startswith("pill ")][-1:]
+    loading = f" [{pill[0][5:]}]" if pill and pill[0].startswith("pill Loading… ") else ""
+    print(f"    {h - t0:7.0f} {d:6.0f}  {'; '.join(near)}{loading}")
 print("  the start-up steps' own calls on the page's thread (start, ms held until the call gave the thread back):")
 starts = {}
 for m, t in trace["marks"]:

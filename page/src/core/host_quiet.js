@@ -5,6 +5,8 @@
 //
 // The bridge announces each call and each answer on the window (the host's own message and answer events): a call
 // carries its two callback ids, an answer starts with the id it runs.
+import { markStep } from './step_marks.js';
+
 export const HOST_MESSAGE_EVENT = '__tv_host_message';
 export const HOST_ANSWER_EVENT = '__tv_host_answer';
 
@@ -53,15 +55,23 @@ export function createHostQuietGate(
     const t = now();
     if (held.size) left -= t - spentUntil;
     spentUntil = t;
-    if (left <= 0 && !opened) open();
+    if (left <= 0 && !opened) open('budget spent');
   };
-  function open() {
+  function open(why = 'asked') {
+    if (!opened) markStep(win, `start gate open (${why})`);
     opened = true;
     for (const done of [...held]) done();
   }
+  // Whether a wait may go now; a wait let go by the bridge's quiet is marked (see step_marks.js).
+  const mayGo = () => {
+    if (opened) return true;
+    if (!quiet()) return false;
+    markStep(win, 'start gate passed (bridge quiet)');
+    return true;
+  };
   function wait() {
     spend();
-    if (opened || quiet()) return Promise.resolve();
+    if (mayGo()) return Promise.resolve();
     return new Promise((resolve) => {
       let tid = null;
       const done = () => {
@@ -71,12 +81,12 @@ export function createHostQuietGate(
       };
       const check = () => {
         spend();
-        if (opened || quiet()) done();
+        if (mayGo()) done();
         else tid = clock.setTimeout(check, Math.max(1, Math.min(quietMs, left)));
       };
       held.add(done);
       tid = clock.setTimeout(check, quietMs);
     });
   }
-  return { wait, open };
+  return { wait, open: () => open() };
 }
