@@ -111,10 +111,7 @@ const HOLD_MS = 25;
       mark('starting round trips');
       const starting = await window.tvTimeRoundTrips(greet, window.tvBenchRounds ?? 5000, { keepGroups: true });
       mark('starting round trips: over');
-      starting.slowGroups = starting.groups
-        .filter(([, mean]) => mean > 3 * starting.medianMs)
-        .map(([t, mean]) => [t + performance.timeOrigin, mean]);
-      delete starting.groups;
+      starting.groups = starting.groups.map(([t, mean]) => [t + performance.timeOrigin, mean]);
       for (const entry of performance.getEntriesByType('mark')) {
         if (entry.name.startsWith('tv ')) {
           trace.marks.push([entry.name.slice(3), performance.timeOrigin + entry.startTime]);
