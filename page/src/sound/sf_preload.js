@@ -60,6 +60,9 @@ export function createSoundFontPreload(parts) {
     markStep(win, 'SoundFont preload: audio context');
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
+    // The download holds the page's thread too, a little for each piece the web view hands over: it waits for the
+    // host's calls as the worklet's steps do.
+    await startGate?.wait();
     // The synthesizer's own load just below asks for the SoundFont again, so a failed prefetch costs only the head
     // start; it is told once all the same, as the second ask may well succeed and never say why the first failed.
     await engine.prefetchSoundFont?.().catch((error) => report('SoundFont prefetch', error));

@@ -83,6 +83,34 @@ test('calls one after another hold the waits until the budget is spent, then the
   await s.clock.advance(5);
 });
 
+test('a call that waited long is a long job of the host: the waits go without its answer, unless calls keep coming', async (t) => {
+  // quick: how long the quick calls around the long one go on (0: none)
+  for (const [name, quick, from, to] of [
+    ['alone', 0, 300, 330],
+    ['with quick calls for 600 ms', 600, 600, 640],
+  ]) {
+    await t.test(name, async () => {
+      const s = setup({ longMs: 300 });
+      s.send();
+      let calling = quick > 0;
+      const loop = async () => {
+        while (calling) {
+          const [id] = s.send();
+          await new Promise((resolve) => s.clock.setTimeout(resolve, 1));
+          s.answer(id);
+        }
+      };
+      loop();
+      const seen = s.waitAt();
+      if (quick) s.clock.setTimeout(() => (calling = false), quick);
+      await s.clock.advance(250);
+      assert.equal(seen.at, null, 'held while the call is young');
+      await s.clock.advance(500);
+      assert.ok(seen.at >= from && seen.at <= to, `went on at ${seen.at}`);
+    });
+  }
+});
+
 test('open lets a held wait go at once, and every later one', async () => {
   const s = setup();
   s.send();
