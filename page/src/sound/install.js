@@ -68,11 +68,17 @@ export function installSound(win) {
   let idle = null;
   const audio = createPreviewAudio(win, undefined, (ctx) => idle.watch(ctx));
   let shown = '';
-  const soundFont = createSoundFontSource(win, undefined, (done, total) => {
-    const text = loadingText(done, total);
-    if (text !== shown) ui.setStatus((shown = text));
-  });
   const startGate = createHostQuietGate(win);
+  // The download's ranges wait for the host's calls as the rest of the sound's start-up does.
+  const soundFont = createSoundFontSource(
+    win,
+    undefined,
+    (done, total) => {
+      const text = loadingText(done, total);
+      if (text !== shown) ui.setStatus((shown = text));
+    },
+    () => startGate.wait(),
+  );
   const engine = createSoundFontEngine({
     library: createWorkletLibrary(win),
     startGate,

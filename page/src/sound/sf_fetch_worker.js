@@ -4,10 +4,12 @@
 // only hears the head, a progress figure per percent and the end.
 //
 // The page and the worker talk in these messages:
-//   page → worker  { url }                 read this URL
+//   page → worker  { url, rangeBytes }     read this URL, in ranges of rangeBytes when given (and the server has them)
 //   worker → page  { head: true, total }   the answer came (total: its length, null when not said)
 //                  { missing: status } | { failed: text }   no body (an error status, a network error)
 //                  { progress: bytesRead }
+//                  { more: bytesRead }     a range is read: the next is asked once the page says
+//   page → worker  { go: true }            ask for the next range
 //   page → worker  { port } | { relay: true }   where the pieces go: the inbox port, or the page itself
 //   worker → page  { bytes } (relay only), then { ended: true, at, error?, port? } with the port handed back
 import { report } from '../core/report.js';
@@ -15,7 +17,7 @@ import { markStep } from '../core/step_marks.js';
 
 /** The worker's program; runs in the worker's global scope (`scope`), so it uses nothing from outside itself. */
 export function soundFontWorkerMain(scope) {
-  const read = { at: 0, told: 0, queue: [], end: null };
+  const read = { at: 0, told: 0, queue: [], end: null, go: null };
   let sink = null; // the inbox port, or the scope itself when the page relays
   const own = (view) =>
     view.byteOffset === 0 && view.byteLength === view.buffer.byteLength ? view.buffer : view.slice().buffer;
@@ -30,10 +32,18 @@ export function soundFontWorkerMain(scope) {
     scope.postMessage({ ended: true, at: read.at, error: read.end.error, port: port[0] }, port);
     sink = null;
   };
-  async function fetchBody(url) {
+  const totalOfRange = (res) => {
+    const m = /^bytes \d+-\d+\/(\d+)$/.exec(res.headers.get('content-range') ?? '');
+    return m ? Number(m[1]) : null;
+  };
+  async function fetchBody(url, rangeBytes) {
+    // The web view hands every piece of a body to the page's thread on its way to the worker, as fast as it comes: a
+    // body in ranges, each asked once the page says, lets the page hold the download back while it is busy.
+    const ask = (first, size) =>
+      scope.fetch(url, rangeBytes ? { headers: { Range: `bytes=${first}-${first + size - 1}` } } : undefined);
     let res;
     try {
-      res = await scope.fetch(url);
+      res = await ask(0, rangeBytes);
     } catch (error) {
       scope.postMessage({ failed: String(error?.message ?? error) });
       return;
@@ -42,24 +52,34 @@ export function soundFontWorkerMain(scope) {
       scope.postMessage({ missing: res?.status ?? 0 });
       return;
     }
+    const ranged = res.status === 206 && totalOfRange(res) !== null;
     const said = res.headers.get('content-length');
-    const total = said !== null && /^\d+$/.test(said) ? Number(said) : null;
+    const total = ranged ? totalOfRange(res) : said !== null && /^\d+$/.test(said) ? Number(said) : null;
     scope.postMessage({ head: true, total });
     // A figure per percent is all the status pill shows; without a length, one per MB.
     const step = total ? Math.max(1, Math.ceil(total / 100)) : 1 << 20;
     try {
-      const reader = res.body.getReader();
       for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        if (total !== null && read.at + value.byteLength > total) throw new Error(`SoundFont read failed: ${url}`);
-        read.at += value.byteLength;
-        read.queue.push(own(value));
-        if (read.at - read.told >= step) {
-          read.told = read.at;
-          scope.postMessage({ progress: read.at });
+        const reader = res.body.getReader();
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          if (total !== null && read.at + value.byteLength > total) throw new Error(`SoundFont read failed: ${url}`);
+          read.at += value.byteLength;
+          read.queue.push(own(value));
+          if (read.at - read.told >= step) {
+            read.told = read.at;
+            scope.postMessage({ progress: read.at });
+          }
+          flush();
         }
-        flush();
+        if (!ranged || read.at >= total) break;
+        await new Promise((resolve) => {
+          read.go = resolve;
+          scope.postMessage({ more: read.at });
+        });
+        res = await ask(read.at, Math.min(rangeBytes, total - read.at));
+        if (res?.status !== 206 || totalOfRange(res) !== total) throw new Error(`SoundFont read failed: ${url}`);
       }
       if (total !== null && read.at !== total) throw new Error(`SoundFont read failed: ${url}`);
       read.end = {};
@@ -71,7 +91,10 @@ export function soundFontWorkerMain(scope) {
   }
   scope.onmessage = ({ data }) => {
     if (typeof data?.url === 'string') {
-      fetchBody(data.url);
+      fetchBody(data.url, data.rangeBytes > 0 ? data.rangeBytes : 0);
+    } else if (data?.go) {
+      read.go?.();
+      read.go = null;
     } else if (data?.port || data?.relay) {
       sink = data.port ?? scope;
       flush();
@@ -83,6 +106,9 @@ export function soundFontWorkerMain(scope) {
 export function soundFontWorkerSource() {
   return `(${soundFontWorkerMain.toString()})(self);`;
 }
+
+/** The size of a range when the download is paced (see fetchInWorker). */
+export const RANGE_BYTES = 8 * 1024 * 1024;
 
 /** A failure of the worker itself (it could not start, or stopped), as opposed to the download it made. */
 export class WorkerFailure extends Error {}
@@ -120,9 +146,10 @@ const failing = (total, failure) => ({
  * itself). `deliver(port)` moves the pieces to `port` (or, when the port cannot go to the worker, relays them through
  * the page) and answers `{ port, rest }` once all came: the port back, and `rest`, a download of what is left when
  * the body broke off (from `resume(at, error)`), else null.
- * `onProgress(bytesRead, total)` follows the read.
+ * `onProgress(bytesRead, total)` follows the read. With `pace()` (a promise of the moment to go on), the body comes in
+ * ranges of RANGE_BYTES, the next asked once `pace()` resolved.
  */
-export function fetchInWorker(win, url, missing, onProgress, resume) {
+export function fetchInWorker(win, url, missing, onProgress, resume, pace = null) {
   const { worker, stop: done } = startWorker(win);
   let total = null;
   let delivering = null; // { resolve, reject, relay(bytes) } while the pieces go
@@ -168,6 +195,8 @@ export function fetchInWorker(win, url, missing, onProgress, resume) {
         reject(new Error(data.failed));
       } else if (data?.progress !== undefined) {
         onProgress(data.progress, total ?? 0);
+      } else if (data?.more !== undefined) {
+        Promise.resolve(pace?.()).then(() => worker.postMessage({ go: true }));
       } else if (data?.bytes instanceof ArrayBuffer) {
         delivering?.relay(data.bytes);
       } else if (data?.ended) {
@@ -176,6 +205,6 @@ export function fetchInWorker(win, url, missing, onProgress, resume) {
         delivering?.resolve(data);
       }
     };
-    worker.postMessage({ url });
+    worker.postMessage({ url, rangeBytes: pace ? RANGE_BYTES : 0 });
   });
 }

@@ -210,9 +210,10 @@ async function listenerUrl(win, path) {
  * worker, which hands it to the synthesizer without the page's thread; where no worker can be had (reported once),
  * the page reads it. A failed fetch through the listener is reported and the bytes (the rest of them, when it broke
  * off) come through the asset URL. `onProgress(bytesRead,
- * total)` follows the download.
+ * total)` follows the download; `pace()`, when given, is awaited before each range of the worker's read after the
+ * first (see fetchInWorker).
  */
-export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), onProgress = () => {}) {
+export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), onProgress = () => {}, pace = null) {
   let cached = null;
   let viaListener = null; // { url, fallback } once the listener gave a URL
   async function resolve() {
@@ -249,7 +250,7 @@ export function createSoundFontSource(win, fetchFn = (...a) => win.fetch(...a), 
         return inRanges(fallback, at);
       };
       try {
-        return await fetchInWorker(win, url, missing, onProgress, resume);
+        return await fetchInWorker(win, url, missing, onProgress, resume, pace);
       } catch (error) {
         if (!(error instanceof WorkerFailure)) return resume(0, error);
         report('SoundFont read in a worker', error);
