@@ -8,7 +8,6 @@ import { forgetSamples } from './state.js';
 import { effectiveEnd, envelopeTimes, kindFor, noteLevel, playbackRate, shouldUse, trackVolMul } from './note_math.js';
 import { connectLeadChain } from './lead_chain.js';
 import { audioOutlet } from '../core/audio_outlet.js';
-import { disconnectWhenEnded } from '../sound/nodes.js';
 import { report } from '../core/report.js';
 
 /**
@@ -121,9 +120,9 @@ export function createSfzEngine(deps) {
     const env = ctx.createGain();
     const g = env.gain;
     g.setValueAtTime(0, n.t0);
-    let made = [];
+    let letChainGo = null;
     if (n.lead) {
-      made = connectLeadChain(ctx, {
+      letChainGo = connectLeadChain(ctx, {
         src,
         env,
         t0: n.t0,
@@ -148,14 +147,19 @@ export function createSfzEngine(deps) {
       /* a destination of another context: the note still sounds, through the context's outlet */
       env.connect(audioOutlet(ctx));
     }
+    const letGo = () => {
+      for (const node of [src, env]) node.disconnect();
+      letChainGo?.();
+    };
     try {
       src.start(n.t0);
     } catch {
-      /* a source that cannot start leaves the note to the SoundFont */
+      /* a source that cannot start leaves the note to the SoundFont, and its nodes to nobody */
+      letGo();
       return false;
     }
     src.stop(endT + release + 0.03);
-    disconnectWhenEnded([src], [env, ...made]);
+    src.addEventListener('ended', letGo, { once: true });
     return true;
   }
 

@@ -9,12 +9,19 @@ import { createSfzState } from '../../src/sfz/state.js';
 import { createSfzEngine } from '../../src/sfz/engine.js';
 import { bendCents, sendAmount } from '../../src/sfz/lead_math.js';
 
-/** Plays one viewer note through the engine and answers the context and the note's nodes. */
-async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus = null } = {}) {
+const PLANS = {
+  lead: { idx: 0, name: 'Lead', isViewer: true, isDrums: false },
+  bass: { idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 },
+};
+
+/** An engine with a decoded sample for the lead and the bass, over a fake context (or the one given). */
+async function readyEngine({ sendBus = null, ctx = new FakeAudioContext() } = {}) {
   const clock = new FakeClock();
   const state = createSfzState();
   state.cfg.sax = { mode: 'reedmoor', prog: 'p.sfz' };
+  state.cfg.bass = { mode: 'lowbraid', prog: 'p.sfz' };
   state.dirs.sax = { kind: 'filelist' };
+  state.dirs.bass = { kind: 'filelist' };
   const engine = createSfzEngine({
     state,
     clock,
@@ -25,20 +32,52 @@ async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus 
     readText: async () => '<region> sample=s.wav pitch_keycenter=60',
     readBytes: async () => new ArrayBuffer(4),
   });
-  const ctx = new FakeAudioContext();
   ctx.decodeAudioData = async () => ({ duration: 2 });
-  await engine.loadPatch('sax');
-  const plan = { idx: 0, name: 'Lead', isViewer: true, isDrums: false };
-  engine.schedule(ctx, ctx.destination, 0, 0.1, 60, vel, plan, 0, null, null);
+  for (const kind of ['sax', 'bass']) await engine.loadPatch(kind);
+  for (const plan of Object.values(PLANS)) engine.schedule(ctx, ctx.destination, 0, 0.1, 60, 100, plan, 0, null, null);
   await clock.advance(1);
+  return { engine, ctx };
+}
+
+/** Plays one note (the viewer's by default) and answers the context and the nodes the note made or took. */
+async function playNote(ready, { leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, plan = PLANS.lead } = {}) {
+  const { engine, ctx } = ready;
   const before = ctx.nodes.length;
-  assert.equal(engine.schedule(ctx, ctx.destination, t0, t1, 60, vel, plan, 0, null, leadOpts), true);
+  const played = engine.schedule(ctx, ctx.destination, t0, t1, 60, vel, plan, 0, null, leadOpts);
   const nodes = ctx.nodes.slice(before);
-  const biquads = nodes.filter((n) => n.kind === 'biquad');
+  const src = nodes.find((n) => n.kind === 'buffer');
+  const env = src?.outputs.find((n) => n.kind === 'gain') ?? nodes.find((n) => n.kind === 'gain');
+  return { played, ctx, nodes, src, env };
+}
+
+/** The note's chain (what it made or took besides its source, envelope and send), in the order it was built. */
+const chainNodes = (nodes, note) =>
+  nodes.filter((n) => n.kind !== 'buffer' && n !== note.env && !note.env.outputs.includes(n));
+
+/** What a chain does for a note: each node's kind, wiring and parameters, automation since its last rewind. */
+function describeChain(chain, env) {
+  const since = (events) => events.slice(events.findLastIndex((e) => e[0] === 'cancel' && e[2] === 0) + 1);
+  return chain.map((node) => ({
+    kind: node.kind,
+    type: node.type,
+    outputs: node.outputs.map((o) => (o === env ? 'env' : chain.indexOf(o))),
+    params: Object.fromEntries(
+      Object.entries(node)
+        .filter(([, v]) => v && Array.isArray(v.events))
+        .map(([name, p]) => [name, { value: p.value, events: since(p.events) }]),
+    ),
+  }));
+}
+
+/** Plays one viewer note through the engine and answers the context and the note's nodes. */
+async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus = null } = {}) {
+  const note = await playNote(await readyEngine({ sendBus }), { leadOpts, vel, t0, t1 });
+  assert.equal(note.played, true);
+  const env = note.nodes.find((n) => n.kind === 'gain' && n.outputs.includes(note.ctx.destination));
+  const biquads = note.nodes.filter((n) => n.kind === 'biquad');
   const byType = (type, freq) =>
     biquads.find((b) => b.type === type && (freq === undefined || b.frequency.value === freq));
-  const env = nodes.find((n) => n.kind === 'gain' && n.outputs.includes(ctx.destination));
-  return { ctx, nodes, src: nodes.find((n) => n.kind === 'buffer'), env, byType };
+  return { ...note, env, byType };
 }
 
 test('the sample runs through the filters and the grit path into the envelope', async () => {
@@ -107,18 +146,89 @@ test('the echo send: from the envelope into the bus, at most 0.60', async () => 
   assert.deepEqual(send.gain.events, [['set', 0.6, 1]]);
 });
 
-test('a lead note keeps its nodes wired until its sample ends, then lets all of them go', async () => {
+test('a lead note keeps its nodes wired until its sample ends, then nothing of it hangs on the graph', async () => {
   const bus = new FakeAudioContext().createGain();
   const { ctx, nodes, src, env } = await leadNote({ sendBus: bus });
   const send = env.outputs.find((n) => n.outputs.includes(bus));
-  assert.ok(nodes.length > 10, 'the chain is made per note');
+  const chain = chainNodes(nodes, { env });
+  assert.equal(chain.length, 11, 'the first lead note builds its chain');
   assert.ok(!nodes.some((n) => n.disconnected), 'nothing is let go while the note sounds');
   ctx.end(src);
-  // Left connected, the chain would hang on the kept echo bus and the destination, and each note would add to the
-  // graph for as long as the piece plays.
+  // Left connected, the note would hang on the kept echo bus and the destination, and each note would add to the
+  // graph for as long as the piece plays. The chain itself is kept, off the graph, for the next note.
   assert.deepEqual(
-    nodes.filter((n) => !n.disconnected),
+    [src, env, send].map((n) => n.outputs),
+    [[], [], []],
+  );
+  assert.deepEqual(
+    chain.filter((n) => n.outputs.some((o) => !chain.includes(o))),
     [],
   );
-  assert.deepEqual([env.outputs, send.outputs], [[], []]);
+});
+
+test("a later lead note takes an ended note's chain, as built; a sounding note's chain is never shared", async () => {
+  const bus = new FakeAudioContext().createGain();
+  const ready = await readyEngine({ sendBus: bus });
+  // The first note moves every controller of the chain, ahead of and after its end.
+  const busy = {
+    ccOn: [
+      [1, 120],
+      [2, 110],
+      [74, 127],
+    ],
+    ccSchedule: [1, 2, 74].flatMap((cc) => [
+      { t: 1.2, cc, val: 30 },
+      { t: 2.5, cc, val: 90 },
+    ]),
+    pbOn: 12000,
+  };
+  const first = await playNote(ready, { leadOpts: busy, t0: 1, t1: 1.5, vel: 127 });
+  const chain = chainNodes(first.nodes, first);
+  const overlap = await playNote(ready, { t0: 1.4, t1: 1.9 });
+  assert.equal(chainNodes(overlap.nodes, overlap).length, 11, 'a note while the first sounds builds its own chain');
+  ready.ctx.end(overlap.src);
+  ready.ctx.end(first.src);
+
+  const plain = { ccOn: [[74, 40]], ccSchedule: [{ t: 3.2, cc: 1, val: 64 }] };
+  const later = await playNote(ready, { leadOpts: plain, t0: 3, t1: 3.6, vel: 90 });
+  assert.deepEqual(
+    later.nodes.map((n) => n.kind),
+    ['buffer', 'gain', 'gain'],
+    'only the source, the envelope and the send are new',
+  );
+  assert.equal(later.src.outputs[0], chain[0], 'the chain freed last is taken first');
+  const fresh = await playNote(await readyEngine({ sendBus: bus }), { leadOpts: plain, t0: 3, t1: 3.6, vel: 90 });
+  assert.deepEqual(describeChain(chain, later.env), describeChain(chainNodes(fresh.nodes, fresh), fresh.env));
+  assert.deepEqual(first.env.outputs, [], "the first note's envelope is off the graph");
+});
+
+test('a sampled note whose source cannot start goes to the SoundFont and leaves nothing wired', async (t) => {
+  for (const [name, plan] of Object.entries(PLANS)) {
+    await t.test(name, async () => {
+      const bus = new FakeAudioContext().createGain();
+      const ready = await readyEngine({ sendBus: bus });
+      const createBufferSource = ready.ctx.createBufferSource.bind(ready.ctx);
+      ready.ctx.createBufferSource = () => {
+        const src = createBufferSource();
+        src.start = () => {
+          throw new Error('InvalidStateError');
+        };
+        return src;
+      };
+      const { played, nodes } = await playNote(ready, { plan, leadOpts: { ccOn: [[1, 60]] } });
+      assert.equal(played, false);
+      assert.ok(nodes.length >= 2);
+      // Wired to the destination and the kept echo bus, the note's nodes would stay in the graph for good.
+      const chain = name === 'lead' ? chainNodes(nodes, { env: nodes[1] }) : [];
+      assert.deepEqual(
+        nodes.filter((n) => n.outputs.some((o) => !chain.includes(o))),
+        [],
+      );
+      // Its chain serves the next note.
+      ready.ctx.createBufferSource = createBufferSource;
+      const next = await playNote(ready, { plan });
+      assert.equal(next.played, true);
+      assert.equal(next.nodes.length, name === 'lead' ? 3 : 2);
+    });
+  }
 });
