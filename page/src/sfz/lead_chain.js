@@ -1,5 +1,5 @@
 // The lead saxophone's chain for a sampled note: filters for a brassier body, a parallel grit path, a short attack
-// transient and pitch scoop, the lead expression's controllers and bends, and a send into the player's echo bus.
+// transient and pitch scoop, the lead expression's controllers and bends, and the level of its send into the echo bus.
 // A note takes a chain from its context's free chains (or builds one) and gives it back once its sample has ended:
 // eleven nodes built for every note played stayed in the web view's memory long after the note, so a piece builds only
 // as many chains as it sounds at once. A failure leaves the source wired straight (or through what was built) to the
@@ -150,10 +150,9 @@ function applyExpression(n, note, a) {
 }
 
 /**
- * Wires `src` through a chain into `env` and shapes the note's rise. note: { src, env, t0, t1Eff, endT, attack, g0,
- * vel, leadOpts, sendBus }. The hold and the final fall stay with the caller. Answers the function that lets the note's
- * chain and echo send go, for the caller to call once the sample has ended (or did not start): left connected to the
- * kept echo bus, they would stay in the graph for good.
+ * Wires `src` through a chain into `env` and shapes the note's rise and its echo `send` (null for none). note: { src,
+ * env, send, t0, t1Eff, endT, attack, g0, vel, leadOpts }. The hold and the final fall stay with the caller. Answers
+ * the function that takes the chain off the note, for the caller to call once the sample has ended (or did not start).
  */
 export function connectLeadChain(ctx, note) {
   const { src, env, t0, g0 } = note;
@@ -189,16 +188,8 @@ export function connectLeadChain(ctx, note) {
       /* the expression is a colour: the note plays without the part that failed */
     }
   }
-  let send = null;
-  if (note.sendBus) {
-    safe(() => {
-      send = ctx.createGain();
-      send.gain.setValueAtTime(sendAmount(note), t0);
-      env.connect(send).connect(note.sendBus);
-    });
-  }
+  if (note.send) setAt(note.send.gain, sendAmount(note), t0);
   return () => {
-    send?.disconnect();
     // A chain that failed half-wired is not kept: a later note would find it in an unknown state.
     if (n && wired) giveBack(ctx, n);
     else if (n) for (const node of Object.values(n)) node.disconnect();

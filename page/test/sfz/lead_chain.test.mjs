@@ -39,32 +39,51 @@ async function readyEngine({ sendBus = null, ctx = new FakeAudioContext() } = {}
   return { engine, ctx };
 }
 
-/** Plays one note (the viewer's by default) and answers the context and the nodes the note made or took. */
+/** The gain a note's source reaches the destination through, and the echo send after it (or null). */
+function outsOf(src, dest) {
+  const seen = new Set();
+  const queue = [src];
+  while (queue.length) {
+    const node = queue.shift();
+    if (node.outputs.includes(dest)) return { env: node, send: node.outputs.find((o) => o !== dest) ?? null };
+    for (const next of node.outputs.filter((o) => !seen.has(o))) {
+      seen.add(next);
+      queue.push(next);
+    }
+  }
+  return null;
+}
+
+/** Plays one note (the viewer's by default) and answers the context, the nodes the note made, its envelope and send. */
 async function playNote(ready, { leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, plan = PLANS.lead } = {}) {
   const { engine, ctx } = ready;
   const before = ctx.nodes.length;
   const played = engine.schedule(ctx, ctx.destination, t0, t1, 60, vel, plan, 0, null, leadOpts);
   const nodes = ctx.nodes.slice(before);
   const src = nodes.find((n) => n.kind === 'buffer');
-  const env = src?.outputs.find((n) => n.kind === 'gain') ?? nodes.find((n) => n.kind === 'gain');
-  return { played, ctx, nodes, src, env };
+  // A source that did not start is off the graph: its envelope is then the one it made.
+  const made = nodes.find((n) => n.outputs.includes(ctx.destination));
+  const outs = outsOf(src, ctx.destination) ?? { env: made, send: made?.outputs.find((o) => o !== ctx.destination) };
+  return { played, ctx, nodes, src, ...outs };
 }
 
-/** The note's chain (what it made or took besides its source, envelope and send), in the order it was built. */
-const chainNodes = (nodes, note) =>
-  nodes.filter((n) => n.kind !== 'buffer' && n !== note.env && !note.env.outputs.includes(n));
+/** A lead note's chain: what its source runs through before its envelope, in the order it was built. */
+const chainNodes = (nodes, note) => nodes.filter((n) => n.kind !== 'buffer' && n !== note.env && n !== note.send);
+/** The nodes that feed `node`. */
+const feeding = (ctx, node) => ctx.nodes.filter((n) => n.outputs.includes(node));
 
-/** What a chain does for a note: each node's kind, wiring and parameters, automation since its last rewind. */
-function describeChain(chain, env) {
+/** What nodes do for a note: each one's kind, wiring and parameters, with the automation since its last rewind. */
+function describe(nodes, bus) {
   const since = (events) => events.slice(events.findLastIndex((e) => e[0] === 'cancel' && e[2] === 0) + 1);
-  return chain.map((node) => ({
+  const name = (o) => (o === bus ? 'bus' : o.kind === 'destination' ? 'destination' : nodes.indexOf(o));
+  return nodes.map((node) => ({
     kind: node.kind,
     type: node.type,
-    outputs: node.outputs.map((o) => (o === env ? 'env' : chain.indexOf(o))),
+    outputs: node.outputs.map(name),
     params: Object.fromEntries(
       Object.entries(node)
         .filter(([, v]) => v && Array.isArray(v.events))
-        .map(([name, p]) => [name, { value: p.value, events: since(p.events) }]),
+        .map(([key, p]) => [key, { value: p.value, events: since(p.events) }]),
     ),
   }));
 }
@@ -73,11 +92,10 @@ function describeChain(chain, env) {
 async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus = null } = {}) {
   const note = await playNote(await readyEngine({ sendBus }), { leadOpts, vel, t0, t1 });
   assert.equal(note.played, true);
-  const env = note.nodes.find((n) => n.kind === 'gain' && n.outputs.includes(note.ctx.destination));
   const biquads = note.nodes.filter((n) => n.kind === 'biquad');
   const byType = (type, freq) =>
     biquads.find((b) => b.type === type && (freq === undefined || b.frequency.value === freq));
-  return { ...note, env, byType };
+  return { ...note, byType };
 }
 
 test('the sample runs through the filters and the grit path into the envelope', async () => {
@@ -146,27 +164,26 @@ test('the echo send: from the envelope into the bus, at most 0.60', async () => 
   assert.deepEqual(send.gain.events, [['set', 0.6, 1]]);
 });
 
-test('a lead note keeps its nodes wired until its sample ends, then nothing of it hangs on the graph', async () => {
+test('a lead note keeps its nodes wired until its sample ends; then its source and chain leave the graph', async () => {
   const bus = new FakeAudioContext().createGain();
-  const { ctx, nodes, src, env } = await leadNote({ sendBus: bus });
-  const send = env.outputs.find((n) => n.outputs.includes(bus));
-  const chain = chainNodes(nodes, { env });
+  const { ctx, nodes, src, env, send } = await leadNote({ sendBus: bus });
+  const chain = chainNodes(nodes, { env, send });
   assert.equal(chain.length, 11, 'the first lead note builds its chain');
+  assert.deepEqual([env.outputs, send.outputs], [[ctx.destination, send], [bus]]);
   assert.ok(!nodes.some((n) => n.disconnected), 'nothing is let go while the note sounds');
   ctx.end(src);
-  // Left connected, the note would hang on the kept echo bus and the destination, and each note would add to the
-  // graph for as long as the piece plays. The chain itself is kept, off the graph, for the next note.
-  assert.deepEqual(
-    [src, env, send].map((n) => n.outputs),
-    [[], [], []],
-  );
+  // Left connected, every note's source and chain would hang on the kept echo bus and the destination and add to the
+  // graph for as long as the piece plays. The chain is kept off the graph, the envelope and send silent (nothing
+  // feeds them), for the next note.
+  assert.deepEqual(src.outputs, []);
   assert.deepEqual(
     chain.filter((n) => n.outputs.some((o) => !chain.includes(o))),
     [],
   );
+  assert.deepEqual(feeding(ctx, env), []);
 });
 
-test("a later lead note takes an ended note's chain, as built; a sounding note's chain is never shared", async () => {
+test("a later note takes an ended note's chain, envelope and send, as built; a sounding note's are never shared", async () => {
   const bus = new FakeAudioContext().createGain();
   const ready = await readyEngine({ sendBus: bus });
   // The first note moves every controller of the chain, ahead of and after its end.
@@ -183,9 +200,8 @@ test("a later lead note takes an ended note's chain, as built; a sounding note's
     pbOn: 12000,
   };
   const first = await playNote(ready, { leadOpts: busy, t0: 1, t1: 1.5, vel: 127 });
-  const chain = chainNodes(first.nodes, first);
   const overlap = await playNote(ready, { t0: 1.4, t1: 1.9 });
-  assert.equal(chainNodes(overlap.nodes, overlap).length, 11, 'a note while the first sounds builds its own chain');
+  assert.equal(overlap.nodes.length, 14, 'a note while the first sounds builds its own chain, envelope and send');
   ready.ctx.end(overlap.src);
   ready.ctx.end(first.src);
 
@@ -193,16 +209,20 @@ test("a later lead note takes an ended note's chain, as built; a sounding note's
   const later = await playNote(ready, { leadOpts: plain, t0: 3, t1: 3.6, vel: 90 });
   assert.deepEqual(
     later.nodes.map((n) => n.kind),
-    ['buffer', 'gain', 'gain'],
-    'only the source, the envelope and the send are new',
+    ['buffer'],
+    'only the source is new',
   );
-  assert.equal(later.src.outputs[0], chain[0], 'the chain freed last is taken first');
+  const taken = [...chainNodes(first.nodes, first), first.env, first.send];
+  assert.deepEqual(
+    [later.src.outputs[0], later.env, later.send],
+    [taken[0], first.env, first.send],
+    'last freed first',
+  );
   const fresh = await playNote(await readyEngine({ sendBus: bus }), { leadOpts: plain, t0: 3, t1: 3.6, vel: 90 });
-  assert.deepEqual(describeChain(chain, later.env), describeChain(chainNodes(fresh.nodes, fresh), fresh.env));
-  assert.deepEqual(first.env.outputs, [], "the first note's envelope is off the graph");
+  assert.deepEqual(describe(taken, bus), describe([...chainNodes(fresh.nodes, fresh), fresh.env, fresh.send], bus));
 });
 
-test('a sampled note whose source cannot start goes to the SoundFont and leaves nothing wired', async (t) => {
+test('a sampled note whose source cannot start goes to the SoundFont and leaves nothing wired to it', async (t) => {
   for (const [name, plan] of Object.entries(PLANS)) {
     await t.test(name, async () => {
       const bus = new FakeAudioContext().createGain();
@@ -215,20 +235,17 @@ test('a sampled note whose source cannot start goes to the SoundFont and leaves 
         };
         return src;
       };
-      const { played, nodes } = await playNote(ready, { plan, leadOpts: { ccOn: [[1, 60]] } });
+      const { played, src, env, send, nodes } = await playNote(ready, { plan, leadOpts: { ccOn: [[1, 60]] } });
       assert.equal(played, false);
-      assert.ok(nodes.length >= 2);
-      // Wired to the destination and the kept echo bus, the note's nodes would stay in the graph for good.
-      const chain = name === 'lead' ? chainNodes(nodes, { env: nodes[1] }) : [];
-      assert.deepEqual(
-        nodes.filter((n) => n.outputs.some((o) => !chain.includes(o))),
-        [],
-      );
-      // Its chain serves the next note.
+      // A source and chain wired to the destination and the kept echo bus would stay in the graph for good.
+      assert.deepEqual(src.outputs, []);
+      assert.deepEqual(feeding(ready.ctx, env), []);
+      assert.deepEqual(send?.outputs ?? [bus], [bus]);
+      assert.equal(nodes.length, name === 'lead' ? 14 : 2);
+      // Its nodes serve the next note.
       ready.ctx.createBufferSource = createBufferSource;
       const next = await playNote(ready, { plan });
-      assert.equal(next.played, true);
-      assert.equal(next.nodes.length, name === 'lead' ? 3 : 2);
+      assert.deepEqual([next.played, next.nodes.length, next.env], [true, 1, env]);
     });
   }
 });
