@@ -80,14 +80,16 @@ test('the Advanced Voices window shows the three pack voices Ready', async () =>
   assert.deepEqual(errors, []);
 });
 
+// A track of each pack's voice: its plan, channel and a note.
+const PLANS = {
+  sax: [{ idx: 0, name: 'Lead', isViewer: true, isDrums: false, mainProg: 65 }, 0, 69],
+  bass: [{ idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 }, 1, 45],
+  drums: [{ idx: 2, name: 'Drums', isViewer: false, isDrums: true, mainProg: 0 }, 9, 36],
+};
+
 test('a note rendered through each pack sounds at its pitch and is silent after its release', async () => {
-  const results = await page.evaluate(async () => {
+  const results = await page.evaluate(async (plans) => {
     const rate = 44100;
-    const plans = {
-      sax: [{ idx: 0, name: 'Lead', isViewer: true, isDrums: false, mainProg: 65 }, 0, 69],
-      bass: [{ idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 }, 1, 45],
-      drums: [{ idx: 2, name: 'Drums', isViewer: false, isDrums: true, mainProg: 0 }, 9, 36],
-    };
     const out = {};
     for (const [kind, [plan, ch, note]] of Object.entries(plans)) {
       const ctx = new OfflineAudioContext(1, rate * 1.5, rate);
@@ -119,7 +121,7 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
       out[kind] = { first, second, during: rms(0.2, 0.5), after: rms(0.9, 1.4), f0: rate / lag };
     }
     return out;
-  });
+  }, PLANS);
   assert.ok(!results.stuck, JSON.stringify(results));
   const pitch = { sax: 440, bass: 110, drums: 60 };
   for (const [kind, r] of Object.entries(results)) {
@@ -133,12 +135,9 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
 });
 
 test("a note on an ended note's chain and envelope sounds as a note on new ones", async () => {
-  const results = await page.evaluate(async () => {
+  const results = await page.evaluate(async ({ sax, bass }) => {
     const rate = 44100;
-    const plans = {
-      sax: [{ idx: 0, name: 'Lead', isViewer: true, isDrums: false, mainProg: 65 }, 0, 69],
-      bass: [{ idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 }, 1, 45],
-    };
+    const plans = { sax, bass };
     // The first note moves every controller of the lead's chain; the later one plays a plain line.
     const busy = {
       ccOn: [
@@ -193,7 +192,7 @@ test("a note on an ended note's chain and envelope sounds as a note on new ones"
       out[kind] = { ...reused, d: undefined, freshMade: fresh.made, peak, diff };
     }
     return out;
-  });
+  }, PLANS);
   for (const [kind, r] of Object.entries(results)) {
     const text = `${kind}: ${JSON.stringify(r)}`;
     assert.deepEqual([r.first, r.second], [true, true], text);
