@@ -1,8 +1,10 @@
 // What the page's thread and its bridge calls do while the page starts (bench/bridge/start_trace.sh). Records, by
 // wall-clock time: every call the page sends to the host and its answer (the bridge's own events), the page thread's
 // holds (a 5 ms timer that came late by more than HOLD_MS), and marks of the start-up steps (audio context, worklet
-// modules, workers, fetches, the SoundFont pill, the Home picture changes, the SoundFont loaded). Then it times the
-// starting round trips as bench/bridge does (page_roundtrip.js) and reports the slow groups with the rest.
+// modules, workers, fetches, the SoundFont pill, the Home picture changes, the SoundFont loaded) with the page's own
+// marks of its steps (the start gate, the SoundFont's worker, inbox and preload: "tv ..." on the performance
+// timeline, see page/src/core/step_marks.js). Then it times the starting round trips as bench/bridge does
+// (page_roundtrip.js) and reports the slow groups with the rest.
 const HOLD_MS = 25;
 (() => {
   const now = () => performance.timeOrigin + performance.now();
@@ -109,10 +111,13 @@ const HOLD_MS = 25;
       mark('starting round trips');
       const starting = await window.tvTimeRoundTrips(greet, window.tvBenchRounds ?? 5000, { keepGroups: true });
       mark('starting round trips: over');
-      starting.slowGroups = starting.groups
-        .filter(([, mean]) => mean > 3 * starting.medianMs)
-        .map(([t, mean]) => [t + performance.timeOrigin, mean]);
-      delete starting.groups;
+      starting.groups = starting.groups.map(([t, mean]) => [t + performance.timeOrigin, mean]);
+      for (const entry of performance.getEntriesByType('mark')) {
+        if (entry.name.startsWith('tv ')) {
+          trace.marks.push([entry.name.slice(3), performance.timeOrigin + entry.startTime]);
+        }
+      }
+      trace.marks.sort((a, b) => a[1] - b[1]);
       tvReport('starting', starting);
       tvReport('trace', trace);
       tvDone();

@@ -44,7 +44,9 @@ for h, d in holds:
     if d < listed:
         continue
     near = [m for m, t in trace["marks"] if h - 1000 <= t <= h + d and not m.startswith("pill Loading… ")]
-    print(f"    {h - t0:7.0f} {d:6.0f}  {'; '.join(near)}")
+    pill = [m for m, t in trace["marks"] if t <= h + d and m.startswith("pill ")][-1:]
+    loading = f" [{pill[0][5:]}]" if pill and pill[0].startswith("pill Loading… ") else ""
+    print(f"    {h - t0:7.0f} {d:6.0f}  {'; '.join(near)}{loading}")
 print("  the start-up steps' own calls on the page's thread (start, ms held until the call gave the thread back):")
 starts = {}
 for m, t in trace["marks"]:
@@ -62,6 +64,33 @@ for m, t in trace["marks"]:
     if not m.startswith("pill Loading… ") or m.endswith("0%"):
         print(f"    {t - t0:7.0f}  {m}")
 print(f"  starting round trips: median {starting['medianMs']:.2f} ms, p99 {starting['p99Ms']:.2f} ms; groups over 3x the median:")
-for t, mean in starting["slowGroups"]:
-    print(f"    {t - t0:7.0f} {mean:6.1f}  held {held(t, t + 25 * mean):5.0f}")
+groups = starting["groups"]
+for t, mean in groups:
+    if mean > 3 * starting["medianMs"]:
+        print(f"    {t - t0:7.0f} {mean:6.1f}  held {held(t, t + 25 * mean):5.0f}")
+# The groups by what the SoundFont's start-up was doing when they began.
+steps = [("before the audio context", "SoundFont preload: audio context"), ("the worklet's set-up", "SoundFont inbox open"),
+         ("the SoundFont's delivery", "SoundFont inbox: loaded by the synthesizer"), ("the warm-up", "SoundFont preload: ready"),
+         ("after", None)]
+at = {m: t for m, t in reversed(trace["marks"])}
+begun = -float("inf")
+print("  the groups by the SoundFont's step: count, median and p99 of their means (ms)")
+for name, until in steps:
+    end = at.get(until, float("inf")) if until else float("inf")
+    means = sorted(mean for t, mean in groups if begun <= t < end)
+    begun = max(begun, end)
+    if means:
+        q = lambda f: means[min(len(means) - 1, int(f * len(means)))]
+        print(f"    {name:28s} {len(means):4d} {q(0.5):6.2f} {q(0.99):6.2f}")
+# What of the page's thread's holds fell within the timed groups, by the SoundFont's step they came in.
+if groups:
+    first, last = groups[0][0], groups[-1][0] + 25 * groups[-1][1]
+    print(f"  holds within the timed groups ({first - t0:.0f} to {last - t0:.0f} ms), by the SoundFont's step: count, ms")
+    begun = -float("inf")
+    for name, until in steps:
+        end = at.get(until, float("inf")) if until else float("inf")
+        inside = [min(last, h + d) - max(first, h) for h, d in holds if begun <= h < end and h + d > first and h < last]
+        begun = max(begun, end)
+        if inside:
+            print(f"    {name:28s} {len(inside):4d} {sum(inside):6.0f}")
 PY

@@ -91,6 +91,7 @@ export function installSound(win) {
     log: (tag, err) => logSoundFailure(tag, err, win),
     resume: (ctx) => resumeAudio(win, ctx),
     startGate,
+    win,
   });
   bindAudioQuiet(win, (ctx, on) => engine.quiet(ctx, on));
   idle = bindAudioIdle(

@@ -11,6 +11,7 @@
 //   page → worker  { port } | { relay: true }   where the pieces go: the inbox port, or the page itself
 //   worker → page  { bytes } (relay only), then { ended: true, at, error?, port? } with the port handed back
 import { report } from '../core/report.js';
+import { markStep } from '../core/step_marks.js';
 
 /** The worker's program; runs in the worker's global scope (`scope`), so it uses nothing from outside itself. */
 export function soundFontWorkerMain(scope) {
@@ -156,6 +157,7 @@ export function fetchInWorker(win, url, missing, onProgress, resume) {
     };
     worker.onmessage = ({ data }) => {
       if (data?.head) {
+        markStep(win, 'SoundFont worker: head');
         total = data.total ?? null;
         resolve({ total, deliver });
       } else if (data?.missing !== undefined) {
@@ -169,6 +171,7 @@ export function fetchInWorker(win, url, missing, onProgress, resume) {
       } else if (data?.bytes instanceof ArrayBuffer) {
         delivering?.relay(data.bytes);
       } else if (data?.ended) {
+        markStep(win, 'SoundFont worker: body read');
         done();
         delivering?.resolve(data);
       }

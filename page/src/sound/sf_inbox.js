@@ -2,6 +2,8 @@
 // to the worklet as it comes, so that the page's thread never builds or copies the whole file: the worklet joins the
 // pieces and loads them into its synthesizer. The pieces go through a port of their own, handed to the worklet with
 // the synthesizer's `callFunction`; the worklet answers `{ id }` (the loaded SoundFont) or `{ error }` on that port.
+import { markStep } from '../core/step_marks.js';
+
 /** The function the worklet's global scope offers to the synthesizer's `callFunction`. */
 export const INBOX_FUNCTION = 'tvSoundFontInbox';
 
@@ -116,6 +118,7 @@ export async function loadSoundFontInPieces(win, synth, { total, pieces, deliver
   let port = port1;
   try {
     await synth.callFunction(INBOX_FUNCTION, { port: port2, total });
+    markStep(win, 'SoundFont inbox open');
     try {
       let rest = pieces;
       if (deliver) {
@@ -133,7 +136,9 @@ export async function loadSoundFontInPieces(win, synth, { total, pieces, deliver
       port.onmessage = (event) => resolve(event.data ?? {});
     });
     port.postMessage({ end: true });
+    markStep(win, 'SoundFont inbox: all pieces in');
     const { id, error } = await answer;
+    markStep(win, 'SoundFont inbox: loaded by the synthesizer');
     if (error !== undefined) throw new Error(error);
     return id;
   } finally {

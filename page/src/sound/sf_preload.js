@@ -4,6 +4,7 @@ import { synthCall } from './synth_calls.js';
 import { SF_BASE_GAIN } from './sf_records.js';
 import { describeError, reportToLog } from '../core/page_log.js';
 import { report } from '../core/report.js';
+import { markStep } from '../core/step_marks.js';
 
 export const PRELOAD_TIMEOUT_MS = 3500;
 
@@ -23,9 +24,11 @@ export const WARM_VELOCITIES = [18, 88];
 
 /** parts: engine, audio (preview audio), ui {setStatus, setPlayEnabled}, clock, log(tag, err) (logSoundFailure when
  * not given), resume(ctx) (the window's, from audio_quiet.js), startGate {wait()} (optional: the preload starts, and
- * its worklet set-up goes on, when the host's calls give way; see core/host_quiet.js). */
+ * its worklet set-up goes on, when the host's calls give way; see core/host_quiet.js), win (optional: the window whose
+ * timeline gets the steps' marks, see core/step_marks.js). */
 export function createSoundFontPreload(parts) {
   const { engine, audio, ui, clock, resume = resumeIfSuspended, log = logSoundFailure, startGate = null } = parts;
+  const { win = null } = parts;
   const sleep = (ms) => new Promise((resolve) => clock.setTimeout(resolve, ms));
   const status = { loadedOnce: false, inFlight: null };
 
@@ -54,16 +57,23 @@ export function createSoundFontPreload(parts) {
     // Creating an audio context can hold the page for a second: the download starts after it, while the synthesizer
     // starts. A body arriving while the page is held piles up in the web view, which then hands the page the whole
     // pile at once, in one long task.
+    markStep(win, 'SoundFont preload: audio context');
     const ctx = audio.ensure();
     if (!ctx) throw new Error('Audio context unavailable');
+    // The download holds the page's thread too, a little for each piece the web view hands over: it waits for the
+    // host's calls as the worklet's steps do.
+    await startGate?.wait();
     // The synthesizer's own load just below asks for the SoundFont again, so a failed prefetch costs only the head
     // start; it is told once all the same, as the second ask may well succeed and never say why the first failed.
     await engine.prefetchSoundFont?.().catch((error) => report('SoundFont prefetch', error));
     await resume(ctx);
     const setupsBefore = engine.setups();
+    markStep(win, 'SoundFont preload: synthesizer');
     const rec = await engine.previewEnsure(ctx, audio.destination(ctx), { background: true });
+    markStep(win, 'SoundFont preload: warm-up');
     // Playback set up while the synthesizer was still loading: no warm-up, whose muted gain would silence it.
     if (engine.setups() - setupsBefore <= 1) await warm(rec.synth);
+    markStep(win, 'SoundFont preload: ready');
     status.loadedOnce = true;
   }
 

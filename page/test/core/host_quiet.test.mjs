@@ -23,7 +23,19 @@ function setup(options = {}) {
     gate.wait().then(() => (seen.at = clock.now));
     return seen;
   };
-  return { clock, gate, send, answer, waitAt };
+  // Calls one after another, each answered 1 ms after it was sent, until the answer says stop.
+  const callOneAfterAnother = () => {
+    let calling = true;
+    (async () => {
+      while (calling) {
+        const [id] = send();
+        await new Promise((resolve) => clock.setTimeout(resolve, 1));
+        answer(id);
+      }
+    })();
+    return () => (calling = false);
+  };
+  return { clock, gate, send, answer, waitAt, callOneAfterAnother };
 }
 
 test('a wait goes on once no call waits for its answer and the bridge was quiet for a moment', async (t) => {
@@ -60,15 +72,7 @@ test('a wait goes on once no call waits for its answer and the bridge was quiet 
 
 test('calls one after another hold the waits until the budget is spent, then the gate stays open', async () => {
   const s = setup();
-  let calling = true;
-  const loop = async () => {
-    while (calling) {
-      const [id] = s.send();
-      await new Promise((resolve) => s.clock.setTimeout(resolve, 1));
-      s.answer(id);
-    }
-  };
-  loop();
+  const stop = s.callOneAfterAnother();
   const first = s.waitAt();
   await s.clock.advance(600);
   assert.equal(first.at, null);
@@ -79,8 +83,27 @@ test('calls one after another hold the waits until the budget is spent, then the
   const later = s.waitAt();
   await flushMicrotasks();
   assert.equal(later.at, s.clock.now, 'open for good, calls or not');
-  calling = false;
+  stop();
   await s.clock.advance(5);
+});
+
+test('a call that waited long is a long job of the host: the waits go without its answer, unless calls keep coming', async (t) => {
+  // quick: how long the quick calls around the long one go on (0: none)
+  for (const [name, quick, from, to] of [
+    ['alone', 0, 300, 330],
+    ['with quick calls for 600 ms', 600, 600, 640],
+  ]) {
+    await t.test(name, async () => {
+      const s = setup({ longMs: 300 });
+      s.send();
+      if (quick) s.clock.setTimeout(s.callOneAfterAnother(), quick);
+      const seen = s.waitAt();
+      await s.clock.advance(250);
+      assert.equal(seen.at, null, 'held while the call is young');
+      await s.clock.advance(500);
+      assert.ok(seen.at >= from && seen.at <= to, `went on at ${seen.at}`);
+    });
+  }
 });
 
 test('open lets a held wait go at once, and every later one', async () => {

@@ -214,7 +214,13 @@ test('preload', async (t) => {
         }),
       );
     const answer = (id) => s.win.dispatchEvent(new s.win.CustomEvent(HOST_ANSWER_EVENT, { detail: `${id},null` }));
-    const gate = createHostQuietGate(s.win, { clock: s.clock, now: () => s.clock.now, quietMs: 30, budgetMs: 60000 });
+    const gate = createHostQuietGate(s.win, {
+      clock: s.clock,
+      now: () => s.clock.now,
+      quietMs: 30,
+      longMs: 60000,
+      budgetMs: 60000,
+    });
     const steps = [];
     let synth = null;
     const library = {
