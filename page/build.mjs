@@ -1,8 +1,8 @@
 // Bundles the page into page/dist: index.html, assets/head.js (the head script, a classic script that runs
 // before the body exists), assets/index.js (the main script) and its chunks, assets/index.css, the film and images.
 import { build } from 'esbuild';
-import { cpSync, existsSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { cpSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { libraryModuleSource } from '../tools/scales/scale_library.mjs';
 
@@ -19,6 +19,22 @@ const generated = {
   },
 };
 
+/** The chunks the main script imports statically, directly or through each other, as paths below dist. */
+function firstChunks(metafile) {
+  const below = (path) => relative(dist, resolve(path)).split(sep).join('/');
+  const outputs = new Map(Object.entries(metafile.outputs).map(([path, out]) => [below(path), out]));
+  const found = new Set();
+  const visit = (path) => {
+    for (const { path: next, kind } of outputs.get(path)?.imports ?? []) {
+      if (kind !== 'import-statement' || found.has(below(next))) continue;
+      found.add(below(next));
+      visit(below(next));
+    }
+  };
+  visit('assets/index.js');
+  return [...found].sort();
+}
+
 rmSync(dist, { recursive: true, force: true });
 mkdirSync(join(dist, 'assets'), { recursive: true });
 
@@ -31,8 +47,9 @@ await build({
   minify,
   logLevel: 'warning',
 });
-// The main script; what it imports only when asked (the PDF library) goes to assets/chunks/, loaded then.
-await build({
+// The main script; what it imports only when asked (the PDF library, the areas later.js installs after the first
+// paint) goes to assets/chunks/, loaded then. Modules both share sit in chunks the main script imports.
+const main = await build({
   entryPoints: { index: join(root, 'src/main.js') },
   bundle: true,
   splitting: true,
@@ -43,6 +60,7 @@ await build({
   plugins: [generated],
   minify,
   sourcemap: false,
+  metafile: true,
   logLevel: 'warning',
 });
 await build({
@@ -53,7 +71,12 @@ await build({
   logLevel: 'warning',
   loader: { '.png': 'dataurl', '.webp': 'dataurl' },
 });
-cpSync(join(root, 'index.html'), join(dist, 'index.html'));
+// The chunks the main script imports are named in the page's head, so that they are fetched beside the main script
+// rather than one round after it, once it has been read.
+const page = readFileSync(join(root, 'index.html'), 'utf8');
+const links = firstChunks(main.metafile).map((path) => `  <link rel="modulepreload" href="/${path}">\n`);
+if (!page.includes('</head>')) throw new Error('index.html has no </head>');
+writeFileSync(join(dist, 'index.html'), page.replace('</head>', `${links.join('')}</head>`));
 // Pictures the page names by their /assets/ path (the loader film).
 for (const name of readdirSync(join(root, 'styles/film'))) {
   cpSync(join(root, 'styles/film', name), join(dist, 'assets', name));

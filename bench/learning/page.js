@@ -31,6 +31,8 @@ function holdMeter() {
 (async () => {
   await wait(() => window.__tvInitialRestorePromise);
   await window.__tvInitialRestorePromise;
+  // The generator and the learning are installed after the page's first paint.
+  await wait(() => typeof window.tvOpenAiBacking === 'function' && typeof window.tvOpenStyleLearning === 'function');
   document.getElementById('busyOverlay')?.remove();
   window.tvOpenStyleLearning();
   const family = document.getElementById('tvMidiTargetFamilySelect');

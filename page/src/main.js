@@ -1,6 +1,8 @@
-// The page's entry: every area's module is imported from here, in page order.
+// The page's entry: every area's module is imported from here, in page order, but for the areas opened only from
+// Home's tiles and menus, which later.js installs after the first paint.
 import { bootPage } from './boot/index.js';
 import './core/index.js';
+import { giveLaterAreas } from './core/later_areas.js';
 // Translations, the page's own dialogs and the debug log first: every later area may write a text, ask a question
 // or add a line to the log.
 import './i18n/index.js';
@@ -24,8 +26,6 @@ import './frame/index.js';
 import './midifile/index.js';
 // Recent pieces: identity, store, byte cache and the loader of stored pieces.
 import './home/index.js';
-// The backing-track generator: the Jam Generation dialog, Generate and the generated song's loading and mix.
-import './generator/index.js';
 // The scale library, scale practice and the Scales page.
 import './scales/index.js';
 // The Help & Tips view.
@@ -34,9 +34,9 @@ import './help/index.js';
 import './live/index.js';
 // Practice tools: A-B loop, metronome, count-down, zoom policy, key pulses, timing cues.
 import './practice/index.js';
-// The generator's feedback learning and the MIDI style learning.
-import './learning/index.js';
 // Page-wide policies last: the theme, keep-alive, Validate hiding and the player's trace points.
 import './policies/index.js';
 
 bootPage(window);
+// The generator and the learning (later.js) load after the first paint, or when a Home tile asks for them first.
+giveLaterAreas(window, () => import('./later.js'));

@@ -50,6 +50,8 @@ const song = () => ({
 (async () => {
   await wait(() => window.__tvInitialRestorePromise);
   await window.__tvInitialRestorePromise;
+  // The generator and the learning are installed after the page's first paint.
+  await wait(() => typeof window.tvOpenAiBacking === 'function' && typeof window.tvOpenStyleLearning === 'function');
   $('busyOverlay')?.remove();
   let field = null;
   await tvStep('opened', async () => {

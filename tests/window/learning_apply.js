@@ -10,6 +10,8 @@ const $ = (id) => document.getElementById(id);
 (async () => {
   await wait(() => window.__tvInitialRestorePromise);
   await window.__tvInitialRestorePromise;
+  // The generator and the learning are installed after the page's first paint.
+  await wait(() => typeof window.tvOpenAiBacking === 'function' && typeof window.tvOpenStyleLearning === 'function');
   $('busyOverlay')?.remove();
   await tvStep('learned', async () => {
     const answer = await window.__HOST__.core.invoke('tv_analyze_midi_folder', { folderPath: window.tvTestFolder });

@@ -11,6 +11,8 @@ const status = () => $('tvMidiStyleStatus')?.textContent ?? '';
 (async () => {
   await wait(() => window.__tvInitialRestorePromise);
   await window.__tvInitialRestorePromise;
+  // The generator and the learning are installed after the page's first paint.
+  await wait(() => typeof window.tvOpenAiBacking === 'function' && typeof window.tvOpenStyleLearning === 'function');
   $('busyOverlay')?.remove();
   tvReport('directoryInput', 'webkitdirectory' in document.createElement('input'));
   await tvStep('indexed', async () => {

@@ -10,6 +10,8 @@ const fbOpen = () => $('aiFbModal')?.getAttribute('aria-hidden') === 'false' && 
 (async () => {
   await wait(() => window.__tvInitialRestorePromise);
   await window.__tvInitialRestorePromise;
+  // The generator and the learning are installed after the page's first paint.
+  await wait(() => typeof window.tvOpenAiBacking === 'function' && typeof window.tvOpenStyleLearning === 'function');
   $('busyOverlay')?.remove();
   await tvStep('generated', async () => {
     window.tvOpenAiBacking('home');

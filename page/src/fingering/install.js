@@ -1,6 +1,6 @@
 // The fingering chart on the page: its window-level names, all bound here, and its start-up.
 import { attempt, attemptAsync } from '../core/report.js';
-import { onDomReady } from '../core/startup.js';
+import { onDomReady, onWindowLoad } from '../core/startup.js';
 import { byId } from '../core/dom.js';
 import { bindAll, bindState } from '../core/surface.js';
 import { refreshGridNoteLabel, renderNotesGrid } from '../core/notes_grid.js';
@@ -101,6 +101,9 @@ export function installFingering(win) {
   attempt('install: setImageMaker', () => {
     setImageMaker(() => new win.Image());
     installPicturePostProcessing(win, () => updateBgLayer(win));
+  });
+  // The chart's pictures are fetched once the page has loaded: the first screen shows none of them.
+  onWindowLoad(win, () => {
     reloadBackground();
     reloadMasks();
   });

@@ -10,7 +10,7 @@ import { showViewerHelpTips } from '../help/help_view.js';
 import { applyDescSplit } from './desc_split.js';
 import { burst, fitWrapper, scheduleFit } from './fit.js';
 import { installGlow } from './glow.js';
-import { openAiBacking } from '../generator/dialog/wiring.js';
+import { openGenerator } from '../views/navigation.js';
 
 export const WORDMARK = {
   dark: 'html_embedded_images/home_wordmark_dark.svg',
@@ -18,15 +18,10 @@ export const WORDMARK = {
 };
 const SCREEN_WATCH_MS = 350;
 
-/** Opens the Jam Generation dialog as Home's opener: the next Generate rolls no extra idea, the old status goes. */
-export function openJamGenerator(win) {
-  openAiBacking(win, 'home');
-}
-
 /** Openers bound while the page is parsed (the import, Scales, Fingering and Vezezo Dori tiles have theirs). */
 export function bindTiles(win) {
   byId(win, 'homeAboutBtn')?.addEventListener('click', () => showViewerHelpTips(win));
-  byId(win, 'homeAiBackingBtn')?.addEventListener('click', () => openJamGenerator(win));
+  byId(win, 'homeAiBackingBtn')?.addEventListener('click', () => openGenerator(win, 'home'));
 }
 
 export function syncWordmark(win) {

@@ -240,15 +240,17 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
   }
 
   async function showFirst() {
+    // The pictures wait for the page's load: a picture loading before it holds the load back.
+    if (win.document.readyState !== 'complete') {
+      await new Promise((resolve) => win.addEventListener('load', resolve, { once: true }));
+    }
     const pic = queue.next();
     if (!pic) return false;
     put(0, pic, await prepare(pic));
     st.layers[0].classList.add('is-visible');
     st.layers[1]?.classList.remove('is-visible');
     st.visible = 0;
-    // The picture after the first waits for the page's load: a picture loading before it holds the load back.
-    if (win.document.readyState === 'complete') prepareNext();
-    else win.addEventListener('load', () => prepareNext(), { once: true });
+    prepareNext();
     return true;
   }
 

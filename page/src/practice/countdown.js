@@ -12,6 +12,7 @@ import { countdownOverlay } from './countdown_overlay.js';
 import { restartRun } from '../playback/stop.js';
 import { showSeek } from '../playback/seek.js';
 import { wakeAudio } from '../sound/audio_idle.js';
+import { disconnectWhenEnded } from '../sound/nodes.js';
 import { setStatus } from '../core/status.js';
 import { resetTransportToStart } from '../playback/stop.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
@@ -57,6 +58,7 @@ export function createAutoPlay(win) {
     gain.connect(audioOutlet(ctx));
     osc.start(now);
     osc.stop(now + 0.035);
+    disconnectWhenEnded([osc], [gain]);
   }
 
   async function readyChain(shared) {
@@ -125,6 +127,7 @@ export function createAutoPlay(win) {
     gain.connect(audioOutlet(ctx));
     osc.start(now);
     osc.stop(now + stopSec);
+    disconnectWhenEnded([osc], [gain]);
   }
 
   async function countDown() {

@@ -4,6 +4,7 @@ import { audioOutlet } from '../core/audio_outlet.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { wakeThen } from '../sound/audio_idle.js';
+import { disconnectWhenEnded } from '../sound/nodes.js';
 import {
   SWING_DEG,
   beatIntervalMs,
@@ -68,6 +69,7 @@ export function createMetronome(win) {
     gain.connect(audioOutlet(ctx));
     osc.start(now);
     osc.stop(now + 0.07);
+    disconnectWhenEnded([osc], [gain]);
   }
 
   function tick() {

@@ -7,8 +7,7 @@ import { createDecodeQueue } from './decode_queue.js';
 import { forgetSamples } from './state.js';
 import { effectiveEnd, envelopeTimes, kindFor, noteLevel, playbackRate, shouldUse, trackVolMul } from './note_math.js';
 import { connectLeadChain } from './lead_chain.js';
-import { audioOutlet } from '../core/audio_outlet.js';
-import { disconnectWhenEnded } from '../sound/nodes.js';
+import { giveNoteOutBack, takeNoteOut } from './note_outs.js';
 import { report } from '../core/report.js';
 
 /**
@@ -118,14 +117,15 @@ export function createSfzEngine(deps) {
     const src = ctx.createBufferSource();
     src.buffer = n.buffer;
     src.playbackRate.setValueAtTime(n.rate, n.t0);
-    const env = ctx.createGain();
-    const g = env.gain;
+    const out = takeNoteOut(ctx, destNode, n.lead ? deps.sendBus() : null);
+    const g = out.env.gain;
     g.setValueAtTime(0, n.t0);
-    let made = [];
+    let letChainGo = null;
     if (n.lead) {
-      made = connectLeadChain(ctx, {
+      letChainGo = connectLeadChain(ctx, {
         src,
-        env,
+        env: out.env,
+        send: out.send,
         t0: n.t0,
         t1Eff: n.t1Eff,
         endT,
@@ -134,28 +134,27 @@ export function createSfzEngine(deps) {
         g0: n.g0,
         vel: n.vel,
         leadOpts: n.leadOpts,
-        sendBus: deps.sendBus(),
       });
     } else {
-      src.connect(env);
+      src.connect(out.env);
       g.linearRampToValueAtTime(n.g0, n.t0 + attack);
     }
     g.setValueAtTime(n.g0, endT);
     g.linearRampToValueAtTime(0, endT + release);
-    try {
-      env.connect(destNode);
-    } catch {
-      /* a destination of another context: the note still sounds, through the context's outlet */
-      env.connect(audioOutlet(ctx));
-    }
+    const letGo = () => {
+      src.disconnect();
+      letChainGo?.();
+      giveNoteOutBack(ctx, out);
+    };
     try {
       src.start(n.t0);
     } catch {
-      /* a source that cannot start leaves the note to the SoundFont */
+      /* a source that cannot start leaves the note to the SoundFont, and its nodes to later notes */
+      letGo();
       return false;
     }
     src.stop(endT + release + 0.03);
-    disconnectWhenEnded([src], [env, ...made]);
+    src.addEventListener('ended', letGo, { once: true });
     return true;
   }
 

@@ -1,7 +1,9 @@
 // The lead saxophone's chain for a sampled note: filters for a brassier body, a parallel grit path, a short attack
-// transient and pitch scoop, the lead expression's controllers and bends, and a send into the player's echo bus.
-// Every node is made per note and disconnected once its sample has ended; a failure leaves the source wired straight
-// (or through what was built) to the envelope.
+// transient and pitch scoop, the lead expression's controllers and bends, and the level of its send into the echo bus.
+// A note takes a chain from its context's free chains (or builds one) and gives it back once its sample has ended:
+// eleven nodes built for every note played stayed in the web view's memory long after the note, so a piece builds only
+// as many chains as it sounds at once. A failure leaves the source wired straight (or through what was built) to the
+// envelope.
 import { clamp } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { makeFilter as filter, makeGain as gainNode, makeShaper } from '../sound/nodes.js';
@@ -23,21 +25,71 @@ const safe = (fn) => attempt('sampled lead chain', fn);
 const setAt = (param, v, t) => safe(() => param.setValueAtTime(v, t));
 const rampTo = (param, v, t) => safe(() => param.linearRampToValueAtTime(v, t));
 
+// The chain's nodes as built: filters [type, frequency, Q] (their gain starts at 0 dB) and gains.
+const FILTERS = {
+  hp: ['highpass', 180, 0.65],
+  presence: ['peaking', 2450, 2.2],
+  body: ['peaking', 980, 1.1],
+  bite: ['peaking', 3350, 3.4],
+  air: ['highshelf', 5600, undefined],
+  lp: ['lowpass', 6200, 0.3],
+  band: ['bandpass', 2600, 2.8],
+};
+const GAINS = { gritIn: 1, drive: 1.45, gritMix: 0 };
+// Free chains kept per context: more than a lead line sounds at once (a note, the previous one's release and the
+// notes handed over ahead), fewer than a phrase.
+const KEEP_FREE = 6;
+const freeByContext = new WeakMap();
+
 function build(ctx) {
-  const n = {
-    hp: filter(ctx, 'highpass', 180, 0.65),
-    presence: filter(ctx, 'peaking', 2450, 2.2),
-    body: filter(ctx, 'peaking', 980, 1.1),
-    bite: filter(ctx, 'peaking', 3350, 3.4),
-    air: filter(ctx, 'highshelf', 5600),
-    lp: filter(ctx, 'lowpass', 6200, 0.3),
-    band: filter(ctx, 'bandpass', 2600, 2.8),
-    gritIn: gainNode(ctx, 1),
-    drive: gainNode(ctx, 1.45),
-    shaper: makeShaper(ctx, sfzGritCurve(), '2x'),
-    gritMix: gainNode(ctx, 0),
-  };
+  const n = {};
+  for (const [key, [type, freq, q]] of Object.entries(FILTERS)) n[key] = filter(ctx, type, freq, q);
+  n.gritIn = gainNode(ctx, GAINS.gritIn);
+  n.drive = gainNode(ctx, GAINS.drive);
+  n.shaper = makeShaper(ctx, sfzGritCurve(), '2x');
+  n.gritMix = gainNode(ctx, GAINS.gritMix);
+  n.hp.connect(n.presence).connect(n.body).connect(n.bite).connect(n.air).connect(n.lp);
+  n.hp.connect(n.band).connect(n.gritIn).connect(n.drive).connect(n.shaper).connect(n.gritMix);
   return n;
+}
+
+/** A free chain back to its values as built: the previous note's automation is dropped. */
+function rewind(n) {
+  const reset = (param, value) => {
+    param.cancelScheduledValues(0);
+    param.value = value;
+  };
+  for (const [key, [, freq, q]] of Object.entries(FILTERS)) {
+    reset(n[key].frequency, freq);
+    reset(n[key].gain, 0);
+    if (q !== undefined) reset(n[key].Q, q);
+  }
+  for (const [key, value] of Object.entries(GAINS)) reset(n[key].gain, value);
+}
+
+function takeChain(ctx) {
+  const free = freeByContext.get(ctx);
+  while (free?.length) {
+    const n = free.pop();
+    const rewound = attempt('sampled lead chain reuse', () => {
+      rewind(n);
+      return true;
+    });
+    if (rewound) return n;
+  }
+  return build(ctx);
+}
+
+/** Takes the chain off its note (its source has ended) and keeps it for the next one, or lets it go. */
+function giveBack(ctx, n) {
+  let free = freeByContext.get(ctx);
+  if (!free) {
+    free = [];
+    freeByContext.set(ctx, free);
+  }
+  const keep = free.length < KEEP_FREE;
+  for (const node of keep ? [n.lp, n.gritMix] : Object.values(n)) node.disconnect();
+  if (keep) free.push(n);
 }
 
 /** What controllers 1, 2 and 74 move, as linear ramps ending at `tt`. */
@@ -98,19 +150,21 @@ function applyExpression(n, note, a) {
 }
 
 /**
- * Wires `src` through the chain into `env` and shapes the note's rise. note: { src, env, t0, t1Eff, endT, attack, g0,
- * vel, leadOpts, sendBus }. The hold and the final fall stay with the caller. Answers the nodes it made, for the caller
- * to disconnect once the sample has ended (a node left connected to the kept echo bus stays in the graph for good).
+ * Wires `src` through a chain into `env` and shapes the note's rise and its echo `send` (null for none). note: { src,
+ * env, send, t0, t1Eff, endT, attack, g0, vel, leadOpts }. The hold and the final fall stay with the caller. Answers
+ * the function that takes the chain off the note, for the caller to call once the sample has ended (or did not start).
  */
 export function connectLeadChain(ctx, note) {
   const { src, env, t0, g0 } = note;
   const a = leadAmounts(note);
   let n = null;
+  let wired = false;
   try {
-    n = build(ctx);
+    n = takeChain(ctx);
     src.connect(n.hp);
-    n.hp.connect(n.presence).connect(n.body).connect(n.bite).connect(n.air).connect(n.lp).connect(env);
-    n.hp.connect(n.band).connect(n.gritIn).connect(n.drive).connect(n.shaper).connect(n.gritMix).connect(env);
+    n.lp.connect(env);
+    n.gritMix.connect(env);
+    wired = true;
   } catch {
     /* without the chain the sample goes straight to the envelope */
     if (!n) safe(() => src.connect(env));
@@ -134,14 +188,10 @@ export function connectLeadChain(ctx, note) {
       /* the expression is a colour: the note plays without the part that failed */
     }
   }
-  const made = n ? Object.values(n) : [];
-  if (note.sendBus) {
-    safe(() => {
-      const send = ctx.createGain();
-      made.push(send);
-      send.gain.setValueAtTime(sendAmount(note), t0);
-      env.connect(send).connect(note.sendBus);
-    });
-  }
-  return made;
+  if (note.send) setAt(note.send.gain, sendAmount(note), t0);
+  return () => {
+    // A chain that failed half-wired is not kept: a later note would find it in an unknown state.
+    if (n && wired) giveBack(ctx, n);
+    else if (n) for (const node of Object.values(n)) node.disconnect();
+  };
 }

@@ -7,6 +7,7 @@ import { modeSwitchShown } from './visibility.js';
 import {
   cleanImportMidiMenuAfterErase,
   notesInMemory,
+  openGenerator,
   showCarnettoFromHome,
   stopAllPlayback,
   updateTopScalesBtn,
@@ -14,7 +15,6 @@ import {
 import { applyDockPreset } from '../frame/dock_presets.js';
 import { eraseSequenceNow } from '../core/navigation.js';
 import { pausePlayer } from '../playback/play_button.js';
-import { openAiBacking } from '../generator/dialog/wiring.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
 const ASK_SCALES = 'A sequence is currently in memory. Clear it and go to Scales?';
@@ -35,7 +35,7 @@ function goHome(win) {
     if (!reopenAi) return;
     win.requestAnimationFrame(() => {
       win.__tvGoHomeOpenAiBacking = 0;
-      attempt('reopen the generator', () => openAiBacking(win));
+      openGenerator(win);
     });
   };
   if (!notesInMemory(win)) return land();

@@ -2,7 +2,8 @@
 // of the loaded notes; the stop of everything that sounds; the top-bar buttons that lead back.
 import { setSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
+import { laterAreas } from '../core/later_areas.js';
 import { call } from '../core/surface.js';
 import { topButtons } from './visibility.js';
 import { askConfirm } from '../core/ask.js';
@@ -148,6 +149,20 @@ export function showViewerHome(win) {
   }
   for (const id of ['carnettoBackdrop', 'metroPopup', 'metroBackdrop']) hide(byId(win, id));
   refreshTopButtonsSoon(win);
+}
+
+/**
+ * Opens the Jam Generation dialog (`origin` 'home': as Home's opener, the next Generate rolls no extra idea). The
+ * generator loads after the first paint; asked before that, the dialog opens once it is there.
+ */
+export async function openGenerator(win, origin) {
+  if (!(await laterAreas(win))) return; // the failed load has been reported
+  try {
+    const { openAiBacking } = await import('../generator/dialog/wiring.js');
+    openAiBacking(win, origin);
+  } catch (error) {
+    report('opening the Jam Generator', error);
+  }
 }
 
 export function showViewerScales(win) {

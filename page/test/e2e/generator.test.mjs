@@ -79,6 +79,44 @@ test('the Home tile and Menu > Tools > Jam Generator open the dialog afresh', as
   await page.close();
 });
 
+test('the Home tile clicked before the generator has loaded opens the dialog once it has, and Generate works', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.addInitScript(() => localStorage.setItem('tv_ai_manual_seed', '1'));
+  // The generator and the learning come after the first paint, in the chunk of later.js: held back here until the
+  // tile has been clicked.
+  const laterChunk = /\/assets\/chunks\/later-[^/]+\.js$/;
+  let release;
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
+  let asked = 0;
+  await page.route(laterChunk, async (route) => {
+    asked += 1;
+    await held;
+    await route.continue();
+  });
+  const requested = page.waitForRequest(laterChunk);
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-tv-booted="1"]');
+  await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
+  await page.click('#homeAiBackingBtn');
+  await requested;
+  const early = await page.evaluate(() => ({
+    bound: typeof window.tvOpenAiBacking,
+    dialog: document.getElementById('aiMidiModal').style.display,
+  }));
+  assert.deepEqual(early, { bound: 'undefined', dialog: 'none' });
+  release();
+  await page.waitForSelector('#aiMidiModal', { state: 'visible' });
+  assert.equal(await page.evaluate(() => typeof window.tvOpenStyleLearning), 'function');
+  await generate(page, 'bossa nova in F, 8 bars', '7');
+  assert.equal(asked, 1, 'the page asked for the later areas once');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('type a prompt, Generate: tiles that play, in the recents; Again! and the same song once more', async () => {
   const { page, errors } = await openPage();
   await page.evaluate(() => window.tvOpenAiBacking('home'));

@@ -80,14 +80,16 @@ test('the Advanced Voices window shows the three pack voices Ready', async () =>
   assert.deepEqual(errors, []);
 });
 
+// A track of each pack's voice: its plan, channel and a note.
+const PLANS = {
+  sax: [{ idx: 0, name: 'Lead', isViewer: true, isDrums: false, mainProg: 65 }, 0, 69],
+  bass: [{ idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 }, 1, 45],
+  drums: [{ idx: 2, name: 'Drums', isViewer: false, isDrums: true, mainProg: 0 }, 9, 36],
+};
+
 test('a note rendered through each pack sounds at its pitch and is silent after its release', async () => {
-  const results = await page.evaluate(async () => {
+  const results = await page.evaluate(async (plans) => {
     const rate = 44100;
-    const plans = {
-      sax: [{ idx: 0, name: 'Lead', isViewer: true, isDrums: false, mainProg: 65 }, 0, 69],
-      bass: [{ idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 }, 1, 45],
-      drums: [{ idx: 2, name: 'Drums', isViewer: false, isDrums: true, mainProg: 0 }, 9, 36],
-    };
     const out = {};
     for (const [kind, [plan, ch, note]] of Object.entries(plans)) {
       const ctx = new OfflineAudioContext(1, rate * 1.5, rate);
@@ -119,7 +121,7 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
       out[kind] = { first, second, during: rms(0.2, 0.5), after: rms(0.9, 1.4), f0: rate / lag };
     }
     return out;
-  });
+  }, PLANS);
   assert.ok(!results.stuck, JSON.stringify(results));
   const pitch = { sax: 440, bass: 110, drums: 60 };
   for (const [kind, r] of Object.entries(results)) {
@@ -128,6 +130,77 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
     assert.ok(r.during > 0.01, `${kind} audible: ${JSON.stringify(r)}`);
     assert.ok(Math.abs(r.f0 - pitch[kind]) / pitch[kind] < 0.04, `${kind} at ${pitch[kind]} Hz: ${JSON.stringify(r)}`);
     assert.ok(r.after < 1e-4, `${kind} silent after its release: ${JSON.stringify(r)}`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+test("a note on an ended note's chain and envelope sounds as a note on new ones", async () => {
+  const results = await page.evaluate(async ({ sax, bass }) => {
+    const rate = 44100;
+    const plans = { sax, bass };
+    // The first note moves every controller of the lead's chain; the later one plays a plain line.
+    const busy = {
+      ccOn: [
+        [1, 120],
+        [2, 110],
+        [74, 127],
+      ],
+      ccSchedule: [1, 2, 74].map((cc) => ({ t: 0.4, cc, val: 30 })),
+      pbOn: 12000,
+    };
+    const plain = { ccOn: [[74, 40]], ccSchedule: [{ t: 1.8, cc: 1, val: 64 }] };
+    const st = window.__tvSfz;
+    /** Renders the later note (1.6 s to 2.1 s) on a context, after the first one has played and ended, or alone. */
+    async function render(kind, [plan, ch, note], afterFirst) {
+      const ctx = new OfflineAudioContext(1, rate * 3, rate);
+      const play = (t0, t1, opts) =>
+        window.__tvSfzSchedule(ctx, ctx.destination, t0, t1, note, 100, plan, ch, null, opts);
+      play(0.05, 0.1, null);
+      while (st.buffers[kind].size === 0 && (st.prefetch[kind].size > 0 || st.decodeQ.length > 0)) {
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      const made = { nodes: 0 };
+      for (const name of ['createGain', 'createBiquadFilter', 'createWaveShaper']) {
+        const create = ctx[name].bind(ctx);
+        ctx[name] = () => {
+          made.nodes += 1;
+          return create();
+        };
+      }
+      const sources = [];
+      const createSource = ctx.createBufferSource.bind(ctx);
+      ctx.createBufferSource = () => sources[sources.push(createSource()) - 1];
+      const first = afterFirst ? play(0.1, 0.6, busy) : null;
+      const ended = first && new Promise((resolve) => sources[0].addEventListener('ended', resolve));
+      let second = null;
+      ctx.suspend(1.5).then(async () => {
+        await ended;
+        made.nodes = 0;
+        second = play(1.6, 2.1, plain);
+        made.later = made.nodes;
+        ctx.resume();
+      });
+      const d = (await ctx.startRendering()).getChannelData(0).slice(1.5 * rate);
+      return { first, second, made: made.later, d };
+    }
+    const out = {};
+    for (const [kind, plan] of Object.entries(plans)) {
+      const reused = await render(kind, plan, true);
+      const fresh = await render(kind, plan, false);
+      const peak = Math.max(...fresh.d.map(Math.abs));
+      const diff = Math.max(...fresh.d.map((x, i) => Math.abs(x - reused.d[i])));
+      out[kind] = { ...reused, d: undefined, freshMade: fresh.made, peak, diff };
+    }
+    return out;
+  }, PLANS);
+  for (const [kind, r] of Object.entries(results)) {
+    const text = `${kind}: ${JSON.stringify(r)}`;
+    assert.deepEqual([r.first, r.second], [true, true], text);
+    assert.equal(r.made, 0, `${kind}: the later note makes only its source: ${text}`);
+    assert.ok(r.freshMade > 0, text);
+    assert.ok(r.peak > 0.01, `${kind} audible: ${text}`);
+    // What the reused filters still hold of the first note is far below hearing: within -80 dB of the note's peak.
+    assert.ok(r.diff < 1e-4 * r.peak, `${kind} sounds the same: ${text}`);
   }
   assert.deepEqual(errors, []);
 });

@@ -72,11 +72,16 @@ class FakeImage {
   }
 }
 
-function rotatorPage(t) {
+/** A Home card and its rotator, on a page that has loaded (the pictures wait for the load) unless `loaded` is false. */
+function rotatorPage(t, { loaded = true } = {}) {
   const page = createPageWindow({
     body: '<div id="viewerHome"><div id="qsTilesCard"></div></div><div id="viewerScales" style="display:none"></div><div id="canvasWrap"></div>',
   });
   t.after(() => page.close());
+  if (loaded) {
+    page.domContentLoaded();
+    page.load();
+  }
   const { win } = page;
   win.Image = FakeImage;
   let hidden = false;
@@ -145,9 +150,9 @@ test('timing: a change every 7 s on Home; the Scales view and a hidden document 
   assert.notEqual(shownId(), third, 'the loop resumes');
 });
 
-test('before the page has loaded only the first picture is fetched; the next one waits for the load', async (t) => {
+test('before the page has loaded no picture is fetched; the first and the next come once it has', async (t) => {
   FakeImage.loads = true;
-  const page = rotatorPage(t);
+  const page = rotatorPage(t, { loaded: false });
   const fetched = [];
   page.win.Image = class extends FakeImage {
     set src(v) {
@@ -158,11 +163,13 @@ test('before the page has loaded only the first picture is fetched; the next one
   page.domContentLoaded();
   page.rot.sync();
   await page.step(0);
-  assert.equal(fetched.length, 1, 'the shown picture only: a picture in flight holds the load back');
+  assert.deepEqual(fetched, [], 'a picture in flight holds the load back');
+  assert.equal(page.shownId(), undefined);
   page.load();
   await page.step(0);
-  assert.equal(fetched.length, 2, 'the next picture once the page has loaded');
+  assert.equal(fetched.length, 2, 'the shown picture and the next one');
   assert.notEqual(fetched[1], fetched[0]);
+  assert.equal(page.shownId(), page.win.document.querySelector('.tvQsBgRotLayer').dataset.bgId);
 });
 
 test('a picture not decoded within 350 ms is still switched in then', async (t) => {
@@ -348,6 +355,8 @@ test('the same picture twice in a row (across two cycles) stays on the layer it 
     body: '<div id="viewerHome"><div id="qsTilesCard"></div></div><div id="viewerScales" style="display:none"></div>',
   });
   t.after(() => page.close());
+  page.domContentLoaded();
+  page.load();
   const { win } = page;
   win.Image = FakeImage;
   withCanvas(win, { draws: true });

@@ -104,6 +104,16 @@ test('Validate of an imported piece: Ready, then 3-2-1 at 650 ms and Play! for 7
     clicks.map((c) => c.frequency.value),
     [1020, 1020, 1020, 1450],
   );
+  // The clicks and the warm-up blip let their nodes go once sounded: on the context's outlet they would stay in the
+  // audio graph with every count-down after them.
+  const sounded = [...clicks, ...p.ctx.nodes.filter((n) => n.kind === 'oscillator' && n.frequency.value === 440)];
+  const gains = sounded.map((osc) => osc.outputs[0]);
+  assert.equal(sounded.length, 5);
+  for (const osc of sounded) p.ctx.end(osc);
+  assert.deepEqual(
+    [...sounded, ...gains].filter((n) => n.outputs.length > 0),
+    [],
+  );
   p.close();
 });
 

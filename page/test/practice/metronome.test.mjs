@@ -78,6 +78,25 @@ test('the metronome ticks at the app tempo and speed, the first beat accented, a
   p.close();
 });
 
+test('a click lets its nodes go once it has sounded', async () => {
+  const p = metroPage();
+  p.toggle();
+  await p.clock.advance(1000);
+  p.toggle();
+  const [ctx] = p.made;
+  const outlet = audioOutlet(ctx);
+  const clicks = p.clicks();
+  const gains = clicks.map((osc) => osc.outputs[0]);
+  assert.ok(clicks.length >= 2 && gains.every((g) => g.outputs.includes(outlet)), 'each click sounds to the outlet');
+  for (const osc of clicks) ctx.end(osc);
+  // Left on the context's outlet, every click of a practice session would stay in the audio graph.
+  assert.deepEqual(
+    [...clicks, ...gains].filter((n) => n.outputs.length > 0),
+    [],
+  );
+  p.close();
+});
+
 test("a click on a context the page suspended while idle sounds once the context's output is back", async () => {
   const p = metroPage();
   p.toggle();

@@ -9,12 +9,19 @@ import { createSfzState } from '../../src/sfz/state.js';
 import { createSfzEngine } from '../../src/sfz/engine.js';
 import { bendCents, sendAmount } from '../../src/sfz/lead_math.js';
 
-/** Plays one viewer note through the engine and answers the context and the note's nodes. */
-async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus = null } = {}) {
+const PLANS = {
+  lead: { idx: 0, name: 'Lead', isViewer: true, isDrums: false },
+  bass: { idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 },
+};
+
+/** An engine with a decoded sample for the lead and the bass, over a fake context (or the one given). */
+async function readyEngine({ sendBus = null, ctx = new FakeAudioContext() } = {}) {
   const clock = new FakeClock();
   const state = createSfzState();
   state.cfg.sax = { mode: 'reedmoor', prog: 'p.sfz' };
+  state.cfg.bass = { mode: 'lowbraid', prog: 'p.sfz' };
   state.dirs.sax = { kind: 'filelist' };
+  state.dirs.bass = { kind: 'filelist' };
   const engine = createSfzEngine({
     state,
     clock,
@@ -25,20 +32,70 @@ async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus 
     readText: async () => '<region> sample=s.wav pitch_keycenter=60',
     readBytes: async () => new ArrayBuffer(4),
   });
-  const ctx = new FakeAudioContext();
   ctx.decodeAudioData = async () => ({ duration: 2 });
-  await engine.loadPatch('sax');
-  const plan = { idx: 0, name: 'Lead', isViewer: true, isDrums: false };
-  engine.schedule(ctx, ctx.destination, 0, 0.1, 60, vel, plan, 0, null, null);
+  for (const kind of ['sax', 'bass']) await engine.loadPatch(kind);
+  for (const plan of Object.values(PLANS)) engine.schedule(ctx, ctx.destination, 0, 0.1, 60, 100, plan, 0, null, null);
   await clock.advance(1);
+  return { engine, ctx };
+}
+
+/** The gain a note's source reaches the destination through, and the echo send after it (or null). */
+function outsOf(src, dest) {
+  const seen = new Set();
+  const queue = [src];
+  while (queue.length) {
+    const node = queue.shift();
+    if (node.outputs.includes(dest)) return { env: node, send: node.outputs.find((o) => o !== dest) ?? null };
+    for (const next of node.outputs.filter((o) => !seen.has(o))) {
+      seen.add(next);
+      queue.push(next);
+    }
+  }
+  return null;
+}
+
+/** Plays one note (the viewer's by default) and answers the context, the nodes the note made, its envelope and send. */
+async function playNote(ready, { leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, plan = PLANS.lead } = {}) {
+  const { engine, ctx } = ready;
   const before = ctx.nodes.length;
-  assert.equal(engine.schedule(ctx, ctx.destination, t0, t1, 60, vel, plan, 0, null, leadOpts), true);
+  const played = engine.schedule(ctx, ctx.destination, t0, t1, 60, vel, plan, 0, null, leadOpts);
   const nodes = ctx.nodes.slice(before);
-  const biquads = nodes.filter((n) => n.kind === 'biquad');
+  const src = nodes.find((n) => n.kind === 'buffer');
+  // A source that did not start is off the graph: its envelope is then the one it made.
+  const made = nodes.find((n) => n.outputs.includes(ctx.destination));
+  const outs = outsOf(src, ctx.destination) ?? { env: made, send: made?.outputs.find((o) => o !== ctx.destination) };
+  return { played, ctx, nodes, src, ...outs };
+}
+
+/** A lead note's chain: what its source runs through before its envelope, in the order it was built. */
+const chainNodes = (nodes, note) => nodes.filter((n) => n.kind !== 'buffer' && n !== note.env && n !== note.send);
+/** The nodes that feed `node`. */
+const feeding = (ctx, node) => ctx.nodes.filter((n) => n.outputs.includes(node));
+
+/** What nodes do for a note: each one's kind, wiring and parameters, with the automation since its last rewind. */
+function describe(nodes, bus) {
+  const since = (events) => events.slice(events.findLastIndex((e) => e[0] === 'cancel' && e[2] === 0) + 1);
+  const name = (o) => (o === bus ? 'bus' : o.kind === 'destination' ? 'destination' : nodes.indexOf(o));
+  return nodes.map((node) => ({
+    kind: node.kind,
+    type: node.type,
+    outputs: node.outputs.map(name),
+    params: Object.fromEntries(
+      Object.entries(node)
+        .filter(([, v]) => v && Array.isArray(v.events))
+        .map(([key, p]) => [key, { value: p.value, events: since(p.events) }]),
+    ),
+  }));
+}
+
+/** Plays one viewer note through the engine and answers the context and the note's nodes. */
+async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus = null } = {}) {
+  const note = await playNote(await readyEngine({ sendBus }), { leadOpts, vel, t0, t1 });
+  assert.equal(note.played, true);
+  const biquads = note.nodes.filter((n) => n.kind === 'biquad');
   const byType = (type, freq) =>
     biquads.find((b) => b.type === type && (freq === undefined || b.frequency.value === freq));
-  const env = nodes.find((n) => n.kind === 'gain' && n.outputs.includes(ctx.destination));
-  return { ctx, nodes, src: nodes.find((n) => n.kind === 'buffer'), env, byType };
+  return { ...note, byType };
 }
 
 test('the sample runs through the filters and the grit path into the envelope', async () => {
@@ -107,18 +164,88 @@ test('the echo send: from the envelope into the bus, at most 0.60', async () => 
   assert.deepEqual(send.gain.events, [['set', 0.6, 1]]);
 });
 
-test('a lead note keeps its nodes wired until its sample ends, then lets all of them go', async () => {
+test('a lead note keeps its nodes wired until its sample ends; then its source and chain leave the graph', async () => {
   const bus = new FakeAudioContext().createGain();
-  const { ctx, nodes, src, env } = await leadNote({ sendBus: bus });
-  const send = env.outputs.find((n) => n.outputs.includes(bus));
-  assert.ok(nodes.length > 10, 'the chain is made per note');
+  const { ctx, nodes, src, env, send } = await leadNote({ sendBus: bus });
+  const chain = chainNodes(nodes, { env, send });
+  assert.equal(chain.length, 11, 'the first lead note builds its chain');
+  assert.deepEqual([env.outputs, send.outputs], [[ctx.destination, send], [bus]]);
   assert.ok(!nodes.some((n) => n.disconnected), 'nothing is let go while the note sounds');
   ctx.end(src);
-  // Left connected, the chain would hang on the kept echo bus and the destination, and each note would add to the
-  // graph for as long as the piece plays.
+  // Left connected, every note's source and chain would hang on the kept echo bus and the destination and add to the
+  // graph for as long as the piece plays. The chain is kept off the graph, the envelope and send silent (nothing
+  // feeds them), for the next note.
+  assert.deepEqual(src.outputs, []);
   assert.deepEqual(
-    nodes.filter((n) => !n.disconnected),
+    chain.filter((n) => n.outputs.some((o) => !chain.includes(o))),
     [],
   );
-  assert.deepEqual([env.outputs, send.outputs], [[], []]);
+  assert.deepEqual(feeding(ctx, env), []);
+});
+
+test("a later note takes an ended note's chain, envelope and send, as built; a sounding note's are never shared", async () => {
+  const bus = new FakeAudioContext().createGain();
+  const ready = await readyEngine({ sendBus: bus });
+  // The first note moves every controller of the chain, ahead of and after its end.
+  const busy = {
+    ccOn: [
+      [1, 120],
+      [2, 110],
+      [74, 127],
+    ],
+    ccSchedule: [1, 2, 74].flatMap((cc) => [
+      { t: 1.2, cc, val: 30 },
+      { t: 2.5, cc, val: 90 },
+    ]),
+    pbOn: 12000,
+  };
+  const first = await playNote(ready, { leadOpts: busy, t0: 1, t1: 1.5, vel: 127 });
+  const overlap = await playNote(ready, { t0: 1.4, t1: 1.9 });
+  assert.equal(overlap.nodes.length, 14, 'a note while the first sounds builds its own chain, envelope and send');
+  ready.ctx.end(overlap.src);
+  ready.ctx.end(first.src);
+
+  const plain = { ccOn: [[74, 40]], ccSchedule: [{ t: 3.2, cc: 1, val: 64 }] };
+  const later = await playNote(ready, { leadOpts: plain, t0: 3, t1: 3.6, vel: 90 });
+  assert.deepEqual(
+    later.nodes.map((n) => n.kind),
+    ['buffer'],
+    'only the source is new',
+  );
+  const taken = [...chainNodes(first.nodes, first), first.env, first.send];
+  assert.deepEqual(
+    [later.src.outputs[0], later.env, later.send],
+    [taken[0], first.env, first.send],
+    'last freed first',
+  );
+  const fresh = await playNote(await readyEngine({ sendBus: bus }), { leadOpts: plain, t0: 3, t1: 3.6, vel: 90 });
+  assert.deepEqual(describe(taken, bus), describe([...chainNodes(fresh.nodes, fresh), fresh.env, fresh.send], bus));
+});
+
+test('a sampled note whose source cannot start goes to the SoundFont and leaves nothing wired to it', async (t) => {
+  for (const [name, plan] of Object.entries(PLANS)) {
+    await t.test(name, async () => {
+      const bus = new FakeAudioContext().createGain();
+      const ready = await readyEngine({ sendBus: bus });
+      const createBufferSource = ready.ctx.createBufferSource.bind(ready.ctx);
+      ready.ctx.createBufferSource = () => {
+        const src = createBufferSource();
+        src.start = () => {
+          throw new Error('InvalidStateError');
+        };
+        return src;
+      };
+      const { played, src, env, send, nodes } = await playNote(ready, { plan, leadOpts: { ccOn: [[1, 60]] } });
+      assert.equal(played, false);
+      // A source and chain wired to the destination and the kept echo bus would stay in the graph for good.
+      assert.deepEqual(src.outputs, []);
+      assert.deepEqual(feeding(ready.ctx, env), []);
+      assert.deepEqual(send?.outputs ?? [bus], [bus]);
+      assert.equal(nodes.length, name === 'lead' ? 14 : 2);
+      // Its nodes serve the next note.
+      ready.ctx.createBufferSource = createBufferSource;
+      const next = await playNote(ready, { plan });
+      assert.deepEqual([next.played, next.nodes.length, next.env], [true, 1, env]);
+    });
+  }
 });
