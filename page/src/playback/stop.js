@@ -7,6 +7,7 @@ import { touchAudio, touchPausedAudio } from '../sound/audio_idle.js';
 import { suspendAudio } from '../sound/audio_quiet.js';
 import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence } from '../sequence/typed_items.js';
 import { sfStopAll } from '../sound/parts.js';
+import { sfzStopAll } from '../sfz/parts.js';
 import { hidePrehitCue, recolorLaserParticles } from '../core/practice_steps.js';
 import { isHandEntryContext } from '../core/hand_entry.js';
 import { followFromTime, showSeek } from './seek.js';
@@ -74,6 +75,7 @@ function endRun(win, st) {
   hidePrehitCue(win);
   call(win, '__qbKillEchoTails', 'stopMidiPreview');
   attempt('__sfStopAll', () => sfStopAll(win));
+  attempt('stop: sampled notes', () => sfzStopAll(win));
   attempt('stop: cancelRunTimers', () => cancelRunTimers(win, st));
   attempt('stop: fadeMaster', () => fadeMaster(st));
   attempt('stop: endNodes', () => endNodes(st));

@@ -8,7 +8,10 @@ import { forgetSamples } from './state.js';
 import { effectiveEnd, envelopeTimes, kindFor, noteLevel, playbackRate, shouldUse, trackVolMul } from './note_math.js';
 import { connectLeadChain } from './lead_chain.js';
 import { giveNoteOutBack, takeNoteOut } from './note_outs.js';
-import { report } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
+
+// As long as the player's master takes to fade at a stop.
+const STOP_FADE_SEC = 0.03;
 
 /**
  * deps: state (the engine record), clock (setTimeout), readText(source, rel), readBytes(source, rel),
@@ -18,6 +21,9 @@ import { report } from '../core/report.js';
 export function createSfzEngine(deps) {
   const { state } = deps;
   const queue = createDecodeQueue(state, deps.clock);
+  // The notes handed over and not yet ended: those ahead of the playhead (the player hands notes over up to 0.6 s
+  // early) and those sounding, with their releases.
+  const live = new Set();
 
   /** A note with another audio context than the last one: decoded samples belong to the old context. */
   function ensureCtx(ctx) {
@@ -141,7 +147,9 @@ export function createSfzEngine(deps) {
     }
     g.setValueAtTime(n.g0, endT);
     g.linearRampToValueAtTime(0, endT + release);
+    const note = { ctx, src, env: out.env, t0: n.t0 };
     const letGo = () => {
+      live.delete(note);
       src.disconnect();
       letChainGo?.();
       giveNoteOutBack(ctx, out);
@@ -155,7 +163,27 @@ export function createSfzEngine(deps) {
     }
     src.stop(endT + release + 0.03);
     src.addEventListener('ended', letGo, { once: true });
+    live.add(note);
     return true;
+  }
+
+  function stopNote(note) {
+    const now = note.ctx.currentTime;
+    const g = note.env.gain;
+    const sounding = note.t0 < now;
+    g.cancelScheduledValues(now);
+    g.setValueAtTime(sounding ? g.value : 0, now);
+    if (sounding) g.linearRampToValueAtTime(0, now + STOP_FADE_SEC);
+    note.src.stop(sounding ? now + STOP_FADE_SEC : now);
+  }
+
+  /**
+   * The end of a run (Stop, Pause, a seek): a note handed over ahead never starts, a sounding one fades out with the
+   * player's master. Their nodes go back to later notes once their sources have ended.
+   */
+  function stopAll() {
+    for (const note of live) attempt('sampled note stop', () => stopNote(note));
+    live.clear();
   }
 
   return {
@@ -163,6 +191,7 @@ export function createSfzEngine(deps) {
     schedule,
     loadPatch,
     ensureCtx,
+    stopAll,
     queue,
   };
 }

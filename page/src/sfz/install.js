@@ -48,7 +48,7 @@ export function installSfz(win) {
   ui.bindWith(voices);
   const shouldUse = declining(engine.shouldUse);
   const schedule = declining(engine.schedule);
-  giveSfzParts(win, { state, shouldUse, schedule });
+  giveSfzParts(win, { state, shouldUse, schedule, stopAll: engine.stopAll });
   bindState(win, '__tvSfz', { get: () => state });
   bindAll(win, {
     __tvSfzStripComments: stripComments,

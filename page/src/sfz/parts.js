@@ -2,8 +2,8 @@
 // below, which take the window; while the area is not installed they decline every note (the SoundFont plays it).
 const given = new WeakMap();
 
-/** Called once by the sfz area's install: { state, shouldUse(plan, ev, ch), schedule(...) }, both answering true
- * or false (a failure declines). */
+/** Called once by the sfz area's install: { state, shouldUse(plan, ev, ch), schedule(...), stopAll() }, the first
+ * two answering true or false (a failure declines). */
 export function giveSfzParts(win, parts) {
   given.set(win, parts);
 }
@@ -20,4 +20,9 @@ export function sfzTakes(win, plan, ev, ch) {
  */
 export function sfzSchedule(win, ctx, destNode, t0, t1, note, vel, plan, ch, nextT0, leadOpts) {
   return given.get(win)?.schedule(ctx, destNode, t0, t1, note, vel, plan, ch, nextT0, leadOpts) === true;
+}
+
+/** The end of a run: the sampled notes handed over ahead never start, the sounding ones fade out. */
+export function sfzStopAll(win) {
+  given.get(win)?.stopAll();
 }

@@ -204,3 +204,45 @@ test("a note on an ended note's chain and envelope sounds as a note on new ones"
   }
   assert.deepEqual(errors, []);
 });
+
+test('after a Stop no sampled note sounds: neither the sounding ones nor those handed over ahead', async () => {
+  const results = await page.evaluate(async (plans) => {
+    const rate = 44100;
+    const st = window.__tvSfz;
+    // Lead and bass sound from 0.1 s to 1.5 s; the drum is handed over for 0.5 s; the Stop comes at 0.3 s.
+    const notes = [
+      ['sax', 0.1, 1.5],
+      ['bass', 0.1, 1.5],
+      ['drums', 0.5, 0.7],
+    ];
+    async function render(stopAt) {
+      const ctx = new OfflineAudioContext(1, rate * 2, rate);
+      const play = ([kind, t0, t1]) => {
+        const [plan, ch, note] = plans[kind];
+        return window.__tvSfzSchedule(ctx, ctx.destination, t0, t1, note, 100, plan, ch, null, null);
+      };
+      notes.forEach(play);
+      const waiting = () =>
+        notes.some(([k]) => st.buffers[k].size === 0 && st.prefetch[k].size + st.decodeQ.length > 0);
+      while (waiting()) await new Promise((r) => setTimeout(r, 20));
+      const taken = notes.map(play);
+      if (stopAt) {
+        ctx.suspend(stopAt).then(() => {
+          window.stopMidiPreview();
+          ctx.resume();
+        });
+      }
+      const d = (await ctx.startRendering()).getChannelData(0);
+      const rms = (from, to) =>
+        Math.sqrt(d.slice(from * rate, to * rate).reduce((s, x) => s + x * x, 0) / ((to - from) * rate));
+      return { taken, before: rms(0.1, 0.3), after: rms(0.4, 2) };
+    }
+    return { played: await render(null), stopped: await render(0.3) };
+  }, PLANS);
+  const text = JSON.stringify(results);
+  for (const r of Object.values(results)) assert.deepEqual(r.taken, [true, true, true], text);
+  assert.ok(results.played.after > 0.01, `without a Stop the notes sound on: ${text}`);
+  assert.ok(results.stopped.before > 0.01, text);
+  assert.ok(results.stopped.after < 1e-4, `silent after the Stop: ${text}`);
+  assert.deepEqual(errors, []);
+});

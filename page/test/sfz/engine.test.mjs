@@ -231,3 +231,47 @@ test('a voice on the SoundFont, without source or with a changed program decline
   assert.equal(s.engine.schedule(ctx, ctx.destination, 1, 2, 36, 100, plans.drums, 9, null, null), false);
   assert.equal(s.engine.schedule(null, null, 1, 2, 36, 100, plans.drums, 9, null, null), false);
 });
+
+test('the end of a run: a note handed over ahead never starts, a sounding one fades, their nodes serve later notes', async () => {
+  const s = setup();
+  const ctx = new DecodingContext();
+  await ready(s, ctx, [
+    ['viewer', 60],
+    ['bass', 40],
+  ]);
+  const envs = () => ctx.ofKind('gain').filter((g) => g.outputs.includes(ctx.destination));
+  ctx.currentTime = 0.1;
+  assert.equal(s.engine.schedule(ctx, ctx.destination, 0.2, 0.4, 40, 100, plans.bass, 1, null, null), true);
+  assert.equal(s.engine.schedule(ctx, ctx.destination, 1, 3, 60, 100, plans.viewer, 0, null, null), true);
+  assert.equal(s.engine.schedule(ctx, ctx.destination, 2.3, 2.8, 40, 100, plans.bass, 1, null, null), true);
+  const [ended, sounding, ahead] = ctx.ofKind('buffer');
+  const [endedEnv, soundingEnv, aheadEnv] = envs();
+  ctx.currentTime = 0.6;
+  ctx.end(ended);
+  const endedEvents = endedEnv.gain.events.length;
+
+  ctx.currentTime = 2;
+  s.engine.stopAll();
+  assert.ok(ahead.stoppedAt <= ahead.startedAt, `ahead: starts at ${ahead.startedAt}, stops at ${ahead.stoppedAt}`);
+  assert.deepEqual(aheadEnv.gain.events.slice(-2), [
+    ['cancel', null, 2],
+    ['set', 0, 2],
+  ]);
+  assert.equal(sounding.stoppedAt, 2.03);
+  assert.deepEqual(soundingEnv.gain.events.at(-3), ['cancel', null, 2]);
+  assert.equal(soundingEnv.gain.events.at(-2)[2], 2, 'held where it is');
+  assert.deepEqual(soundingEnv.gain.events.at(-1), ['linear', 0, 2.03]);
+  assert.equal(endedEnv.gain.events.length, endedEvents, 'an ended note is left alone');
+
+  ctx.end(ahead);
+  const made = ctx.nodes.length;
+  ctx.currentTime = 3;
+  assert.equal(s.engine.schedule(ctx, ctx.destination, 3.1, 3.5, 41, 100, plans.bass, 1, null, null), true);
+  assert.equal(ctx.nodes.length, made + 1, 'only a source is made');
+  const next = ctx.ofKind('buffer').at(-1);
+  const nextEnv = envs().find((g) => g.gain.events.at(-1)?.[2] > 3);
+  assert.ok(nextEnv === aheadEnv || nextEnv === endedEnv, 'on the envelope of an ended note');
+  s.engine.stopAll();
+  assert.equal(next.stoppedAt, 3, 'the next run stops its own notes');
+  assert.equal(sounding.stoppedAt, 2.03, 'a stopped note is stopped once');
+});
