@@ -25,7 +25,11 @@ const $ = (id) => document.getElementById(id);
 // Whether the cycle's Play went back to the start of the piece and whether it played on a new audio context.
 let cycle = {};
 const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
-const playhead = () => Number(window.getCurrentPlayheadSec());
+// With the seek bar left alone ("seekwrites") the page's playhead stays where the slider is: the audio clock then.
+const playhead = () =>
+  STILL.includes('seekwrites')
+    ? Number(window.midiPreviewState?.ctx?.currentTime ?? 0)
+    : Number(window.getCurrentPlayheadSec());
 // Messages to the synthesizer's worklet, counted by the player's context state when they were posted.
 const posts = {};
 const countPosts = () => {
@@ -168,14 +172,31 @@ AudioContext.prototype.close = async function watched(...args) {
     // NO_FRAMES: no animation frame comes (the player's follow loop stands still; the notes are handed over as ever).
     if (NO_FRAMES) window.requestAnimationFrame = () => 0;
     // STILL: parts of the play view kept still while the piece plays, to tell which one the growth comes with.
-    // "pulse": no key pulse of the coming tile (the canvas pulse and the masked key layer); "highlight": the active-tile
-    // box stays where it is; "seek", "status": the seek bar with its time labels, or the debug log with its status lines, is not shown
-    // (the page still writes them; nothing of them is laid out or painted).
+    // "pulse": no key pulse of the coming tile (the canvas pulse and the masked key layer); "highlight": the
+    // active-tile box stays where it is; "seek", "status": the seek bar with its time labels, or the debug log with
+    // its status lines, is not shown (the page still writes them; nothing of them is laid out or painted).
     if (STILL.includes('pulse')) window.pulseKeysAtSeqIdx = () => undefined;
     if (STILL.includes('highlight')) window.showSeqHighlightForIdx = () => undefined;
-    const hide = (ids) => ids.forEach((id) => $(id) && ($(id).style.display = 'none'));
+    const hide = (ids) => {
+      const sheet = document.createElement('style');
+      sheet.textContent = `${ids.map((id) => `#${id}`).join(', ')} { display: none !important; }`;
+      document.head.append(sheet);
+    };
     if (STILL.includes('seek')) hide(['midiSeek', 'midiSeekLabel', 'midiDurLabel']);
     if (STILL.includes('status')) hide(['debugLog']);
+    // "cue": the timing cues of the active tile are not shown (the follow loop still writes them on every frame).
+    if (STILL.includes('cue')) hide(['tvActiveDurationLayer', 'tvGapCountdownLayer']);
+    // "seekwrites": the follow loop leaves the seek bar and its labels alone, as while the user drags the slider.
+    if (STILL.includes('seekwrites')) window.userSeeking = true;
+    // "sampled": every voice plays on the SoundFont (the sampled voices make a source node per note).
+    if (STILL.includes('sampled')) {
+      for (const kind of ['Sax', 'Bass', 'Drums', 'Chords', 'Piano']) {
+        const select = $(`sfz${kind}ModeSettings`);
+        if (!select || select.value === 'default') continue;
+        select.value = 'default';
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+      }
+    }
     return {
       tracks: window.midiData.tracks.length,
       tiles: window.lastSeqItems.length,

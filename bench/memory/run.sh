@@ -33,8 +33,8 @@
 # NO_FRAMES=1 gives the page no animation frame (the player's follow loop stands still, the notes play as ever).
 # HIDE_VIEW=1 hides the viewer (its tiles are drawn and moved all the same, but nothing of it is painted).
 # ENGINE=builtin plays on the built-in voices (the SoundFont is loaded all the same).
-# STILL="pulse highlight seek status" keeps those parts of the play view still while the piece plays (see page.js):
-# which one's removal takes the growth away.
+# STILL="pulse highlight seek status sampled" keeps those parts of the play view still while the piece plays, or plays
+# every voice on the SoundFont ("sampled"; see page.js): which one's removal takes the growth away.
 # GC_CHURN_MB=64 makes that much short-lived script garbage after each cycle's reading, so that the page's script
 # engine collects: growth that goes away then is native memory held by script objects not yet collected.
 # Each cycle's "at play end" column is the total memory as its Play ends, before the pause: the growth of a cycle
