@@ -97,6 +97,9 @@
   wrapAccessor(HTMLImageElement.prototype, 'src', 'dom read img src', { get: true });
   wrapAccessor(Element.prototype, 'innerHTML', 'dom set innerHTML', { set: true });
   wrapAccessor(Node.prototype, 'textContent', 'dom set textContent', { set: true });
+  wrapAccessor(Node.prototype, 'textContent', 'dom read textContent', { get: true });
+  wrapMethod(Element.prototype, 'querySelectorAll', 'dom querySelectorAll');
+  wrapMethod(Document.prototype, 'querySelectorAll', 'dom querySelectorAll');
   const styleKey = (value) => (String(value).includes('url(') ? 'dom style url()' : 'dom style writes');
   const sample = document.createElement('div').style;
   for (
