@@ -116,7 +116,7 @@ export async function addBatchRunner(win, ctx) {
  * made them (a scheduler tick hands all its notes over in one task). `clear()` drops the outbox and the calls the
  * worklet still holds. `quiet(on)` sends the outbox, then turns the worklet's quiet on or off; it answers the
  * synthesizer's promise, which resolves once the worklet took it. `view(clock)` is a synthesizer-like object whose
- * calls are stamped with `clock.currentTime`.
+ * calls (made as its methods) are stamped with `clock.currentTime` at the call.
  */
 export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) {
   let events = [];
@@ -145,6 +145,13 @@ export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) 
     events.push([time, op, ...args]);
     later();
   }
+  // A note handed over makes a view: the calls are made once per batch, a view holds only its clock.
+  const stamping = {};
+  for (const op of BATCH_OPS) {
+    stamping[op] = function stamp(...args) {
+      add(this.clock.currentTime, op, ...args);
+    };
+  }
   return {
     add,
     flush: send,
@@ -158,10 +165,6 @@ export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) 
       send();
       return synth.callFunction(BATCH_FUNCTION, { clear: false, quiet: on, events: [] });
     },
-    view(clock) {
-      const out = {};
-      for (const op of BATCH_OPS) out[op] = (...args) => add(clock.currentTime, op, ...args);
-      return out;
-    },
+    view: (clock) => Object.assign(Object.create(stamping), { clock }),
   };
 }

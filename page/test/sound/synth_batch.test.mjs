@@ -7,7 +7,8 @@ import { createRequire } from 'node:module';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, FakeSynth, SYNTH_OPS, flush, loadJoined, makeEngine } from './support/fake_synth.mjs';
-import { BATCH_FUNCTION, batchModuleSource } from '../../src/sound/synth_batch.js';
+import { BATCH_FUNCTION, BATCH_OPS, batchModuleSource, createSynthBatch } from '../../src/sound/synth_batch.js';
+import { synthCall } from '../../src/sound/synth_calls.js';
 
 const JSSynth = createRequire(import.meta.url)('js-synthesizer');
 
@@ -353,3 +354,43 @@ test("the engine's quiet reaches the worklet after the notes of the same task, a
     const plain = await realEngine(false);
     assert.equal(plain.engine.quiet(plain.ctx, true), null, 'none without the runner');
   }));
+
+test('views of one batch: each call stamped with its own view’s clock as it reads at the call, posted in time order', () => {
+  const posted = [];
+  const tasks = [];
+  const batch = createSynthBatch({ callFunction: (name, message) => posted.push([name, message]) }, (fn) =>
+    tasks.push(fn),
+  );
+  const lead = { currentTime: 0.5 };
+  const bed = { currentTime: 0.2 };
+  const a = batch.view(lead);
+  const b = batch.view(bed);
+  batch.view({ currentTime: 9 }); // a later view leaves the earlier ones' clocks alone
+  a.midiNoteOn(0, 60, 100);
+  bed.currentTime = 0.3;
+  assert.equal(synthCall(b, 'midiControl', 1, 7, 90), true);
+  lead.currentTime = 0.1;
+  a.midiNoteOff(0, 60);
+  b.midiPitchBend(1, 8192);
+  assert.equal(synthCall(a, 'midiTuning', 0), false, 'only the batch’s operations');
+  assert.deepEqual(
+    BATCH_OPS.filter((op) => typeof a[op] !== 'function'),
+    [],
+  );
+  assert.equal(tasks.length, 1, 'one send for the task');
+  tasks[0]();
+  assert.deepEqual(posted, [
+    [
+      BATCH_FUNCTION,
+      {
+        clear: false,
+        events: [
+          [0.1, 'midiNoteOff', 0, 60],
+          [0.3, 'midiControl', 1, 7, 90],
+          [0.3, 'midiPitchBend', 1, 8192],
+          [0.5, 'midiNoteOn', 0, 60, 100],
+        ],
+      },
+    ],
+  ]);
+});
