@@ -22,8 +22,10 @@
 namespace tv {
 
 inline constexpr std::size_t kAnswerPieceBytes = 256 * 1024;
-// Longer answers go through the outlet when there is one.
-inline constexpr std::size_t kAnswerOutletBytes = 16 * 1024;
+// Longer answers go through the outlet when there is one: those that would otherwise need pieces. A fetch takes the
+// page longer than one reply of the same size (several milliseconds more on the page's thread and its network
+// delivery), which for an answer of one piece (a folder analysis of some 150 KB) costs more than it saves.
+inline constexpr std::size_t kAnswerOutletBytes = kAnswerPieceBytes;
 
 class AnswerPieces {
  public:
