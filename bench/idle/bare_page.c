@@ -26,7 +26,14 @@ static void on_title(WebKitWebView *view, GParamSpec *title_property, gpointer d
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1024, 720);
+  /* BARE_PAGE_SIZE=WxH sizes the window otherwise (a page as large as the program's) */
+  int width = 1024, height = 720;
+  const char *size = g_getenv("BARE_PAGE_SIZE");
+  if (size && (sscanf(size, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)) {
+    width = 1024;
+    height = 720;
+  }
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
   GtkWidget *view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);

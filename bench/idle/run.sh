@@ -21,7 +21,9 @@
 # ended (wakes.py); the trace slows that process, so its CPU figures are not comparable with an untraced run.
 # IDLE_PAGE_EXTRA="FILE..." runs the files in the page after the bench's script (a variant of Home to compare: a part
 # removed or restyled once the SoundFont is loaded; bench/idle/variants); its "variant..." reports are printed.
-# IDLE_FADE_FLOOR=none runs the second floor's fade without the box over it, =off leaves that floor out.
+# IDLE_FADE_FLOOR=none runs the second floor's fade without the box over it, =off leaves that floor out;
+# IDLE_FADE_FRAME=WxH gives that floor's frame the size of Home's painted frame (the part the Quick start panel shows,
+# 1289x629 in the bench's 1600 x 1000 display), so that both fades paint as much.
 # IDLE_SHOT=NAME takes a screenshot of the program's window at the end of the Home measure
 # (test-output/idle-NAME.png).
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
@@ -29,10 +31,8 @@ settle=${2:-20}
 measure=${3:-120}
 window=${4:-10}
 here=$(cd "$(dirname "$0")" && pwd)
-cc -O2 -o "$TV_TMP/bare_page" "$here/bare_page.c" $(pkg-config --cflags --libs webkit2gtk-4.1) ||
-  tv_fail "cannot build the bare page"
-tv_start_display
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
+source "$here/home.sh"
+bench_display
 
 family() {
   local pid=$1
@@ -51,28 +51,16 @@ measure() {
 }
 
 # The bare page first: the program's window opens above it.
-"$TV_TMP/bare_page" >"$TV_TMP/bare.log" 2>&1 &
-bare=$!
-TV_PIDS+=($bare)
-for _ in $(seq 600); do grep -q 'page loaded' "$TV_TMP/bare.log" && break; sleep 0.1; done
-grep -q 'page loaded' "$TV_TMP/bare.log" || tv_fail "the bare page did not load"
+bare_start bare
+bare=$bare_pid
 fade_floor=
 if [ "${IDLE_FADE_FLOOR:-tile}" != off ]; then
-  "$TV_TMP/bare_page" "file://$here/bare_fade.html?over=${IDLE_FADE_FLOOR:-tile}" >"$TV_TMP/barefade.log" 2>&1 &
-  fade_floor=$!
-  TV_PIDS+=($fade_floor)
-  for _ in $(seq 600); do grep -q 'page loaded' "$TV_TMP/barefade.log" && break; sleep 0.1; done
-  grep -q 'page loaded' "$TV_TMP/barefade.log" || tv_fail "the bare page with the fade did not load"
+  fade_floor_start
+  fade_floor=$bare_pid
 fi
 
 # The Home phase lasts the settle and measure times and a margin.
-{
-  echo "const HOME_PHASE_MS = $(((settle + measure + 5) * 1000));"
-  cat "$here/page.js" "$here/fade_parts.js"
-  # shellcheck disable=SC2086 # a list of files
-  [ -z "${IDLE_PAGE_EXTRA:-}" ] || cat $IDLE_PAGE_EXTRA
-} >"$TV_TMP/bench-page.js"
-tv_page_script "$TV_TMP/bench-page.js"
+home_page_script $((settle + measure + 5))
 [ "${IDLE_GC_LOG:-0}" != 1 ] || export JSC_logGC=1
 tv_start_program
 tv_wait_for_log 'page loaded uri=' 60
@@ -83,13 +71,9 @@ sleep "$settle"
 lines_before=$(grep -ac '' "$TV_TMP/app.log")
 tracer=
 if [ "${IDLE_TRACE:-0}" = 1 ]; then
-  web=$(for child in $(pgrep -P "$TV_APP_PID"); do [ "$(cat "/proc/$child/comm")" = WebKitWebProces ] && echo "$child"; done | head -n1)
+  web=$(web_process "$TV_APP_PID")
   [ -n "$web" ] || tv_fail "no web process to trace"
-  # the main thread first: its id is the process's (thread ids wrap, so the smallest is not always the main one)
-  {
-    echo "$web $(cat "/proc/$web/comm")"
-    for task in /proc/"$web"/task/*; do [ "${task##*/}" = "$web" ] || echo "${task##*/} $(cat "$task/comm")"; done
-  } >"$TV_TMP/threads.txt"
+  thread_list "$web" >"$TV_TMP/threads.txt"
   timeout -s INT "$measure" strace -f -tt -T -o "$TV_TMP/strace.txt" -p "$web" 2>/dev/null &
   tracer=$!
 fi

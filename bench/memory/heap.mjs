@@ -9,6 +9,8 @@
 // Usage: node bench/memory/heap.mjs [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 //   SF2=path   the SoundFont served (default the 141 MB one the program ships, from fluid-soundfont-gm)
 //   SNAP_AT="1 10 20"   after which cycles to collect and measure
+//   ALLOC=1   also samples what the page's script allocates from the second cycle on, garbage included (HeapProfiler
+//             sampling): the functions that allocate most per cycle, with their bytes, print at the end
 import { readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -140,10 +142,37 @@ console.log(
     ` machine load ${loadAvg()}`,
 );
 const snaps = [];
+const sampling = process.env.ALLOC === '1';
 for (let n = 1; n <= cycles; n += 1) {
   const madeNow = await cycle(n);
   console.log(`cycle ${n}: made ${JSON.stringify(madeNow)}`);
   if (snapAt.has(n)) snaps.push(await measure(n));
+  if (sampling && n === 1) {
+    await cdp.send('HeapProfiler.startSampling', {
+      samplingInterval: 1024,
+      includeObjectsCollectedByMajorGC: true,
+      includeObjectsCollectedByMinorGC: true,
+    });
+  }
+}
+if (sampling && cycles > 1) {
+  const { profile } = await cdp.send('HeapProfiler.stopSampling');
+  // Bytes allocated by each function itself (its allocation sites), summed over the cycles after the first.
+  const byFunction = new Map();
+  const walk = (node) => {
+    const { functionName, url, lineNumber, columnNumber } = node.callFrame;
+    const key = `${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber + 1}:${columnNumber + 1}`;
+    byFunction.set(key, (byFunction.get(key) ?? 0) + node.selfSize);
+    for (const child of node.children) walk(child);
+  };
+  walk(profile.head);
+  const total = [...byFunction.values()].reduce((a, b) => a + b, 0);
+  const per = cycles - 1;
+  console.log(
+    `script allocation per cycle (sampled, garbage included): ${(total / per / 2 ** 20).toFixed(2)} MB; by function:`,
+  );
+  const top = [...byFunction].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.TOP ?? 25));
+  for (const [key, bytes] of top) console.log(`  ${(bytes / per / 1024).toFixed(0)} KB\t${key}`);
 }
 if (snaps.length >= 2) {
   const [first, last] = [snaps[0], snaps.at(-1)];

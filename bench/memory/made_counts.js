@@ -1,6 +1,7 @@
 // Counts what the page makes through the platform's own calls, whoever makes it: audio nodes and buffers by kind,
-// automation events on audio parameters by call, listeners on audio contexts (added less removed) and messages
-// posted on message ports (the synthesizer's worklet is reached through one) with their size in bytes.
+// automation events on audio parameters by call, listeners on audio contexts (added less removed), messages
+// posted on message ports (the synthesizer's worklet is reached through one) with their size in bytes, and what the
+// page's script does to the document (elements made, picture sources read back, style writes).
 // tvMadeCounts() answers the totals so far; a bench reads it after each cycle and prints the difference. Runs in the
 // page before it makes its first audio context (prepended to a page script, or added as an init script).
 (() => {
@@ -68,6 +69,51 @@
     add(`post ${what} bytes`, bytesOf(message));
     return platformPost.call(this, message, ...rest);
   };
+  // What the page's own script does to the document: elements made by tag, reads of a picture's source (each read
+  // resolves it into a new absolute URL string), style writes (those that carry a url() apart: each is resolved into a
+  // URL as it is parsed) and markup set as text.
+  wrapMethod(Document.prototype, 'createElement', (_doc, [tag]) => `dom make ${String(tag).toLowerCase()}`);
+  const wrapAccessor = (proto, name, key, { get = false, set = false } = {}) => {
+    const desc = Object.getOwnPropertyDescriptor(proto, name);
+    if (!desc?.configurable) return;
+    Object.defineProperty(proto, name, {
+      ...desc,
+      get:
+        get && desc.get
+          ? function counted() {
+              add(key);
+              return desc.get.call(this);
+            }
+          : desc.get,
+      set:
+        set && desc.set
+          ? function counted(value) {
+              add(typeof key === 'function' ? key(value) : key);
+              desc.set.call(this, value);
+            }
+          : desc.set,
+    });
+  };
+  wrapAccessor(HTMLImageElement.prototype, 'src', 'dom read img src', { get: true });
+  wrapAccessor(Element.prototype, 'innerHTML', 'dom set innerHTML', { set: true });
+  wrapAccessor(Node.prototype, 'textContent', 'dom set textContent', { set: true });
+  wrapAccessor(Node.prototype, 'textContent', 'dom read textContent', { get: true });
+  wrapMethod(Element.prototype, 'querySelectorAll', 'dom querySelectorAll');
+  wrapMethod(Document.prototype, 'querySelectorAll', 'dom querySelectorAll');
+  const styleKey = (value) => (String(value).includes('url(') ? 'dom style url()' : 'dom style writes');
+  const sample = document.createElement('div').style;
+  for (
+    let proto = Object.getPrototypeOf(sample);
+    proto && proto !== Object.prototype;
+    proto = Object.getPrototypeOf(proto)
+  ) {
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      if (name !== 'cssText' && typeof Object.getOwnPropertyDescriptor(proto, name)?.set === 'function') {
+        wrapAccessor(proto, name, styleKey, { set: true });
+      }
+    }
+  }
+  wrapMethod(CSSStyleDeclaration.prototype, 'setProperty', (_style, [, value]) => styleKey(value));
   window.tvMadeCounts = () => ({ ...made });
   // The difference between two reads, without the keys that did not move.
   window.tvMadeSince = (before) => {

@@ -1,4 +1,4 @@
-/* global NO_FRAMES, HIDE_VIEW, ENGINE, CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs, tvMadeCounts, tvMadeSince */
+/* global NO_FRAMES, HIDE_VIEW, STILL, GC_CHURN_MB, ENGINE, CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs, tvMadeCounts, tvMadeSince */
 // Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, PAUSE_MS,
 // STUCK_CYCLES and IDLE_TIMES, the page's quiet times before an idle suspend, or null for its own):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
@@ -25,7 +25,11 @@ const $ = (id) => document.getElementById(id);
 // Whether the cycle's Play went back to the start of the piece and whether it played on a new audio context.
 let cycle = {};
 const ctxState = () => window.midiPreviewState?.ctx?.state ?? null;
-const playhead = () => Number(window.getCurrentPlayheadSec());
+// With the seek bar left alone ("seekwrites") the page's playhead stays where the slider is: the audio clock then.
+const playhead = () =>
+  STILL.includes('seekwrites')
+    ? Number(window.midiPreviewState?.ctx?.currentTime ?? 0)
+    : Number(window.getCurrentPlayheadSec());
 // Messages to the synthesizer's worklet, counted by the player's context state when they were posted.
 const posts = {};
 const countPosts = () => {
@@ -167,7 +171,40 @@ AudioContext.prototype.close = async function watched(...args) {
     if (HIDE_VIEW) document.querySelector('.viewerbox').style.visibility = 'hidden';
     // NO_FRAMES: no animation frame comes (the player's follow loop stands still; the notes are handed over as ever).
     if (NO_FRAMES) window.requestAnimationFrame = () => 0;
-    return { tracks: window.midiData.tracks.length, tiles: window.lastSeqItems.length, engine: window.getMidiEngine() };
+    // STILL: parts of the play view kept still while the piece plays, to tell which one the growth comes with.
+    // "pulse": no key pulse of the coming tile (the canvas pulse and the masked key layer); "highlight": the
+    // active-tile box stays where it is; "seek", "status": the seek bar with its time labels, or the debug log with
+    // its status lines, is not shown (the page still writes them; nothing of them is laid out or painted).
+    if (STILL.includes('pulse')) window.pulseKeysAtSeqIdx = () => undefined;
+    if (STILL.includes('highlight')) window.showSeqHighlightForIdx = () => undefined;
+    const hide = (ids) => {
+      const sheet = document.createElement('style');
+      sheet.textContent = `${ids.map((id) => `#${id}`).join(', ')} { display: none !important; }`;
+      document.head.append(sheet);
+    };
+    if (STILL.includes('seek')) hide(['midiSeek', 'midiSeekLabel', 'midiDurLabel']);
+    if (STILL.includes('status')) hide(['debugLog']);
+    // "cue": the timing cues of the active tile are not shown (the follow loop still writes them on every frame).
+    if (STILL.includes('cue')) hide(['tvActiveDurationLayer', 'tvGapCountdownLayer']);
+    // "seekwrites": the follow loop leaves the seek bar and its labels alone, as while the user drags the slider.
+    if (STILL.includes('seekwrites')) window.userSeeking = true;
+    // "sampled": every voice plays on the SoundFont (the sampled voices make a source node per note).
+    if (STILL.includes('sampled')) {
+      for (const kind of ['Sax', 'Bass', 'Drums', 'Chords', 'Piano']) {
+        const select = $(`sfz${kind}ModeSettings`);
+        if (!select || select.value === 'default') continue;
+        select.value = 'default';
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+      }
+    }
+    return {
+      tracks: window.midiData.tracks.length,
+      tiles: window.lastSeqItems.length,
+      engine: window.getMidiEngine(),
+      mode: $('seqChainMode')?.value ?? null,
+      source: window.__tvCurrentMidiSource ?? null,
+      still: STILL,
+    };
   });
   setInterval(countPosts, 20);
   setInterval(timeQuiet, 20);
@@ -210,6 +247,14 @@ AudioContext.prototype.close = async function watched(...args) {
       await sleep(1500);
     }
     tvReport('cycle', { n: i, ...cycle, ...kept(), made: tvMadeSince(madeBefore) });
+    // GC_CHURN_MB: that much short-lived script garbage each cycle, so that the page's script engine collects: growth
+    // that goes away then is native memory held by script objects the engine had not yet collected.
+    for (let mb = 0; mb < GC_CHURN_MB; mb += 1) {
+      const junk = [];
+      for (let k = 0; k < 16384; k += 1) junk.push({ k });
+      // Kept until the next one: the engine cannot leave the garbage unmade.
+      window.tvChurnLast = junk;
+    }
     // The shell reads the memory of this cycle meanwhile.
     await sleep(3000);
     // A context to be found stuck at the next Play: its clock stands still once resumed, as after the web view's

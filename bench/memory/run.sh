@@ -33,6 +33,12 @@
 # NO_FRAMES=1 gives the page no animation frame (the player's follow loop stands still, the notes play as ever).
 # HIDE_VIEW=1 hides the viewer (its tiles are drawn and moved all the same, but nothing of it is painted).
 # ENGINE=builtin plays on the built-in voices (the SoundFont is loaded all the same).
+# STILL="pulse highlight seek status sampled" keeps those parts of the play view still while the piece plays, or plays
+# every voice on the SoundFont ("sampled"; see page.js): which one's removal takes the growth away.
+# GC_CHURN_MB=64 makes that much short-lived script garbage after each cycle's reading, so that the page's script
+# engine collects: growth that goes away then is native memory held by script objects not yet collected.
+# Each cycle's "at play end" column is the total memory as its Play ends, before the pause: the growth of a cycle
+# splits into its Play and its pause.
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,6 +88,8 @@ stalled() {
   printf 'const ENGINE = "%s";\n' "${ENGINE:-}"
   printf 'const NO_FRAMES = %s;\n' "$([ "${NO_FRAMES:-0}" = 1 ] && echo true || echo false)"
   printf 'const HIDE_VIEW = %s;\n' "$([ "${HIDE_VIEW:-0}" = 1 ] && echo true || echo false)"
+  printf 'const STILL = [%s];\n' "$(for part in ${STILL:-}; do printf '"%s",' "$part"; done)"
+  printf 'const GC_CHURN_MB = %d;\n' "${GC_CHURN_MB:-0}"
   printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
   printf 'const PAUSE_MS = %d;\n' "$((${PAUSE_S:-0} * 1000))"
   printf 'const STUCK_CYCLES = [%s];\n' "$(echo ${STUCK_CYCLES:-} | tr ' ' ',')"
@@ -115,11 +123,15 @@ echo "memory once the SoundFont is loaded: $after_load MB; with the piece shown:
 first=""
 total=0
 replaced=0
-printf '%-6s %-9s %8s %8s %8s  %-56s %s\n' cycle "new ctx" "UI MB" "web MB" "total MB" "web process MB" \
-  "kept by the page"
+printf '%-6s %-9s %8s %8s %8s %8s  %-56s %s\n' cycle "new ctx" "UI MB" "web MB" "total MB" "at play end" \
+  "web process MB" "kept by the page"
 for n in $(seq "$cycles"); do
   end=$((SECONDS + cycle_limit_s))
+  at_play_end=""
   while [ $SECONDS -lt $end ]; do
+    if [ -z "$at_play_end" ] && grep -aq "page-test played={\"n\":$n," "$TV_TMP/app.log"; then
+      at_play_end=$(total_mb)
+    fi
     grep -aq "page-test cycle={\"n\":$n,\|page-test failed=" "$TV_TMP/app.log" && break
     sleep 0.1
   done
@@ -139,7 +151,8 @@ for n in $(seq "$cycles"); do
   fresh=no
   grep -q '"replaced":true' <<<"$line" && fresh=yes && replaced=$((replaced + 1))
   grep -q '"rewound":true' <<<"$line" && fresh="$fresh,rew"
-  printf '%-6s %-9s %8d %8d %8d  %-56s %s\n' "$n" "$fresh" "$ui" "$web" "$total" "$detail" "$line"
+  printf '%-6s %-9s %8d %8d %8d %8s  %-56s %s\n' "$n" "$fresh" "$ui" "$web" "$total" "${at_play_end:-?}" "$detail" \
+    "$line"
   [ "${JSC_logGC:-0}" != 1 ] || echo "       script engines: $(engine_heaps_now "$TV_TMP/app.log")"
 done
 echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"

@@ -27,6 +27,14 @@ export const maskImgs = new Map();
 export let bgImg = null;
 
 let makeImage = null;
+let pictureLoads = 0;
+
+/** Counts the loads of the chart's pictures: it moves whenever a mask or the instrument picture takes a new source, so
+ * that what is drawn from them can be kept by it without reading a source back (each read of an image's `src` makes
+ * a new absolute URL string). */
+export function pictureGeneration() {
+  return pictureLoads;
+}
 const backgroundLoadListeners = [];
 
 /** Sets how image elements are made (none until the page installs the chart: caches then hold no pictures). */
@@ -47,6 +55,7 @@ export function refillRegionCaches() {
 }
 
 export function reloadMasks() {
+  pictureLoads += 1;
   maskImgs.clear();
   if (!makeImage) return;
   for (const r of regions) {
@@ -58,6 +67,7 @@ export function reloadMasks() {
 
 export function reloadBackground() {
   if (!makeImage) return;
+  pictureLoads += 1;
   if (!bgImg) {
     bgImg = makeImage();
     bgImg.addEventListener('load', () => {

@@ -6,7 +6,7 @@ import { attempt, attemptAsync } from '../core/report.js';
 import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
 import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
 import { bind } from '../core/surface.js';
-import { ensurePlayerChain, masterLevel } from './chain.js';
+import { ensurePlayerChain, masterLevel, openEcho } from './chain.js';
 import { mixerApplyLive, releaseBuiltinMix, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
 import {
   LOOKAHEAD_SEC,
@@ -237,6 +237,7 @@ export async function previewTrack(win, trackIdxIn) {
   attempt('scheduler: cancelScheduledValues', () => {
     st.gain.gain.cancelScheduledValues(now);
     st.gain.gain.setValueAtTime(masterLevel(st.masterVol, engine), now);
+    openEcho(st, now);
   });
   if (engine === 'soundfont' && !(await readySoundFont(win, ctx, st, alive))) return;
   st.fxSendBus = st._fxSendBus;

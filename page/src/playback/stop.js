@@ -10,6 +10,7 @@ import { sfStopAll } from '../sound/parts.js';
 import { sfzStopAll } from '../sfz/parts.js';
 import { hidePrehitCue, recolorLaserParticles } from '../core/practice_steps.js';
 import { isHandEntryContext } from '../core/hand_entry.js';
+import { muteEcho } from './chain.js';
 import { followFromTime, showSeek } from './seek.js';
 import { refreshPlayPauseUI } from '../core/transport.js';
 
@@ -34,6 +35,7 @@ function fadeMaster(st) {
   gain.gain.cancelScheduledValues(t);
   gain.gain.setValueAtTime(gain.gain.value, t);
   gain.gain.linearRampToValueAtTime(0, t + FADE_SEC);
+  if (st._chainCtx === ctx) muteEcho(st, t, FADE_SEC);
 }
 
 function endNodes(st) {

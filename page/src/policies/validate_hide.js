@@ -45,11 +45,25 @@ export function hideValidateControls(doc) {
   }
 }
 
+const readsAWord = (node) => node?.nodeType === 3 && WORDS.has(String(node.data ?? '').trim());
+
+/** Whether a batch of changes can have brought a control to hide: an element added, or a text that reads one of the
+ * words. The bar's time labels change their text many times a second while a piece plays: those bring none. */
+function mayBringControl(records) {
+  return records.some(
+    (r) =>
+      (r.type === 'characterData' && readsAWord(r.target)) ||
+      [...(r.addedNodes ?? [])].some((node) => node.nodeType === 1 || readsAWord(node)),
+  );
+}
+
 export function watchValidateControls(win) {
   const doc = win.document;
   hideValidateControls(doc);
   const root = doc.getElementById('bottomMenu') ?? doc.body;
-  const observer = new win.MutationObserver(() => hideValidateControls(doc));
+  const observer = new win.MutationObserver((records) => {
+    if (mayBringControl(records)) hideValidateControls(doc);
+  });
   observer.observe(root, { childList: true, characterData: true, subtree: true });
   return observer;
 }

@@ -15,6 +15,8 @@ import { songTicksToSec } from '../core/song_time.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 
 const KEY_PULSE_SOURCES = new Set(['ai', 'import', 'scale']);
+// The masked keys kept for copying: a few instruments' worth.
+const MASKED_REGIONS_MAX = 256;
 
 export function createPulses(win) {
   const $ = (id) => byId(win, id);
@@ -125,6 +127,22 @@ export function createPulses(win) {
     return layer;
   }
 
+  // A key cut to its mask, made once per mask: each pulse takes a copy, which keeps the parsed mask instead of
+  // resolving its picture's URL again for every key of every note.
+  const maskedRegions = new Map();
+  function maskedRegion(r) {
+    let el = maskedRegions.get(r.maskDataUrl);
+    if (!el) {
+      if (maskedRegions.size >= MASKED_REGIONS_MAX) maskedRegions.clear();
+      el = win.document.createElement('div');
+      el.className = 'tvSeqDomPulseRegion tvSeqDomPulseRegionAnim';
+      const mask = `url("${r.maskDataUrl}")`;
+      for (const p of ['maskImage', 'webkitMaskImage']) el.style[p] = mask;
+      maskedRegions.set(r.maskDataUrl, el);
+    }
+    return el;
+  }
+
   function keyPulse(idx, ms, note) {
     const placed = win.lastSeqPlacedByIdx?.[idx];
     if (mode() !== 'follow' || !playbackRunning(win) || !placed) return;
@@ -157,8 +175,7 @@ export function createPulses(win) {
       const r = DATA.regions[i];
       if (!Array.isArray(r?.bbox) || r.bbox.length !== 4 || !r.maskDataUrl) continue;
       const [x0, y0, x1, y1] = r.bbox;
-      const el = doc.createElement('div');
-      el.className = 'tvSeqDomPulseRegion tvSeqDomPulseRegionAnim';
+      const el = maskedRegion(r).cloneNode(false);
       Object.assign(el.style, {
         left: `${x0}px`,
         top: `${y0}px`,
@@ -166,8 +183,6 @@ export function createPulses(win) {
         height: `${y1 - y0 + 1}px`,
       });
       el.style.setProperty('--tv-seq-dom-pulse-rgb', rgb);
-      const mask = `url("${r.maskDataUrl}")`;
-      for (const p of ['maskImage', 'webkitMaskImage']) el.style[p] = mask;
       group.append(el);
     }
     if (!group.children.length) return;

@@ -1,7 +1,7 @@
 // Drawing one tile: the instrument picture, a faint tint of the note's colour, the pressed keys cut to their
 // masks, and the label band with the note's name.
 import { attempt } from '../core/report.js';
-import { DATA, idxToRegion, imageDrawable, maskImgs } from '../fingering/chart.js';
+import { DATA, idxToRegion, imageDrawable, maskImgs, pictureGeneration } from '../fingering/chart.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
@@ -20,6 +20,19 @@ const LABEL_FONT = '700 24px system-ui, -apple-system, Segoe UI, Roboto, Arial, 
 const KEY_CACHE_MAX = 240;
 const keyCache = new Map();
 
+/** A picture element's number, given at its first draw. */
+const pictureIds = new WeakMap();
+let lastPictureId = 0;
+
+/** What the cached sprites of a picture are kept by: the element and the chart's loads so far. Reading the image's
+ * `src` instead would resolve it into a new URL string on every draw of every tile and key. */
+function pictureKey(img) {
+  if (!img) return '';
+  let id = pictureIds.get(img);
+  if (id === undefined) pictureIds.set(img, (id = ++lastPictureId));
+  return `${id}.${pictureGeneration()}`;
+}
+
 function darkMode(win) {
   return Boolean(win.document.body?.classList.contains('dark'));
 }
@@ -31,7 +44,7 @@ function keyFill(win, note) {
 /** A key region filled with `fill` and cut to its mask (in the dark look when `dark`), kept for reuse (the oldest
  * leaves first). */
 function keySprite(win, region, mask, fill, dark = false) {
-  const id = `${region.idx}|${fill}|${mask.src?.length ?? 0}|${dark}`;
+  const id = `${region.idx}|${fill}|${pictureKey(mask)}|${dark}`;
   const hit = keyCache.get(id);
   if (hit) return hit;
   const [x0, y0, x1, y1] = region.bbox;
@@ -215,7 +228,7 @@ function tileSprite(win, note, regionIdxs, k, dark) {
     darkMode(win),
     dark,
     win.__tvFingering?.bgIsColorful,
-    getBgDrawImage(win)?.src?.length,
+    pictureKey(getBgDrawImage(win)),
     DATA.W,
     DATA.H,
     pw,

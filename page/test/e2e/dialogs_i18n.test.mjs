@@ -29,25 +29,42 @@ function tinyMidi() {
 async function openPage() {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = [];
+  const requested = [];
   page.on('pageerror', (err) => errors.push(String(err)));
+  page.on('request', (request) => requested.push(new URL(request.url()).pathname));
   await page.goto(server.url);
   await page.waitForFunction(
     () => typeof window.__applyLang === 'function' && typeof window.loadMidiFromInput === 'function',
   );
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
-  return { page, errors };
+  return { page, errors, requested };
 }
 
+/** The language tables fetched apart from the main script (all but English and French). */
+const fetchedTables = (requested) =>
+  requested.filter((path) => /\/chunks\/(ar|de|el|es|it|ja|ko|nl|pt|ru|zh)-\w+\.js$/.test(path));
+const textIs = (page, id, text) =>
+  page.waitForFunction(([i, want]) => document.getElementById(i).textContent === want, [id, text]);
+
 test('switching to Japanese and back keeps a loaded file name; Arabic sets the language only', async () => {
-  const { page, errors } = await openPage();
+  const { page, errors, requested } = await openPage();
+  await page.waitForFunction(() => document.readyState === 'complete');
+  assert.deepEqual(fetchedTables(requested), [], 'an English start reads no other table');
   assert.equal(await page.textContent('#midiLoadBtn'), 'No MIDI file');
   await page.setInputFiles('#midiFile', tinyMidi());
-  await page.waitForFunction(() => document.getElementById('midiLoadBtn').textContent === 'Autumn Leaves.mid');
-  await page.evaluate(() => window.__applyLang('ja'));
-  assert.equal(await page.textContent('#midiChooseBtn'), 'MIDIを読み込む');
+  await textIs(page, 'midiLoadBtn', 'Autumn Leaves.mid');
+  // the Settings language select, as a user changes it
+  await page.evaluate(() => {
+    const select = document.getElementById('langSelect');
+    select.value = 'ja';
+    select.dispatchEvent(new Event('change'));
+  });
+  await textIs(page, 'midiChooseBtn', 'MIDIを読み込む');
+  assert.equal(fetchedTables(requested).length, 1, 'the Japanese table alone is fetched');
   await page.evaluate(() => window.__applyLang('en'));
   assert.equal(await page.textContent('#midiLoadBtn'), 'Autumn Leaves.mid');
   await page.evaluate(() => window.__applyLang('ar'));
+  await page.waitForFunction(() => document.documentElement.lang === 'ar');
   const ar = await page.evaluate(() => ({
     lang: document.documentElement.lang,
     dir: getComputedStyle(document.body).direction,

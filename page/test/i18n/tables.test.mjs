@@ -2,7 +2,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
-import { LANGUAGE_CODES, TABLES } from '../../src/i18n/languages.js';
+import { LANGUAGE_CODES } from '../../src/i18n/languages.js';
+import { loadedTables, loadTable } from '../../src/i18n/tables.js';
+
+await Promise.all(LANGUAGE_CODES.map((code) => loadTable(code)));
+const TABLES = loadedTables();
 
 const COMMON_KEYS = [
   'theme_dark',

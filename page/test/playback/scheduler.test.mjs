@@ -387,6 +387,49 @@ test('Pause ends the run at once and leaves the context running; Play goes on fr
   p.page.close();
 });
 
+/** The value of a fake parameter at time `t`, from its value-set, linear-ramp and cancel calls in order. */
+function valueAt(param, t, initial) {
+  let timeline = [];
+  for (const [kind, v, at] of param.events) {
+    if (kind === 'cancel') timeline = timeline.filter((e) => e.at < at);
+    else if (kind === 'set' || kind === 'linear') timeline.push({ kind, v, at });
+  }
+  timeline.sort((a, b) => a.at - b.at);
+  let from = { v: initial, at: -Infinity };
+  for (const e of timeline) {
+    if (e.at <= t) from = e;
+    else return e.kind === 'linear' ? from.v + ((e.v - from.v) * (t - from.at)) / (e.at - from.at) : from.v;
+  }
+  return from.v;
+}
+
+test("a Play soon after a Pause does not bring the last run's echo back; after a long pause the echo opens at once", async () => {
+  const p = quietPlayer();
+  await p.win.previewTrack(0);
+  await p.clock.advance(300);
+  const { wetM, fbM } = p.st()._fxNodes;
+  const echo = (t) => [valueAt(wetM.gain, t, 0.24), valueAt(fbM.gain, t, 0.46)];
+  assert.deepEqual(echo(p.ctx.currentTime), [0.24, 0.46], 'the echo returns into the master while a run plays');
+  p.click();
+  const pausedAt = p.ctx.currentTime;
+  // The master fades out over 30 ms; what the echo's delay line (0.34 s) holds then must not come back.
+  await p.clock.advance(100);
+  p.click();
+  await p.clock.advance(0);
+  const startAt = p.st().startCtxTime;
+  assert.ok(startAt < pausedAt + 0.37, `the next run starts at ${startAt}, within the echo's delay of the pause`);
+  for (const t of [pausedAt + 0.03, startAt, pausedAt + 0.36]) {
+    assert.deepEqual(echo(t), [0, 0], `no echo return nor feedback at ${t - pausedAt} s after the pause`);
+  }
+  assert.deepEqual(echo(pausedAt + 0.38), [0.24, 0.46], "the new run's echo, once the old one has left the line");
+  p.click();
+  await p.clock.advance(3000);
+  p.click();
+  await p.clock.advance(0);
+  assert.deepEqual(echo(p.st().startCtxTime), [0.24, 0.46], 'after a long pause the echo is there from the start');
+  p.page.close();
+});
+
 test('a Play soon after a Pause finds its context never suspended; a long pause lets the idle keeper suspend it', async () => {
   const p = quietPlayer();
   // The sound area's idle keeper: the player holds its context while it plays.

@@ -135,6 +135,24 @@ test('the Validate control is hidden, also when added later; the button still cl
   japanese.textContent = '確定';
   await new Promise((resolve) => setImmediate(resolve));
   assert.equal(japanese.style.getPropertyValue('display'), 'none', 'a text change is watched too');
+  const bar = doc.getElementById('bottomMenu');
+  const label = bar.appendChild(doc.createElement('span'));
+  await new Promise((resolve) => setImmediate(resolve));
+  // The time label of the playing piece changes many times a second: no pass over the whole bar for it.
+  let passes = 0;
+  const all = bar.querySelectorAll.bind(bar);
+  bar.querySelectorAll = (selector) => {
+    passes += 1;
+    return all(selector);
+  };
+  for (const time of ['0:01.1', '0:01.2', '0:01.3']) {
+    label.textContent = time;
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+  assert.equal(passes, 0, 'a time label that ticks');
+  label.textContent = 'Validate';
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(label.style.getPropertyValue('display'), 'none', 'the same label turned into the word');
   p.close();
 });
 

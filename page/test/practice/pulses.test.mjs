@@ -38,6 +38,11 @@ test('Learn mode with an imported piece: the keys of the tile swell on their own
   const group = p.win.document.querySelector('#tvSeqDomPulseLayer [data-tv-seq-pulse-idx="0"]');
   assert.ok(group, 'a group for tile 0');
   assert.equal(group.children.length, 6);
+  const masks = (g) => [...g.children].map((el) => el.style.maskImage);
+  assert.ok(
+    masks(group).every((m) => /^url\(.+\)$/.test(m)),
+    `each key cut to its mask: ${masks(group)}`,
+  );
   assert.deepEqual(
     [group.style.getPropertyValue('--tv-seq-dom-pulse-scale'), group.style.getPropertyValue('--tv-seq-dom-pulse-dur')],
     ['1.56', '320ms'],
@@ -45,6 +50,13 @@ test('Learn mode with an imported piece: the keys of the tile swell on their own
   assert.equal(group.style.getPropertyValue('--tv-seq-dom-pulse-rgb'), '34, 197, 94');
   assert.equal(p.$('tvSeqDomPulseLayer').nextElementSibling.id, 'seqHighlight');
   assert.deepEqual(canvas.clears, [], 'the canvas is not drawn on');
+  p.win.pulseKeysAtSeqIdx(2, 500, 'C4');
+  const again = p.win.document.querySelector('#tvSeqDomPulseLayer [data-tv-seq-pulse-idx="2"]');
+  assert.deepEqual(masks(again), masks(group), 'the same keys again: the same masks');
+  assert.ok(
+    [...again.children].every((el) => !group.contains(el)),
+    'on elements of its own',
+  );
   p.win.pulseKeysAtSeqIdx(1, 500, 'D4');
   assert.equal(p.win.document.querySelector('[data-tv-seq-pulse-idx="1"]'), null, 'a note without keys: no pulse');
   await p.clock.advance(320 + 100);

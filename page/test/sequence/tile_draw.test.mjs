@@ -1,6 +1,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { DATA, bgImg, reloadBackground, setImageMaker } from '../../src/fingering/chart.js';
+import {
+  DATA,
+  bgImg,
+  maskImgs,
+  regions,
+  reloadBackground,
+  reloadMasks,
+  setImageMaker,
+} from '../../src/fingering/chart.js';
+import { setNoteRegions } from '../../src/fingering/binding.js';
+import { pulseTiming } from '../../src/sequence/pulse_math.js';
 import { noteTileBaseColor } from '../../src/grid/colours.js';
 import { setNotesGrid } from '../../src/core/notes_grid.js';
 import { LABEL_H } from '../../src/sequence/layout.js';
@@ -19,6 +29,7 @@ setImageMaker(() => ({ addEventListener() {} }));
 reloadBackground();
 
 function tileWindow(src, { dark = false, lacks = [] } = {}) {
+  reloadBackground();
   const picture = Object.assign(bgImg, { src, complete: true, naturalWidth: DATA.W });
   const { document, made } = fakeCanvasDocument(
     { body: { classList: { contains: (c) => dark && c === 'dark' } } },
@@ -156,4 +167,56 @@ test('in the dark look on a context without filter (WebKitGTK), the picture and 
       `colourful=${colourful}: the tint is drawn so that the look turns it green`,
     );
   }
+});
+
+test('tiles and their swelling keys drawn frame after frame read no picture source back; a new picture draws anew', () => {
+  // Each read of a real image's src resolves it into a new URL string: a pulse redraws tiles on every frame.
+  let reads = 0;
+  const image = () => {
+    let src = '';
+    return {
+      addEventListener() {},
+      complete: true,
+      naturalWidth: DATA.W,
+      get src() {
+        reads += 1;
+        return src;
+      },
+      set src(value) {
+        src = value;
+      },
+    };
+  };
+  setImageMaker(image);
+  reloadMasks();
+  reloadBackground();
+  const [a, b] = regions.filter((r) => Array.isArray(r.bbox)).map((r) => r.idx);
+  setNoteRegions('A4', [a, b]);
+  for (const idx of [a, b]) Object.assign(maskImgs.get(idx), { naturalWidth: 8 });
+  const { document, made } = fakeCanvasDocument({ body: { classList: { contains: () => false } } });
+  const now = 1000;
+  const win = {
+    document,
+    sequenceMode: true,
+    performance: { now: () => now + 100 },
+    __tvPastillePulseStates: { 0: { note: 'A4', ...pulseTiming(400, now) } },
+  };
+  const view = fakeCanvas();
+  sizeCanvas(view.canvas, 2000, 3000, 0.5);
+
+  for (let frame = 0; frame < 20; frame += 1) drawTile(win, view.ctx, 0, 0, 'A4', 0);
+  assert.equal(reads, 0, 'no source read on any frame');
+  const tiles = made.filter((m) => m.canvas.width === Math.round(DATA.W * 0.5)).length;
+  const keys = made.length - tiles;
+  assert.deepEqual([tiles, keys], [1, 2], 'one tile picture and one sprite per key, kept over the frames');
+
+  for (const change of [reloadBackground, reloadMasks]) {
+    change();
+    for (const idx of [a, b]) Object.assign(maskImgs.get(idx), { naturalWidth: 8 });
+    const before = made.length;
+    for (let frame = 0; frame < 3; frame += 1) drawTile(win, view.ctx, 0, 0, 'A4', 0);
+    assert.equal(made.length - before, 3, `after ${change.name}: the tile and its keys drawn anew, once`);
+  }
+  assert.equal(reads, 0);
+  setNoteRegions('A4', []);
 });
