@@ -4,6 +4,7 @@
 // layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes. The
 // next copy is drawn on the canvas of the picture that has left, so that a change allocates no new pixels. A picture
 // is decoded only to draw its copy, the one shown next, and let go once drawn.
+import { quietTarget } from '../core/awake.js';
 import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
@@ -293,12 +294,19 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     startIfReady().catch((error) => report('Home background start', error));
   }
 
+  /** Watches Home for its card coming, going or being rebuilt; what changes elsewhere (a player's time label
+   * ticking many times a second while a piece plays) wakes no work here. The pictures' own changes, inside the
+   * frame marked `data-quiet`, are not watched either. */
   function watch() {
-    new win.MutationObserver(() => {
-      const card = byId(win, 'qsTilesCard');
-      if (card && (card !== st.card || !card.querySelector(':scope > .tvQsBgRotWrap'))) st.started = false;
-      sync();
-    }).observe(win.document.documentElement, { childList: true, subtree: true });
+    const home = byId(win, 'viewerHome');
+    if (home) {
+      new win.MutationObserver((records) => {
+        if (records.every((r) => quietTarget(r.target))) return;
+        const card = byId(win, 'qsTilesCard');
+        if (card && (card !== st.card || !card.querySelector(':scope > .tvQsBgRotWrap'))) st.started = false;
+        sync();
+      }).observe(home, { childList: true, subtree: true });
+    }
     const attrs = new win.MutationObserver(() => sync());
     for (const id of ['viewerHome', 'viewerScales', 'canvasWrap']) {
       const el = byId(win, id);

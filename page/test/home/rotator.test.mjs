@@ -444,3 +444,50 @@ test('a picture that fails to decode ahead is still drawn, and the failure is wr
   assert.ok(shown.classList.contains('is-plain'), 'the picture is shown from its copy');
   assert.deepEqual(reports, [['Home picture decode', 'EncodingError']]);
 });
+
+test('watched: a change outside Home wakes no work, shown or hidden; a card rebuilt or a frame lost in Home is seen', async (t) => {
+  FakeImage.loads = true;
+  const { rot, step, win, $ } = rotatorPage(t);
+  const label = win.document.createElement('span');
+  win.document.body.append(label);
+  const styleReads = { count: 0 };
+  const computed = win.getComputedStyle.bind(win);
+  win.getComputedStyle = (el) => {
+    styleReads.count += 1;
+    return computed(el);
+  };
+  rot.sync();
+  rot.watch();
+  await step(0);
+  for (const homeShown of [true, false]) {
+    $('viewerHome').style.display = homeShown ? '' : 'none';
+    await step(0);
+    const timer = rot.state.timer;
+    styleReads.count = 0;
+    for (let tick = 0; tick < 5; tick += 1) {
+      label.textContent = `0:0${tick}`;
+      await step(0);
+    }
+    assert.equal(styleReads.count, 0, `Home ${homeShown ? 'shown' : 'hidden'}: no style read`);
+    assert.equal(rot.state.timer, timer, `Home ${homeShown ? 'shown' : 'hidden'}: the timer is left as it was`);
+  }
+  $('viewerHome').style.display = '';
+  await step(0);
+  const changes = [
+    [
+      'the card rebuilt',
+      () => $('qsTilesCard').replaceWith(Object.assign(win.document.createElement('div'), { id: 'qsTilesCard' })),
+    ],
+    ['the frame lost', () => $('qsTilesCard').querySelector('.tvQsBgRotWrap').remove()],
+  ];
+  for (const [name, change] of changes) {
+    change();
+    await step(0);
+    const frame = $('qsTilesCard').firstElementChild;
+    assert.equal(frame?.className, 'tvQsBgRotWrap', `${name}: a frame again`);
+    assert.ok(frame.querySelector('.tvQsBgRotLayer.is-visible')?.dataset.bgId, `${name}: a picture shows at once`);
+    const shown = frame.querySelector('.tvQsBgRotLayer.is-visible').dataset.bgId;
+    await step(CHANGE_MS);
+    assert.notEqual(frame.querySelector('.tvQsBgRotLayer.is-visible').dataset.bgId, shown, `${name}: and changes`);
+  }
+});
