@@ -68,9 +68,9 @@ class PendingReply {
 };
 
 // A call of the page: answered through the message's own reply, "<callback id>,<value>", which the page's relay
-// hands to its bridge; a long answer goes in pieces, the relay asking for each next one. Answers and events both reach
-// the page from the main thread, in the order they were made, but for the pieces of a long answer: answers of other
-// threads and events may pass them.
+// hands to its bridge; a long answer is fetched by the relay from the loopback listener, or comes in pieces, the relay
+// asking for each next one (AnswerPieces). Answers and events both reach the page from the main thread, in the order
+// they were made, but for long answers: answers of other threads and events may pass them.
 gboolean on_host_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* router = static_cast<HostRouter*>(data);
   const char* uri = g_view ? webkit_web_view_get_uri(g_view) : nullptr;
@@ -81,7 +81,7 @@ gboolean on_host_message(WebKitUserContentManager*, JSCValue* value, WebKitScrip
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   auto send = [pending](const std::string& text) { pending->send(text); };
   std::string message = value_text(value);
-  if (g_answers.next_piece(message, send)) return TRUE;
+  if (g_answers.relay_message(message, send)) return TRUE;
   router->on_page_message(message, Caller{.local = true, .url = uri}, [send](std::uint32_t callback, std::string json) {
     dispatch([send, queue = std::this_thread::get_id(), text = answer_text(callback, json)]() mutable {
       g_answers.answer(queue, std::move(text), send);
@@ -121,6 +121,15 @@ void attach_web_view(WebKitWebView* view, HostRouter& router) {
   g_view = view;
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&g_view));
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &router);
+}
+
+void send_long_answers_through(assets::LoopbackListener& listener) {
+  g_answers.set_outlet({.shelve =
+                            [&listener](std::uint64_t token, AnswerPieces::Body body) {
+                              listener.shelf().put(token, std::move(body));
+                              return listener.answer_url(token);
+                            },
+                        .drop = [&listener](std::uint64_t token) { listener.shelf().drop(token); }});
 }
 
 ScriptSink page_script_sink() {

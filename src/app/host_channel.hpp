@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "assets/loopback_listener.hpp"
 #include "bridge/event_hub.hpp"
 #include "bridge/host_router.hpp"
 #include "context/host_scripts.hpp"
@@ -17,6 +18,10 @@ void install_host_channel(WebKitUserContentManager* content, const PageScripts& 
 
 // Connects the web view: events go to it while it shows the program's page; a new load forgets the page's listeners.
 void attach_web_view(WebKitWebView* view, HostRouter& router);
+
+// From now on long answers wait on `listener`'s shelf for the page to fetch them, so that their bodies reach the page
+// without the main thread. The listener must outlive the web view.
+void send_long_answers_through(assets::LoopbackListener& listener);
 
 // Evaluates scripts in the attached page, from any thread.
 ScriptSink page_script_sink();

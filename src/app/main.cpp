@@ -118,6 +118,7 @@ int run(int argc, char** argv) {
                     HostServices{.dialogs = &dialogs, .launch = launch_uri, .page = page_script_sink()});
   handle->connect_events(&router.events());
   if (auto listener = assets::LoopbackListener::start(handle->folders(), kPageOrigin); listener) {
+    send_long_answers_through(**listener);
     handle->set_asset_listener(std::move(*listener));
   } else {
     log::warn(log::kShellTarget, "no loopback listener, large assets come through the asset scheme: {}",

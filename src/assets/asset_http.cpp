@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "context/asset_scope.hpp"
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kAllowedMethods = "GET, HEAD, OPTIONS";
+constexpr std::string_view kAnswerPrefix = "/answer/";
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -105,10 +107,19 @@ std::optional<RequestHead> parse_request_head(std::string_view text) {
   return head;
 }
 
-HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& scope) {
+namespace {
+// The refusal of a request that does not name this host or does not come from the page's origin.
+std::optional<HttpAnswer> refused_caller(const RequestHead& request, const HttpScope& scope) {
   if (request.header("host") != std::optional<std::string_view>(scope.host)) return text_answer(403, "wrong host");
-  if (request.header("origin") != std::optional<std::string_view>(scope.origin))
+  if (request.header("origin") != std::optional<std::string_view>(scope.origin)) {
     return text_answer(403, "wrong origin");
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& scope) {
+  if (auto refused = refused_caller(request, scope)) return *refused;
   const bool head_only = request.method == "HEAD";
   if (request.method != "GET" && !head_only && request.method != "OPTIONS") {
     HttpAnswer answer = text_answer(405, "method not allowed");
@@ -157,6 +168,43 @@ HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& sco
                                                      std::to_string(range.last) + "/" + std::to_string(size));
   }
   answer.send_body = !head_only && answer.status != 416;
+  return answer;
+}
+
+bool is_answer_target(std::string_view target) { return target.starts_with(kAnswerPrefix); }
+
+std::string answer_http_target(std::string_view token, std::uint64_t id) {
+  return std::string(kAnswerPrefix) + std::string(token) + "/" + std::to_string(id);
+}
+
+HttpAnswer answer_shelved_request(const RequestHead& request, const HttpScope& scope, AnswerShelf& shelf) {
+  if (auto refused = refused_caller(request, scope)) return *refused;
+  if (request.method != "GET") {
+    HttpAnswer answer = text_answer(405, "method not allowed");
+    answer.headers.emplace_back("Allow", "GET");
+    return answer;
+  }
+  std::string_view rest =
+      std::string_view(request.target).substr(std::min(request.target.size(), kAnswerPrefix.size()));
+  const std::string_view token = scope.token;
+  std::uint64_t id = 0;
+  const bool named = is_answer_target(request.target) && rest.size() > token.size() + 1 &&
+                     same_secret(rest.substr(0, token.size()), token) && rest[token.size()] == '/';
+  if (named) {
+    rest.remove_prefix(token.size() + 1);
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
+    if (error != std::errc() || end != rest.data() + rest.size()) return text_answer(404, "not found");
+  }
+  AnswerShelf::Body body = named ? shelf.take(id) : nullptr;
+  if (!body) return text_answer(404, "not found");
+  HttpAnswer answer;
+  answer.headers = {{"Access-Control-Allow-Origin", scope.origin},
+                    {"Vary", "Origin"},
+                    {"Content-Type", "text/plain; charset=utf-8"},
+                    {"Cache-Control", "no-store"},
+                    {"X-Content-Type-Options", "nosniff"}};
+  answer.length = body->size();
+  answer.body = std::move(body);
   return answer;
 }
 

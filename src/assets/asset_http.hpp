@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/answer_shelf.hpp"
 #include "common/folders.hpp"
 
 namespace tv::assets {
@@ -42,8 +43,18 @@ struct HttpAnswer {
   std::uint64_t first = 0;
   std::uint64_t length = 0;  // of the file part, or of `text`
   std::string text;          // a short body (errors)
+  AnswerShelf::Body body;    // a body held in memory (a shelved answer), when not null
   bool send_body = true;     // false for HEAD, OPTIONS and 416
 };
+
+// A shelved answer, once, to the page's origin: GET "/answer/TOKEN/<id>" (answer_http_target).
+HttpAnswer answer_shelved_request(const RequestHead& request, const HttpScope& scope, AnswerShelf& shelf);
+
+// Whether `target` names a shelved answer rather than a file.
+bool is_answer_target(std::string_view target);
+
+// The path part of the URL under which the answer shelved as `id` is served.
+std::string answer_http_target(std::string_view token, std::uint64_t id);
 
 // A short plain-text answer (errors).
 HttpAnswer text_answer(int status, std::string_view why);

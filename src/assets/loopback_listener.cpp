@@ -130,6 +130,10 @@ std::string LoopbackListener::url_for(const std::filesystem::path& file) const {
   return "http://" + scope_.host + asset_http_target(scope_.token, file);
 }
 
+std::string LoopbackListener::answer_url(std::uint64_t id) const {
+  return "http://" + scope_.host + answer_http_target(scope_.token, id);
+}
+
 void LoopbackListener::accept_loop() {
   for (;;) {
     pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
@@ -178,7 +182,8 @@ void LoopbackListener::serve(int fd) {
       open = false;
     } else {
       buffer.erase(0, end + 4);
-      answer = answer_asset_request(*request, scope_);
+      answer = is_answer_target(request->target) ? answer_shelved_request(*request, scope_, shelf_)
+                                                 : answer_asset_request(*request, scope_);
       // The target is not logged: it holds the token.
       if (answer.status >= 400) {
         log::warn(log::kShellTarget, "loopback listener refused a {} request: {} {}", request->method.substr(0, 16),
@@ -192,7 +197,11 @@ void LoopbackListener::serve(int fd) {
     }
     bool sent = write_all(fd, render_answer_head(answer, open));
     if (sent && answer.send_body) {
-      sent = file >= 0 ? send_file_part(fd, file, answer.first, answer.length) : write_all(fd, answer.text);
+      if (file >= 0) {
+        sent = send_file_part(fd, file, answer.first, answer.length);
+      } else {
+        sent = write_all(fd, answer.body ? std::string_view(*answer.body) : std::string_view(answer.text));
+      }
     }
     if (file >= 0) ::close(file);
     open = open && sent;

@@ -165,6 +165,57 @@ TEST_F(AssetHttp, RefusesOtherOriginsHostsMethodsTokensAndPathsOutsideTheScope) 
   }
 }
 
+// A shelved answer goes once, whole, to the page's origin; every other request about it is refused and leaves it on
+// the shelf.
+TEST_F(AssetHttp, ServesAShelvedAnswerOnceAndOnlyToThePage) {
+  tv::assets::AnswerShelf shelf;
+  const std::string seven = tv::assets::answer_http_target(kToken, 7);
+  std::string wrong_token = seven;
+  wrong_token[8] = kToken[0] == '0' ? '1' : '0';
+  struct Case {
+    const char* name;
+    RequestHead request;
+    int status;
+  };
+  const Case refused[] = {
+      {"another origin", request("GET", seven, {{"origin", "http://example.com"}}), 403},
+      {"no origin", request("GET", seven, {{"origin", ""}}), 403},
+      {"a rebound host name", request("GET", seven, {{"host", "attacker.example:4711"}}), 403},
+      {"HEAD", request("HEAD", seven), 405},
+      {"POST", request("POST", seven), 405},
+      {"one wrong token character", request("GET", wrong_token), 404},
+      {"another answer", request("GET", tv::assets::answer_http_target(kToken, 8)), 404},
+      {"no number", request("GET", "/answer/" + std::string(kToken) + "/"), 404},
+      {"more after the number", request("GET", seven + "/x"), 404},
+      {"a query", request("GET", seven + "?x"), 404},
+      {"no token", request("GET", "/answer/7"), 404},
+  };
+  shelf.put(7, std::make_shared<const std::string>("5,{\"a\":\"\u266a\"}"));
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    auto answer = tv::assets::answer_shelved_request(c.request, scope, shelf);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_FALSE(answer.body);
+    EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), "");
+  }
+  EXPECT_TRUE(tv::assets::is_answer_target(seven));
+  EXPECT_FALSE(
+      tv::assets::is_answer_target(target(fs::canonical(app.folders().resource / "assets/soundfonts/sf.sf2"))));
+  auto answer = tv::assets::answer_shelved_request(request("GET", seven), scope, shelf);
+  EXPECT_EQ(answer.status, 200);
+  ASSERT_TRUE(answer.body);
+  EXPECT_EQ(*answer.body, "5,{\"a\":\"\u266a\"}");
+  EXPECT_EQ(answer.length, answer.body->size());
+  EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), kOrigin);
+  EXPECT_EQ(header(answer, "Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(tv::assets::answer_shelved_request(request("GET", seven), scope, shelf).status, 404) << "taken once";
+  shelf.put(9, std::make_shared<const std::string>("x"));
+  shelf.drop(9);
+  EXPECT_EQ(tv::assets::answer_shelved_request(request("GET", tv::assets::answer_http_target(kToken, 9)), scope, shelf)
+                .status,
+            404);
+}
+
 // One request over a fresh connection to the running listener; the whole answer, head and body.
 std::string exchange(int port, const std::string& text) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -216,6 +267,13 @@ TEST_F(AssetHttp, TheListenerAnswersTheStoredBytesOnLoopbackOnlyToItsOwnUrls) {
             "HTTP/1.1 403");
   EXPECT_EQ(exchange(listener.port(), "\x16\x03\x01 not http\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
   EXPECT_EQ(exchange(listener.port(), "GET / HTTP/1.1\r\n" + std::string(20000, 'a')).substr(0, 12), "HTTP/1.1 400");
+
+  // A shelved answer, from its URL.
+  listener.shelf().put(3, std::make_shared<const std::string>("3,\"shelved\""));
+  const std::string answer_path = listener.answer_url(3).substr(prefix.size());
+  std::string shelved = exchange(listener.port(), "GET " + answer_path + " HTTP/1.1\r\n" + headers + "\r\n");
+  EXPECT_EQ(shelved.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+  EXPECT_TRUE(shelved.ends_with("\r\n\r\n3,\"shelved\"")) << shelved;
 
   // The command hands the page the URL of a scope file; a headless run, which has no listener, answers null.
   EXPECT_EQ(app.run("tv_asset_http_url", {{"path", sf.string()}})->text, "null");

@@ -205,8 +205,12 @@ TEST_F(DispatcherTest, SpawnedCallsRunTogetherAndAnswerAsTheyFinish) {
     ASSERT_TRUE(dispatcher.invoke_handler(calls.back()));
   }
   calls.clear();
-  for (int i = 0; i < 200 && rows.ran < 3; ++i) std::this_thread::sleep_for(5ms);
-  std::this_thread::sleep_for(5ms);
+  // A body counts as run before its answer is given: wait for the answers themselves.
+  auto answered = [&] {
+    std::lock_guard lock(m);
+    return finished.size() == 3;
+  };
+  for (int i = 0; i < 2000 && !answered(); ++i) std::this_thread::sleep_for(5ms);
   std::lock_guard lock(m);
   EXPECT_EQ(finished, (std::vector<int>{10, 150, 300}));
 }

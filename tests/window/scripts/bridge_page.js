@@ -116,9 +116,9 @@
     };
   });
 
-  // A long answer (it goes back in pieces) among short ones of its own file worker: every text arrives whole, and
-  // none of the later reads settles before the long one. Its characters take three bytes each, so the pieces' ends
-  // fall inside characters.
+  // A long answer (the page fetches it from the loopback listener) among short ones of its own file worker: every
+  // text arrives whole, and none of the later reads settles before the long one. Its characters take three bytes
+  // each, so a piece's end would fall inside one.
   await tvStep('long-answer', async () => {
     const dir = `${await host.path.homeDir()}/bridge-long-answer`;
     const long = `${'q"\\\u2028\ud83c\udfb7</script>\''}${'\u266a'.repeat(400000)}end`;
@@ -138,7 +138,16 @@
     const reads = [read('long', long)];
     for (let i = 0; i < 20; i += 1) reads.push(read(i, short(i)));
     const whole = await Promise.all(reads);
-    return { whole: whole.every(Boolean), first: order[0], inOrder: order.slice(1).every((v, k) => v === k) };
+    // The long answer came as a body from the loopback listener, not through the window's thread.
+    const fetched = performance
+      .getEntriesByType('resource')
+      .some((entry) => /^http:\/\/127\.0\.0\.1:\d+\/answer\//.test(entry.name));
+    return {
+      whole: whole.every(Boolean),
+      first: order[0],
+      inOrder: order.slice(1).every((v, k) => v === k),
+      fetched,
+    };
   });
 
   await tvStep('queued', async () => {
