@@ -12,6 +12,8 @@ import { attempt, report } from '../core/report.js';
 
 // As long as the player's master takes to fade at a stop.
 const STOP_FADE_SEC = 0.03;
+// How long a lead note's source plays on into silence after its envelope has shut, for its chain to ring out.
+const RING_OUT_SEC = 0.03;
 
 /**
  * deps: state (the engine record), clock (setTimeout), readText(source, rel), readBytes(source, rel),
@@ -126,9 +128,9 @@ export function createSfzEngine(deps) {
     const out = takeNoteOut(ctx, destNode, n.lead ? deps.sendBus() : null);
     const g = out.env.gain;
     g.setValueAtTime(0, n.t0);
-    let letChainGo = null;
+    let chain = null;
     if (n.lead) {
-      letChainGo = connectLeadChain(ctx, {
+      chain = connectLeadChain(ctx, {
         src,
         env: out.env,
         send: out.send,
@@ -147,11 +149,11 @@ export function createSfzEngine(deps) {
     }
     g.setValueAtTime(n.g0, endT);
     g.linearRampToValueAtTime(0, endT + release);
-    const note = { ctx, src, env: out.env, t0: n.t0 };
+    const note = { ctx, src, env: out.env, t0: n.t0, chain };
     const letGo = () => {
       live.delete(note);
       src.disconnect();
-      letChainGo?.();
+      chain?.letGo();
       giveNoteOutBack(ctx, out);
     };
     try {
@@ -161,7 +163,7 @@ export function createSfzEngine(deps) {
       letGo();
       return false;
     }
-    src.stop(endT + release + 0.03);
+    src.stop(endT + release + RING_OUT_SEC);
     src.addEventListener('ended', letGo, { once: true });
     live.add(note);
     return true;
@@ -170,11 +172,16 @@ export function createSfzEngine(deps) {
   function stopNote(note) {
     const now = note.ctx.currentTime;
     const g = note.env.gain;
-    const sounding = note.t0 < now;
     g.cancelScheduledValues(now);
-    g.setValueAtTime(sounding ? g.value : 0, now);
-    if (sounding) g.linearRampToValueAtTime(0, now + STOP_FADE_SEC);
-    note.src.stop(sounding ? now + STOP_FADE_SEC : now);
+    if (note.t0 >= now) {
+      g.setValueAtTime(0, now);
+      note.src.stop(now);
+      return;
+    }
+    g.setValueAtTime(g.value, now);
+    g.linearRampToValueAtTime(0, now + STOP_FADE_SEC);
+    note.chain?.hush(now + STOP_FADE_SEC);
+    note.src.stop(now + STOP_FADE_SEC + (note.chain ? RING_OUT_SEC : 0));
   }
 
   /**

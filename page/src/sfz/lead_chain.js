@@ -1,7 +1,7 @@
 // The lead saxophone's chain for a sampled note: filters for a brassier body, a parallel grit path, a short attack
 // transient and pitch scoop, the lead expression's controllers and bends, and the level of its send into the echo bus.
 // A note takes a chain from its context's free chains (or builds one) and gives it back once its sample has ended:
-// eleven nodes built for every note played stayed in the web view's memory long after the note, so a piece builds only
+// twelve nodes built for every note played stayed in the web view's memory long after the note, so a piece builds only
 // as many chains as it sounds at once. A failure leaves the source wired straight (or through what was built) to the
 // envelope.
 import { clamp } from '../core/dom.js';
@@ -35,19 +35,20 @@ const FILTERS = {
   lp: ['lowpass', 6200, 0.3],
   band: ['bandpass', 2600, 2.8],
 };
-const GAINS = { gritIn: 1, drive: 1.45, gritMix: 0 };
+const GAINS = { input: 1, gritIn: 1, drive: 1.45, gritMix: 0 };
 // Free chains kept per context: more than a lead line sounds at once (a note, the previous one's release and the
 // notes handed over ahead), fewer than a phrase.
 const KEEP_FREE = 6;
 const freeByContext = new WeakMap();
 
 function build(ctx) {
-  const n = {};
+  const n = { input: gainNode(ctx, GAINS.input) };
   for (const [key, [type, freq, q]] of Object.entries(FILTERS)) n[key] = filter(ctx, type, freq, q);
   n.gritIn = gainNode(ctx, GAINS.gritIn);
   n.drive = gainNode(ctx, GAINS.drive);
   n.shaper = makeShaper(ctx, sfzGritCurve(), '2x');
   n.gritMix = gainNode(ctx, GAINS.gritMix);
+  n.input.connect(n.hp);
   n.hp.connect(n.presence).connect(n.body).connect(n.bite).connect(n.air).connect(n.lp);
   n.hp.connect(n.band).connect(n.gritIn).connect(n.drive).connect(n.shaper).connect(n.gritMix);
   return n;
@@ -151,8 +152,9 @@ function applyExpression(n, note, a) {
 
 /**
  * Wires `src` through a chain into `env` and shapes the note's rise and its echo `send` (null for none). note: { src,
- * env, send, t0, t1Eff, endT, attack, g0, vel, leadOpts }. The hold and the final fall stay with the caller. Answers
- * the function that takes the chain off the note, for the caller to call once the sample has ended (or did not start).
+ * env, send, t0, t1Eff, endT, attack, release, g0, vel, leadOpts }. The hold and the final fall stay with the caller.
+ * Answers { letGo, hush }: letGo() takes the chain off the note, for the caller to call once the sample has ended (or
+ * did not start); hush(t) feeds the chain silence from `t` on, for a note cut short (its envelope shut by then).
  */
 export function connectLeadChain(ctx, note) {
   const { src, env, t0, g0 } = note;
@@ -161,7 +163,7 @@ export function connectLeadChain(ctx, note) {
   let wired = false;
   try {
     n = takeChain(ctx);
-    src.connect(n.hp);
+    src.connect(n.input);
     n.lp.connect(env);
     n.gritMix.connect(env);
     wired = true;
@@ -189,9 +191,19 @@ export function connectLeadChain(ctx, note) {
     }
   }
   if (note.send) setAt(note.send.gain, sendAmount(note), t0);
-  return () => {
+  // The filters stop being rendered once the chain leaves the graph and keep what they hold: fed silence from the end
+  // of the fall (the envelope is shut by then) to the end of the sample, they ring out first, and the next note does
+  // not start with this one's tail.
+  const hush = (t) => {
+    if (!n) return;
+    safe(() => n.input.gain.cancelScheduledValues(t));
+    setAt(n.input.gain, 0, t);
+  };
+  hush(note.endT + note.release);
+  const letGo = () => {
     // A chain that failed half-wired is not kept: a later note would find it in an unknown state.
     if (n && wired) giveBack(ctx, n);
     else if (n) for (const node of Object.values(n)) node.disconnect();
   };
+  return { letGo, hush };
 }

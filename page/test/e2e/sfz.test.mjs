@@ -169,9 +169,26 @@ test("a note on an ended note's chain and envelope sounds as a note on new ones"
       }
       const sources = [];
       const createSource = ctx.createBufferSource.bind(ctx);
-      ctx.createBufferSource = () => sources[sources.push(createSource()) - 1];
+      ctx.createBufferSource = () => {
+        const src = createSource();
+        const stop = src.stop.bind(src);
+        src.stop = (t) => {
+          src.stopsAt = t;
+          stop(t);
+        };
+        return sources[sources.push(src) - 1];
+      };
       const first = afterFirst ? play(0.1, 0.6, busy) : null;
       const ended = first && new Promise((resolve) => sources[0].addEventListener('ended', resolve));
+      if (first) {
+        // The chain goes back the moment the first note's source has ended, as in a live context where the page
+        // hears of it within a few milliseconds: the render waits there for the page.
+        const quantum = 128 / rate;
+        ctx.suspend((Math.ceil(sources[0].stopsAt / quantum) + 1) * quantum).then(async () => {
+          await ended;
+          ctx.resume();
+        });
+      }
       let second = null;
       ctx.suspend(1.5).then(async () => {
         await ended;

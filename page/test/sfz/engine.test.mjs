@@ -257,7 +257,12 @@ test('the end of a run: a note handed over ahead never starts, a sounding one fa
     ['cancel', null, 2],
     ['set', 0, 2],
   ]);
-  assert.equal(sounding.stoppedAt, 2.03);
+  // The lead's chain hears silence once the envelope has shut and rings out before the source ends and it is let go.
+  assert.ok(Math.abs(sounding.stoppedAt - 2.06) < 1e-9, `sounding: stops at ${sounding.stoppedAt}`);
+  assert.deepEqual(sounding.outputs[0].gain.events.slice(-2), [
+    ['cancel', null, 2.03],
+    ['set', 0, 2.03],
+  ]);
   assert.deepEqual(soundingEnv.gain.events.at(-3), ['cancel', null, 2]);
   assert.equal(soundingEnv.gain.events.at(-2)[2], 2, 'held where it is');
   assert.deepEqual(soundingEnv.gain.events.at(-1), ['linear', 0, 2.03]);
@@ -273,5 +278,5 @@ test('the end of a run: a note handed over ahead never starts, a sounding one fa
   assert.ok(nextEnv === aheadEnv || nextEnv === endedEnv, 'on the envelope of an ended note');
   s.engine.stopAll();
   assert.equal(next.stoppedAt, 3, 'the next run stops its own notes');
-  assert.equal(sounding.stoppedAt, 2.03, 'a stopped note is stopped once');
+  assert.ok(Math.abs(sounding.stoppedAt - 2.06) < 1e-9, 'a stopped note is stopped once');
 });

@@ -99,13 +99,17 @@ async function leadNote({ leadOpts = null, vel = 100, t0 = 1, t1 = 1.5, sendBus 
 }
 
 test('the sample runs through the filters and the grit path into the envelope', async () => {
-  const { src, env, byType, nodes } = await leadNote();
+  const { src, env, byType, nodes } = await leadNote({ t0: 1, t1: 2 });
   const path = [src];
   while (path.at(-1) !== env && path.length < 12) path.push(path.at(-1).outputs[0]);
+  const [input, ...filters] = path.slice(1, -1);
   assert.deepEqual(
-    path.slice(1, -1).map((n) => `${n.type}@${n.frequency.value}`),
+    filters.map((n) => `${n.type}@${n.frequency.value}`),
     ['highpass@180', 'peaking@2450', 'peaking@980', 'peaking@3350', 'highshelf@5600', 'lowpass@6200'],
   );
+  // The filters hear silence from the end of the fall (2.11 s) to the source's stop, and ring out before the chain
+  // leaves the graph with what they hold.
+  assert.deepEqual(input.gain.events.at(-1), ['set', 0, 2.11]);
   const shaper = nodes.find((n) => n.kind === 'shaper');
   assert.equal(shaper.oversample, '2x');
   assert.equal(shaper.curve.length, 256);
@@ -168,7 +172,7 @@ test('a lead note keeps its nodes wired until its sample ends; then its source a
   const bus = new FakeAudioContext().createGain();
   const { ctx, nodes, src, env, send } = await leadNote({ sendBus: bus });
   const chain = chainNodes(nodes, { env, send });
-  assert.equal(chain.length, 11, 'the first lead note builds its chain');
+  assert.equal(chain.length, 12, 'the first lead note builds its chain');
   assert.deepEqual([env.outputs, send.outputs], [[ctx.destination, send], [bus]]);
   assert.ok(!nodes.some((n) => n.disconnected), 'nothing is let go while the note sounds');
   ctx.end(src);
@@ -201,7 +205,7 @@ test("a later note takes an ended note's chain, envelope and send, as built; a s
   };
   const first = await playNote(ready, { leadOpts: busy, t0: 1, t1: 1.5, vel: 127 });
   const overlap = await playNote(ready, { t0: 1.4, t1: 1.9 });
-  assert.equal(overlap.nodes.length, 14, 'a note while the first sounds builds its own chain, envelope and send');
+  assert.equal(overlap.nodes.length, 15, 'a note while the first sounds builds its own chain, envelope and send');
   ready.ctx.end(overlap.src);
   ready.ctx.end(first.src);
 
@@ -241,7 +245,7 @@ test('a sampled note whose source cannot start goes to the SoundFont and leaves 
       assert.deepEqual(src.outputs, []);
       assert.deepEqual(feeding(ready.ctx, env), []);
       assert.deepEqual(send?.outputs ?? [bus], [bus]);
-      assert.equal(nodes.length, name === 'lead' ? 14 : 2);
+      assert.equal(nodes.length, name === 'lead' ? 15 : 2);
       // Its nodes serve the next note.
       ready.ctx.createBufferSource = createBufferSource;
       const next = await playNote(ready, { plan });
