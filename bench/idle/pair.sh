@@ -2,8 +2,11 @@
 # Two ways of Home compared in turn (A, B, A, B, ...) by bench/idle/run.sh's Home phase, so that a change of the load
 # during the pair falls on both: each run's median over the holds for the program, for the bare page in the same
 # holds and for the bare page running the same fade, and their ratios (also with the holds counted from 1 s after each
-# fade's end); at the end, per side, the median of the runs.
+# fade's end); at the end, per side, the median of the runs and the goal's figure over all the side's runs (cpu.py
+# pool: the CPU time over the holds against the bare page's with a 90 % interval from resampling runs and holds, the
+# median and quartiles of the holds' own ratios, and the verdict), for the program and for the bare page's twin.
 # Usage: bench/idle/pair.sh BUILD_A BUILD_B [ROUNDS] [SETTLE_SECONDS] [MEASURE_SECONDS]
+# BUILD_B "-" runs side A alone (the goal's figure of one build over ROUNDS runs).
 # Environment: IDLE_EXTRA_A, IDLE_EXTRA_B: the page files each side runs (IDLE_PAGE_EXTRA of run.sh; a variant of
 # bench/idle/variants against Home as it is, with the same build on both sides).
 set -euo pipefail
@@ -14,12 +17,14 @@ rounds=${3:-3}
 settle=${4:-20}
 measure=${5:-120}
 out=$(mktemp -d /tmp/idle-pair.XXXXXX)
+sides="A B"
+[ "$build_b" != - ] || sides=A
 for round in $(seq "$rounds"); do
-  for side in A B; do
+  for side in $sides; do
     build=$build_a extra=${IDLE_EXTRA_A:-}
     [ "$side" = A ] || build=$build_b extra=${IDLE_EXTRA_B:-}
     log="$out/$round$side.txt"
-    IDLE_HOME_ONLY=1 IDLE_PAGE_EXTRA="$extra" "$here/run.sh" "$build" "$settle" "$measure" >"$log" 2>&1 ||
+    IDLE_HOME_ONLY=1 IDLE_PAGE_EXTRA="$extra" IDLE_KEEP="$out/$round$side" "$here/run.sh" "$build" "$settle" "$measure" >"$log" 2>&1 ||
       { echo "round $round $side failed: $log" >&2; continue; }
     /usr/bin/python3 - "$log" "$round" "$side" <<'PY'
 import re, sys
@@ -61,4 +66,10 @@ for side, runs in sorted(sides.items()):
           f"to the bare page {statistics.median(cols[3]):.2f} (runs {', '.join(f'{x:.2f}' for x in cols[3])}), "
           f"to the fade floor {statistics.median(cols[4]):.2f}")
 PY
+for side in $sides; do
+  kept=("$out"/*"$side")
+  [ -e "${kept[0]}" ] || continue
+  echo "$side, the goal's figure over its runs:"
+  /usr/bin/python3 "$here/cpu.py" pool "${kept[@]}" | sed 's/^/  /'
+done
 echo "logs: $out"
