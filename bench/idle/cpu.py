@@ -4,7 +4,8 @@
   cpu.py report OUT WINDOW [FADES [NAME=FADES ...]] prints the figures of OUT, in windows of WINDOW s
 
 A family is a process and its descendants (the program's web and network processes are its children), found again
-every few seconds. Each thread's time counts from its first sample (from zero for a thread born later); a thread
+every few seconds. Each sample of a family is stamped with the time its reading ended, so that a sample interval
+ending before a fade's start holds no CPU time of that fade. Each thread's time counts from its first sample (from zero for a thread born later); a thread
 that ends keeps the time of its last sample, so only what it ran after that is missed (the threads born and ended
 are counted, and the processes' own tick counters are printed beside for comparison).
 With FADES (JSON [[start, end], ...] in epoch ms), the figures also count only the sample intervals that no fade
@@ -112,7 +113,9 @@ def sample(out, seconds, period, named_pids):
                         label = "/".join(names[key][1:])
                         step[label] = step.get(label, 0) + moved
                     seen[key] = ns
-            series[name].append([round(now * 1000), total])
+            # stamped once the family is read: a reading can end well after the loop's start (a slow /proc, the scan
+            # of every process above), and a fade beginning meanwhile must not be counted in the hold before it
+            series[name].append([round(time.time() * 1000), total])
             steps[name].append(step)
         first = False
         n += 1
