@@ -218,12 +218,45 @@ GOAL = 1.5
 TWIN = "twin"
 
 
-def hold_pairs(series, fades, name, after):
-    """(ns of `name`, ns of the bare page) in each hold of 2 s or more between the program's fades, the holds starting
-    `after` ms after each fade's end; both families are sampled at the same moments."""
-    rows = series[name]
-    holds = [(a, b) for a, b in holds_of(fades, rows[-1][0], after) if a >= rows[0][0]]
-    return [(m[0], b[0]) for m, b in zip(spent(rows, holds, 2000), spent(series["bare"], holds, 2000)) if m and b]
+# The holds counted from each fade's last frame: on a busy machine the fade's last steps are painted (by the page's
+# thread, then the window's) well after the page's last step; a hold then starts with the first sample interval after
+# the fade's end in which the program's main threads, the ones that paint, ran less than QUIET_NS (and no later than
+# LATE_HOLD_AFTER_MS after the end). Whatever else runs from there on (the allocators giving back what the fade used, a
+# timer) is counted, and main-thread work of a second wake-up after a quiet interval too.
+LAST_FRAME = "frame"
+QUIET_NS = 1_000_000
+
+
+def hold_spans(data, program, fades, after):
+    """The program's holds (epoch ms) that sampling covers, starting `after` ms after each fade's end, or from its last
+    frame (LAST_FRAME)."""
+    rows, steps = data["series"][program], data["steps"][program]
+    holds = holds_of(fades, rows[-1][0], LATE_HOLD_AFTER_MS if after == LAST_FRAME else after)
+    if after == LAST_FRAME:
+        ends = sorted(e for _, e in fades)
+        starts = []
+        for e, (latest, _) in zip(ends, holds):
+            quiet = [rows[i - 1][0] for i in range(1, len(rows)) if rows[i - 1][0] >= e + HOLD_AFTER_MS
+                     and sum(ns for label, ns in steps[i].items() if label.endswith(" (main)")) < QUIET_NS]
+            starts.append(min([latest] + quiet[:1]))
+        holds = [(a, b) for a, (_, b) in zip(starts, holds)]
+    return [(a, b) for a, b in holds if a >= rows[0][0]]
+
+
+def hold_pairs(series, holds, name):
+    """(ns of `name`, ns of the bare page) in each of the holds of 2 s or more; both are sampled at the same moments."""
+    return [(m[0], b[0]) for m, b in zip(spent(series[name], holds, 2000), spent(series["bare"], holds, 2000)) if m and b]
+
+
+def goal_runs(data, fades, own, by_after):
+    """Adds one run's hold pairs of the program and of the twin to by_after ({after: {family: [per run, pairs]}})."""
+    series = data["series"]
+    program = programs(series, own)[0]
+    for after, fams in by_after.items():
+        holds = hold_spans(data, program, fades, after)
+        for name in [program, TWIN]:
+            if name in series:
+                fams.setdefault(name, []).append(hold_pairs(series, holds, name))
 
 
 def goal_stats(runs):
@@ -271,9 +304,10 @@ def goal_figure(label, runs, same=False, n=2000, seed=1):
 def goal_report(runs_by_name):
     """runs_by_name: {after ms: {family: [per run, hold pairs]}}: the goal's figure of the program and of the twin."""
     for after, fams in runs_by_name.items():
+        since = "each fade's last frame" if after == LAST_FRAME else f"{after / 1000:g} s after each fade"
         for name, runs in fams.items():
             what = "the bare page's twin (the figure for two same pages)" if name == TWIN else name
-            goal_figure(f"goal figure, {what}, holds from {after / 1000:g} s after each fade", runs, name == TWIN)
+            goal_figure(f"goal figure, {what}, holds from {since}", runs, name == TWIN)
 
 
 def programs(series, own=()):
@@ -434,8 +468,9 @@ def report(path, window_s, fades_path=None, own_fade_files=()):
         holds_report(series, fades, own)
         holds_report(series, fades, own, LATE_HOLD_AFTER_MS)
         if bare:
-            goal_report({after: {n: [hold_pairs(series, fades, n, after)] for n in programs(series, own) + [TWIN]
-                                 if n in series} for after in (HOLD_AFTER_MS, LATE_HOLD_AFTER_MS)})
+            by_after = {HOLD_AFTER_MS: {}, LAST_FRAME: {}, LATE_HOLD_AFTER_MS: {}}
+            goal_runs(data, fades, own, by_after)
+            goal_report(by_after)
         first_second_report(data, fades, own)
         # where a change's CPU goes: by the time since the last fade began, in half seconds
         starts = sorted(s for s, _ in fades)
@@ -516,14 +551,10 @@ def report(path, window_s, fades_path=None, own_fade_files=()):
 
 def pool(dirs):
     """The goal's figure over the runs kept in dirs (run.sh's IDLE_KEEP: Home.json and fades.json in each)."""
-    by_after = {HOLD_AFTER_MS: {}, LATE_HOLD_AFTER_MS: {}}
+    by_after = {HOLD_AFTER_MS: {}, LAST_FRAME: {}, LATE_HOLD_AFTER_MS: {}}
     for d in dirs:
-        series = json.load(open(os.path.join(d, "Home.json")))["series"]
-        fades = load_fades(os.path.join(d, "fades.json"))
-        for after, fams in by_after.items():
-            for name in programs(series, ["barefade"]) + [TWIN]:
-                if name in series:
-                    fams.setdefault(name, []).append(hold_pairs(series, fades, name, after))
+        goal_runs(json.load(open(os.path.join(d, "Home.json"))), load_fades(os.path.join(d, "fades.json")),
+                  ["barefade"], by_after)
     goal_report(by_after)
 
 
