@@ -243,9 +243,11 @@ def hold_spans(data, program, fades, after):
     return [(a, b) for a, b in holds if a >= rows[0][0]]
 
 
-def hold_pairs(series, holds, name):
-    """(ns of `name`, ns of the bare page) in each of the holds of 2 s or more; both are sampled at the same moments."""
-    return [(m[0], b[0]) for m, b in zip(spent(series[name], holds, 2000), spent(series["bare"], holds, 2000)) if m and b]
+def hold_pairs(series, holds, name, floors=("bare",)):
+    """(ns of `name`, the floors' mean ns) in each of the holds of 2 s or more; all are sampled at the same moments."""
+    per = [spent(series[f], holds, 2000) for f in floors]
+    return [(m[0], sum(b[0] for b in bs) / len(bs)) for m, *bs in zip(spent(series[name], holds, 2000), *per)
+            if m and all(bs)]
 
 
 def goal_runs(data, fades, own, by_after):
@@ -254,9 +256,11 @@ def goal_runs(data, fades, own, by_after):
     program = programs(series, own)[0]
     for after, fams in by_after.items():
         holds = hold_spans(data, program, fades, after)
-        for name in [program, TWIN]:
-            if name in series:
-                fams.setdefault(name, []).append(hold_pairs(series, holds, name))
+        # two bare pages make a steadier floor than one: the program is counted against their mean, the twin against
+        # the first alone
+        fams.setdefault(program, []).append(hold_pairs(series, holds, program, [n for n in ("bare", TWIN) if n in series]))
+        if TWIN in series:
+            fams.setdefault(TWIN, []).append(hold_pairs(series, holds, TWIN))
 
 
 def goal_stats(runs):
@@ -296,17 +300,19 @@ def goal_figure(label, runs, same=False, n=2000, seed=1):
     holds = sum(len(run) for run in runs)
     per_run = f"; per run {', '.join(f'{goal_stats([run])[0]:.2f}' for run in runs)}" if len(runs) > 1 else ""
     print(f"{label}: {holds} holds{f' in {len(runs)} runs' if len(runs) > 1 else ''}: CPU over the holds "
-          f"{total:.2f}x the bare page's (90 % interval {lo:.2f} .. {hi:.2f}{per_run}); the holds' ratios: median "
+          f"{total:.2f}x the floor's (90 % interval {lo:.2f} .. {hi:.2f}{per_run}); the holds' ratios: median "
           f"{median:.2f} (90 % interval {mlo:.2f} .. {mhi:.2f}), quartiles {quantile(ratios, 0.25):.2f} .. "
           f"{quantile(ratios, 0.75):.2f}; " + (verdict if same else f"goal at most {GOAL:g}: {verdict}"))
 
 
 def goal_report(runs_by_name):
     """runs_by_name: {after ms: {family: [per run, hold pairs]}}: the goal's figure of the program and of the twin."""
+    twin = any(TWIN in fams for fams in runs_by_name.values())
+    print(f"goal figures: the floor is {'the mean of the two bare pages' if twin else 'the bare page'} in the same holds")
     for after, fams in runs_by_name.items():
         since = "each fade's last frame" if after == LAST_FRAME else f"{after / 1000:g} s after each fade"
         for name, runs in fams.items():
-            what = "the bare page's twin (the figure for two same pages)" if name == TWIN else name
+            what = "the bare page's twin against the bare page" if name == TWIN else name
             goal_figure(f"goal figure, {what}, holds from {since}", runs, name == TWIN)
 
 

@@ -43,13 +43,13 @@ late_home = num(r", each hold: \d+ holds, median ([\d.]+) %", late)
 late_ratio = num(r"bare page in the same holds: .*ratio of the medians ([\d.]+)", late)
 late_fade = num(r"barefade in its own \d+ holds: .*ratio of the medians ([\d.]+)", late)
 load = re.findall(r"machine load: (\S+)", text)
-goal = re.findall(r"^goal figure, Home, holds from ([\d.]+) s after each fade: \d+ holds: CPU over the holds ([\d.]+)x "
+goal = re.findall(r"^goal figure, Home, holds from (.+?): \d+ holds: CPU over the holds ([\d.]+)x "
                   r"the bare page's \(90 % interval ([\d.]+) \.\. ([\d.]+)\).*goal at most [\d.]+: (.*)$", text, re.M)
 print(f"round {sys.argv[2]} {sys.argv[3]}: Home holds {home:.3f} %, bare {bare:.3f} %, ratio {ratio:.2f}; "
       f"bare with the fade {fade:.3f} %, ratio {home / fade if fade else float('nan'):.2f}; "
       f"whole cycles ratio {cycles:.2f}; from 1 s after a fade: Home {late_home:.3f} %, ratio {late_ratio:.2f}, "
       f"to the fade floor {late_fade:.2f}; load {load[-1] if load else '?'}; goal figure "
-      + ", ".join(f"from {g[0]} s {g[1]} ({g[2]} .. {g[3]}, {g[4]})" for g in goal))
+      + ", ".join(f"from {g[0]}: {g[1]} ({g[2]} .. {g[3]}, {g[4]})" for g in goal))
 PY
   done
 done | tee "$out/pairs.txt"
