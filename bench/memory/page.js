@@ -88,6 +88,50 @@ const kept = () => {
     status: statuses.slice(-4),
   };
 };
+// How a cycle's Play ended: after how many ms and seconds of the piece, whether its end-of-piece timer was gone (the
+// run ended by itself, or was ended), the player's clock figures, and the latest places that ended its timer, so that
+// a Play that ends at once tells what ended it.
+const timerEnds = [];
+const traceTimer = () => {
+  const st = window.midiPreviewState;
+  if (!st || Object.getOwnPropertyDescriptor(st, 'timer')?.get) return;
+  let timer = st.timer;
+  Object.defineProperty(st, 'timer', {
+    configurable: true,
+    enumerable: true,
+    get: () => timer,
+    set: (v) => {
+      if (timer && !v) {
+        const stack = String(new Error().stack ?? '')
+          .split('\n')
+          .slice(1, 7);
+        timerEnds.push({
+          at: Math.round(performance.now()),
+          stack: stack.map((l) => l.replace(/\(?tovalune:[^)]*\/assets\//, '(').trim()),
+        });
+        timerEnds.splice(0, timerEnds.length - 3);
+      }
+      timer = v;
+    },
+  });
+};
+const runEnd = (from, began) => {
+  const st = window.midiPreviewState;
+  return {
+    ms: Math.round(performance.now() - began),
+    playedS: Number((playhead() - from).toFixed(3)),
+    timer: Boolean(st.timer),
+    scheduler: Boolean(st.scheduler),
+    raf: Boolean(st.raf),
+    ctxTime: Number(st.ctx?.currentTime?.toFixed(3)),
+    startCtxTime: Number(Number(st.startCtxTime).toFixed(3)),
+    offsetSec: Number(Number(st.offsetSec).toFixed(3)),
+    durSec: Number(Number(st.durSec).toFixed(3)),
+    gen: st.playGen,
+    loop: Boolean(window.loopState?.enabled),
+    timerEnds: timerEnds.slice(-2),
+  };
+};
 // Every audio context the page makes (a stuck one is closed and replaced), held weakly: the count of those collected
 // tells whether anything still keeps a closed one.
 const made = [];
@@ -206,6 +250,7 @@ AudioContext.prototype.close = async function watched(...args) {
       still: STILL,
     };
   });
+  traceTimer();
   setInterval(countPosts, 20);
   setInterval(timeQuiet, 20);
   let before = null;
@@ -232,8 +277,14 @@ AudioContext.prototype.close = async function watched(...args) {
     before = playing;
     // Played for PLAY_MS of the piece (the playhead's time: a busy machine may hold the run for a while).
     const from = playhead();
-    await until('the run played', () => playhead() - from >= PLAY_MS / 1000 || !window.midiPreviewState.timer);
-    tvReport('played', { n: i, ...kept() });
+    const began = performance.now();
+    let seen = null;
+    await until('the run played', () => {
+      const st = window.midiPreviewState;
+      seen = { at: playhead(), timer: Boolean(st.timer), ctxTime: st.ctx?.currentTime, startCtxTime: st.startCtxTime };
+      return seen.at - from >= PLAY_MS / 1000 || !seen.timer;
+    });
+    tvReport('played', { n: i, ...kept(), run: { from, seen, ...runEnd(from, began) } });
     // The shell reads the memory while the first Play sounds.
     if (i === 1) await sleep(1000);
     $('midiPreviewBtn').click();
