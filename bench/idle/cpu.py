@@ -4,7 +4,8 @@
   cpu.py report OUT WINDOW [FADES [NAME=FADES ...]] prints the figures of OUT, in windows of WINDOW s
 
 A family is a process and its descendants (the program's web and network processes are its children), found again
-every few seconds. Each thread's time counts from its first sample (from zero for a thread born later); a thread
+every few seconds. Each sample of a family is stamped with the time its reading ended, so that a sample interval
+ending before a fade's start holds no CPU time of that fade. Each thread's time counts from its first sample (from zero for a thread born later); a thread
 that ends keeps the time of its last sample, so only what it ran after that is missed (the threads born and ended
 are counted, and the processes' own tick counters are printed beside for comparison).
 With FADES (JSON [[start, end], ...] in epoch ms), the figures also count only the sample intervals that no fade
@@ -112,7 +113,9 @@ def sample(out, seconds, period, named_pids):
                         label = "/".join(names[key][1:])
                         step[label] = step.get(label, 0) + moved
                     seen[key] = ns
-            series[name].append([round(now * 1000), total])
+            # stamped once the family is read: a reading can end well after the loop's start (a slow /proc, the scan
+            # of every process above), and a fade beginning meanwhile must not be counted in the hold before it
+            series[name].append([round(time.time() * 1000), total])
             steps[name].append(step)
         first = False
         n += 1
@@ -156,9 +159,9 @@ def quantile(values, q):
     return v[lo] + (v[min(lo + 1, len(v) - 1)] - v[lo]) * (at - lo)
 
 
-def spans(rows, intervals, min_ms):
-    """Per interval [a, b) (epoch ms): the CPU share (fraction of one core) of the sample intervals within it, or
-    None when they cover less than min_ms."""
+def spent(rows, intervals, min_ms):
+    """Per interval [a, b) (epoch ms): (ns of CPU, ms) of the sample intervals within it, or None when they cover
+    less than min_ms."""
     out = []
     for a, b in intervals:
         ns = ms = 0
@@ -166,8 +169,14 @@ def spans(rows, intervals, min_ms):
             if t0 >= a and t1 <= b:
                 ns += k1 - k0
                 ms += t1 - t0
-        out.append(ns / 1e6 / ms if ms >= min_ms else None)
+        out.append((ns, ms) if ms >= min_ms else None)
     return out
+
+
+def spans(rows, intervals, min_ms):
+    """Per interval [a, b) (epoch ms): the CPU share (fraction of one core) of the sample intervals within it, or
+    None when they cover less than min_ms."""
+    return [x[0] / 1e6 / x[1] if x else None for x in spent(rows, intervals, min_ms)]
 
 
 # A hold starts this long after a fade's end (its last frames may come that late); the second count leaves out the
@@ -202,11 +211,121 @@ def median_ratio(pairs):
     return quantile([a for a, _ in pairs], 0.5) / max(1e-12, quantile([b for _, b in pairs], 0.5))
 
 
+# The goal: the three processes' CPU time in the holds at most this many times the bare page's in the same holds.
+GOAL = 1.5
+# A second bare page beside the first (run.sh's IDLE_TWIN): counted as the program is, it shows the figure's own
+# spread for two pages that are the same.
+TWIN = "twin"
+
+
+# The holds counted from each fade's last frame: on a busy machine the fade's last steps are painted (by the page's
+# thread, then the window's) well after the page's last step; a hold then starts with the first sample interval after
+# the fade's end in which the program's main threads, the ones that paint, ran less than QUIET_NS (and no later than
+# LATE_HOLD_AFTER_MS after the end). Whatever else runs from there on (the allocators giving back what the fade used, a
+# timer) is counted, and main-thread work of a second wake-up after a quiet interval too.
+LAST_FRAME = "frame"
+QUIET_NS = 1_000_000
+
+
+def hold_spans(data, program, fades, after):
+    """The program's holds (epoch ms) that sampling covers, starting `after` ms after each fade's end, or from its last
+    frame (LAST_FRAME)."""
+    rows, steps = data["series"][program], data["steps"][program]
+    holds = holds_of(fades, rows[-1][0], LATE_HOLD_AFTER_MS if after == LAST_FRAME else after)
+    if after == LAST_FRAME:
+        ends = sorted(e for _, e in fades)
+        starts = []
+        for e, (latest, _) in zip(ends, holds):
+            quiet = [rows[i - 1][0] for i in range(1, len(rows)) if rows[i - 1][0] >= e + HOLD_AFTER_MS
+                     and sum(ns for label, ns in steps[i].items() if label.endswith(" (main)")) < QUIET_NS]
+            starts.append(min([latest] + quiet[:1]))
+        holds = [(a, b) for a, (_, b) in zip(starts, holds)]
+    return [(a, b) for a, b in holds if a >= rows[0][0]]
+
+
+def hold_pairs(series, holds, name, floors=("bare",)):
+    """(ns of `name`, the floors' mean ns) in each of the holds of 2 s or more; all are sampled at the same moments."""
+    per = [spent(series[f], holds, 2000) for f in floors]
+    return [(m[0], sum(b[0] for b in bs) / len(bs)) for m, *bs in zip(spent(series[name], holds, 2000), *per)
+            if m and all(bs)]
+
+
+def goal_runs(data, fades, own, by_after):
+    """Adds one run's hold pairs of the program and of the twin to by_after ({after: {family: [per run, pairs]}})."""
+    series = data["series"]
+    program = programs(series, own)[0]
+    for after, fams in by_after.items():
+        holds = hold_spans(data, program, fades, after)
+        # two bare pages make a steadier floor than one: the program is counted against their mean, the twin against
+        # the first alone
+        fams.setdefault(program, []).append(hold_pairs(series, holds, program, [n for n in ("bare", TWIN) if n in series]))
+        if TWIN in series:
+            fams.setdefault(TWIN, []).append(hold_pairs(series, holds, TWIN))
+
+
+def goal_stats(runs):
+    """runs: per run, [(ns, bare page's ns)] per hold: the ratio of the CPU time over all the holds, and the median of
+    the holds' own ratios."""
+    mine = sum(a for run in runs for a, _ in run)
+    bare = sum(b for run in runs for _, b in run)
+    return (mine / bare if bare > 0 else math.nan), quantile([a / b for run in runs for a, b in run if b > 0], 0.5)
+
+
+def goal_figure(label, runs, same=False, n=2000, seed=1):
+    """Prints the goal's figure for runs (per run, [(ns, bare page's ns)] per hold) with its spread: the ratio of the
+    CPU time over all the holds to the bare page's (the goal's figure) and the median of the holds' own ratios with
+    their quartiles, each with a 90 % interval from resampling the runs and then the holds of each run (so that the
+    spread from run to run counts as well as the spread from hold to hold; a fixed seed: the same data, the same
+    interval). The verdict: met when the whole interval of the ratio lies at or below the goal, not met when it lies
+    above, otherwise the spread is too wide to tell. For a page the same as the bare one (`same`): whether 1 lies
+    within the interval, as it should."""
+    import random
+
+    runs = [run for run in runs if run]
+    if not runs:
+        print(f"{label}: no hold of 2 s or more")
+        return
+    rnd = random.Random(seed)
+    total, median = goal_stats(runs)
+    draws = []
+    for _ in range(n):
+        picked = [runs[rnd.randrange(len(runs))] for _ in runs] if len(runs) > 1 else runs
+        draws.append(goal_stats([[run[rnd.randrange(len(run))] for _ in run] for run in picked]))
+    lo, hi = (quantile([d[0] for d in draws], q) for q in (0.05, 0.95))
+    mlo, mhi = (quantile([d[1] for d in draws], q) for q in (0.05, 0.95))
+    ratios = [a / b for run in runs for a, b in run if b > 0]
+    verdict = "met" if hi <= GOAL else "not met" if lo > GOAL else "cannot tell at this spread"
+    if same:
+        verdict = f"1 lies {'within' if lo <= 1 <= hi else 'outside'} the interval"
+    holds = sum(len(run) for run in runs)
+    per_run = f"; per run {', '.join(f'{goal_stats([run])[0]:.2f}' for run in runs)}" if len(runs) > 1 else ""
+    print(f"{label}: {holds} holds{f' in {len(runs)} runs' if len(runs) > 1 else ''}: CPU over the holds "
+          f"{total:.2f}x the floor's (90 % interval {lo:.2f} .. {hi:.2f}{per_run}); the holds' ratios: median "
+          f"{median:.2f} (90 % interval {mlo:.2f} .. {mhi:.2f}), quartiles {quantile(ratios, 0.25):.2f} .. "
+          f"{quantile(ratios, 0.75):.2f}; " + (verdict if same else f"goal at most {GOAL:g}: {verdict}"))
+
+
+def goal_report(runs_by_name):
+    """runs_by_name: {after ms: {family: [per run, hold pairs]}}: the goal's figure of the program and of the twin."""
+    twin = any(TWIN in fams for fams in runs_by_name.values())
+    print(f"goal figures: the floor is {'the mean of the two bare pages' if twin else 'the bare page'} in the same holds")
+    for after, fams in runs_by_name.items():
+        since = "each fade's last frame" if after == LAST_FRAME else f"{after / 1000:g} s after each fade"
+        for name, runs in fams.items():
+            what = "the bare page's twin against the bare page" if name == TWIN else name
+            goal_figure(f"goal figure, {what}, holds from {since}", runs, name == TWIN)
+
+
+def programs(series, own=()):
+    """The families counted against the bare page: the program's (and none of the floors)."""
+    return [n for n in series if n not in ("bare", TWIN) and n not in own]
+
+
 def holds_report(series, fades, own, after=HOLD_AFTER_MS):
     """Each hold on its own: medians over the holds, and the program's ratio to the bare page's in the same holds
     (and to the bare page running its own fade, over its own holds and cycles). The holds start `after` ms after
     each fade's end."""
-    names = [n for n in series if n != "bare" and n not in own]
+    names = programs(series, own)
     rows0 = series[names[0]] if names else []
     if not rows0:
         return
@@ -354,10 +473,14 @@ def report(path, window_s, fades_path=None, own_fade_files=()):
     if fades:
         holds_report(series, fades, own)
         holds_report(series, fades, own, LATE_HOLD_AFTER_MS)
+        if bare:
+            by_after = {HOLD_AFTER_MS: {}, LAST_FRAME: {}, LATE_HOLD_AFTER_MS: {}}
+            goal_runs(data, fades, own, by_after)
+            goal_report(by_after)
         first_second_report(data, fades, own)
         # where a change's CPU goes: by the time since the last fade began, in half seconds
         starts = sorted(s for s, _ in fades)
-        for name in [n for n in names if n not in own]:
+        for name in programs(series, own):
             bins = {}
             for (t0, k0), (t1, k1) in zip(series[name], series[name][1:]):
                 began = [s for s in starts if s <= t0]
@@ -372,7 +495,7 @@ def report(path, window_s, fades_path=None, own_fade_files=()):
         # and the threads that run in each second
         in_fade = kinds[-1][1]
         ends = sorted(e for _, e in fades)
-        for name in [n for n in names if n not in own]:
+        for name in programs(series, own):
             rows = series[name]
             bins = {}
             for i in range(1, len(rows)):
@@ -432,8 +555,19 @@ def report(path, window_s, fades_path=None, own_fade_files=()):
             f"{proc}/{comm}{f' x{n}' if n > 1 else ''} {100 * ns / total:.0f}%" for (proc, comm), (n, ns) in top if ns > 0))
 
 
+def pool(dirs):
+    """The goal's figure over the runs kept in dirs (run.sh's IDLE_KEEP: Home.json and fades.json in each)."""
+    by_after = {HOLD_AFTER_MS: {}, LAST_FRAME: {}, LATE_HOLD_AFTER_MS: {}}
+    for d in dirs:
+        goal_runs(json.load(open(os.path.join(d, "Home.json"))), load_fades(os.path.join(d, "fades.json")),
+                  ["barefade"], by_after)
+    goal_report(by_after)
+
+
 if __name__ == "__main__":
-    if sys.argv[1] == "sample":
+    if sys.argv[1] == "pool":
+        pool(sys.argv[2:])
+    elif sys.argv[1] == "sample":
         sample(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5:])
     else:
         report(sys.argv[2], float(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else None, sys.argv[5:])

@@ -24,6 +24,12 @@
 # IDLE_FADE_FLOOR=none runs the second floor's fade without the box over it, =off leaves that floor out;
 # IDLE_FADE_FRAME=WxH gives that floor's frame the size of Home's painted frame (the part the Quick start panel shows,
 # 1289x629 in the bench's 1600 x 1000 display), so that both fades paint as much.
+# The goal's figure: the program's CPU time over all the holds against the floor's in the same holds (the mean of two
+# bare pages: the second, the twin, is left out with IDLE_TWIN=0), and the median of the holds' own ratios, each with a
+# 90 % interval and a verdict (met, not met, or a spread too wide to tell), for the holds counted from 100 ms after each
+# fade's end, from its last frame (the program's main threads quiet) and from 1 s after it; bench/idle/pair.sh pools it
+# over several runs. The twin is also counted against the first bare page as the program is: two pages that are the
+# same give 1 within the spread the figure has on this machine.
 # IDLE_SHOT=NAME takes a screenshot of the program's window at the end of the Home measure
 # (test-output/idle-NAME.png).
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
@@ -47,7 +53,7 @@ rss_mb() {
 # measure NAME: samples the program and the bare page for the measure time into $TV_TMP/NAME.json
 measure() {
   /usr/bin/python3 "$here/cpu.py" sample "$TV_TMP/$1.json" "$measure" 0.25 "bare=$bare" ${fade_floor:+"barefade=$fade_floor"} \
-    "$1=$TV_APP_PID"
+    "$1=$TV_APP_PID" ${twin:+"twin=$twin"}
 }
 
 # The bare page first: the program's window opens above it.
@@ -57,6 +63,11 @@ fade_floor=
 if [ "${IDLE_FADE_FLOOR:-tile}" != off ]; then
   fade_floor_start
   fade_floor=$bare_pid
+fi
+twin=
+if [ "${IDLE_TWIN:-1}" != 0 ]; then
+  bare_start twin
+  twin=$bare_pid
 fi
 
 # The Home phase lasts the settle and measure times and a margin.

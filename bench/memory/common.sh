@@ -37,9 +37,15 @@ web_detail() {
 }
 
 # With JSC_logGC=1 in the environment the script engines log each collection: each engine's heap after its latest
-# collection (MB) and how many collections it made so far, read from the program's output FILE.
+# collection (MB), how many collections it made so far, and its heap after its latest full collection (an eden
+# collection leaves the older objects alone, garbage or not: only a full one tells what the engine keeps), read from
+# the program's output FILE.
 engine_heaps_now() {
-  awk '/\[GC<0x[0-9a-f]+>: .*=> [0-9]+kb, p=/ { match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + RLENGTH - 7, 6)
-         after = $0; sub(/.*=> /, "", after); live[vm] = int(after / 1024); count[vm] += 1 }
-       END { for (vm in live) printf "%s %d MB after %d collections; ", vm, live[vm], count[vm] }' "$1"
+  awk '/\[GC<0x[0-9a-f]+>: / { match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + RLENGTH - 7, 6) }
+       /\[GC<0x[0-9a-f]+>: START .*=> FullCollection/ { full[vm] = 1 }
+       /\[GC<0x[0-9a-f]+>: START .*=> EdenCollection/ { full[vm] = 0 }
+       /\[GC<0x[0-9a-f]+>: .*=> [0-9]+kb, p=/ { after = $0; sub(/.*=> /, "", after); live[vm] = int(after / 1024)
+         count[vm] += 1; if (full[vm]) { fulls[vm] += 1; afterFull[vm] = int(after / 1024) } }
+       END { for (vm in live) printf "%s %d MB after %d collections (%d MB after the last of %d full); ", vm, live[vm],
+             count[vm], afterFull[vm], fulls[vm] }' "$1"
 }

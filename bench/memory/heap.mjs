@@ -10,7 +10,10 @@
 //   SF2=path   the SoundFont served (default the 141 MB one the program ships, from fluid-soundfont-gm)
 //   SNAP_AT="1 10 20"   after which cycles to collect and measure
 //   ALLOC=1   also samples what the page's script allocates from the second cycle on, garbage included (HeapProfiler
-//             sampling): the functions that allocate most per cycle, with their bytes, print at the end
+//             sampling): the functions that allocate most per cycle, with their bytes, print at the end, then the
+//             engine's own sites (iterators, join) by the page function that called them. Build the page with
+//             TOVALUNE_PAGE_DEBUG=1 first to read the page's own function names rather than minified ones
+//   STACKS_OF=name,name   with ALLOC=1: the callers (five frames) under which those functions allocate
 import { readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -158,21 +161,54 @@ for (let n = 1; n <= cycles; n += 1) {
 if (sampling && cycles > 1) {
   const { profile } = await cdp.send('HeapProfiler.stopSampling');
   // Bytes allocated by each function itself (its allocation sites), summed over the cycles after the first.
+  // A site of the engine's own (an iterator's next, keys, join: no script at all) is also counted under the nearest
+  // function that called it, so that its garbage has an owner. The bench's counters (made_counts.js, an init script
+  // with no address) wrap the platform's calls and allocate too: they are counted apart from the page.
   const byFunction = new Map();
-  const walk = (node) => {
+  const byCaller = new Map();
+  const stacksOf = new Set((process.env.STACKS_OF ?? '').split(',').filter(Boolean));
+  const byStack = new Map();
+  // What a node allocates itself and through the engine's sites it calls.
+  const ownBytes = (node) =>
+    node.selfSize +
+    node.children.filter((c) => !c.callFrame.url && c.callFrame.lineNumber < 0).reduce((s, c) => s + ownBytes(c), 0);
+  let benchOwn = 0;
+  const walk = (node, caller, inBench, path) => {
     const { functionName, url, lineNumber, columnNumber } = node.callFrame;
-    const key = `${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber + 1}:${columnNumber + 1}`;
+    const builtin = !url && lineNumber < 0;
+    const bench = !url && lineNumber >= 0;
+    const name = `${bench ? '(bench) ' : ''}${functionName || '(anonymous)'}`;
+    const key = `${name} ${url.split('/').pop()}:${lineNumber + 1}:${columnNumber + 1}`;
     byFunction.set(key, (byFunction.get(key) ?? 0) + node.selfSize);
-    for (const child of node.children) walk(child);
+    const within = bench || (inBench && builtin);
+    if (within) benchOwn += node.selfSize;
+    if (builtin && node.selfSize > 0 && caller) {
+      const site = `${name} <- ${caller}`;
+      byCaller.set(site, (byCaller.get(site) ?? 0) + node.selfSize);
+    }
+    const framesNow = builtin ? path : [...path, `${name}:${lineNumber + 1}`];
+    if (stacksOf.has(functionName)) {
+      const stack = framesNow.slice(-5).reverse().join(' <- ');
+      byStack.set(stack, (byStack.get(stack) ?? 0) + ownBytes(node));
+    }
+    for (const child of node.children) walk(child, builtin ? caller : key, within, framesNow);
   };
-  walk(profile.head);
+  walk(profile.head, '', false, []);
   const total = [...byFunction.values()].reduce((a, b) => a + b, 0);
   const per = cycles - 1;
   console.log(
-    `script allocation per cycle (sampled, garbage included): ${(total / per / 2 ** 20).toFixed(2)} MB; by function:`,
+    `script allocation per cycle (sampled, garbage included): ${(total / per / 2 ** 20).toFixed(2)} MB, of which` +
+      ` the bench's own counters ${(benchOwn / per / 2 ** 20).toFixed(2)} MB; by function:`,
   );
   const top = [...byFunction].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.TOP ?? 25));
   for (const [key, bytes] of top) console.log(`  ${(bytes / per / 1024).toFixed(0)} KB\t${key}`);
+  console.log('built-in sites by the page function that called them, per cycle:');
+  const topBuiltin = [...byCaller].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.TOP ?? 25));
+  for (const [site, bytes] of topBuiltin) console.log(`  ${(bytes / per / 1024).toFixed(0)} KB\t${site}`);
+  if (stacksOf.size) console.log(`where ${[...stacksOf].join(', ')} allocate, by caller, per cycle:`);
+  for (const [stack, bytes] of [...byStack].sort((a, b) => b[1] - a[1]).slice(0, 30)) {
+    console.log(`  ${(bytes / per / 1024).toFixed(0)} KB\t${stack}`);
+  }
 }
 if (snaps.length >= 2) {
   const [first, last] = [snaps[0], snaps.at(-1)];

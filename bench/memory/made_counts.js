@@ -9,18 +9,32 @@
   const add = (key, n = 1) => {
     made[key] = (made[key] ?? 0) + n;
   };
-  const wrapMethod = (proto, name, key) => {
+  // What is still alive of what was made, by kind: an object counts until the script engine has collected it (a
+  // finalization callback comes some time after a collection). Read after a cycle whose end forced collections, a
+  // count that rises from cycle to cycle is kept by something.
+  const alive = {};
+  const collected = new FinalizationRegistry((key) => {
+    alive[key] -= 1;
+  });
+  const keep = (key, thing) => {
+    if (thing === null || (typeof thing !== 'object' && typeof thing !== 'function')) return;
+    alive[key] = (alive[key] ?? 0) + 1;
+    collected.register(thing, key);
+  };
+  const wrapMethod = (proto, name, key, { alive: aliveKey } = {}) => {
     const desc = Object.getOwnPropertyDescriptor(proto, name);
     if (typeof desc?.value !== 'function') return;
     const platform = desc.value;
     proto[name] = function counted(...args) {
       add(typeof key === 'function' ? key(this, args) : key);
-      return platform.apply(this, args);
+      const result = platform.apply(this, args);
+      if (aliveKey) keep(aliveKey, result);
+      return result;
     };
   };
   const audio = window.BaseAudioContext?.prototype ?? window.AudioContext.prototype;
   for (const name of Object.getOwnPropertyNames(audio)) {
-    if (/^create[A-Z]/.test(name)) wrapMethod(audio, name, `make ${name.slice(6)}`);
+    if (/^create[A-Z]/.test(name)) wrapMethod(audio, name, `make ${name.slice(6)}`, { alive: name.slice(6) });
   }
   if (window.AudioWorkletNode) {
     const Platform = window.AudioWorkletNode;
@@ -28,9 +42,46 @@
       constructor(...args) {
         super(...args);
         add('make AudioWorkletNode');
+        keep('AudioWorkletNode', this);
       }
     };
   }
+  // Timers waiting (set, neither run nor cleared) and intervals running. (Listeners are not counted here: those on an
+  // object go with it once it is collected, with no removal; heap.mjs reads the live count in Chromium.)
+  const waiting = new Map();
+  const platformSetTimeout = window.setTimeout;
+  const platformClearTimeout = window.clearTimeout;
+  window.setTimeout = function setTimeout(fn, ms, ...rest) {
+    const id = platformSetTimeout.call(
+      window,
+      typeof fn === 'function'
+        ? (...a) => {
+            waiting.delete(id);
+            return fn(...a);
+          }
+        : fn,
+      ms,
+      ...rest,
+    );
+    waiting.set(id, true);
+    return id;
+  };
+  window.clearTimeout = function clearTimeout(id) {
+    waiting.delete(id);
+    return platformClearTimeout.call(window, id);
+  };
+  const intervals = new Set();
+  const platformSetInterval = window.setInterval;
+  const platformClearInterval = window.clearInterval;
+  window.setInterval = function setInterval(...args) {
+    const id = platformSetInterval.apply(window, args);
+    intervals.add(id);
+    return id;
+  };
+  window.clearInterval = function clearInterval(id) {
+    intervals.delete(id);
+    return platformClearInterval.call(window, id);
+  };
   for (const name of [
     'setValueAtTime',
     'linearRampToValueAtTime',
@@ -72,7 +123,9 @@
   // What the page's own script does to the document: elements made by tag, reads of a picture's source (each read
   // resolves it into a new absolute URL string), style writes (those that carry a url() apart: each is resolved into a
   // URL as it is parsed) and markup set as text.
-  wrapMethod(Document.prototype, 'createElement', (_doc, [tag]) => `dom make ${String(tag).toLowerCase()}`);
+  wrapMethod(Document.prototype, 'createElement', (_doc, [tag]) => `dom make ${String(tag).toLowerCase()}`, {
+    alive: 'element',
+  });
   const wrapAccessor = (proto, name, key, { get = false, set = false } = {}) => {
     const desc = Object.getOwnPropertyDescriptor(proto, name);
     if (!desc?.configurable) return;
@@ -115,6 +168,13 @@
   }
   wrapMethod(CSSStyleDeclaration.prototype, 'setProperty', (_style, [, value]) => styleKey(value));
   window.tvMadeCounts = () => ({ ...made });
+  // What lives on now: audio nodes and buffers by kind and elements made (not yet collected), timers waiting and
+  // intervals running.
+  window.tvAliveCounts = () => {
+    const out = {};
+    for (const [key, n] of Object.entries(alive)) if (n) out[key] = n;
+    return { ...out, timers: waiting.size, intervals: intervals.size };
+  };
   // The difference between two reads, without the keys that did not move.
   window.tvMadeSince = (before) => {
     const out = {};

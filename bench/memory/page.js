@@ -1,4 +1,4 @@
-/* global NO_FRAMES, HIDE_VIEW, STILL, GC_CHURN_MB, ENGINE, CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs, tvMadeCounts, tvMadeSince */
+/* global NO_FRAMES, HIDE_VIEW, STILL, GC_CHURN_MB, ENGINE, CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs, tvMadeCounts, tvMadeSince, tvAliveCounts */
 // Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, PAUSE_MS,
 // STUCK_CYCLES and IDLE_TIMES, the page's quiet times before an idle suspend, or null for its own):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
@@ -246,7 +246,7 @@ AudioContext.prototype.close = async function watched(...args) {
       await until('paused', () => window.midiPreviewState.isPaused === true && ctxState() === 'suspended');
       await sleep(1500);
     }
-    tvReport('cycle', { n: i, ...cycle, ...kept(), made: tvMadeSince(madeBefore) });
+    tvReport('cycle', { n: i, ...cycle, ...kept(), made: tvMadeSince(madeBefore), alive: tvAliveCounts() });
     // GC_CHURN_MB: that much short-lived script garbage each cycle, so that the page's script engine collects: growth
     // that goes away then is native memory held by script objects the engine had not yet collected.
     for (let mb = 0; mb < GC_CHURN_MB; mb += 1) {

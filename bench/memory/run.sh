@@ -23,10 +23,13 @@
 # that a run counts many suspends: with STUCK counts, memory figures are then beside the point.
 # At each suspend the page's audio destination should have no input (the context's outlet is off it): each cycle's
 # line gives the inputs at the last suspends ("fedAtSuspend") and how many suspends had any ("fedSuspends").
-# JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections:
-# growth over cycles without a new collection is garbage not yet collected rather than memory the page keeps.
+# JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections,
+# and its heap after its latest full collection: growth over cycles without a new collection, or with eden
+# collections only, is garbage not yet collected rather than memory the page keeps.
 # Each cycle's line gives what its Play made ("made": audio nodes and buffers by kind, automation events on audio
-# parameters, listeners on the context, posts to the worklet and their bytes; see made_counts.js).
+# parameters, listeners on the context, posts to the worklet and their bytes; see made_counts.js) and what is still
+# alive ("alive": audio nodes and buffers by kind and elements the page made and the script engine has not collected,
+# timers waiting, intervals running): a count that rises across full collections is kept by something.
 # The web view offers no forced collection ($vm is refused); JSC_smallHeapGrowthFactor=1.03 (and its medium and large
 # twins) makes every script engine collect once it has allocated 3 % more than it held at its last collection.
 # bench/memory/heap.mjs finds what the page keeps per Play in headless Chromium, by constructor.

@@ -20,9 +20,10 @@ export function songTiming(song) {
 
 /** Musical seconds (speed 1) of a tick count; a non-finite count reads as 0. */
 export function ticksToSeconds(ticks, song) {
-  const { tempoUs, ppq } = songTiming(song);
+  // Read field by field: the player converts several times a tick and a timing record each time is garbage.
   const t = Number(ticks);
-  return (tempoUs / 1000000) * ((Number.isFinite(t) ? t : 0) / ppq);
+  const tempoUs = positive(song?.tempoUs, TEMPO_US_DEFAULT);
+  return (tempoUs / 1000000) * ((Number.isFinite(t) ? t : 0) / positive(song?.ppq, PPQ_DEFAULT));
 }
 
 /** Ticks (not rounded) of musical seconds; non-finite seconds read as 0. */

@@ -58,14 +58,18 @@ export function firstNoteIdx(notes, offsetTicks, skipCarry) {
 export function noteTimes(ev, run) {
   const startTicks = Math.max(ev.t, run.baseOffsetTicks);
   const trim = startTicks - ev.t;
-  const t0 = run.startCtxTime + run.toSec(startTicks - run.baseOffsetTicks) / run.speed;
+  const t0 = noteStartTime(ev, run);
   const t1 = t0 + run.toSec(Math.max(1, ev.dur - trim)) / run.speed;
   return { t0, t1, trim };
 }
 
+/** The audio time a note event starts at (the offset for a note begun before it). */
+function noteStartTime(ev, run) {
+  return run.startCtxTime + run.toSec(Math.max(ev.t, run.baseOffsetTicks) - run.baseOffsetTicks) / run.speed;
+}
+
 export function nextStartTime(next, run) {
-  if (!next) return null;
-  return run.startCtxTime + run.toSec(Math.max(next.t, run.baseOffsetTicks) - run.baseOffsetTicks) / run.speed;
+  return next ? noteStartTime(next, run) : null;
 }
 
 /** Hands every note due by `until` to `render`; true when every plan has handed over all its notes. */
@@ -73,8 +77,9 @@ export function scheduleUntil(plans, until, run, render) {
   for (const plan of plans) {
     while (plan.nextIdx < plan.notes.length) {
       const ev = plan.notes[plan.nextIdx];
+      // Each tick looks at every plan's next note: its times are made only once it is due.
+      if (noteStartTime(ev, run) > until) break;
       const { t0, t1, trim } = noteTimes(ev, run);
-      if (t0 > until) break;
       render(plan, ev, t0, t1, trim, nextStartTime(plan.notes[plan.nextIdx + 1], run));
       plan.nextIdx += 1;
     }

@@ -21,6 +21,10 @@ const PHASE_DELTAS = {
   legato: { brightness: -6, breath: 5, resonance: 8, reverb: 6, expr: 4, attack: -14, release: 8, chorus: 1 },
   sustain: { brightness: -4, breath: -3, resonance: 5, reverb: 4, release: 3 },
 };
+// Each phase's changes listed once (a profile is made twice per lead note).
+const PHASE_DELTA_LISTS = new Map(
+  Object.entries(PHASE_DELTAS).map(([phase, deltas]) => [phase, Object.entries(deltas)]),
+);
 
 export const numOr = (x, fallback) => (typeof x === 'number' && Number.isFinite(x) ? x : fallback);
 
@@ -38,7 +42,7 @@ export function __sfMakeSaxBodyProfile(kind, midiNote, vel, phase) {
   p.reverb += roundHalfUp(lo * 7 + dyn * 3);
   p.chorus += roundHalfUp(hi * 2 + dyn * 2);
   p.expr += roundHalfUp(dyn * 8 - lo * 2);
-  for (const [field, delta] of Object.entries(PHASE_DELTAS[ph] ?? {})) p[field] += delta;
+  for (const [field, delta] of PHASE_DELTA_LISTS.get(ph) ?? []) p[field] += delta;
   const out = {};
   for (const [field, , lo2, hi2] of BODY_FIELDS) out[field] = clamp(Math.trunc(p[field]), lo2, hi2);
   return out;

@@ -22,13 +22,17 @@ const BODY_ROWS = {
   dryGain: [1.02, 1.0, () => 0, -Infinity, Infinity],
 };
 
+// The rows listed once: a note's profile is made for every lead note, and reading the table's entries made a pair
+// per row each time.
+const BODY_ROW_LIST = Object.entries(BODY_ROWS).map(([field, row]) => [field, ...row]);
+
 export function __sfMakeSaxOutputBodyProfile(kind, midiNote, vel) {
   const note = clamp(numOr(midiNote, 64), 36, 96);
   const v = clamp(numOr(vel, 92), 1, 127);
   const m = { note, dyn: clamp01((v - 42) / 68), lo: clamp01((62 - note) / 20), hi: clamp01((note - 74) / 18) };
   const tenor = kind === 'tenor';
   const out = {};
-  for (const [field, [alto, ten, added, lo, hi]] of Object.entries(BODY_ROWS)) {
+  for (const [field, alto, ten, added, lo, hi] of BODY_ROW_LIST) {
     out[field] = clamp((tenor ? ten : alto) + added(tenor, m), lo, hi);
   }
   return out;

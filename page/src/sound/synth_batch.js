@@ -46,11 +46,15 @@ export function installBatchRunner(scope, name, ops, host = scope) {
       const until = scope.currentTime + frames / scope.sampleRate / 2;
       let due = 0;
       while (due < queue.length && queue[due][0] < until) due += 1;
-      for (const [, op, ...args] of queue.splice(0, due)) {
-        try {
-          synth[op](...args);
-        } catch (error) {
-          scope.console?.warn?.(`synthesizer batch ${op} failed: ${error?.message ?? error}`);
+      // Most blocks have no call due: they make nothing (this runs for every block, 375 times a second, and the
+      // worklet's script engine collects its garbage late).
+      if (due > 0) {
+        for (const [, op, ...args] of queue.splice(0, due)) {
+          try {
+            synth[op](...args);
+          } catch (error) {
+            scope.console?.warn?.(`synthesizer batch ${op} failed: ${error?.message ?? error}`);
+          }
         }
       }
       return render(out);

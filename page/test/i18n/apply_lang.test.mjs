@@ -66,7 +66,11 @@ test('a language other than English or French is shown once its table has arrive
     assert.equal(await languageShown(p.win), 'zh');
     assert.deepEqual(stored, ['zh']);
     assert.equal(p.$('midiChooseBtn').textContent, translate('zh', 'midi_import'));
+    // The table asked first may arrive after the last one: it is kept for later and takes nothing back.
+    await loadTable('ko');
     assert.ok(hasTable('ko'), 'the table asked first is kept for later');
+    assert.deepEqual([p.win.__carnettoLang, stored], ['zh', ['zh']]);
+    assert.equal(p.$('midiChooseBtn').textContent, translate('zh', 'midi_import'));
     p.close();
   });
 });
