@@ -1,9 +1,15 @@
 // Shared by the program's page scripts of bench/bridge: watches what reaches the page from the host. Each answer as
 // the page's bridge takes it in: when it came (page time, ms), its length in characters and how long the bridge's own
 // handling held the page's thread (reading the text and parsing it, up to the caller's callback); each event the host
-// delivers: when, its name and the length of its payload as JSON.
+// delivers: when, its name and the length of its payload as JSON; each fetch of a long answer from the host's
+// loopback listener: when it started and ended (the reply that names it came just before the start).
 window.tvAnswerWatch = (() => {
-  const watch = { answers: [], events: [] };
+  const watch = { answers: [], events: [], fetches: [] };
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name.includes('/answer/')) watch.fetches.push([entry.startTime, entry.responseEnd]);
+    }
+  }).observe({ type: 'resource', buffered: true });
   let came = 0;
   // At the window itself, listeners for the capture phase run before the bridge's own listener, the others after it.
   window.addEventListener('__tv_host_answer', () => (came = performance.now()), { capture: true });
@@ -35,12 +41,28 @@ window.tvWatchSince = (watch, from) => {
   };
 };
 
-/** The figures of the round-trip groups (tvTimeRoundTrips' [start, mean]) that an answer of at least `minChars`
- * came in, and of the others. */
-window.tvGroupsByAnswer = (groups, watch, minChars) => {
-  const came = watch.answers.filter(([, chars]) => chars >= minChars).map(([t]) => t);
+/** The page time spans [from, to] of the answers of at least `minChars`: from the start of the answer's fetch (the
+ * last one that ended before the answer came, if any) or from its coming, to the end of the bridge's handling. */
+window.tvAnswerSpans = (watch, minChars) =>
+  watch.answers
+    .filter(([, chars]) => chars >= minChars)
+    .map(([came, , handlingMs]) => {
+      const fetched = watch.fetches.filter(([, end]) => end <= came).at(-1);
+      return [fetched?.[0] ?? came, came + handlingMs];
+    });
+
+/** Whether each round-trip group (tvTimeRoundTrips' [start, mean]) overlaps the delivery of an answer of at least
+ * `minChars` (tvAnswerSpans). */
+window.tvAnswerFlags = (groups, watch, minChars) => {
+  const spans = window.tvAnswerSpans(watch, minChars);
   const end = (i) => groups[i + 1]?.[0] ?? groups[i][0] + groups[i][1] * window.tvGroupSize;
-  const flags = groups.map(([t0], i) => came.some((t) => t >= t0 && t < end(i)));
+  return groups.map(([t0], i) => spans.some(([from, to]) => from < end(i) && to >= t0));
+};
+
+/** The figures of the round-trip groups that overlap the delivery of an answer of at least `minChars`, and of the
+ * others. */
+window.tvGroupsByAnswer = (groups, watch, minChars) => {
+  const flags = window.tvAnswerFlags(groups, watch, minChars);
   const figures = (want) => {
     const means = groups.filter((g, i) => flags[i] === want).map((g) => g[1]);
     return { groups: means.length, ...(means.length > 0 ? window.tvGroupFigures(means) : {}) };

@@ -1,10 +1,11 @@
 // What a large answer costs the page (bench/bridge/answers.sh), once the page is at rest. Runs after timing.js,
-// rest.js and answer_watch.js.
+// rest.js, answer_watch.js and pictures.js.
 // One answer: the analysis of window.tvBenchFolder, its length, how long the bridge's handling of it held the page's
 // thread, JSON.parse of the same text alone, and the same characters answered as one text (a file read back, with
 // the reading of a tiny file taken off) to show the delivery without the parse.
 // One long analysis: window.tvBenchLongFolder analysed once while round trips of a small command run all along; the
-// figures of their groups, of the group the answer came in, and the answers and events that came meanwhile.
+// figures of their groups, of those the answer's delivery overlaps (from its fetch to its handling) and of those
+// away from it and from Home's picture changes, and the answers (besides the calls' own) and events meanwhile.
 const REPEATS = 40;
 
 async function meanMs(repeats, step) {
@@ -48,6 +49,7 @@ window.addEventListener('load', () =>
     const greet = () => invoke('greet', { name: 'bench' });
     let done = false;
     const longFrom = performance.now();
+    const changes = window.tvWatchPictureChanges();
     const running = analyse(window.tvBenchLongFolder).then(
       (value) => ({ ms: performance.now() - longFrom, files: value.analyzed_files ?? value.profile?.analyzed_files }),
       (error) => ({ error: String(error) }),
@@ -59,11 +61,22 @@ window.addEventListener('load', () =>
     const longSeen = window.tvWatchSince(watch, longFrom);
     const longest = watch.answers.filter(([t]) => t >= longFrom).sort((a, b) => b[1] - a[1])[0];
     const at = longest ? groups.findLastIndex(([t0]) => t0 <= longest[0]) : -1;
+    const answering = window.tvAnswerFlags(groups, watch, 1000);
+    const near = window.tvNearPictureChanges(groups, changes);
+    const quiet = groups.filter((g, i) => !near[i] && !answering[i]).map((g) => g[1]);
     out.long = {
       analysis,
       ...during,
       ...longSeen,
+      otherAnswers: longSeen.answers - during.calls,
       ...window.tvGroupsByAnswer(groups, watch, 1000),
+      pictureChanges: changes.length,
+      awayFromPictureChanges: window.tvAwayFromPictureChanges(groups, changes),
+      awayFromBoth: { groups: quiet.length, ...(quiet.length > 0 ? window.tvGroupFigures(quiet) : {}) },
+      answerSpanMs: Math.max(
+        0,
+        ...window.tvAnswerSpans(watch, 1000).map(([start, end]) => (start >= longFrom ? end - start : 0)),
+      ),
       answerGroupMeanMs: at >= 0 ? groups[at][1] : null,
       longestGroupMeanMs: Math.max(...groups.map((g) => g[1])),
     };

@@ -24,7 +24,7 @@ json() { /usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "
   printf 'window.tvBenchFolder = %s;\n' "$(json "$folder")"
   printf 'window.tvBenchLongFolder = %s;\n' "$(json "$long")"
   printf 'window.tvBenchTmp = %s;\n' "$(json "$TV_TMP")"
-  cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/answers.js"
+  cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/pictures.js" "$here/answers.js"
 } >"$TV_TMP/answers.js"
 {
   printf 'window.tvBenchRounds = %s;\n' "${TV_BENCH_ROUNDS:-5000}"
@@ -51,17 +51,22 @@ print(f"  one analysis answer: {one['chars'] / 1000:.0f} K characters; the bridg
 a = long["analysis"]
 print(f"  one long analysis of {files} files: {a.get('files')} analysed in {a.get('ms', 0) / 1000:.1f} s"
       + (f" (error {a['error']})" if "error" in a else ""))
-print(f"    {long['answers']} answers, the largest {long['largestAnswerChars'] / 1e6:.1f} M characters, handled in"
-      f" {long['longestHandlingMs']:.0f} ms; {long['events']} events ({long['eventChars']} characters"
-      f"{': ' + ', '.join(long['eventNames']) if long['eventNames'] else ''})")
+print(f"    {long['calls']} calls answered meanwhile and {long['otherAnswers']} other answer(s), the largest"
+      f" {long['largestAnswerChars'] / 1e6:.1f} M characters, handled in {long['longestHandlingMs']:.0f} ms, delivered"
+      f" (from its fetch to the end of its handling) in {long['answerSpanMs']:.0f} ms; {long['events']} events"
+      f" ({long['eventChars']} characters{': ' + ', '.join(long['eventNames']) if long['eventNames'] else ''})")
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     print(f"    {name} of the round trips meanwhile: program {long[key] * 1000:.0f} us, floor {f[key] * 1000:.0f} us,"
           f" ratio {long[key] / f[key]:.2f} (goal: at most 3)")
-w, o = long["withAnswer"], long["withoutAnswer"]
-if o["groups"]:
-    print(f"    without the {w['groups']} group(s) a large answer came in: median {o['medianMs'] / f['medianMs']:.2f},"
-          f" p99 {o['p99Ms'] / f['p99Ms']:.2f} times the floor ({o['groups']} groups)")
+def apart(what, g):
+    if g["groups"]:
+        print(f"    {what}: median {g['medianMs'] / f['medianMs']:.2f}, p99 {g['p99Ms'] / f['p99Ms']:.2f} times the floor"
+              f" ({g['groups']} groups)")
+w = long["withAnswer"]
+apart(f"without the {w['groups']} group(s) the large answer's delivery overlaps", long["withoutAnswer"])
+apart(f"away from Home's {long['pictureChanges']} picture change(s)", long["awayFromPictureChanges"])
+apart("away from both", long["awayFromBoth"])
 ag = long["answerGroupMeanMs"]
-print(f"    the group of {25} calls the answer came in: mean {ag:.1f} ms a call; the longest group {long['longestGroupMeanMs']:.1f} ms"
+print(f"    the group of 25 calls the answer came in: mean {ag:.1f} ms a call; the longest group {long['longestGroupMeanMs']:.1f} ms"
       if ag is not None else "    the answer came after the round trips ended")
 PY

@@ -18,7 +18,7 @@ folder=${3:-/usr/share/games/openttd/baseset/openmsx}
 {
   printf 'window.tvBenchRounds = %s;\n' "$rounds"
   [ -z "$folder" ] || printf 'window.tvBenchFolder = %s;\n' "$(/usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$folder")"
-  cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/page_roundtrip.js"
+  cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/pictures.js" "$here/page_roundtrip.js"
 } >"$TV_TMP/bench.js"
 {
   printf 'window.tvBenchRounds = %s;\n' "$rounds"
@@ -72,11 +72,13 @@ if all("analysing" in r["program"] for r in rows):
         a, fl = r["program"]["analysing"], r["floor"]
         def ratios(g):
             return "median %.2f, p99 %.2f" % (g["medianMs"] / fl["medianMs"], g["p99Ms"] / fl["p99Ms"]) if g["groups"] else "none"
-        print("    %d analyses, %d answers (the largest %.0f K characters, handled in up to %.2f ms), %d events (%d"
+        print("    %d analyses, %d answers besides those of the calls (the largest %.0f K characters, handled in up to %.2f ms), %d events (%d"
               " characters); groups of calls an answer came in: %d (ratios %s), the others: %d (%s)" % (
-                  a["analyses"], a["answers"], a["largestAnswerChars"] / 1000, a["longestHandlingMs"], a["events"],
+                  a["analyses"], a["answers"] - a["calls"], a["largestAnswerChars"] / 1000, a["longestHandlingMs"], a["events"],
                   a["eventChars"], a["withAnswer"]["groups"], ratios(a["withAnswer"]), a["withoutAnswer"]["groups"],
                   ratios(a["withoutAnswer"])))
+        away = a["awayFromPictureChanges"]
+        print("      away from the %d Home picture change(s): %s (%d groups)" % (away["pictureChanges"], ratios(away), away["groups"]))
 seq, batch = med("program", "sequentialPerSecond"), med("program", "batchPerSecond")
 print(f"  program: {seq:.0f} calls/s one after another, {batch:.0f} calls/s all in flight")
 ' "$load"

@@ -1,5 +1,6 @@
 // The pictures behind the Quick start tiles: a faint grey picture changes every 7 s with a 1.6 s cross-fade
-// (rotator_fade.js), only while Home and the document are visible.
+// (rotator_fade.js), only while Home and the document are visible: a fade under way when either is hidden ends at
+// once, and the next change comes one period after Home is seen again.
 // Each picture is shown from a copy drawn once as the frame shows it (rotator_picture.js), the canvas itself on its
 // layer; the copies of the two shown and of the next are kept, and drawn again when the frame's size changes. The
 // next copy is drawn on the canvas of the picture that has left, so that a change allocates no new pixels. A picture
@@ -208,6 +209,12 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     st.timer = 0;
   }
 
+  /** A fade nobody can see (Home or the document hidden) ends where it was going: its steps would paint unseen. */
+  function endFade() {
+    st.fade?.();
+    st.fade = null;
+  }
+
   async function swap() {
     const pic = queue.next();
     if (!pic) return;
@@ -221,6 +228,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     layer.classList.add('is-visible');
     leaving.classList.remove('is-visible');
     st.visible = hidden;
+    if (!runOk()) endFade(); // hidden while the copy was awaited
     prepareNext();
   }
 
@@ -281,12 +289,14 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
       st.resize?.disconnect();
       Object.assign(st, { started: false, card: null, frame: null, layers: [], shows: [null, null], resize: null });
       stopLoop();
+      endFade();
       forgetSpares();
       keepPlain([]);
       return;
     }
     if (!runOk()) {
       stopLoop();
+      endFade();
       forgetSpares();
       keepPlain(st.shows.map((p) => p?.u));
       return;

@@ -491,3 +491,58 @@ test('watched: a change outside Home wakes no work, shown or hidden; a card rebu
     assert.notEqual(frame.querySelector('.tvQsBgRotLayer.is-visible').dataset.bgId, shown, `${name}: and changes`);
   }
 });
+
+test('a fade stops where nobody sees it (document hidden, Scales shown, even while the copy was awaited) and the next change comes one period after Home is seen again', async (t) => {
+  const opacities = (win) => [...win.document.querySelectorAll('.tvQsBgRotLayer')].map((l) => l.style.opacity);
+  const cases = [
+    ['the document hidden', (p) => p.setHidden(true), (p) => p.setHidden(false)],
+    [
+      'Scales shown',
+      (p) => {
+        p.$('viewerScales').style.display = '';
+      },
+      (p) => {
+        p.$('viewerScales').style.display = 'none';
+      },
+    ],
+  ];
+  for (const [name, leave, back] of cases) {
+    for (const whileAwaited of [false, true]) {
+      const label = `${name}${whileAwaited ? ', the copy awaited' : ', mid-fade'}`;
+      FakeImage.loads = true;
+      const p = rotatorPage(t);
+      const { rot, step, win, shownId } = p;
+      rot.sync();
+      await step(0);
+      if (whileAwaited) {
+        FakeImage.loads = false;
+        rot.state.plain.clear(); // the change waits up to 350 ms for the next picture
+        await step(CHANGE_MS + 100);
+      } else {
+        await step(CHANGE_MS + FADE_MS / 4);
+        assert.ok(
+          opacities(win).some((o) => o !== ''),
+          `${label}: the fade is under way`,
+        );
+      }
+      leave(p);
+      rot.sync();
+      await step(300);
+      const settled = shownId();
+      assert.deepEqual(opacities(win), ['', ''], `${label}: no fade runs unseen`);
+      await step(FADE_MS);
+      assert.deepEqual(opacities(win), ['', ''], `${label}: and none starts`);
+      FakeImage.loads = true;
+      back(p);
+      rot.sync();
+      await step(CHANGE_MS - 1);
+      assert.equal(shownId(), settled, `${label}: no change at once on return`);
+      await step(1);
+      assert.notEqual(shownId(), settled, `${label}: one period after`);
+      assert.ok(
+        opacities(win).some((o) => o !== ''),
+        `${label}: that change fades`,
+      );
+    }
+  }
+});
