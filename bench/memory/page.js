@@ -115,6 +115,13 @@ const traceTimer = () => {
     },
   });
 };
+// Whether the run has played PLAY_MS of the piece since `from`, or ended by itself (its end timer is gone).
+const playedFor = (from) => {
+  const st = window.midiPreviewState;
+  const at = playhead();
+  const timer = Boolean(st.timer);
+  return { done: at - from >= PLAY_MS / 1000 || !timer, at, timer };
+};
 const runEnd = (from, began) => {
   const st = window.midiPreviewState;
   return {
@@ -278,12 +285,16 @@ AudioContext.prototype.close = async function watched(...args) {
     // Played for PLAY_MS of the piece (the playhead's time: a busy machine may hold the run for a while).
     const from = playhead();
     const began = performance.now();
-    let seen = null;
-    await until('the run played', () => {
-      const st = window.midiPreviewState;
-      seen = { at: playhead(), timer: Boolean(st.timer), ctxTime: st.ctx?.currentTime, startCtxTime: st.startCtxTime };
-      return seen.at - from >= PLAY_MS / 1000 || !seen.timer;
-    });
+    // Waited for here, with the start passed as an argument, rather than by a test made anew each cycle that closes
+    // over this cycle's constants: in some runs such a test ended the wait at once from cycle 3 or 4 on, with the
+    // playhead unmoved and the test's own record of what it saw left unset, while the run's end timer, scheduler and
+    // frame loop were all alive: the web view's script engine, not the player, so each Play lasted a blink.
+    let seen = playedFor(from);
+    while (!seen.done) {
+      if (performance.now() - began > 120000) throw new Error('timed out waiting for the run to play');
+      await sleep(50);
+      seen = playedFor(from);
+    }
     tvReport('played', { n: i, ...kept(), run: { from, seen, ...runEnd(from, began) } });
     // The shell reads the memory while the first Play sounds.
     if (i === 1) await sleep(1000);

@@ -76,6 +76,9 @@ web_pids() {
 stalled() {
   echo "cycle $1 did not end within ${cycle_limit_s} s; growth over the cycles done: $((total - ${first:-$total})) MB"
   echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  # A page held inside the web engine keeps its process; one whose process ended (a crash, or a kill from outside)
+  # has none left.
+  [ -n "$(web_pids)" ] || echo "no web process is left: it ended (a crash or a kill), the page was not held"
   for pid in $(web_pids); do
     echo "web process $pid: $(awk '{ print "state " $3 ", cpu ticks " $14 + $15 }' "/proc/$pid/stat"); its main thread:"
     if command -v gdb >/dev/null; then
