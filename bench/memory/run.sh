@@ -42,6 +42,9 @@
 # engine collects: growth that goes away then is native memory held by script objects not yet collected.
 # Each cycle's "at play end" column is the total memory as its Play ends, before the pause: the growth of a cycle
 # splits into its Play and its pause.
+# Each Play's report in the program's log ("page-test played=", its "run") says how it ended: after how many ms and
+# seconds of the piece, whether the run's end timer was still set, the player's clock figures and the last places
+# that ended that timer.
 # Usage: bench/memory/run.sh BUILD_DIR [MIDI_FILE] [CYCLES] [PLAY_SECONDS]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
