@@ -288,7 +288,8 @@ AudioContext.prototype.close = async function watched(...args) {
     // Waited for here, with the start passed as an argument, rather than by a test made anew each cycle that closes
     // over this cycle's constants: in some runs such a test ended the wait at once from cycle 3 or 4 on, with the
     // playhead unmoved and the test's own record of what it saw left unset, while the run's end timer, scheduler and
-    // frame loop were all alive: the web view's script engine, not the player, so each Play lasted a blink.
+    // frame loop were all alive, and each Play lasted a blink: no path of the player explains it, which points at the
+    // web view's script engine (not proven).
     let seen = playedFor(from);
     while (!seen.done) {
       if (performance.now() - began > 120000) throw new Error('timed out waiting for the run to play');
