@@ -179,9 +179,9 @@ std::string answer_http_target(std::string_view token, std::uint64_t id) {
 
 HttpAnswer answer_shelved_request(const RequestHead& request, const HttpScope& scope, AnswerShelf& shelf) {
   if (auto refused = refused_caller(request, scope)) return *refused;
-  if (request.method != "GET") {
+  if (request.method != "GET" && request.method != "OPTIONS") {
     HttpAnswer answer = text_answer(405, "method not allowed");
-    answer.headers.emplace_back("Allow", "GET");
+    answer.headers.emplace_back("Allow", "GET, OPTIONS");
     return answer;
   }
   std::string_view rest =
@@ -195,15 +195,43 @@ HttpAnswer answer_shelved_request(const RequestHead& request, const HttpScope& s
     auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
     if (error != std::errc() || end != rest.data() + rest.size()) return text_answer(404, "not found");
   }
-  AnswerShelf::Body body = named ? shelf.take(id) : nullptr;
+  AnswerShelf::Body body = named ? shelf.find(id) : nullptr;
   if (!body) return text_answer(404, "not found");
   HttpAnswer answer;
-  answer.headers = {{"Access-Control-Allow-Origin", scope.origin},
-                    {"Vary", "Origin"},
-                    {"Content-Type", "text/plain; charset=utf-8"},
-                    {"Cache-Control", "no-store"},
-                    {"X-Content-Type-Options", "nosniff"}};
-  answer.length = body->size();
+  answer.headers = {{"Access-Control-Allow-Origin", scope.origin}, {"Vary", "Origin"}};
+  if (request.method == "OPTIONS") {
+    answer.status = 204;
+    answer.send_body = false;
+    answer.headers.insert(answer.headers.end(), {{"Access-Control-Allow-Methods", "GET, OPTIONS"},
+                                                 {"Access-Control-Allow-Headers", "Range"},
+                                                 {"Access-Control-Max-Age", "600"}});
+    return answer;
+  }
+  const std::uint64_t size = body->size();
+  answer.headers.insert(answer.headers.end(),
+                        {{"Content-Type", "text/plain; charset=utf-8"},
+                         {"Accept-Ranges", "bytes"},
+                         {"Cache-Control", "no-store"},
+                         {"X-Content-Type-Options", "nosniff"},
+                         {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"}});
+  const ByteRange range = parse_byte_range(request.header("range").value_or(""), size);
+  if (range.kind == ByteRange::Kind::Unsatisfiable) {
+    answer.status = 416;
+    answer.send_body = false;
+    answer.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+    return answer;
+  }
+  answer.length = size;
+  if (range.kind == ByteRange::Kind::Part) {
+    answer.status = 206;
+    answer.first = range.first;
+    answer.length = range.last - range.first + 1;
+    answer.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                     std::to_string(range.last) + "/" + std::to_string(size));
+  }
+  // The answer that holds the last byte ends the page's read: the shelf lets the body go (this answer keeps it while
+  // it is sent). Ranges asked again after it, or out of order past it, find nothing.
+  if (answer.first + answer.length == size) shelf.drop(id);
   answer.body = std::move(body);
   return answer;
 }
