@@ -31,6 +31,44 @@ export function installBatchRunner(scope, name, ops, host = scope) {
   const allowed = new Set(ops);
   const waiting = new WeakMap();
   const quiet = new WeakSet();
+  // The library's render makes two views over the wasm heap for each block, 375 a second: garbage that the worklet's
+  // script engine collects late. Its synthesizers render here instead, into a buffer of their own, through views kept
+  // until the heap grows (its memory is then a new buffer, and a view over the old one reads nothing).
+  const wasm = host.wasmModule;
+  const Synthesizer = host.JSSynth?.Synthesizer;
+  if (typeof wasm?._fluid_synth_write_float === 'function' && typeof Synthesizer?.prototype?.render === 'function') {
+    const renders = new WeakMap();
+    const heapRender = (synth) => {
+      let frames = 0;
+      let at = 0;
+      let heap = null;
+      let left = null;
+      let right = null;
+      return (out) => {
+        const n = out[0].length;
+        if (n !== frames) {
+          if (at) wasm._free(at);
+          at = wasm._malloc(8 * n);
+          frames = n;
+          heap = null;
+        }
+        wasm._fluid_synth_write_float(synth.getRawSynthesizer(), n, at, 0, 1, at + 4 * n, 0, 1);
+        if (wasm.HEAPU8.buffer !== heap) {
+          heap = wasm.HEAPU8.buffer;
+          left = new Float32Array(heap, at, n);
+          right = new Float32Array(heap, at + 4 * n, n);
+        }
+        out[0].set(left);
+        if (out.length > 1) out[1].set(right);
+        synth.isPlayerPlaying(); // as the library's render: its file player's run ends once the player stopped
+      };
+    };
+    Synthesizer.prototype.render = function render(out) {
+      let own = renders.get(this);
+      if (!own) renders.set(this, (own = heapRender(this)));
+      own(out);
+    };
+  }
   function queueOf(synth) {
     let queue = waiting.get(synth);
     if (queue) return queue;
@@ -39,7 +77,7 @@ export function installBatchRunner(scope, name, ops, host = scope) {
     const render = synth.render.bind(synth);
     synth.render = (out) => {
       if (quiet.has(synth)) {
-        for (const channel of out ?? []) channel.fill(0);
+        for (let i = 0; i < (out?.length ?? 0); i += 1) out[i].fill(0);
         return undefined;
       }
       const frames = out?.[0]?.length ?? 128;

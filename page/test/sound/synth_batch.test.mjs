@@ -9,6 +9,8 @@ import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, FakeSynth, SYNTH_OPS, flush, loadJoined, makeEngine } from './support/fake_synth.mjs';
 import { BATCH_FUNCTION, BATCH_OPS, batchModuleSource, createSynthBatch } from '../../src/sound/synth_batch.js';
 import { synthCall } from '../../src/sound/synth_calls.js';
+import { realWorklet } from './support/real_worklet.mjs';
+import { tinySoundFont } from './support/tiny_sf2.mjs';
 
 const JSSynth = createRequire(import.meta.url)('js-synthesizer');
 
@@ -278,6 +280,55 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
       [['midiNoteOn', 0, 61, 1]],
     );
   });
+});
+
+test("the runner's render gives the library's own blocks, before and after the wasm heap grows, and makes views only after a growth", async () => {
+  // Two worklets, one with the runner: each of their synthesizers plays the same notes on the same SoundFont.
+  const worklets = { ours: await realWorklet([batchModuleSource()]), plain: await realWorklet() };
+  const synths = {};
+  for (const [key, w] of Object.entries(worklets)) {
+    synths[key] = new w.JSSynth.Synthesizer();
+    synths[key].init(48000);
+    assert.equal(await synths[key].loadSFont(tinySoundFont()), 1);
+  }
+  const play = (...args) => {
+    worklets.ours.scope[BATCH_FUNCTION](synths.ours, { events: [[0, 'midiNoteOn', ...args]] });
+    synths.plain.midiNoteOn(...args);
+  };
+  /** `count` blocks of each synthesizer; answers them and the views the runner's worklet made for them. */
+  const blocks = (count) => {
+    const run = { ours: [], plain: [], views: worklets.ours.made.views };
+    for (let i = 0; i < count; i += 1) {
+      for (const key of ['ours', 'plain']) {
+        const block = [new Float32Array(128), new Float32Array(128)];
+        synths[key].render(block);
+        run[key].push(block);
+      }
+    }
+    run.views = worklets.ours.made.views - run.views;
+    return run;
+  };
+  const same = (run, what) => {
+    const loudest = Math.max(...run.ours.flatMap((block) => [...block[0]].map(Math.abs)));
+    assert.ok(loudest > 0.01, `${what}: a signal to compare`);
+    run.ours.forEach((block, i) => assert.deepEqual(block, run.plain[i], `${what}: block ${i}`));
+  };
+
+  play(0, 71, 100);
+  const first = blocks(20);
+  same(first, 'before a growth');
+  assert.equal(first.views, 2, 'two views, made for the first block');
+  assert.equal(blocks(10).views, 0, 'none while the heap stays');
+
+  for (const { wasm } of Object.values(worklets)) {
+    const heap = wasm.HEAPU8.buffer;
+    wasm._malloc(heap.byteLength);
+    assert.notEqual(wasm.HEAPU8.buffer, heap, 'the heap grew');
+  }
+  play(1, 64, 90);
+  const grown = blocks(20);
+  same(grown, 'after a growth');
+  assert.equal(grown.views, 2, 'made again once, for the first block after the growth');
 });
 
 test("the worklet drops the synthesizer's status posts; its answers all go", () => {
