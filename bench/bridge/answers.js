@@ -80,7 +80,7 @@ window.addEventListener('load', () =>
         handlingMs,
         spanMs: came + handlingMs - start,
         holds: window.tvHoldsWithin(holds, start, came + handlingMs),
-        holdsBeforeHanded: window.tvHoldsWithin(holds, start, came),
+        holdsBeforeHanded: window.tvHoldsWithin(holds, start, came, { ended: true }),
       };
     }
     out.long = {

@@ -61,7 +61,7 @@ if d:
     print(f"    the long answer: {d['ranges']} fetch(es) over {d['fetchMs']:.0f} ms, handed {d['joinedMs']:.0f} ms after the"
           f" last, handled in {d['handlingMs']:.0f} ms; from the first fetch to handled {d['spanMs']:.0f} ms, the page's"
           f" thread held {d['holds']['count']} times over 8 ms, longest {d['holds']['longestMs']:.0f} ms, together"
-          f" {d['holds']['sumMs']:.0f} ms; before it was handed: longest {d['holdsBeforeHanded']['longestMs']:.0f} ms,"
+          f" {d['holds']['sumMs']:.0f} ms; those over before it was handed: longest {d['holdsBeforeHanded']['longestMs']:.0f} ms,"
           f" together {d['holdsBeforeHanded']['sumMs']:.0f} ms")
 print(f"    holds of the page's thread over 8 ms during the whole analysis: {h['count']}, longest {h['longestMs']:.0f} ms,"
       f" together {h['sumMs']:.0f} ms")

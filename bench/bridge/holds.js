@@ -16,8 +16,11 @@ window.tvWatchHolds = () => {
   return { holds, stop: () => (on = false) };
 };
 
-/** The holds of `watch` that overlap the page time span [from, to]: their count, the longest and their sum (ms). */
-window.tvHoldsWithin = (watch, from, to) => {
-  const within = watch.holds.filter(([start, ms]) => start < to && start + ms > from).map(([, ms]) => ms);
+/** The holds of `watch` that overlap the page time span [from, to] (with `ended`, only those over by `to`): their
+ * count, the longest and their sum (ms). */
+window.tvHoldsWithin = (watch, from, to, { ended = false } = {}) => {
+  const within = watch.holds
+    .filter(([start, ms]) => start < to && start + ms > from && (!ended || start + ms <= to))
+    .map(([, ms]) => ms);
   return { count: within.length, longestMs: Math.max(0, ...within), sumMs: within.reduce((s, ms) => s + ms, 0) };
 };
