@@ -2,12 +2,13 @@
 // the page's bridge takes it in: when it came (page time, ms), its length in characters and how long the bridge's own
 // handling held the page's thread (reading the text and parsing it, up to the caller's callback); each event the host
 // delivers: when, its name and the length of its payload as JSON; each fetch of a long answer from the host's
-// loopback listener: when it started and ended (the reply that names it came just before the start).
+// loopback listener (one per range): when it started and ended and its URL (the reply that names it came just before
+// the first one's start).
 window.tvAnswerWatch = (() => {
   const watch = { answers: [], events: [], fetches: [] };
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
-      if (entry.name.includes('/answer/')) watch.fetches.push([entry.startTime, entry.responseEnd]);
+      if (entry.name.includes('/answer/')) watch.fetches.push([entry.startTime, entry.responseEnd, entry.name]);
     }
   }).observe({ type: 'resource', buffered: true });
   let came = 0;
@@ -41,15 +42,19 @@ window.tvWatchSince = (watch, from) => {
   };
 };
 
-/** The page time spans [from, to] of the answers of at least `minChars`: from the start of the answer's fetch (the
- * last one that ended before the answer came, if any) or from its coming, to the end of the bridge's handling. */
+/** The fetches (ranges) of the long answer that came at page time `came`: those of the URL of the last fetch that
+ * ended before it came; none when it was not fetched. */
+window.tvAnswerFetches = (watch, came) => {
+  const last = watch.fetches.filter(([, end]) => end <= came).at(-1);
+  return last ? watch.fetches.filter(([, , url]) => url === last[2]) : [];
+};
+
+/** The page time spans [from, to] of the answers of at least `minChars`: from the start of the answer's first fetch
+ * (if it was fetched) or from its coming, to the end of the bridge's handling. */
 window.tvAnswerSpans = (watch, minChars) =>
   watch.answers
     .filter(([, chars]) => chars >= minChars)
-    .map(([came, , handlingMs]) => {
-      const fetched = watch.fetches.filter(([, end]) => end <= came).at(-1);
-      return [fetched?.[0] ?? came, came + handlingMs];
-    });
+    .map(([came, , handlingMs]) => [window.tvAnswerFetches(watch, came)[0]?.[0] ?? came, came + handlingMs]);
 
 /** Whether each round-trip group (tvTimeRoundTrips' [start, mean]) overlaps the delivery of an answer of at least
  * `minChars` (tvAnswerSpans). */

@@ -5,7 +5,8 @@
 // the reading of a tiny file taken off) to show the delivery without the parse.
 // One long analysis: window.tvBenchLongFolder analysed once while round trips of a small command run all along; the
 // figures of their groups, of those the answer's delivery overlaps (from its fetch to its handling) and of those
-// away from it and from Home's picture changes, and the answers (besides the calls' own) and events meanwhile.
+// away from it and from Home's picture changes, the answers (besides the calls' own) and events meanwhile, and the
+// delivery of the long answer: its ranges, its handling and the holds of the page's thread meanwhile (holds.js).
 const REPEATS = 40;
 
 async function meanMs(repeats, step) {
@@ -50,6 +51,7 @@ window.addEventListener('load', () =>
     let done = false;
     const longFrom = performance.now();
     const changes = window.tvWatchPictureChanges();
+    const holds = window.tvWatchHolds();
     const running = analyse(window.tvBenchLongFolder).then(
       (value) => ({ ms: performance.now() - longFrom, files: value.analyzed_files ?? value.profile?.analyzed_files }),
       (error) => ({ error: String(error) }),
@@ -58,12 +60,29 @@ window.addEventListener('load', () =>
     const figures = await window.tvTimeRoundTrips(greet, 0, { until: () => done, keepGroups: true });
     const { groups, ...during } = figures;
     const analysis = await running;
+    holds.stop();
     const longSeen = window.tvWatchSince(watch, longFrom);
     const longest = watch.answers.filter(([t]) => t >= longFrom).sort((a, b) => b[1] - a[1])[0];
     const at = longest ? groups.findLastIndex(([t0]) => t0 <= longest[0]) : -1;
     const answering = window.tvAnswerFlags(groups, watch, 1000);
     const near = window.tvNearPictureChanges(groups, changes);
     const quiet = groups.filter((g, i) => !near[i] && !answering[i]).map((g) => g[1]);
+    let delivery = null;
+    if (longest) {
+      const [came, chars, handlingMs] = longest;
+      const ranges = window.tvAnswerFetches(watch, came);
+      const start = ranges[0]?.[0] ?? came;
+      delivery = {
+        chars,
+        ranges: ranges.length,
+        fetchMs: ranges.length ? ranges.at(-1)[1] - start : 0,
+        joinedMs: ranges.length ? came - ranges.at(-1)[1] : 0,
+        handlingMs,
+        spanMs: came + handlingMs - start,
+        holds: window.tvHoldsWithin(holds, start, came + handlingMs),
+        holdsBeforeHanded: window.tvHoldsWithin(holds, start, came, { ended: true }),
+      };
+    }
     out.long = {
       analysis,
       ...during,
@@ -79,6 +98,8 @@ window.addEventListener('load', () =>
       ),
       answerGroupMeanMs: at >= 0 ? groups[at][1] : null,
       longestGroupMeanMs: Math.max(...groups.map((g) => g[1])),
+      delivery,
+      holds: window.tvHoldsWithin(holds, longFrom, Infinity),
     };
     tvReport('answers', out);
     tvDone();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a large answer costs the page, and the round trips of a small command while one long folder analysis runs
 # (answers.js), against the bare WebKitGTK round trip of the same run (bare_roundtrip.c). The long analysis reads a
-# temporary folder of FILES MIDI files: copies of FOLDER's files (by default those of openttd-openmsx).
+# temporary folder of FILES MIDI files: copies of FOLDER's files (by default those of openttd-openmsx). It also prints
+# how the long answer was delivered and the holds of the page's thread meanwhile (holds.js).
 # Usage: bench/bridge/answers.sh BUILD_DIR [FILES] [FOLDER]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +25,7 @@ json() { /usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "
   printf 'window.tvBenchFolder = %s;\n' "$(json "$folder")"
   printf 'window.tvBenchLongFolder = %s;\n' "$(json "$long")"
   printf 'window.tvBenchTmp = %s;\n' "$(json "$TV_TMP")"
-  cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/pictures.js" "$here/answers.js"
+  cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/pictures.js" "$here/holds.js" "$here/answers.js"
 } >"$TV_TMP/answers.js"
 {
   printf 'window.tvBenchRounds = %s;\n' "${TV_BENCH_ROUNDS:-5000}"
@@ -55,6 +56,15 @@ print(f"    {long['calls']} calls answered meanwhile and {long['otherAnswers']} 
       f" {long['largestAnswerChars'] / 1e6:.1f} M characters, handled in {long['longestHandlingMs']:.0f} ms, delivered"
       f" (from its fetch to the end of its handling) in {long['answerSpanMs']:.0f} ms; {long['events']} events"
       f" ({long['eventChars']} characters{': ' + ', '.join(long['eventNames']) if long['eventNames'] else ''})")
+d, h = long["delivery"], long["holds"]
+if d:
+    print(f"    the long answer: {d['ranges']} fetch(es) over {d['fetchMs']:.0f} ms, handed {d['joinedMs']:.0f} ms after the"
+          f" last, handled in {d['handlingMs']:.0f} ms; from the first fetch to handled {d['spanMs']:.0f} ms, the page's"
+          f" thread held {d['holds']['count']} times over 8 ms, longest {d['holds']['longestMs']:.0f} ms, together"
+          f" {d['holds']['sumMs']:.0f} ms; those over before it was handed: longest {d['holdsBeforeHanded']['longestMs']:.0f} ms,"
+          f" together {d['holdsBeforeHanded']['sumMs']:.0f} ms")
+print(f"    holds of the page's thread over 8 ms during the whole analysis: {h['count']}, longest {h['longestMs']:.0f} ms,"
+      f" together {h['sumMs']:.0f} ms")
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     print(f"    {name} of the round trips meanwhile: program {long[key] * 1000:.0f} us, floor {f[key] * 1000:.0f} us,"
           f" ratio {long[key] / f[key]:.2f} (goal: at most 3)")

@@ -23,6 +23,10 @@
 # that a run counts many suspends: with STUCK counts, memory figures are then beside the point.
 # At each suspend the page's audio destination should have no input (the context's outlet is off it): each cycle's
 # line gives the inputs at the last suspends ("fedAtSuspend") and how many suspends had any ("fedSuspends").
+# With JSC_logGC=1 the growth's line also gives the run's class: where the synthesizer worklet's script engine last
+# collected before the first cycle ended ("early", under 200 MB, before the SoundFont landed in it: runs in that class
+# grew 3-6 MB a cycle; "late": at 200 MB or more). Compare builds within a class.
+# KEEP_LOG=FILE keeps the program's output there.
 # JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections,
 # and its heap after its latest full collection: growth over cycles without a new collection, or with eden
 # collections only, is garbage not yet collected rather than memory the page keeps.
@@ -164,10 +168,13 @@ for n in $(seq "$cycles"); do
     "$line"
   [ "${JSC_logGC:-0}" != 1 ] || echo "       script engines: $(engine_heaps_now "$TV_TMP/app.log")"
 done
-echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
+run_class=""
+[ "${JSC_logGC:-0}" != 1 ] || run_class="; class $(worklet_class "$TV_TMP/app.log")"
+echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)$run_class"
 suspends=$(sed -n 's/.*"suspends":\([0-9]*\).*/\1/p' <<<"$line")
 echo "contexts replaced (found stuck at a Play): $replaced of $cycles cycles, after ${suspends:-?} suspends"
 echo "suspends with an input on the destination: $(sed -n 's/.*"fedSuspends":\([0-9]*\).*/\1/p' <<<"$line")"
 echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 tv_stop_program
+[ -z "${KEEP_LOG:-}" ] || cp "$TV_TMP/app.log" "$KEEP_LOG"

@@ -48,6 +48,50 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
   return FALSE;
 }
 
+// The page runs in a web process of its own. When that process dies the window turns blank and nothing else would
+// say why: the end is logged with its reason and the page is loaded again in a new process, once per page that
+// loaded, so that a page that kills its process while loading does not reload for ever.
+struct WebProcessWatch {
+  bool reloading = false;
+};
+
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded the memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "ended by the program";
+  }
+  return "unknown";
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* watch = static_cast<WebProcessWatch*>(data);
+  const char* why = termination_reason(reason);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    log::info(log::kShellTarget, "web process ended: {}", why);
+    return;
+  }
+  if (watch->reloading) {
+    log::error(log::kShellTarget, "web process ended: {}, again before the page loaded; the page is not reloaded", why);
+    return;
+  }
+  log::error(log::kShellTarget, "web process ended: {}; reloading the page", why);
+  watch->reloading = true;
+  webkit_web_view_reload(view);
+}
+
+void on_watched_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<WebProcessWatch*>(data)->reloading = false;
+}
+
+void watch_web_process(WebKitWebView* view) {
+  auto* watch = new WebProcessWatch;
+  g_object_set_data_full(G_OBJECT(view), "tovalune-web-process-watch", watch,
+                         [](gpointer p) { delete static_cast<WebProcessWatch*>(p); });
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), watch);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_watched_load_changed), watch);
+}
+
 }  // namespace
 
 MainWindow create_main_window(const AppContext& context, const Folders& folders, HostRouter& router,
@@ -78,6 +122,7 @@ MainWindow create_main_window(const AppContext& context, const Folders& folders,
   g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(web_view, "notify::title", G_CALLBACK(on_title_changed), nullptr);
   g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  watch_web_process(web_view);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   std::string title(config.title);

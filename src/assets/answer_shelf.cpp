@@ -7,13 +7,10 @@ void AnswerShelf::put(std::uint64_t id, Body body) {
   bodies_[id] = std::move(body);
 }
 
-AnswerShelf::Body AnswerShelf::take(std::uint64_t id) {
+AnswerShelf::Body AnswerShelf::find(std::uint64_t id) {
   std::lock_guard lock(mutex_);
   auto it = bodies_.find(id);
-  if (it == bodies_.end()) return nullptr;
-  Body body = std::move(it->second);
-  bodies_.erase(it);
-  return body;
+  return it == bodies_.end() ? nullptr : it->second;
 }
 
 void AnswerShelf::drop(std::uint64_t id) {

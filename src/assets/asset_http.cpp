@@ -116,6 +116,48 @@ std::optional<HttpAnswer> refused_caller(const RequestHead& request, const HttpS
   }
   return std::nullopt;
 }
+
+// The answer to a CORS preflight of the page's origin for a resource read with `methods`.
+HttpAnswer preflight_answer(const HttpScope& scope, const char* methods) {
+  HttpAnswer answer;
+  answer.status = 204;
+  answer.send_body = false;
+  answer.headers = {{"Access-Control-Allow-Origin", scope.origin},
+                    {"Vary", "Origin"},
+                    {"Access-Control-Allow-Methods", methods},
+                    {"Access-Control-Allow-Headers", "Range"},
+                    {"Access-Control-Max-Age", "600"}};
+  return answer;
+}
+
+// The head of a body of `size` bytes for the page's origin, and the part of it the request's Range asks for: the
+// whole body (200), one range of it (206 with its Content-Range) or nothing when it lies past the end (416).
+HttpAnswer body_answer(const RequestHead& request, const HttpScope& scope, std::string content_type,
+                       std::uint64_t size) {
+  HttpAnswer answer;
+  answer.headers = {{"Access-Control-Allow-Origin", scope.origin},
+                    {"Vary", "Origin"},
+                    {"Content-Type", std::move(content_type)},
+                    {"Accept-Ranges", "bytes"},
+                    {"Cache-Control", "no-store"},
+                    {"X-Content-Type-Options", "nosniff"},
+                    {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"}};
+  answer.length = size;
+  const ByteRange range = parse_byte_range(request.header("range").value_or(""), size);
+  if (range.kind == ByteRange::Kind::Unsatisfiable) {
+    answer.status = 416;
+    answer.length = 0;
+    answer.send_body = false;
+    answer.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+  } else if (range.kind == ByteRange::Kind::Part) {
+    answer.status = 206;
+    answer.first = range.first;
+    answer.length = range.last - range.first + 1;
+    answer.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                     std::to_string(range.last) + "/" + std::to_string(size));
+  }
+  return answer;
+}
 }  // namespace
 
 HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& scope) {
@@ -128,46 +170,15 @@ HttpAnswer answer_asset_request(const RequestHead& request, const HttpScope& sco
   }
   auto path = requested_path(request.target, scope.token);
   if (!path) return text_answer(404, "not found");
-  const HeaderList cors = {{"Access-Control-Allow-Origin", scope.origin}, {"Vary", "Origin"}};
-  if (request.method == "OPTIONS") {
-    HttpAnswer answer;
-    answer.status = 204;
-    answer.headers = cors;
-    answer.send_body = false;
-    answer.headers.insert(answer.headers.end(), {{"Access-Control-Allow-Methods", kAllowedMethods},
-                                                 {"Access-Control-Allow-Headers", "Range"},
-                                                 {"Access-Control-Max-Age", "600"}});
-    return answer;
-  }
+  if (request.method == "OPTIONS") return preflight_answer(scope, kAllowedMethods);
   auto file = resolve_asset_protocol_path(*path, scope.folders);
   std::error_code ec;
   const std::uint64_t size = file ? fs::file_size(*file, ec) : 0;
   if (!file || ec) return text_answer(404, "not found");
 
-  HttpAnswer answer;
-  answer.headers = cors;
-  answer.file = *file;
-  answer.length = size;
-  answer.headers.insert(answer.headers.end(),
-                        {{"Content-Type", content_type_of(*file)},
-                         {"Accept-Ranges", "bytes"},
-                         {"Cache-Control", "no-store"},
-                         {"X-Content-Type-Options", "nosniff"},
-                         {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"}});
-  const ByteRange range = parse_byte_range(request.header("range").value_or(""), size);
-  if (range.kind == ByteRange::Kind::Unsatisfiable) {
-    answer.status = 416;
-    answer.file.clear();
-    answer.length = 0;
-    answer.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
-  } else if (range.kind == ByteRange::Kind::Part) {
-    answer.status = 206;
-    answer.first = range.first;
-    answer.length = range.last - range.first + 1;
-    answer.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                     std::to_string(range.last) + "/" + std::to_string(size));
-  }
-  answer.send_body = !head_only && answer.status != 416;
+  HttpAnswer answer = body_answer(request, scope, content_type_of(*file), size);
+  if (answer.send_body) answer.file = *file;
+  answer.send_body = answer.send_body && !head_only;
   return answer;
 }
 
@@ -179,9 +190,9 @@ std::string answer_http_target(std::string_view token, std::uint64_t id) {
 
 HttpAnswer answer_shelved_request(const RequestHead& request, const HttpScope& scope, AnswerShelf& shelf) {
   if (auto refused = refused_caller(request, scope)) return *refused;
-  if (request.method != "GET") {
+  if (request.method != "GET" && request.method != "OPTIONS") {
     HttpAnswer answer = text_answer(405, "method not allowed");
-    answer.headers.emplace_back("Allow", "GET");
+    answer.headers.emplace_back("Allow", "GET, OPTIONS");
     return answer;
   }
   std::string_view rest =
@@ -195,15 +206,14 @@ HttpAnswer answer_shelved_request(const RequestHead& request, const HttpScope& s
     auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
     if (error != std::errc() || end != rest.data() + rest.size()) return text_answer(404, "not found");
   }
-  AnswerShelf::Body body = named ? shelf.take(id) : nullptr;
+  AnswerShelf::Body body = named ? shelf.find(id) : nullptr;
   if (!body) return text_answer(404, "not found");
-  HttpAnswer answer;
-  answer.headers = {{"Access-Control-Allow-Origin", scope.origin},
-                    {"Vary", "Origin"},
-                    {"Content-Type", "text/plain; charset=utf-8"},
-                    {"Cache-Control", "no-store"},
-                    {"X-Content-Type-Options", "nosniff"}};
-  answer.length = body->size();
+  if (request.method == "OPTIONS") return preflight_answer(scope, "GET, OPTIONS");
+  HttpAnswer answer = body_answer(request, scope, "text/plain; charset=utf-8", body->size());
+  if (!answer.send_body) return answer;
+  // The answer that holds the last byte ends the page's read: the shelf lets the body go (this answer keeps it while
+  // it is sent). Ranges asked again after it, or out of order past it, find nothing.
+  if (answer.first + answer.length == body->size()) shelf.drop(id);
   answer.body = std::move(body);
   return answer;
 }

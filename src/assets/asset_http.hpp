@@ -40,14 +40,15 @@ struct HttpAnswer {
   int status = 200;
   HeaderList headers;          // besides Content-Length
   std::filesystem::path file;  // the body is this file's bytes [first, first + length) when not empty
-  std::uint64_t first = 0;
-  std::uint64_t length = 0;  // of the file part, or of `text`
-  std::string text;          // a short body (errors)
-  AnswerShelf::Body body;    // a body held in memory (a shelved answer), when not null
-  bool send_body = true;     // false for HEAD, OPTIONS and 416
+  std::uint64_t first = 0;     // of the file part, or of `body`'s
+  std::uint64_t length = 0;    // of the file part, of `body`'s part, or of `text`
+  std::string text;            // a short body (errors)
+  AnswerShelf::Body body;      // a body held in memory (a shelved answer), when not null: bytes [first, first + length)
+  bool send_body = true;       // false for HEAD, OPTIONS and 416
 };
 
-// A shelved answer, once, to the page's origin: GET "/answer/TOKEN/<id>" (answer_http_target).
+// A shelved answer to the page's origin, whole or as byte ranges: GET "/answer/TOKEN/<id>" (answer_http_target), and
+// its CORS preflight. The answer that sends the body's last byte takes it off the shelf.
 HttpAnswer answer_shelved_request(const RequestHead& request, const HttpScope& scope, AnswerShelf& shelf);
 
 // Whether `target` names a shelved answer rather than a file.

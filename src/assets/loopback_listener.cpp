@@ -200,7 +200,8 @@ void LoopbackListener::serve(int fd) {
       if (file >= 0) {
         sent = send_file_part(fd, file, answer.first, answer.length);
       } else {
-        sent = write_all(fd, answer.body ? std::string_view(*answer.body) : std::string_view(answer.text));
+        sent = write_all(fd, answer.body ? std::string_view(*answer.body).substr(answer.first, answer.length)
+                                         : std::string_view(answer.text));
       }
     }
     if (file >= 0) ::close(file);

@@ -165,9 +165,9 @@ TEST_F(AssetHttp, RefusesOtherOriginsHostsMethodsTokensAndPathsOutsideTheScope) 
   }
 }
 
-// A shelved answer goes once, whole, to the page's origin; every other request about it is refused and leaves it on
-// the shelf.
-TEST_F(AssetHttp, ServesAShelvedAnswerOnceAndOnlyToThePage) {
+// A shelved answer goes to the page's origin only, whole or in ranges, until its last byte has gone; every other
+// request about it is refused and leaves it on the shelf.
+TEST_F(AssetHttp, ServesAShelvedAnswerUntilItsLastByteAndOnlyToThePage) {
   tv::assets::AnswerShelf shelf;
   const std::string seven = tv::assets::answer_http_target(kToken, 7);
   std::string wrong_token = seven;
@@ -190,25 +190,66 @@ TEST_F(AssetHttp, ServesAShelvedAnswerOnceAndOnlyToThePage) {
       {"a query", request("GET", seven + "?x"), 404},
       {"no token", request("GET", "/answer/7"), 404},
   };
-  shelf.put(7, std::make_shared<const std::string>("5,{\"a\":\"\u266a\"}"));
+  const std::string text = "5,{\"a\":\"\u266a\"}";  // 13 bytes, the note at 8-10
+  shelf.put(7, std::make_shared<const std::string>(text));
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     auto answer = tv::assets::answer_shelved_request(c.request, scope, shelf);
     EXPECT_EQ(answer.status, c.status);
     EXPECT_FALSE(answer.body);
     EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), "");
+    EXPECT_TRUE(shelf.find(7));
   }
   EXPECT_TRUE(tv::assets::is_answer_target(seven));
   EXPECT_FALSE(
       tv::assets::is_answer_target(target(fs::canonical(app.folders().resource / "assets/soundfonts/sf.sf2"))));
-  auto answer = tv::assets::answer_shelved_request(request("GET", seven), scope, shelf);
-  EXPECT_EQ(answer.status, 200);
-  ASSERT_TRUE(answer.body);
-  EXPECT_EQ(*answer.body, "5,{\"a\":\"\u266a\"}");
-  EXPECT_EQ(answer.length, answer.body->size());
-  EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), kOrigin);
-  EXPECT_EQ(header(answer, "Content-Type"), "text/plain; charset=utf-8");
-  EXPECT_EQ(tv::assets::answer_shelved_request(request("GET", seven), scope, shelf).status, 404) << "taken once";
+
+  auto preflight = tv::assets::answer_shelved_request(request("OPTIONS", seven), scope, shelf);
+  EXPECT_EQ(preflight.status, 204);
+  EXPECT_FALSE(preflight.send_body);
+  EXPECT_EQ(header(preflight, "Access-Control-Allow-Origin"), kOrigin);
+  EXPECT_EQ(header(preflight, "Access-Control-Allow-Headers"), "Range");
+
+  // The page's reads in turn: each range answers its bytes (the first ends inside the note's three bytes);
+  // the one that holds the last byte lets the answer go, and any later read finds nothing.
+  struct Read {
+    const char* range;
+    int status;
+    std::string bytes;
+    const char* content_range;
+    bool left_on_shelf;
+  };
+  const Read reads[] = {
+      {"bytes=40-49", 416, "", "bytes */13", true},
+      {"bytes=0-8", 206, text.substr(0, 9), "bytes 0-8/13", true},
+      {"bytes=0-8", 206, text.substr(0, 9), "bytes 0-8/13", true},
+      {"bytes=9-10", 206, text.substr(9, 2), "bytes 9-10/13", true},
+      {"bytes=11-99", 206, text.substr(11), "bytes 11-12/13", false},
+      {"bytes=0-8", 404, "", "", false},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.range);
+    auto answer = tv::assets::answer_shelved_request(request("GET", seven, {{"range", r.range}}), scope, shelf);
+    EXPECT_EQ(answer.status, r.status);
+    EXPECT_EQ(header(answer, "Content-Range"), r.content_range);
+    EXPECT_EQ(answer.body ? answer.body->substr(answer.first, answer.length) : "", r.bytes);
+    EXPECT_EQ(static_cast<bool>(shelf.find(7)), r.left_on_shelf);
+    if (r.status == 206) {
+      EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), kOrigin);
+      EXPECT_EQ(header(answer, "Content-Type"), "text/plain; charset=utf-8");
+      EXPECT_NE(header(answer, "Access-Control-Expose-Headers").find("Content-Range"), std::string::npos);
+    }
+  }
+
+  // Read whole at once, it goes as well.
+  shelf.put(8, std::make_shared<const std::string>(text));
+  const std::string eight = tv::assets::answer_http_target(kToken, 8);
+  auto whole = tv::assets::answer_shelved_request(request("GET", eight), scope, shelf);
+  EXPECT_EQ(whole.status, 200);
+  ASSERT_TRUE(whole.body);
+  EXPECT_EQ(whole.body->substr(whole.first, whole.length), text);
+  EXPECT_FALSE(shelf.find(8));
+  EXPECT_EQ(tv::assets::answer_shelved_request(request("GET", eight), scope, shelf).status, 404);
   shelf.put(9, std::make_shared<const std::string>("x"));
   shelf.drop(9);
   EXPECT_EQ(tv::assets::answer_shelved_request(request("GET", tv::assets::answer_http_target(kToken, 9)), scope, shelf)
@@ -268,12 +309,21 @@ TEST_F(AssetHttp, TheListenerAnswersTheStoredBytesOnLoopbackOnlyToItsOwnUrls) {
   EXPECT_EQ(exchange(listener.port(), "\x16\x03\x01 not http\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
   EXPECT_EQ(exchange(listener.port(), "GET / HTTP/1.1\r\n" + std::string(20000, 'a')).substr(0, 12), "HTTP/1.1 400");
 
-  // A shelved answer, from its URL.
+  // A shelved answer, from its URL: two ranges on one connection, each only its own bytes; then it is gone.
   listener.shelf().put(3, std::make_shared<const std::string>("3,\"shelved\""));
   const std::string answer_path = listener.answer_url(3).substr(prefix.size());
-  std::string shelved = exchange(listener.port(), "GET " + answer_path + " HTTP/1.1\r\n" + headers + "\r\n");
-  EXPECT_EQ(shelved.substr(0, 17), "HTTP/1.1 200 OK\r\n");
-  EXPECT_TRUE(shelved.ends_with("\r\n\r\n3,\"shelved\"")) << shelved;
+  const std::string get_answer = "GET " + answer_path + " HTTP/1.1\r\n" + headers;
+  std::string shelved =
+      exchange(listener.port(), get_answer + "Range: bytes=0-4\r\n\r\n" + get_answer + "Range: bytes=5-20\r\n\r\n");
+  EXPECT_EQ(shelved.substr(0, 29), "HTTP/1.1 206 Partial Content\r");
+  EXPECT_NE(shelved.find("Content-Range: bytes 0-4/11\r\nContent-Length: 5\r\n"), std::string::npos) << shelved;
+  EXPECT_NE(shelved.find("\r\n\r\n3,\"sh"
+                         "HTTP/1.1 206"),
+            std::string::npos)
+      << shelved;
+  EXPECT_TRUE(shelved.ends_with("bytes 5-10/11\r\nContent-Length: 6\r\nConnection: keep-alive\r\n\r\nelved\""))
+      << shelved;
+  EXPECT_FALSE(listener.shelf().find(3));
 
   // The command hands the page the URL of a scope file; a headless run, which has no listener, answers null.
   EXPECT_EQ(app.run("tv_asset_http_url", {{"path", sf.string()}})->text, "null");

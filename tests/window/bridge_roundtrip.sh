@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The page reaches the host: command round trips, typed-argument and not-found rejections, events from the page and
 # from the backend (an event before the answer of the call that raised it), calls in flight at once (each answer and
-# error text to its own caller, unchanged and in order), a long answer among short ones of its queue (fetched from the
-# loopback listener, whole, and not passed by them), calls queued before the bridge is ready, permission refusals, the dialog page script, and no host
-# at all for a page of another origin.
+# error text to its own caller, unchanged and in order), two long answers among short ones of their queue (fetched
+# in ranges from the loopback listener, whole, in order and not passed by them), calls queued before the bridge is
+# ready, permission refusals, the dialog page script, and no host at all for a page of another origin.
 source "$(dirname "$0")/support/lib.sh"
 
 # A page of another origin, served on the loopback address.
@@ -36,7 +36,7 @@ tv_expect_result page-event '{"keys":["event","id","payload"],"event":"tv-bridge
 tv_expect_result backend-event '{"value":42,"heardBeforeAnswer":true,"get":42,"missing":true,"protoKeys":["__proto__","y"],
   "protoX":1}'
 tv_expect_result in-flight '{"wrong":[],"answered":200,"mainInOrder":true,"filesInOrder":true}'
-tv_expect_result long-answer '{"whole":true,"first":"long","inOrder":true,"fetched":true}'
+tv_expect_result long-answer '{"whole":true,"first":["long","longer"],"inOrder":true,"fetched":[2,4]}'
 tv_expect_result queued '{"before":0,"order":["first","second","third"]}'
 tv_expect_result alert '"undefined"'
 tv_expect_result confirm '{"isPromise":true,"outcome":"Command plugin:dialog|confirm not allowed by ACL"}'

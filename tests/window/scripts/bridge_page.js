@@ -116,13 +116,19 @@
     };
   });
 
-  // A long answer (the page fetches it from the loopback listener) among short ones of its own file worker: every
-  // text arrives whole, and none of the later reads settles before the long one. Its characters take three bytes
-  // each, so a piece's end would fall inside one.
+  // Two long answers (the page fetches them from the loopback listener in ranges) among short ones of their own file
+  // worker: every text arrives whole, the second long one after the first, and none of the later reads settles
+  // before them. The first one's characters take three bytes each, so a range's end falls inside one; the second
+  // takes several ranges.
   await tvStep('long-answer', async () => {
     const dir = `${await host.path.homeDir()}/bridge-long-answer`;
-    const long = `${'q"\\\u2028\ud83c\udfb7</script>\''}${'\u266a'.repeat(400000)}end`;
-    await invoke('tv_write_text_file', { filePath: `${dir}/long.txt`, content: long });
+    const long = {
+      long: `${'q"\\\u2028\ud83c\udfb7</script>\''}${'\u266a'.repeat(400000)}end`,
+      longer: `${'\ud83c\udfb7 x'.repeat(600000)}end`,
+    };
+    for (const [name, text] of Object.entries(long)) {
+      await invoke('tv_write_text_file', { filePath: `${dir}/${name}.txt`, content: text });
+    }
     const short = (i) => `short ${i} \ud83c\udfb7`;
     const writes = [];
     for (let i = 0; i < 20; i += 1) {
@@ -135,18 +141,22 @@
         order.push(name);
         return got === want;
       });
-    const reads = [read('long', long)];
+    const reads = [read('long', long.long), read('longer', long.longer)];
     for (let i = 0; i < 20; i += 1) reads.push(read(i, short(i)));
     const whole = await Promise.all(reads);
-    // The long answer came as a body from the loopback listener, not through the window's thread.
-    const fetched = performance
-      .getEntriesByType('resource')
-      .some((entry) => /^http:\/\/127\.0\.0\.1:\d+\/answer\//.test(entry.name));
+    // The long answers came as bodies from the loopback listener, not through the window's thread: each URL read
+    // more than once (its ranges).
+    const ranges = new Map();
+    for (const entry of performance.getEntriesByType('resource')) {
+      if (/^http:\/\/127\.0\.0\.1:\d+\/answer\//.test(entry.name)) {
+        ranges.set(entry.name, (ranges.get(entry.name) ?? 0) + 1);
+      }
+    }
     return {
       whole: whole.every(Boolean),
-      first: order[0],
-      inOrder: order.slice(1).every((v, k) => v === k),
-      fetched,
+      first: order.slice(0, 2),
+      inOrder: order.slice(2).every((v, k) => v === k),
+      fetched: [...ranges.values()].sort(),
     };
   });
 
