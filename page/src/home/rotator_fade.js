@@ -1,10 +1,11 @@
 // The cross-fade of the Home pictures: 1.6 s on the ease-in-out curve, stepped by the page instead of a style
 // transition. Without a GPU every change of the layers' opacity repaints the whole area under the tiles in software
-// (about 35 ms of the page's and the window's threads on a busy machine), so the fade changes them only when it has
-// moved by two levels of an 8-bit screen (2/255 of full opacity): a fade to 0.17 paints 22 times where a transition
-// paints every frame it can. The pictures' greys differ by at most 236 of 255 levels, so one step moves no pixel by
-// more than 1.7 levels (over the sixteen pictures, 94 % of the frame's pixels by less than one); between two steps no
-// frame would show a different picture.
+// (about 70 ms of CPU in all for one repaint, with the web view's own shared memory for it), so the fade changes them
+// only when it has moved by two levels of an 8-bit screen (2/255 of full opacity): at most 22 repaints for a fade to
+// 0.17, where a transition repaints at every frame it can (a machine without a GPU shows about 20 either way). The
+// pictures' greys differ by at most 236 of 255 levels, so one step moves no pixel by more than 1.7 levels (over the
+// sixteen pictures, 94 % of the frame's pixels by less than one); between two steps no frame would show a different
+// picture.
 
 export const FADE_MS = 1600;
 /** The opacity of the picture shown (the style sheet's `.tvQsBgRotLayer.is-visible`). */
