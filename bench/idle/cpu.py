@@ -2,6 +2,8 @@
 
   cpu.py sample OUT SECONDS PERIOD NAME=PID ...   samples every PERIOD s for SECONDS s and writes OUT (JSON)
   cpu.py report OUT WINDOW [FADES [NAME=FADES ...]] prints the figures of OUT, in windows of WINDOW s
+  cpu.py pool DIR ...                              the goal's figure over runs kept by run.sh (IDLE_KEEP)
+  cpu.py fades DIR ...                             one fade's cost over runs kept by run.sh
 
 A family is a process and its descendants (the program's web and network processes are its children), found again
 every few seconds. Each sample of a family is stamped with the time its reading ended, so that a sample interval
@@ -412,6 +414,65 @@ def first_second_report(data, fades, own):
               + " + ".join(f"{q:.1f}" for q in quarters) + ";  " + ", ".join(f"{label} {ms:.1f}" for label, ms in top))
 
 
+# One fade's cost: the CPU time from a fade's start to FADE_TAIL_MS after its end (or the next fade's start), per fade.
+FADE_TAIL_MS = 1000
+
+
+def fade_cost(rows, steps, fades):
+    """Per fade counted: {"all": ms, "web": ms, "web main": ms, "window": ms, "window main": ms}, the web process
+    being WebKitWebProces and the window the family's root process; [] when no fade lies within the sampling."""
+    fades = sorted(fades)
+    out = []
+    for k, (s, e) in enumerate(fades):
+        until = min(e + FADE_TAIL_MS, fades[k + 1][0] if k + 1 < len(fades) else e + FADE_TAIL_MS)
+        if s < rows[0][0] or until > rows[-1][0]:
+            continue
+        got = {"all": 0.0, "web": 0.0, "web main": 0.0, "window": 0.0, "window main": 0.0}
+        for i in range(1, len(rows)):
+            if rows[i][0] <= s or rows[i - 1][0] >= until:
+                continue
+            got["all"] += (rows[i][1] - rows[i - 1][1]) / 1e6
+            for label, ns in steps[i].items():
+                proc = label.split("/", 1)[0]
+                if proc == "WebKitNetworkPr":
+                    continue
+                side = "web" if proc == "WebKitWebProces" else "window"
+                got[side] += ns / 1e6
+                if label.endswith(" (main)"):
+                    got[side + " main"] += ns / 1e6
+        out.append(got)
+    return out
+
+
+def fade_cost_line(name, costs, lengths):
+    """One line: the mean cost of a fade (and its spread over the fades) for family `name`."""
+    if not costs:
+        return f"  {name}: no fade within the sampling"
+    n = len(costs)
+    mean = {key: sum(c[key] for c in costs) / n for key in costs[0]}
+    sd = math.sqrt(sum((c["all"] - mean["all"]) ** 2 for c in costs) / max(1, n - 1))
+    return (f"  {name}: {mean['all']:.0f} ms (sd {sd:.0f}) over {n} fades of median {quantile(lengths, 0.5):.0f} ms; "
+            f"web process {mean['web']:.0f} (its main thread {mean['web main']:.0f}), window process "
+            f"{mean['window']:.0f} (its main thread {mean['window main']:.0f})")
+
+
+def fade_cost_report(runs):
+    """runs: [(data, fades, own)] of one or more runs: one fade's cost for the program, the bare page running its own
+    fade and the bare page in the program's fades."""
+    print(f"one fade's cost (ms of CPU from its start to {FADE_TAIL_MS / 1000:g} s after its end, per fade):")
+    per = {}
+    for data, fades, own in runs:
+        series, steps = data["series"], data["steps"]
+        rows = [(n, fades) for n in programs(series, own)] + [(n, f) for n, f in own.items() if n in series]
+        rows += [("bare", fades)] if "bare" in series else []
+        for name, its in rows:
+            costs, lengths = per.setdefault(name, ([], []))
+            costs += fade_cost(series[name], steps[name], its)
+            lengths += [e - s for s, e in its]
+    for name, (costs, lengths) in per.items():
+        print(fade_cost_line(name, costs, lengths))
+
+
 def windows(rows, width_ms, skip):
     """Per window of width_ms: [ns, ms] of the sample intervals that skip() keeps."""
     out = []
@@ -478,6 +539,7 @@ def report(path, window_s, fades_path=None, own_fade_files=()):
             goal_runs(data, fades, own, by_after)
             goal_report(by_after)
         first_second_report(data, fades, own)
+        fade_cost_report([(data, fades, own)])
         # where a change's CPU goes: by the time since the last fade began, in half seconds
         starts = sorted(s for s, _ in fades)
         for name in programs(series, own):
@@ -564,9 +626,21 @@ def pool(dirs):
     goal_report(by_after)
 
 
+def fade_costs(dirs):
+    """One fade's cost over the runs kept in dirs (with barefade_fades.json when the bare page ran its own fade)."""
+    runs = []
+    for d in dirs:
+        own_path = os.path.join(d, "barefade_fades.json")
+        own = {"barefade": load_fades(own_path)} if os.path.exists(own_path) else {}
+        runs.append((json.load(open(os.path.join(d, "Home.json"))), load_fades(os.path.join(d, "fades.json")), own))
+    fade_cost_report(runs)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "pool":
         pool(sys.argv[2:])
+    elif sys.argv[1] == "fades":
+        fade_costs(sys.argv[2:])
     elif sys.argv[1] == "sample":
         sample(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5:])
     else:

@@ -49,13 +49,15 @@ thread_list() {
 
 # fade_floor_start: the bare page running the fade (bare_fade.html, with the box over it that IDLE_FADE_FLOOR names);
 # IDLE_FADE_FRAME=WxH makes its frame that large (Home's painted frame, to compare like with like), in a window large
-# enough. Its pid is left in $bare_pid.
+# enough; IDLE_FADE_CSS=1 has it fade by a style transition. Its pid is left in $bare_pid.
 fade_floor_start() {
   local frame=${IDLE_FADE_FRAME:-}
+  local query="over=${IDLE_FADE_FLOOR:-tile}"
+  [ "${IDLE_FADE_CSS:-0}" != 1 ] || query+="&fade=css"
   if [ -n "$frame" ]; then
     BARE_PAGE_SIZE="$((${frame%x*} + 200))x$((${frame#*x} + 250))" \
-      bare_start barefade "file://$here/bare_fade.html?over=${IDLE_FADE_FLOOR:-tile}&frame=$frame"
+      bare_start barefade "file://$here/bare_fade.html?$query&frame=$frame"
   else
-    bare_start barefade "file://$here/bare_fade.html?over=${IDLE_FADE_FLOOR:-tile}"
+    bare_start barefade "file://$here/bare_fade.html?$query"
   fi
 }

@@ -2,9 +2,10 @@
 # Two ways of Home compared in turn (A, B, A, B, ...) by bench/idle/run.sh's Home phase, so that a change of the load
 # during the pair falls on both: each run's median over the holds for the program, for the bare page in the same
 # holds and for the bare page running the same fade, and their ratios (also with the holds counted from 1 s after each
-# fade's end); at the end, per side, the median of the runs and the goal's figure over all the side's runs (cpu.py
-# pool: the CPU time over the holds against the bare page's with a 90 % interval from resampling runs and holds, the
-# median and quartiles of the holds' own ratios, and the verdict), for the program and for the bare page's twin.
+# fade's end); at the end, per side, the median of the runs, one fade's cost (cpu.py fades) and the goal's figure
+# over all the side's runs (cpu.py pool: the CPU time over the holds against the bare page's with a 90 % interval from
+# resampling runs and holds, the median and quartiles of the holds' own ratios, and the verdict), for the program and
+# for the bare page's twin.
 # Usage: bench/idle/pair.sh BUILD_A BUILD_B [ROUNDS] [SETTLE_SECONDS] [MEASURE_SECONDS]
 # BUILD_B "-" runs side A alone (the goal's figure of one build over ROUNDS runs).
 # Environment: IDLE_EXTRA_A, IDLE_EXTRA_B: the page files each side runs (IDLE_PAGE_EXTRA of run.sh; a variant of
@@ -74,5 +75,6 @@ for side in $sides; do
   [ -e "${kept[0]}" ] || continue
   echo "$side, the goal's figure over its runs:"
   /usr/bin/python3 "$here/cpu.py" pool "${kept[@]}" | sed 's/^/  /'
+  echo "$side, $(/usr/bin/python3 "$here/cpu.py" fades "${kept[@]}")" | sed '2,$s/^/  /'
 done
 echo "logs: $out"

@@ -23,7 +23,8 @@
 # removed or restyled once the SoundFont is loaded; bench/idle/variants); its "variant..." reports are printed.
 # IDLE_FADE_FLOOR=none runs the second floor's fade without the box over it, =off leaves that floor out;
 # IDLE_FADE_FRAME=WxH gives that floor's frame the size of Home's painted frame (the part the Quick start panel shows,
-# 1289x629 in the bench's 1600 x 1000 display), so that both fades paint as much.
+# 1289x629 in the bench's 1600 x 1000 display), so that both fades paint as much; IDLE_FADE_CSS=1 has that floor fade
+# by a style transition of the layers' opacity instead of the page's steps.
 # The goal's figure: the program's CPU time over all the holds against the floor's in the same holds (the mean of two
 # bare pages: the second, the twin, is left out with IDLE_TWIN=0), and the median of the holds' own ratios, each with a
 # 90 % interval and a verdict (met, not met, or a spread too wide to tell), for the holds counted from 100 ms after each

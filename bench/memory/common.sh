@@ -39,13 +39,45 @@ web_detail() {
 # With JSC_logGC=1 in the environment the script engines log each collection: each engine's heap after its latest
 # collection (MB), how many collections it made so far, and its heap after its latest full collection (an eden
 # collection leaves the older objects alone, garbage or not: only a full one tells what the engine keeps), read from
-# the program's output FILE.
+# the program's output FILE. Engines are named by their full address: two engines can share its last digits.
 engine_heaps_now() {
-  awk '/\[GC<0x[0-9a-f]+>: / { match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + RLENGTH - 7, 6) }
+  awk '/\[GC<0x[0-9a-f]+>: / { match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + 3, RLENGTH - 4) }
        /\[GC<0x[0-9a-f]+>: START .*=> FullCollection/ { full[vm] = 1 }
        /\[GC<0x[0-9a-f]+>: START .*=> EdenCollection/ { full[vm] = 0 }
        /\[GC<0x[0-9a-f]+>: .*=> [0-9]+kb, p=/ { after = $0; sub(/.*=> /, "", after); live[vm] = int(after / 1024)
          count[vm] += 1; if (full[vm]) { fulls[vm] += 1; afterFull[vm] = int(after / 1024) } }
        END { for (vm in live) printf "%s %d MB after %d collections (%d MB after the last of %d full); ", vm, live[vm],
              count[vm], afterFull[vm], fulls[vm] }' "$1"
+}
+
+# The class of a run by the synthesizer worklet's script engine (the engine the SoundFont lands in: the one whose heap
+# grew largest before the first cycle ended), from the program's output FILE with JSC_logGC=1: the heap at the start
+# of its last collection before the first cycle ended, "early" (under 200 MB: before the SoundFont landed in it) or
+# "late" (200 MB or more).
+worklet_class() {
+  awk '/page-test cycle=\{"n":1,/ { exit }
+       /\[GC<0x[0-9a-f]+>: START [A-Z]+ [0-9]+kb => / {
+         match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + 3, RLENGTH - 4)
+         kb = $0; sub(/.*START [A-Z]+ /, "", kb); kb = int(kb); last[vm] = kb
+         kind[vm] = $0 ~ /FullCollection/ ? "full" : "eden"; if (kb > top[vm]) top[vm] = kb }
+       END { best = ""; for (vm in top) if (best == "" || top[vm] > top[best]) best = vm
+             if (best == "") { print "unknown (no collection logged: JSC_logGC=1?)"; exit }
+             mb = int(last[best] / 1024)
+             printf "%s (the worklet engine %s last collected before the first cycle ended at %d MB, %s)\n",
+               mb < 200 ? "early" : "late", best, mb, kind[best] }' "$1"
+}
+
+# The collections of each script engine after the first cycle ended, from the program's output FILE with JSC_logGC=1:
+# by cycle, kind (F full, E eden) and heap at their start in MB ("c4F27": in the fourth cycle, a full one at 27 MB).
+# The worklet's engine is marked as above; the page's is the one that collects at a few tens of MB.
+collections_in_cycles() {
+  awk '/page-test cycle=\{"n":1,/ { started = 1 }
+       /page-test cycle=\{"n":[0-9]+,/ { match($0, /"n":[0-9]+/); done = substr($0, RSTART + 4, RLENGTH - 4) }
+       /\[GC<0x[0-9a-f]+>: START [A-Z]+ [0-9]+kb => / {
+         match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + 3, RLENGTH - 4)
+         kb = $0; sub(/.*START [A-Z]+ /, "", kb); kb = int(kb); if (kb > top[vm]) top[vm] = kb
+         if (started) list[vm] = list[vm] sprintf(" c%d%s%d", done + 1, $0 ~ /FullCollection/ ? "F" : "E", kb / 1024) }
+       END { best = ""; for (vm in top) if (best == "" || top[vm] > top[best]) best = vm
+             for (vm in list) printf "%s%s:%s; ", vm, vm == best ? " (worklet)" : "", list[vm]
+             if (!length(list)) printf "none"; print "" }' "$1"
 }

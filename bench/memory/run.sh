@@ -23,6 +23,14 @@
 # that a run counts many suspends: with STUCK counts, memory figures are then beside the point.
 # At each suspend the page's audio destination should have no input (the context's outlet is off it): each cycle's
 # line gives the inputs at the last suspends ("fedAtSuspend") and how many suspends had any ("fedSuspends").
+# With JSC_logGC=1 the growth's line also gives the run's class: where the synthesizer worklet's script engine last
+# collected before the first cycle ended ("early", under 200 MB, before the SoundFont landed in it; "late": at 200 MB
+# or more), and the line after it every engine's collections during the cycles. Since the worklet renders without
+# garbage the class has not told the growth apart (old and new builds, 13 runs): the page's engine has. Where it
+# collects every cycle or two at 25-30 MB the run stays within 20 MB; where it waits for its allocation budget it
+# collects at about 52 MB near the tenth cycle; with no collection of it in the cycles the run grows 5-7 MB a cycle,
+# all of it during the Plays (about 2 MB with NO_FRAMES=1).
+# KEEP_LOG=FILE keeps the program's output there.
 # JSC_logGC=1 adds, per cycle, each script engine's heap after its latest collection and its count of collections,
 # and its heap after its latest full collection: growth over cycles without a new collection, or with eden
 # collections only, is garbage not yet collected rather than memory the page keeps.
@@ -164,10 +172,14 @@ for n in $(seq "$cycles"); do
     "$line"
   [ "${JSC_logGC:-0}" != 1 ] || echo "       script engines: $(engine_heaps_now "$TV_TMP/app.log")"
 done
-echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)"
+run_class=""
+[ "${JSC_logGC:-0}" != 1 ] || run_class="; class $(worklet_class "$TV_TMP/app.log")"
+echo "growth from the first cycle to the last: $((total - first)) MB (goal: at most 20)$run_class"
+[ "${JSC_logGC:-0}" != 1 ] || echo "collections during the cycles: $(collections_in_cycles "$TV_TMP/app.log")"
 suspends=$(sed -n 's/.*"suspends":\([0-9]*\).*/\1/p' <<<"$line")
 echo "contexts replaced (found stuck at a Play): $replaced of $cycles cycles, after ${suspends:-?} suspends"
 echo "suspends with an input on the destination: $(sed -n 's/.*"fedSuspends":\([0-9]*\).*/\1/p' <<<"$line")"
 echo "ringbuffer warnings in the output: $(grep -ac 'Ringbuffer full' "$TV_TMP/app.log")"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 tv_stop_program
+[ -z "${KEEP_LOG:-}" ] || cp "$TV_TMP/app.log" "$KEEP_LOG"

@@ -43,12 +43,12 @@ export function createWorkletLibrary(win) {
     async create(ctx, between = async () => {}) {
       await between();
       await addConsoleGate(win, ctx);
+      await between();
+      const batch = await addBatchRunner(win, ctx); // before the library: it takes over the library's render
       for (const path of WORKLET_SCRIPTS) {
         await between();
         await ctx.audioWorklet.addModule(scriptUrl(path));
       }
-      await between();
-      const batch = await addBatchRunner(win, ctx);
       await between();
       await addSoundFontInbox(win, ctx);
       await between();

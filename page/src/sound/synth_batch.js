@@ -31,44 +31,6 @@ export function installBatchRunner(scope, name, ops, host = scope) {
   const allowed = new Set(ops);
   const waiting = new WeakMap();
   const quiet = new WeakSet();
-  // The library's render makes two views over the wasm heap for each block, 375 a second: garbage that the worklet's
-  // script engine collects late. Its synthesizers render here instead, into a buffer of their own, through views kept
-  // until the heap grows (its memory is then a new buffer, and a view over the old one reads nothing).
-  const wasm = host.wasmModule;
-  const Synthesizer = host.JSSynth?.Synthesizer;
-  if (typeof wasm?._fluid_synth_write_float === 'function' && typeof Synthesizer?.prototype?.render === 'function') {
-    const renders = new WeakMap();
-    const heapRender = (synth) => {
-      let frames = 0;
-      let at = 0;
-      let heap = null;
-      let left = null;
-      let right = null;
-      return (out) => {
-        const n = out[0].length;
-        if (n !== frames) {
-          if (at) wasm._free(at);
-          at = wasm._malloc(8 * n);
-          frames = n;
-          heap = null;
-        }
-        wasm._fluid_synth_write_float(synth.getRawSynthesizer(), n, at, 0, 1, at + 4 * n, 0, 1);
-        if (wasm.HEAPU8.buffer !== heap) {
-          heap = wasm.HEAPU8.buffer;
-          left = new Float32Array(heap, at, n);
-          right = new Float32Array(heap, at + 4 * n, n);
-        }
-        out[0].set(left);
-        if (out.length > 1) out[1].set(right);
-        synth.isPlayerPlaying(); // as the library's render: its file player's run ends once the player stopped
-      };
-    };
-    Synthesizer.prototype.render = function render(out) {
-      let own = renders.get(this);
-      if (!own) renders.set(this, (own = heapRender(this)));
-      own(out);
-    };
-  }
   function queueOf(synth) {
     let queue = waiting.get(synth);
     if (queue) return queue;
@@ -115,6 +77,71 @@ export function installBatchRunner(scope, name, ops, host = scope) {
 }
 
 /**
+ * Runs inside the worklet, before the synthesizer library's scripts (`scope` its global scope, `host` where the
+ * library and its wasm module put their objects): once the library registers its processor, every block is rendered
+ * without making anything. The library's render makes two views over the wasm heap for each block and its processor a
+ * status message (posted for the page, which reads none): 375 blocks a second, garbage that the worklet's script
+ * engine collects only after many minutes while it holds the SoundFont. Its synthesizers render here into a buffer
+ * of their own, through views kept until the heap grows (its memory is then a new buffer, and a view over the old one
+ * reads nothing), and its processor only renders. The page's calls still get their answers.
+ */
+export function renderWithoutGarbage(scope, host = scope) {
+  const register = scope.registerProcessor;
+  if (typeof register !== 'function') return;
+  function heapRender(wasm, synth) {
+    let frames = 0;
+    let at = 0;
+    let heap = null;
+    let left = null;
+    let right = null;
+    return (out) => {
+      const n = out[0].length;
+      if (n !== frames) {
+        if (at) wasm._free(at);
+        at = wasm._malloc(8 * n);
+        frames = n;
+        heap = null;
+      }
+      wasm._fluid_synth_write_float(synth.getRawSynthesizer(), n, at, 0, 1, at + 4 * n, 0, 1);
+      if (wasm.HEAPU8.buffer !== heap) {
+        heap = wasm.HEAPU8.buffer;
+        left = new Float32Array(heap, at, n);
+        right = new Float32Array(heap, at + 4 * n, n);
+      }
+      out[0].set(left);
+      if (out.length > 1) out[1].set(right);
+      synth.isPlayerPlaying(); // as the library's render: its file player's run ends once the player stopped
+    };
+  }
+  function takeOver(Processor) {
+    const wasm = host.wasmModule;
+    const Synthesizer = host.JSSynth?.Synthesizer;
+    if (
+      typeof wasm?._fluid_synth_write_float !== 'function' ||
+      typeof Synthesizer?.prototype?.render !== 'function' ||
+      typeof Processor?.prototype?.process !== 'function'
+    ) {
+      scope.console?.warn?.('synthesizer worklet: its render is not the one known, blocks render as the library does');
+      return;
+    }
+    const renders = new WeakMap();
+    Synthesizer.prototype.render = function render(out) {
+      let own = renders.get(this);
+      if (!own) renders.set(this, (own = heapRender(wasm, this)));
+      own(out);
+    };
+    Processor.prototype.process = function process(inputs, outputs) {
+      this.synth?.render(outputs[0]);
+      return true;
+    };
+  }
+  scope.registerProcessor = function registerProcessor(name, Processor) {
+    if (name === 'js-synthesizer') takeOver(Processor);
+    return register.call(scope, name, Processor);
+  };
+}
+
+/**
  * Runs inside the worklet: the synthesizer's processor posts its status (whether voices sound, whether its own file
  * player plays) to the page after every block, 375 messages a second. The page reads neither (it never asks the
  * synthesizer's isPlaying or isPlayerPlaying: its player and its notes keep their own state), and each message is
@@ -132,10 +159,14 @@ export function dropStatusPosts(Port) {
   };
 }
 
-/** The worklet module that installs the runner; added beside the synthesizer's own scripts. */
+/** The worklet module that installs the runner; added before the synthesizer's own scripts. */
 export function batchModuleSource() {
   const args = `globalThis, ${JSON.stringify(BATCH_FUNCTION)}, ${JSON.stringify(BATCH_OPS)}, AudioWorkletGlobalScope`;
-  return `(${installBatchRunner.toString()})(${args});\n(${dropStatusPosts.toString()})(globalThis.MessagePort);`;
+  return [
+    `(${installBatchRunner.toString()})(${args});`,
+    `(${renderWithoutGarbage.toString()})(globalThis, AudioWorkletGlobalScope);`,
+    `(${dropStatusPosts.toString()})(globalThis.MessagePort);`,
+  ].join('\n');
 }
 
 /** Adds the runner to the context's worklet; answers false (reported once) when the context refuses it. */

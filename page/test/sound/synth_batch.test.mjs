@@ -282,30 +282,37 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
   });
 });
 
-test("the runner's render gives the library's own blocks, before and after the wasm heap grows, and makes views only after a growth", async () => {
-  // Two worklets, one with the runner: each of their synthesizers plays the same notes on the same SoundFont.
-  const worklets = { ours: await realWorklet([batchModuleSource()]), plain: await realWorklet() };
-  const synths = {};
-  for (const [key, w] of Object.entries(worklets)) {
-    synths[key] = new w.JSSynth.Synthesizer();
-    synths[key].init(48000);
-    assert.equal(await synths[key].loadSFont(tinySoundFont()), 1);
-  }
-  const play = (...args) => {
-    worklets.ours.scope[BATCH_FUNCTION](synths.ours, { events: [[0, 'midiNoteOn', ...args]] });
-    synths.plain.midiNoteOn(...args);
+test("the worklet's blocks are the library's own, before and after the wasm heap grows, made with no view or post per block", async () => {
+  // Two worklets, one with the page's module: the processor of each plays the same notes on the same SoundFont,
+  // sent as the library's proxy sends them (ours gets one of them in a batch).
+  const worklets = { ours: await realWorklet({ before: [batchModuleSource()] }), plain: await realWorklet() };
+  const procs = {};
+  let id = 0;
+  const ask = async (proc, method, ...args) => {
+    const at = proc.port.posts.length;
+    proc.port.receive({ id: ++id, method, args });
+    for (let i = 0; i < 100 && !proc.port.posts.slice(at).some((m) => m.id === id); i += 1) await flush();
+    const answer = proc.port.posts.slice(at).find((m) => m.id === id);
+    assert.ok(answer && !answer.error, `${method}: ${answer?.error?.message ?? 'no answer'}`);
+    return answer.val;
   };
-  /** `count` blocks of each synthesizer; answers them and the views the runner's worklet made for them. */
+  for (const [key, w] of Object.entries(worklets)) {
+    procs[key] = new w.processors['js-synthesizer']({ processorOptions: {} });
+    assert.equal(await ask(procs[key], 'loadSFont', tinySoundFont()), 1);
+  }
+  /** `count` blocks of each processor; answers them, the views ours made and what each posted meanwhile. */
   const blocks = (count) => {
-    const run = { ours: [], plain: [], views: worklets.ours.made.views };
+    const run = { ours: [], plain: [], views: worklets.ours.made.views, posts: {} };
+    const before = Object.fromEntries(Object.entries(procs).map(([key, p]) => [key, p.port.posts.length]));
     for (let i = 0; i < count; i += 1) {
       for (const key of ['ours', 'plain']) {
         const block = [new Float32Array(128), new Float32Array(128)];
-        synths[key].render(block);
+        assert.equal(procs[key].process([], [block]), true);
         run[key].push(block);
       }
     }
     run.views = worklets.ours.made.views - run.views;
+    for (const [key, p] of Object.entries(procs)) run.posts[key] = p.port.posts.length - before[key];
     return run;
   };
   const same = (run, what) => {
@@ -314,9 +321,11 @@ test("the runner's render gives the library's own blocks, before and after the w
     run.ours.forEach((block, i) => assert.deepEqual(block, run.plain[i], `${what}: block ${i}`));
   };
 
-  play(0, 71, 100);
+  await ask(procs.ours, 'callFunction', BATCH_FUNCTION, { events: [[0, 'midiNoteOn', 0, 71, 100]] });
+  await ask(procs.plain, 'midiNoteOn', 0, 71, 100);
   const first = blocks(20);
   same(first, 'before a growth');
+  assert.deepEqual(first.posts, { ours: 0, plain: 20 }, "the library's processor posts its status in each block");
   assert.equal(first.views, 2, 'two views, made for the first block');
   assert.equal(blocks(10).views, 0, 'none while the heap stays');
 
@@ -325,7 +334,7 @@ test("the runner's render gives the library's own blocks, before and after the w
     wasm._malloc(heap.byteLength);
     assert.notEqual(wasm.HEAPU8.buffer, heap, 'the heap grew');
   }
-  play(1, 64, 90);
+  for (const proc of Object.values(procs)) await ask(proc, 'midiNoteOn', 1, 64, 90);
   const grown = blocks(20);
   same(grown, 'after a growth');
   assert.equal(grown.views, 2, 'made again once, for the first block after the growth');
