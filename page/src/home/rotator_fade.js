@@ -1,12 +1,18 @@
 // The cross-fade of the Home pictures: 1.6 s on the ease-in-out curve, stepped by the page instead of a style
-// transition. The layers' opacity changes only when the fade has moved by one level of an 8-bit screen (1/255 of
-// full opacity), so a fade to 0.17 paints 44 times where a transition paints every frame (about 100 times), each
-// time the whole area under the tiles; between two steps no frame would have shown a different picture.
+// transition. Without a GPU every change of the layers' opacity repaints the whole area under the tiles in software
+// (about 70 ms of CPU in all for one repaint, with the web view's own shared memory for it), so the fade changes them
+// only when it has moved by two levels of an 8-bit screen (2/255 of full opacity): at most 22 repaints for a fade to
+// 0.17, where a transition repaints at every frame it can (a machine without a GPU shows about 20 either way). The
+// pictures' greys differ by at most 236 of 255 levels, so one step moves no pixel by more than 1.7 levels (over the
+// sixteen pictures, 94 % of the frame's pixels by less than one); between two steps no frame would show a different
+// picture.
 
 export const FADE_MS = 1600;
 /** The opacity of the picture shown (the style sheet's `.tvQsBgRotLayer.is-visible`). */
 export const SHOWN_OPACITY = 0.17;
 const LEVEL = 1 / 255;
+/** The screen levels of opacity between two steps. */
+export const STEP_LEVELS = 2;
 
 // cubic-bezier(0.42, 0, 0.58, 1), the style sheets' ease-in-out: x(t) and y(t) of the curve's parameter t.
 const bezier = (p1, p2) => (t) => 3 * (1 - t) * (1 - t) * t * p1 + 3 * (1 - t) * t * t * p2 + t * t * t;
@@ -29,13 +35,14 @@ function solve(f, v) {
 export const easeInOut = (x) => (x <= 0 ? 0 : x >= 1 ? 1 : curveY(solve(curveX, x)));
 
 /**
- * The fade's steps, [time in ms from its start, fraction of the way done], in order: one per screen level of the
- * shown opacity, each at the time the eased fade rounds to it; the last one is the end.
+ * The fade's steps, [time in ms from its start, fraction of the way done], in order: one per `perStep` screen levels
+ * of the shown opacity, each at the time the eased fade rounds to it (the last level well before the end, as the
+ * curve flattens), then the end, where the layers' classes take over at the same opacity.
  */
-export function fadeSteps(ms = FADE_MS, peak = SHOWN_OPACITY) {
-  const levels = Math.ceil(peak / LEVEL);
+export function fadeSteps(ms = FADE_MS, peak = SHOWN_OPACITY, perStep = STEP_LEVELS) {
+  const count = Math.ceil(peak / (LEVEL * perStep));
   const steps = [];
-  for (let k = 1; k < levels; k += 1) steps.push([ms * curveX(solve(curveY, (k - 0.5) / levels)), k / levels]);
+  for (let k = 1; k <= count; k += 1) steps.push([ms * curveX(solve(curveY, (k - 0.5) / count)), k / count]);
   steps.push([ms, 1]);
   return steps;
 }

@@ -1,4 +1,4 @@
-// The Home pictures' cross-fade: stepped by the page, one screen level at a time, on the ease-in-out curve.
+// The Home pictures' cross-fade: stepped by the page, two screen levels at a time, on the ease-in-out curve.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -33,19 +33,21 @@ function fading() {
   return { ...p, incoming, outgoing, writes, end: crossFade(p.win, incoming, outgoing) };
 }
 
-test('a fade changes the opacity only when it moves by a screen level, on the curve, and ends at 1.6 s', async () => {
+test('a fade changes the opacity only when it moves by two screen levels, on the curve, and ends at 1.6 s', async () => {
   const f = fading();
   await f.clock.advance(FADE_MS - 1);
-  const levels = Math.ceil(SHOWN_OPACITY * 255);
+  // each change repaints the whole frame in software: half as many changes as the shown opacity has levels
+  const count = Math.ceil((SHOWN_OPACITY * 255) / 2);
   const steps = f.writes.map(([at, a, b]) => [at, Number(a), Number(b)]);
-  assert.ok(steps.length <= levels, `${steps.length} changes for ${levels} levels`);
-  assert.ok(steps.length >= levels - 2, 'no level is skipped on time');
+  assert.ok(steps.length <= count + 1, `${steps.length} changes for ${count} steps`);
+  assert.ok(steps.length >= count - 1, 'no step is skipped on time');
   steps.forEach(([at, a, b], i) => {
     assert.ok(Math.abs(a + b - SHOWN_OPACITY) < 1e-9, 'the two layers cross');
     const off = Math.abs(a / SHOWN_OPACITY - easeInOut(at / FADE_MS));
-    assert.ok(off <= 0.51 / levels, `at ${at} ms: ${a} is off the curve`);
-    if (i > 0) assert.ok(a - steps[i - 1][1] > 0 && a - steps[i - 1][1] <= 1 / 255 + 1e-9, `at ${at} ms: one level`);
+    assert.ok(off <= 0.51 / count, `at ${at} ms: ${a} is off the curve`);
+    if (i > 0) assert.ok(a - steps[i - 1][1] > 0 && a - steps[i - 1][1] <= 2 / 255 + 1e-9, `at ${at} ms: two levels`);
   });
+  assert.equal(steps.at(-1)[1], SHOWN_OPACITY, 'the last level is reached before the end, on the curve');
   await f.clock.advance(1);
   assert.deepEqual([f.incoming.style.opacity, f.outgoing.style.opacity], ['', ''], 'the classes hold the end');
   assert.equal(f.clock.pending, 0);
