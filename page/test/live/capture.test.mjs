@@ -16,6 +16,7 @@ import { PRESET_NOTE_TO_REGIONS } from '../../src/fingering/preset_binding.js';
 import { parseMidi } from '../../src/midifile/smf_read.js';
 import { createPageWindow } from '../support/page_window.mjs';
 import { createFakeHost } from '../support/host.mjs';
+import { BURST_DELIVERIES, pushEvent } from './support/burst.mjs';
 import { editingPage } from '../editing/support/page.mjs';
 import { chunk, smf, tempo } from '../midifile/support/smf.mjs';
 
@@ -191,38 +192,7 @@ test('a note whose note-off the poll hands over before its note-on is closed by 
     { seq: 2 * i + 1, event_type: 'note_on', note, velocity: 100, timestamp_ms: on, ...device },
     { seq: 2 * i + 2, event_type: 'note_off', note, velocity: 0, timestamp_ms: off },
   ]);
-  const deliveries = [
-    [
-      'each event in a turn of its own',
-      async ({ clock, push }, burst) => {
-        for (const e of burst) {
-          push(e);
-          await clock.advance(1);
-        }
-      },
-    ],
-    [
-      'the whole burst in one turn',
-      async ({ clock, push }, burst) => {
-        for (const e of burst) push(e);
-        await clock.advance(1);
-      },
-    ],
-    [
-      "the poll answers D4's note-off before D4 is pushed",
-      async ({ clock, push, answerPoll }, burst) => {
-        push(burst[0]);
-        push(burst[1]);
-        answerPoll(burst[3]);
-        await clock.advance(60);
-        for (const e of burst.slice(2)) {
-          push(e);
-          await clock.advance(1);
-        }
-      },
-    ],
-  ];
-  for (const [name, deliver] of deliveries) {
+  for (const [name, deliver] of BURST_DELIVERIES) {
     let last = null;
     const host = createFakeHost({
       commands: {
@@ -243,10 +213,7 @@ test('a note whose note-off the poll hands over before its note-on is closed by 
     win.performance.now = () => clock.now;
     installLive(win);
     await clock.advance(200);
-    const push = (e) => {
-      host.emit('tv-midi-input', e);
-      host.emit(e.event_type === 'note_on' ? 'midi-note-on' : 'midi-note-off', e);
-    };
+    const push = (e) => pushEvent(host, e);
     const answerPoll = (e) => {
       last = e;
     };

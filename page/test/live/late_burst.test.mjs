@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createPageWindow } from '../support/page_window.mjs';
 import { createFakeHost } from '../support/host.mjs';
+import { BURST_DELIVERIES, pushEvent } from './support/burst.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { installLive } from '../../src/live/install.js';
 
@@ -76,11 +77,7 @@ async function playingPage() {
       { seq: 2 * i + 2, event_type: 'note_off', note, velocity: 0, timestamp_ms: stamp((ONSETS[i] + next) / 2) },
     ];
   });
-  // As the backend pushes an event: once as tv-midi-input, once under its own name.
-  const push = (e) => {
-    host.emit('tv-midi-input', e);
-    host.emit(e.event_type === 'note_on' ? 'midi-note-on' : 'midi-note-off', e);
-  };
+  const push = (e) => pushEvent(host, e);
   const answerPoll = (e) => {
     last = e;
   };
@@ -89,38 +86,7 @@ async function playingPage() {
 
 test('a late burst of stamped notes and their note-offs is judged note by note, however it reaches the page', async () => {
   // The first five events reach the page 1.1 s after the first was played, as a busy machine delivered them.
-  const deliveries = [
-    [
-      'each event in a turn of its own',
-      async ({ clock, push }, burst) => {
-        for (const e of burst) {
-          push(e);
-          await clock.advance(1);
-        }
-      },
-    ],
-    [
-      'the whole burst in one turn',
-      async ({ clock, push }, burst) => {
-        for (const e of burst) push(e);
-        await clock.advance(1);
-      },
-    ],
-    [
-      "the poll answers D4's note-off before D4 is pushed",
-      async ({ clock, push, answerPoll }, burst) => {
-        push(burst[0]);
-        push(burst[1]);
-        answerPoll(burst[3]);
-        await clock.advance(60);
-        for (const e of burst.slice(2)) {
-          push(e);
-          await clock.advance(1);
-        }
-      },
-    ],
-  ];
-  for (const [name, deliver] of deliveries) {
+  for (const [name, deliver] of BURST_DELIVERIES) {
     const page = await playingPage();
     const { win, clock, events, push, popups, runMs } = page;
     await clock.advance(OFFSET_MS + 1124);
