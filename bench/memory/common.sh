@@ -75,7 +75,7 @@ collections_in_cycles() {
        /page-test cycle=\{"n":[0-9]+,/ { match($0, /"n":[0-9]+/); done = substr($0, RSTART + 4, RLENGTH - 4) }
        /\[GC<0x[0-9a-f]+>: START [A-Z]+ [0-9]+kb => / {
          match($0, /GC<0x[0-9a-f]+>/); vm = substr($0, RSTART + 3, RLENGTH - 4)
-         kb = $0; sub(/.*START [A-Z]+ /, "", kb); kb = int(kb); if (kb > top[vm]) top[vm] = kb
+         kb = $0; sub(/.*START [A-Z]+ /, "", kb); kb = int(kb); if (!started && kb > top[vm]) top[vm] = kb
          if (started) list[vm] = list[vm] sprintf(" c%d%s%d", done + 1, $0 ~ /FullCollection/ ? "F" : "E", kb / 1024) }
        END { best = ""; for (vm in top) if (best == "" || top[vm] > top[best]) best = vm
              for (vm in list) printf "%s%s:%s; ", vm, vm == best ? " (worklet)" : "", list[vm]

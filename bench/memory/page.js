@@ -1,4 +1,4 @@
-/* global NO_FRAMES, HIDE_VIEW, STILL, GC_CHURN_MB, ENGINE, CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs, tvMadeCounts, tvMadeSince, tvAliveCounts */
+/* global NO_FRAMES, HIDE_VIEW, STILL, GC_CHURN_MB, GC_NUDGE_MB, ENGINE, CYCLES, PLAY_MS, PAUSE_MS, STUCK_CYCLES, IDLE_TIMES, destinationInputs, tvMadeCounts, tvMadeSince, tvAliveCounts */
 // Run in the program's page by bench/memory/run.sh after import_piece.js (it sets CYCLES, PLAY_MS, PAUSE_MS,
 // STUCK_CYCLES and IDLE_TIMES, the page's quiet times before an idle suspend, or null for its own):
 // imports the MIDI piece through the Home import window, then plays and pauses it CYCLES times with the Play button.
@@ -318,6 +318,10 @@ AudioContext.prototype.close = async function watched(...args) {
       // Kept until the next one: the engine cannot leave the garbage unmade.
       window.tvChurnLast = junk;
     }
+    // GC_NUDGE_MB: an array buffer of that size made and dropped each cycle. The engine counts its bytes towards its
+    // next collection without the memory being touched: whether a nudge at a Pause lets the engine collect a Play's
+    // garbage without the garbage of GC_CHURN_MB.
+    if (GC_NUDGE_MB > 0) window.tvNudgeBytes = new ArrayBuffer(GC_NUDGE_MB * 1024 * 1024).byteLength;
     // The shell reads the memory of this cycle meanwhile.
     await sleep(3000);
     // A context to be found stuck at the next Play: its clock stands still once resumed, as after the web view's

@@ -48,6 +48,9 @@
 # every voice on the SoundFont ("sampled"; see page.js): which one's removal takes the growth away.
 # GC_CHURN_MB=64 makes that much short-lived script garbage after each cycle's reading, so that the page's script
 # engine collects: growth that goes away then is native memory held by script objects not yet collected.
+# GC_NUDGE_MB=32 makes and drops an array buffer of that size after each cycle's reading (its memory is never
+# touched): the engine counts it towards its next collection, as GC_CHURN_MB's garbage, without that garbage (32 MB,
+# two runs: +15 and +9 MB over ten cycles, the page's engine collecting in most cycles).
 # Each cycle's "at play end" column is the total memory as its Play ends, before the pause: the growth of a cycle
 # splits into its Play and its pause.
 # Each Play's report in the program's log ("page-test played=", its "run") says how it ended: after how many ms and
@@ -107,6 +110,7 @@ stalled() {
   printf 'const HIDE_VIEW = %s;\n' "$([ "${HIDE_VIEW:-0}" = 1 ] && echo true || echo false)"
   printf 'const STILL = [%s];\n' "$(for part in ${STILL:-}; do printf '"%s",' "$part"; done)"
   printf 'const GC_CHURN_MB = %d;\n' "${GC_CHURN_MB:-0}"
+  printf 'const GC_NUDGE_MB = %d;\n' "${GC_NUDGE_MB:-0}"
   printf 'const CYCLES = %d;\nconst PLAY_MS = %d;\n' "$cycles" "$((play_s * 1000))"
   printf 'const PAUSE_MS = %d;\n' "$((${PAUSE_S:-0} * 1000))"
   printf 'const STUCK_CYCLES = [%s];\n' "$(echo ${STUCK_CYCLES:-} | tr ' ' ',')"

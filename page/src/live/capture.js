@@ -6,7 +6,7 @@ import { showItems } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { isHandEntryContext, shouldCaptureLiveInput } from '../core/hand_entry.js';
 import { markGridNote, refreshGridNoteLabel } from '../core/notes_grid.js';
-import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from './capture_math.js';
+import { advanceClock, appendHeld, finishHeld, liveNoteKey, playedBefore, ticksPerMs } from './capture_math.js';
 import { readSettings } from './settings.js';
 import { keepFocusInView } from './capture_focus.js';
 import { normalizeShownStarts, rerenderAfterEdit } from '../sequence/commit.js';
@@ -52,7 +52,14 @@ function timedItems(win) {
   return buildSeqItemsFromNotes(win, items) ?? [];
 }
 
-export function appendLiveNote(win, note, velocity) {
+// The poll may hand over a note-off before its note-on has been pushed. Such an off is kept by note number, and
+// the note-on played before it is closed as soon as it is captured instead of being held to the next note.
+function releasedEarly(state) {
+  if (!state.releasedEarly || typeof state.releasedEarly !== 'object') state.releasedEarly = {};
+  return state.releasedEarly;
+}
+
+export function appendLiveNote(win, note, velocity, ev = null) {
   if (!isHandEntryContext(win) || !shouldCaptureLiveInput(win)) return;
   const key = keyOf(win, note);
   if (!key) return;
@@ -62,22 +69,32 @@ export function appendLiveNote(win, note, velocity) {
   if (!items.length) state.clockTicks = 0;
   if (state.active) finishHeld(state, items);
   appendHeld(state, items, { key, noteNumber: note, velocity });
+  const offs = releasedEarly(state);
+  if (ev && offs[note] && playedBefore(ev, offs[note])) finishHeld(state, items, note);
+  delete offs[note];
   const sorted = normalizeShownStarts(win, items) ?? items;
   commit(win, sorted, sorted.length - 1);
 }
 
-export function finishLiveNote(win, note, skipRedraw = false) {
-  if (!isHandEntryContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length) return;
+export function finishLiveNote(win, note, ev = null, skipRedraw = false) {
+  if (!isHandEntryContext(win)) return;
   const state = captureState(win);
-  advanceClock(state, now(win), ticksPerMs(win.midiData));
+  const items = win.lastSeqItems;
   const idx = state.active?.idx;
-  if (finishHeld(state, win.lastSeqItems, note) && !skipRedraw) commit(win, win.lastSeqItems, idx);
+  if (Array.isArray(items) && items.length) {
+    advanceClock(state, now(win), ticksPerMs(win.midiData));
+    if (finishHeld(state, items, note)) {
+      if (!skipRedraw) commit(win, items, idx);
+      return;
+    }
+  }
+  if (ev && typeof note === 'number') releasedEarly(state)[note] = ev;
 }
 
 export function finalizeForPlayback(win) {
   const state = captureState(win);
   if (!isHandEntryContext(win) || !Array.isArray(win.lastSeqItems) || !win.lastSeqItems.length || !state.active) return;
-  finishLiveNote(win, undefined, true);
+  finishLiveNote(win, undefined, null, true);
   const focus = win.__tvVezezoDoriLiveFocusIdx;
   commit(win, win.lastSeqItems, typeof focus === 'number' ? focus : win.lastSeqItems.length - 1);
 }
@@ -97,7 +114,7 @@ export function applyNoteToFingering(win, note) {
 export function installCapture(win) {
   bindAll(win, {
     appendLiveMidiNoteToVezezoDori: (note, velocity) => appendLiveNote(win, note, velocity),
-    __tvFinishVezezoDoriLiveNote: (note, _ev, skip) => finishLiveNote(win, note, skip),
+    __tvFinishVezezoDoriLiveNote: (note, ev, skip) => finishLiveNote(win, note, ev, skip),
     __tvFinalizeVezezoDoriLiveForPlayback: () => finalizeForPlayback(win),
     applyMidiNoteToFingering: (note) => applyNoteToFingering(win, note),
   });

@@ -48,6 +48,15 @@ export function finishHeld(state, items, noteNumber) {
   return true;
 }
 
+/** True when note event `a` came before `b`: by their stamps when both carry one, else by event number. */
+export function playedBefore(a, b) {
+  const stamp = (e) => (Number(e?.timestamp_ms) > 0 ? Number(e.timestamp_ms) : null);
+  const seq = (e) => (Number(e?.seq) > 0 ? Number(e.seq) : null);
+  if (stamp(a) !== null && stamp(b) !== null) return stamp(a) <= stamp(b);
+  if (seq(a) !== null && seq(b) !== null) return seq(a) < seq(b);
+  return false;
+}
+
 /** Appends a held note at the clock, keeps the last 50 and rebases onsets to 0. Items are changed in place. */
 export function appendHeld(state, items, { key, noteNumber, velocity }) {
   const vel = Math.min(127, Math.max(0, Math.round(Number(velocity)) || 0));

@@ -4,6 +4,7 @@ import { BEST_STORE_KEY, LEVELS } from './best_store.js';
 import { ensureBar, renderBar, triggerMultiplierPop } from './grade_bar.js';
 import { bindDropdown } from './grade_dropdown.js';
 import { readHudState } from './fx_payload.js';
+import { hudReader } from './hud.js';
 import {
   TICK_MS,
   clearContext,
@@ -106,16 +107,18 @@ export function draw(win, g) {
   });
 }
 
-export function gradeTick(win, g) {
+/** `written`: the card's reader (hudReader); each state written since the last tick counts, in order. */
+export function gradeTick(win, g, written = () => []) {
   const facts = pieceFacts(win);
   syncContext(g, facts);
+  const states = written();
   const hud = readHudState(win.document);
   const onsets = Array.isArray(win.lastSeqStartSecDense) ? win.lastSeqStartSecDense : [];
   const playhead = getCurrentPlayheadSec(win);
   const progress = progressIndex(onsets, playhead);
   const burstBefore = g.run.burstUntil;
   const tickMs = monotonicMs(win);
-  if (hud) consumeHud(g, hud, progress, tickMs);
+  for (const state of states.length ? states : [hud].filter(Boolean)) consumeHud(g, state, progress, tickMs);
   if (g.run.burstUntil > tickMs && g.run.burstUntil !== burstBefore) triggerMultiplierPop(win, g);
   const speed = win.document.getElementById('midiSpeed')?.value ?? '1';
   const level = currentDifficulty(win, facts.source);
@@ -173,11 +176,12 @@ export function startPieceGrade(win) {
   wrapView(win, g, 'showViewerHome');
   wrapView(win, g, 'showViewerScales');
   let observing = false;
+  const written = hudReader(win.document);
   const tick = () => {
-    attempt('piece grade tick', () => gradeTick(win, g));
+    attempt('piece grade tick', () => gradeTick(win, g, written));
     // Judgements can come faster than the ticks (a quick passage, a busy machine): each write of the card counts
     // at once, as the pop-ups hear it; the tick's own read then finds nothing new.
-    if (!observing) observing = observeCard(win, () => attempt('piece grade tick', () => gradeTick(win, g)));
+    if (!observing) observing = observeCard(win, () => attempt('piece grade tick', () => gradeTick(win, g, written)));
   };
   tick();
   pollWhileAwake(win, tick, TICK_MS);

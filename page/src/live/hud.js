@@ -1,6 +1,42 @@
 // The hidden score card: the channel through which each judgement reaches the pop-ups and the piece grade.
 // A refresh that brings a new judgement (or any other change) writes all three texts, so an observer of them hears
 // every judgement, even one that leaves the texts as they were; a refresh that changes nothing writes nothing.
+// Several notes handled in one turn (a burst the instrument delivers late) write the card several times before an
+// observer runs: each write is also kept in the card's journal, from which every reader takes the states in order.
+import { readHudState } from './fx_payload.js';
+
+const JOURNAL_MAX = 64;
+const journals = new WeakMap();
+
+function journalOf(card) {
+  let journal = journals.get(card);
+  if (!journal) {
+    journal = { states: [], dropped: 0 };
+    journals.set(card, journal);
+  }
+  return journal;
+}
+
+/**
+ * A reader of the card's writes: each call answers the states written since its last call, oldest first (at most
+ * the last 64), and an empty list when there is no card or nothing new.
+ */
+export function hudReader(doc) {
+  let card = doc.getElementById('tvMidiScoreHud');
+  let taken = card ? journalOf(card).dropped + journalOf(card).states.length : 0;
+  return () => {
+    const now = doc.getElementById('tvMidiScoreHud');
+    if (!now) return [];
+    if (now !== card) {
+      card = now;
+      taken = 0;
+    }
+    const journal = journalOf(now);
+    const from = Math.max(taken, journal.dropped);
+    taken = journal.dropped + journal.states.length;
+    return journal.states.slice(from - journal.dropped);
+  };
+}
 
 const CELLS = [
   ['Score', 'tvMidiHudScore', '0'],
@@ -53,4 +89,10 @@ export function writeHud(doc, state, enabled) {
   score.textContent = String(state.score);
   result.textContent = state.lastResult;
   combo.textContent = String(state.combo);
+  const journal = journalOf(card);
+  journal.states.push(readHudState(doc));
+  if (journal.states.length > JOURNAL_MAX) {
+    journal.states.shift();
+    journal.dropped += 1;
+  }
 }

@@ -56,9 +56,9 @@ export function createLive(win) {
     onNoteOn: (note, velocity, event) => {
       classifyAndScore(win, live, note, event);
       applyNoteToFingering(win, note);
-      appendLiveNote(win, note, velocity);
+      appendLiveNote(win, note, velocity, event);
     },
-    onNoteOff: (note) => finishLiveNote(win, note),
+    onNoteOff: (note, event) => finishLiveNote(win, note, event),
     onChange: () => live.refresh(),
   });
   return live;

@@ -2,6 +2,7 @@
 // over the best anchor in the window; at most two stay in one layer.
 import { LIFE_MS, EXIT_MS, MAX_STACK, buildFxPayload, hudKey, readHudState, stackLayout } from './fx_payload.js';
 import { applyPayloadColor } from './fx_color.js';
+import { hudReader } from './hud.js';
 
 const BIND_RETRY_MS = 150;
 const BIND_TRIES = 82;
@@ -159,14 +160,19 @@ function bindOnce(win) {
   ensureLayer(doc);
   let prev = state;
   let lastKey = hudKey(state);
+  const written = hudReader(doc);
+  const show = (cur) => {
+    if (!cur || hudKey(cur) === lastKey) return;
+    const payload = buildFxPayload(cur, prev);
+    prev = cur;
+    lastKey = hudKey(cur);
+    if (payload) spawnFx(win, payload);
+  };
+  // Every state written since the last call, each its own pop-up: several may come before the observer runs.
   const onChange = () => {
     try {
-      const cur = readHudState(doc);
-      if (!cur || hudKey(cur) === lastKey) return;
-      const payload = buildFxPayload(cur, prev);
-      prev = cur;
-      lastKey = hudKey(cur);
-      if (payload) spawnFx(win, payload);
+      const states = written();
+      for (const cur of states.length ? states : [readHudState(doc)]) show(cur);
     } catch {
       /* a failed pop-up leaves the next judgement to be shown normally */
     }

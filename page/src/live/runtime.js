@@ -99,10 +99,15 @@ export function autoTranspose(rt) {
   return device ? applyAutoTranspose(rt.deps.storage, device) : false;
 }
 
+/** A pushed event; the poll's events are let through by `admitPolled` instead. */
 export function handleMidiEvent(rt, payload, forcedType) {
   const ev = { ...(payload && typeof payload === 'object' ? payload : {}) };
   if (!ev.event_type && forcedType) ev.event_type = forcedType;
   if (!admitEvent(rt.gate, ev.seq, inWindow(rt))) return false;
+  return handleAdmitted(rt, ev);
+}
+
+function handleAdmitted(rt, ev) {
   if (ev.device_name || ev.device_id) {
     rt.deviceName = String(ev.device_name ?? rt.deviceName);
     rt.deviceId = String(ev.device_id ?? rt.deviceId);
@@ -125,7 +130,7 @@ export async function pollLastMidiEvent(rt) {
   try {
     const reply = await invokeOp(rt, OPERATIONS.lastEvent());
     const ev = reply?.event;
-    if (ev && admitPolled(rt.gate, ev.seq, inWindow(rt))) handleMidiEvent(rt, ev);
+    if (ev && admitPolled(rt.gate, ev.seq, inWindow(rt))) handleAdmitted(rt, { ...ev });
   } catch {
     /* the pushed events carry the notes; a failed poll is retried at the next tick */
   } finally {

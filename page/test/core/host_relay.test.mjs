@@ -10,11 +10,13 @@ import vm from 'node:vm';
 const RELAY = readFileSync(new URL('../../../src/context/host_scripts/relay.js', import.meta.url), 'utf8');
 const RANGE = 1024 * 1024;
 
-// An answer text of exactly `bytes` UTF-8 bytes, mostly three-byte notes, so that a range's end falls inside one.
-function answerOf(bytes) {
-  const head = '7,"';
-  const notes = Math.floor((bytes - head.length - 1) / 3);
-  const text = `${head}${'\u266a'.repeat(notes)}${'a'.repeat(bytes - head.length - 1 - notes * 3)}"`;
+// An answer text of exactly `bytes` UTF-8 bytes, mostly `character`s after `pad` ASCII letters, so that a range's end
+// falls inside one.
+function answerOf(bytes, character = '\u266a', pad = 0) {
+  const head = `7,"${'a'.repeat(pad)}`;
+  const size = Buffer.byteLength(character);
+  const count = Math.floor((bytes - head.length - 1) / size);
+  const text = `${head}${character.repeat(count)}${'a'.repeat(bytes - head.length - 1 - count * size)}"`;
   assert.equal(Buffer.byteLength(text), bytes);
   return text;
 }
@@ -63,7 +65,7 @@ function relayWindow(url, text) {
     },
   };
   const context = { window: win, location: { protocol: 'tovalune:', host: 'localhost' }, fetch, setTimeout };
-  Object.assign(context, { TextDecoder, CustomEvent, console: { warn: (line) => warnings.push(line) } });
+  Object.assign(context, { TextDecoder, Response, CustomEvent, console: { warn: (line) => warnings.push(line) } });
   vm.runInNewContext(RELAY, context);
   const handed = new Promise((resolve) => win.addEventListener('__tv_host_answer', (e) => resolve(e.detail)));
   win.dispatchEvent(new CustomEvent('__tv_host_message', { detail: '{"cmd":"tv_analyze_midi_folder"}' }));
@@ -87,6 +89,28 @@ test('a shelved answer reaches the page whole, read in ranges of a megabyte', as
     assert.deepEqual(served.asked, ranges, name);
     assert.deepEqual(relay.sent, ['call', '-1'], `${name}: the host hears the answer was fetched`);
     assert.deepEqual(relay.warnings, [], name);
+  }
+});
+
+test('a character cut by the end of a range reaches the page whole, for every place of the cut', async () => {
+  for (const character of ['\u00e9', '\u266a', '\ud83c\udfb7']) {
+    const size = Buffer.byteLength(character);
+    for (let cut = 1; cut < size; cut += 1) {
+      // The character starting `cut` bytes before the end of the first range.
+      const pad = (((RANGE - cut - 3) % size) + size) % size;
+      const text = answerOf(2 * RANGE + 7, character, pad);
+      assert.equal(
+        Buffer.from(text)
+          .subarray(RANGE - cut, RANGE - cut + size)
+          .toString(),
+        character,
+      );
+      const served = await listener(text);
+      const relay = relayWindow(served.url, text);
+      const handed = await relay.handed;
+      served.close();
+      assert.ok(handed === text, `${character} cut after ${cut} of ${size} bytes: the page was handed other text`);
+    }
   }
 });
 

@@ -1,12 +1,22 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { advanceClock, appendHeld, finishHeld, liveNoteKey, ticksPerMs } from '../../src/live/capture_math.js';
+import {
+  advanceClock,
+  appendHeld,
+  finishHeld,
+  liveNoteKey,
+  playedBefore,
+  ticksPerMs,
+} from '../../src/live/capture_math.js';
 import { installCapture } from '../../src/live/capture.js';
+import { installLive } from '../../src/live/install.js';
 import { selected } from '../../src/fingering/key_highlight.js';
 import * as binding from '../../src/fingering/binding.js';
 import { PRESET_NOTE_TO_REGIONS } from '../../src/fingering/preset_binding.js';
 import { parseMidi } from '../../src/midifile/smf_read.js';
 import { createPageWindow } from '../support/page_window.mjs';
+import { createFakeHost } from '../support/host.mjs';
+import { BURST_DELIVERIES, pushEvent } from './support/burst.mjs';
 import { editingPage } from '../editing/support/page.mjs';
 import { chunk, smf, tempo } from '../midifile/support/smf.mjs';
 
@@ -60,6 +70,19 @@ test('notes are appended held, finished by their own release, and the last 50 ar
   }
   assert.equal(items.length, 50);
   assert.deepEqual([items[0].startTicks, items[49].startTicks, s.clockTicks], [0, 240 * 49, 240 * 49]);
+});
+
+test('a note-on came before a note-off by their stamps, by event number only when a stamp is missing', () => {
+  const cases = [
+    [{ seq: 3, timestamp_ms: 900 }, { seq: 4, timestamp_ms: 1000 }, true],
+    [{ seq: 3, timestamp_ms: 1000 }, { seq: 4, timestamp_ms: 1000 }, true],
+    // Numbered again from 1 after a reconnect: the stamps still tell the older off from the new note-on.
+    [{ seq: 2, timestamp_ms: 5000 }, { seq: 40, timestamp_ms: 1000 }, false],
+    [{ seq: 3 }, { seq: 4, timestamp_ms: 1000 }, true],
+    [{ seq: 4, timestamp_ms: 0 }, { seq: 3 }, false],
+    [{}, { seq: 4 }, false],
+  ];
+  for (const [on, off, want] of cases) assert.equal(playedBefore(on, off), want, JSON.stringify([on, off]));
 });
 
 const RECORDING = () => ({ phase: 'recording', runId: 1, resumeAfterCountdown: false });
@@ -154,4 +177,68 @@ test("a capture into a 90 BPM song is timed at 90 BPM and a note out of range fo
   assert.equal(first, 'D4');
   assert.ok(Object.hasOwn(binding.noteMap, second), `${second} is a note of the chart`);
   assert.equal(second, 'C6');
+});
+
+test('a note whose note-off the poll hands over before its note-on is closed by that off, however the burst arrives', async () => {
+  const device = { device_id: 'fake:wind', device_name: 'Wind', transport: 'usb' };
+  // C4 and D4 played short and delivered late in one burst, then E4 and D4 again, each held 250 ms.
+  const played = [
+    [60, 1000, 1120],
+    [62, 1250, 1380],
+    [64, 1800, 2050],
+    [62, 2300, 2550],
+  ];
+  const events = played.flatMap(([note, on, off], i) => [
+    { seq: 2 * i + 1, event_type: 'note_on', note, velocity: 100, timestamp_ms: on, ...device },
+    { seq: 2 * i + 2, event_type: 'note_off', note, velocity: 0, timestamp_ms: off },
+  ]);
+  for (const [name, deliver] of BURST_DELIVERIES) {
+    let last = null;
+    const host = createFakeHost({
+      commands: {
+        list_midi_input_devices: () => [{ id: 'fake:wind', name: 'Wind', transport: 'usb' }],
+        get_connected_midi_input: () => ({ connected: true, ...device }),
+        tv_midi_last_event: () => ({ event: last }),
+      },
+    });
+    const p = editingPage();
+    const { win, clock } = p;
+    Object.assign(win, host.globals, {
+      __tvCurrentMidiSource: 'manual',
+      __viewerMode: 'sequence',
+      __tvVezezoDoriRecUiState: RECORDING(),
+    });
+    win.localStorage.setItem('midi_enabled', '1');
+    win.localStorage.setItem('midi_selected_input', 'fake:wind');
+    win.performance.now = () => clock.now;
+    installLive(win);
+    await clock.advance(200);
+    const push = (e) => pushEvent(host, e);
+    const answerPoll = (e) => {
+      last = e;
+    };
+    await deliver({ clock, push, answerPoll }, events.slice(0, 4));
+    for (const e of events.slice(4)) {
+      await clock.advance(e.event_type === 'note_on' ? 500 : 250);
+      push(e);
+    }
+    await clock.advance(100);
+    const tiles = p.notes();
+    assert.deepEqual(
+      tiles.map(([note]) => note),
+      ['C4', 'D4', 'E4', 'D4'],
+      name,
+    );
+    // The burst's two notes end within the burst; the notes after it last as long as they were held.
+    assert.ok(
+      tiles.slice(0, 2).every(([, , dur]) => dur < 64),
+      `${name}: ${JSON.stringify(tiles)}`,
+    );
+    assert.deepEqual(
+      tiles.slice(2).map(([, , dur]) => dur),
+      [240, 240],
+      name,
+    );
+    p.close();
+  }
 });

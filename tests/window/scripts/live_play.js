@@ -9,7 +9,7 @@
   const MIDI = { C4: 60, D4: 62, E4: 64, F4: 65, G4: 67, A4: 69 };
   const OFFSET_MS = 400;
   const AIM_MS = 0; // at the onset: the page judges a note by the instrument's stamp, however late it handles it
-  const BPM = '60'; // a judgement every half second or more leaves the 120 ms grade tick time to count each one
+  const BPM = '60'; // a note every second: each note's pop-up has time to show before the next one's
 
   plainEffects();
   await settle();

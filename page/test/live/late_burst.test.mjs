@@ -1,0 +1,105 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createPageWindow } from '../support/page_window.mjs';
+import { createFakeHost } from '../support/host.mjs';
+import { BURST_DELIVERIES, pushEvent } from './support/burst.mjs';
+import { MemoryStorage } from '../support/storage.mjs';
+import { installLive } from '../../src/live/install.js';
+
+// A run of C4 D4 E4 F4 G4 A4 played along with an instrument that has a 400 ms latency offset: each note is
+// played 400 ms after its onset and stamped with that wall-clock time. The page's audio and wall clocks both
+// follow the test's clock, which is 0 when the run starts.
+const WALL_AT_PLAY = 1_797_420_143_556;
+const OFFSET_MS = 400;
+const NOTES = [60, 62, 64, 65, 67, 69];
+const ONSETS = [0, 0.529, 1.058, 1.587, 2.116, 2.646];
+const BODY = `<div class="vhRight"><div id="midiMeta"></div><div id="seqChainModeWrap"></div></div>
+  <select id="midiSpeed"><option value="1" selected>1</option></select>
+  <select id="midiTrackSelect"><option value="0" selected>Lead</option></select>
+  <input id="midiSeek" value="0">`;
+
+async function playingPage() {
+  let last = null;
+  const device = { device_id: 'fake:wind', device_name: 'Wind', transport: 'usb' };
+  const host = createFakeHost({
+    commands: {
+      list_midi_input_devices: () => [{ id: 'fake:wind', name: 'Wind', transport: 'usb' }],
+      get_connected_midi_input: () => ({ connected: true, ...device }),
+      tv_midi_last_event: () => ({ event: last }),
+    },
+  });
+  const local = new MemoryStorage({
+    midi_enabled: '1',
+    midi_selected_input: 'fake:wind',
+    midi_device_latency_profiles_v1: JSON.stringify({ 'fake:wind': { user_offset_ms: OFFSET_MS } }),
+  });
+  const p = createPageWindow({ body: BODY, host, local });
+  const { win, clock } = p;
+  win.midiPreviewState = {};
+  installLive(win);
+  p.domContentLoaded();
+  await clock.advance(200);
+  const popups = [];
+  new win.MutationObserver((records) => {
+    for (const r of records) {
+      for (const n of r.addedNodes) {
+        if (n.classList?.contains('tv-score-fx-slot')) popups.push(n.querySelector('.tv-score-fx-main').textContent);
+      }
+    }
+  }).observe(win.document.body, { childList: true, subtree: true });
+  const start = clock.now;
+  Object.assign(win, {
+    __viewerMode: 'sequence',
+    __tvCurrentMidiSource: 'import',
+    __tvCurrentImportedStableHash: 'fnv32:00000001:len:5',
+    lastSeqItems: ['C4', 'D4', 'E4', 'F4', 'G4', 'A4'],
+    lastSeqStartSecDense: ONSETS,
+    seqFollowActiveIdx: -1,
+    midiPreviewState: {
+      ctx: {
+        state: 'running',
+        get currentTime() {
+          return (clock.now - start) / 1000;
+        },
+      },
+      offsetSec: 0,
+      startCtxTime: 0,
+    },
+  });
+  win.Date = { now: () => WALL_AT_PLAY + clock.now - start };
+  const runMs = () => clock.now - start;
+  // The instrument's events: each note's on at its onset plus the offset, its off halfway to the next onset.
+  const events = NOTES.flatMap((note, i) => {
+    const next = i + 1 < NOTES.length ? ONSETS[i + 1] : ONSETS[i] + 0.5;
+    const stamp = (sec) => WALL_AT_PLAY + Math.round(OFFSET_MS + sec * 1000);
+    return [
+      { seq: 2 * i + 1, event_type: 'note_on', note, velocity: 100, timestamp_ms: stamp(ONSETS[i]), ...device },
+      { seq: 2 * i + 2, event_type: 'note_off', note, velocity: 0, timestamp_ms: stamp((ONSETS[i] + next) / 2) },
+    ];
+  });
+  const push = (e) => pushEvent(host, e);
+  const answerPoll = (e) => {
+    last = e;
+  };
+  return { win, clock, events, push, answerPoll, popups, runMs };
+}
+
+test('a late burst of stamped notes and their note-offs is judged note by note, however it reaches the page', async () => {
+  // The first five events reach the page 1.1 s after the first was played, as a busy machine delivered them.
+  for (const [name, deliver] of BURST_DELIVERIES) {
+    const page = await playingPage();
+    const { win, clock, events, push, popups, runMs } = page;
+    await clock.advance(OFFSET_MS + 1124);
+    await deliver(page, events.slice(0, 5));
+    for (const e of events.slice(5)) {
+      const due = e.timestamp_ms - WALL_AT_PLAY;
+      if (due > runMs()) await clock.advance(due - runMs());
+      push(e);
+    }
+    await clock.advance(300);
+    assert.deepEqual(popups, Array(6).fill('PERFECT!!'), name);
+    const g = win.__tvPieceGrade;
+    assert.deepEqual([g.run.points, g.max], [64, 64], name);
+    assert.equal(win.document.getElementById('tvPieceGradeScore').textContent, '64 / 64 pts · 10.0 / 10', name);
+  }
+});
