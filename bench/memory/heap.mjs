@@ -14,6 +14,11 @@
 //             engine's own sites (iterators, join) by the page function that called them. Build the page with
 //             TOVALUNE_PAGE_DEBUG=1 first to read the page's own function names rather than minified ones
 //   STACKS_OF=name,name   with ALLOC=1: the callers (five frames) under which those functions allocate
+//   UNDER=name,name   with ALLOC=1: all that is allocated while those functions run (their callees included), per
+//             cycle, and by which functions below them (UNDER=tickUI: the follow loop's frames)
+//   NO_FRAMES=1   the page gets no animation frame (the follow loop stands still, the notes play as ever): the floor
+//             of what a Play allocates without the frame-by-frame follow
+//   DIST=dir   serve that built page instead of page/dist (an older build kept aside, for old/new pairs)
 import { readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,7 +33,9 @@ const snapAt = new Set(
   (process.env.SNAP_AT ?? `1 ${Math.min(10, cycles)} ${cycles}`).split(/\s+/).filter(Boolean).map(Number),
 );
 
-const server = await serveDist(undefined, { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': soundFont } });
+const server = await serveDist(process.env.DIST || undefined, {
+  mounts: { '/assets/soundfonts/FluidR3_GM.sf2': soundFont },
+});
 const browser = await launchBrowser();
 const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
 const errors = [];
@@ -64,6 +71,11 @@ await page.evaluate(async () => {
   };
   await window.tvImportPiece(window.tvUntil);
 });
+if (process.env.NO_FRAMES === '1') {
+  await page.evaluate(() => {
+    window.requestAnimationFrame = () => 0;
+  });
+}
 
 /** One Play of PLAY_MS of the piece and its Pause, driven in the page as a player does. */
 const cycle = (number) =>
@@ -168,13 +180,17 @@ if (sampling && cycles > 1) {
   const byCaller = new Map();
   const stacksOf = new Set((process.env.STACKS_OF ?? '').split(',').filter(Boolean));
   const byStack = new Map();
+  const under = new Set((process.env.UNDER ?? '').split(',').filter(Boolean));
+  const underTotal = new Map();
+  const underBy = new Map();
   // What a node allocates itself and through the engine's sites it calls.
   const ownBytes = (node) =>
     node.selfSize +
     node.children.filter((c) => !c.callFrame.url && c.callFrame.lineNumber < 0).reduce((s, c) => s + ownBytes(c), 0);
   let benchOwn = 0;
-  const walk = (node, caller, inBench, path) => {
+  const walk = (node, caller, inBench, path, inside = null) => {
     const { functionName, url, lineNumber, columnNumber } = node.callFrame;
+    const root = inside ?? (under.has(functionName) ? functionName : null);
     const builtin = !url && lineNumber < 0;
     const bench = !url && lineNumber >= 0;
     const name = `${bench ? '(bench) ' : ''}${functionName || '(anonymous)'}`;
@@ -191,7 +207,12 @@ if (sampling && cycles > 1) {
       const stack = framesNow.slice(-5).reverse().join(' <- ');
       byStack.set(stack, (byStack.get(stack) ?? 0) + ownBytes(node));
     }
-    for (const child of node.children) walk(child, builtin ? caller : key, within, framesNow);
+    if (root) {
+      underTotal.set(root, (underTotal.get(root) ?? 0) + node.selfSize);
+      const site = `${root}: ${builtin ? `${name} <- ${caller}` : key}`;
+      if (node.selfSize > 0) underBy.set(site, (underBy.get(site) ?? 0) + node.selfSize);
+    }
+    for (const child of node.children) walk(child, builtin ? caller : key, within, framesNow, root);
   };
   walk(profile.head, '', false, []);
   const total = [...byFunction.values()].reduce((a, b) => a + b, 0);
@@ -205,6 +226,13 @@ if (sampling && cycles > 1) {
   console.log('built-in sites by the page function that called them, per cycle:');
   const topBuiltin = [...byCaller].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.TOP ?? 25));
   for (const [site, bytes] of topBuiltin) console.log(`  ${(bytes / per / 1024).toFixed(0)} KB\t${site}`);
+  for (const [root, bytes] of underTotal) {
+    console.log(`while ${root} runs, per cycle: ${(bytes / per / 1024).toFixed(0)} KB, by function:`);
+    const rows = [...underBy].filter(([site]) => site.startsWith(`${root}: `));
+    for (const [site, b] of rows.sort((a, b2) => b2[1] - a[1]).slice(0, Number(process.env.TOP ?? 25))) {
+      console.log(`  ${(b / per / 1024).toFixed(1)} KB\t${site.slice(root.length + 2)}`);
+    }
+  }
   if (stacksOf.size) console.log(`where ${[...stacksOf].join(', ')} allocate, by caller, per cycle:`);
   for (const [stack, bytes] of [...byStack].sort((a, b) => b[1] - a[1]).slice(0, 30)) {
     console.log(`  ${(bytes / per / 1024).toFixed(0)} KB\t${stack}`);

@@ -15,8 +15,14 @@ export function clamp(value, lo, hi) {
 
 /** Sets the text of `el` (may be null) when it differs. */
 export function setText(el, text) {
+  if (!el) return;
   const value = String(text ?? '');
-  if (el && el.textContent !== value) el.textContent = value;
+  // An element holding one text: that text is changed in place (the player's time labels change many times a second
+  // while a piece plays; a new text node each time, and the records of it for the observers, is garbage).
+  const only = el.firstChild;
+  if (value && only && only === el.lastChild && only.nodeType === 3) {
+    if (only.data !== value) only.data = value;
+  } else if (el.textContent !== value) el.textContent = value;
 }
 
 /** Sets attribute `name` of `el` (may be null) to `value` when it differs; null or undefined removes it. */

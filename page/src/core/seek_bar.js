@@ -1,8 +1,8 @@
 // The player bar's seek slider and its two time labels, set by every area that moves or resets the playhead, and the
 // seek diagnostics (switched on and off by the player's Ctrl+Alt+D), and the playhead they show.
 import { byId, setText } from './dom.js';
-import { attempt, report } from './report.js';
-import { playheadSec, seekBar } from './seek_math.js';
+import { report } from './report.js';
+import { playheadSec, seekBar, seekMax, seekValue } from './seek_math.js';
 import { setStatus } from './status.js';
 import { fmtTime, fmtTimeSmart, getMidiSpeed, transportPaused } from './transport.js';
 import { songTicksToSec } from './song_time.js';
@@ -38,26 +38,48 @@ export function songDurSec(win) {
   return win.midiData ? songTicksToSec(win, win.midiData.durationTicks ?? 0) : 0;
 }
 
-/** Sets the slider and its labels; runs on every frame while a piece plays, so each is written only when it changes. */
+const NONE = Object.freeze([]);
+// Per slider: the maximum whose label was last made, and that label, so that a frame does not make it again.
+const durLabels = new WeakMap();
+
+function durLabel(seek, max) {
+  let shown = durLabels.get(seek);
+  if (!shown) durLabels.set(seek, (shown = { max: NaN, text: '' }));
+  if (shown.max !== max) {
+    shown.max = max;
+    shown.text = fmtTime(max);
+  }
+  return shown.text;
+}
+
+/** Sets the slider and its labels; runs on every frame while a piece plays, so each is written only when it changes,
+ * and the frame makes no records. */
 export function setSeekUI(win, sec, dur) {
   const seek = byId(win, 'midiSeek');
   if (!seek) return;
   // The fallbacks count only without a duration: the song's length is not worked out on every frame.
-  const fallbacks = Number(dur) > 0 ? [] : [win.midiPreviewState?.durSec, songDurSec(win)];
-  const bar = seekBar({ sec, dur, fallbacks, curMax: seek.max });
-  const max = String(bar.max);
-  if (seek.max !== max) seek.max = max;
-  const value = String(bar.value);
-  if (seek.value !== value) seek.value = value;
-  win.__lastSeekSec = bar.value;
-  setText(byId(win, 'midiSeekLabel'), fmtTimeSmart(bar.value, bar.max));
-  setText(byId(win, 'midiDurLabel'), fmtTime(bar.max));
-  seekDebug(win, { tag: 'setSeekUI', sec: bar.value, durIn: dur, durEff: bar.max, curMax: bar.oldMax });
+  const fallbacks = Number(dur) > 0 ? NONE : [win.midiPreviewState?.durSec, songDurSec(win)];
+  const curMax = seek.max;
+  const max = seekMax(sec, dur, fallbacks, curMax);
+  const value = seekValue(sec, max);
+  if (Number(curMax) !== max || curMax === '') seek.max = String(max);
+  if (Number(seek.value) !== value) seek.value = String(value);
+  win.__lastSeekSec = value;
+  setText(byId(win, 'midiSeekLabel'), fmtTimeSmart(value, max));
+  setText(byId(win, 'midiDurLabel'), durLabel(seek, max));
+  if (win.__tvDbgSeekEnabled) {
+    const { oldMax } = seekBar({ sec, dur, fallbacks, curMax });
+    seekDebug(win, { tag: 'setSeekUI', sec: value, durIn: dur, durEff: max, curMax: oldMax });
+  }
 }
 
 /** setSeekUI for a step that goes on after a failure: the failure is reported. */
 export function showSeek(win, sec, dur) {
-  return attempt('seek: setSeekUI', () => setSeekUI(win, sec, dur));
+  try {
+    setSeekUI(win, sec, dur);
+  } catch (error) {
+    report('seek: setSeekUI', error);
+  }
 }
 
 /** Musical seconds at the playhead of the window's player (0 when it cannot be read). */

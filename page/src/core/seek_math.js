@@ -15,13 +15,24 @@ export function playheadSec({ userSeeking, sliderValue, ctxTime, offsetSec, star
 
 /** The slider's new maximum and value; a missing duration never shrinks the bar and the maximum is never 0. */
 export function seekBar({ sec, dur, fallbacks = [], curMax }) {
-  const s = Number.isFinite(num(sec)) && num(sec) >= 0 ? num(sec) : 0;
-  const d = [dur, ...fallbacks].find(positive);
-  const old = Number.isFinite(num(curMax)) && num(curMax) >= 0 ? num(curMax) : 0;
-  let max = d !== undefined ? Math.max(num(d), s) : Math.max(old, s);
-  if (max === 0) max = Math.max(1, s + 1);
-  return { max, value: Math.min(Math.max(0, s), max), oldMax: old };
+  const max = seekMax(sec, dur, fallbacks, curMax);
+  return { max, value: seekValue(sec, max), oldMax: orZero(curMax) };
 }
+
+const orZero = (v) => (Number.isFinite(num(v)) && num(v) >= 0 ? num(v) : 0);
+
+/** seekBar's maximum, for the follow loop's frames (no records made). */
+export function seekMax(sec, dur, fallbacks, curMax) {
+  const s = orZero(sec);
+  let d = positive(dur) ? dur : undefined;
+  for (let i = 0; d === undefined && i < fallbacks.length; i++) if (positive(fallbacks[i])) d = fallbacks[i];
+  let max = d !== undefined ? Math.max(num(d), s) : Math.max(orZero(curMax), s);
+  if (max === 0) max = Math.max(1, s + 1);
+  return max;
+}
+
+/** seekBar's value under the maximum `max`. */
+export const seekValue = (sec, max) => Math.min(orZero(sec), max);
 
 /** Seconds of a label "M:SS", "H:MM:SS" or a plain number (the last part may carry a fraction); NaN otherwise. */
 export function parseTimeLabelToSec(text) {

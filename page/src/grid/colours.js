@@ -57,11 +57,36 @@ export function invertBrightnessContrastHue180({ r, g, b }) {
 
 const letterCache = new WeakMap();
 
-/** What the letter colours hang on: the inline styles and classes of the body and the root (the colour menu). */
-function styleKey(win) {
+/**
+ * A cache of what the letter colours hang on: the inline styles and classes of the body and the root (the colour
+ * menu, the theme). Compared part by part, never joined into a key: a strip draw and every frame's cue ask.
+ */
+function styleCache(win, caches) {
   const { body, documentElement: root } = win.document;
-  const of = (el) => (el ? `${el.getAttribute('style') ?? ''}|${el.getAttribute('class') ?? ''}` : '');
-  return `${of(root)}#${of(body)}`;
+  const style = (el) => el?.getAttribute('style') ?? '';
+  const cls = (el) => el?.getAttribute('class') ?? '';
+  const cache = caches.get(win);
+  if (
+    cache?.root === root &&
+    cache.body === body &&
+    cache.rootStyle === style(root) &&
+    cache.rootClass === cls(root) &&
+    cache.bodyStyle === style(body) &&
+    cache.bodyClass === cls(body)
+  ) {
+    return cache;
+  }
+  const fresh = {
+    root,
+    body,
+    rootStyle: style(root),
+    rootClass: cls(root),
+    bodyStyle: style(body),
+    bodyClass: cls(body),
+    entries: new Map(),
+  };
+  caches.set(win, fresh);
+  return fresh;
 }
 
 /**
@@ -69,18 +94,13 @@ function styleKey(win) {
  * other style writes of a frame costs a style pass, and a strip draw asks for every tile.
  */
 function letterColour(win, letter) {
-  const key = styleKey(win);
-  let cache = letterCache.get(win);
-  if (cache?.key !== key) {
-    cache = { key, colours: new Map() };
-    letterCache.set(win, cache);
-  }
-  if (cache.colours.has(letter)) return cache.colours.get(letter);
+  const cache = styleCache(win, letterCache);
+  if (cache.entries.has(letter)) return cache.entries.get(letter);
   const read = (el) =>
     el ? attempt('note colour: style', () => win.getComputedStyle(el).getPropertyValue(`--note${letter}-bg`)) : '';
   const text = String(read(win.document.body) || read(win.document.documentElement) || '').trim();
   const colour = parseColour(text, { hexAlpha: 1 });
-  cache.colours.set(letter, colour);
+  cache.entries.set(letter, colour);
   return colour;
 }
 
@@ -103,12 +123,7 @@ const fillCache = new WeakMap();
 /** The fill of a pressed key of `note`; `pulse` is 1.18 while the keys zoom. Kept per style state (the theme is a
  * class of the body) and player's colour: every tile drawn asks, in Play mode on every frame. */
 export function pressedKeyFillStyle(win, note, pulse = 1) {
-  const key = styleKey(win);
-  let cache = fillCache.get(win);
-  if (cache?.key !== key) {
-    cache = { key, fills: new Map() };
-    fillCache.set(win, cache);
-  }
+  const cache = styleCache(win, fillCache);
   const id = `${note}|${pulse}|${
     win.__qb_noteTouchOverrides?.[
       String(note ?? '')
@@ -116,10 +131,10 @@ export function pressedKeyFillStyle(win, note, pulse = 1) {
         .toUpperCase()
     ] ?? ''
   }`;
-  let fill = cache.fills.get(id);
+  let fill = cache.entries.get(id);
   if (fill === undefined) {
     fill = keyFillOf(win, note, pulse);
-    cache.fills.set(id, fill);
+    cache.entries.set(id, fill);
   }
   return fill;
 }

@@ -1,6 +1,7 @@
 // The follow loop: once per animation frame it reads the playhead, moves the seek bar, the follow pointer, the
-// key pre-pulse of the coming tile and the tile highlight.
-import { attempt } from '../core/report.js';
+// key pre-pulse of the coming tile and the tile highlight. It runs some sixty times a second while a piece plays, so
+// a frame makes no closures or records of its own: what it keeps between frames lives on the window and the run.
+import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { advanceFollow, prePulseFor } from './scheduler_math.js';
 import { followFromTime, showSeek } from './seek.js';
@@ -25,16 +26,21 @@ function playhead(win, run) {
   return cur;
 }
 
-function loopLastIdx(win, secs) {
+/** The A-B loop's end in seconds while it is set, else null. */
+function loopEnd(win) {
   const loop = win.loopState;
-  if (!(loop?.enabled && loop.hasStart && loop.hasEnd && loop.end > loop.start + 0.02)) return null;
+  return loop?.enabled && loop.hasStart && loop.hasEnd && loop.end > loop.start + 0.02 ? loop.end : null;
+}
+
+/** The last tile at or before the loop's end. */
+function loopLastIdx(secs, end) {
   let last = 0;
   for (let i = 0; i < secs.length; i++) {
     if (!known(secs[i])) continue;
-    if (secs[i] > loop.end + 0.0005) break;
+    if (secs[i] > end + 0.0005) break;
     last = i;
   }
-  return { last, end: loop.end };
+  return last;
 }
 
 function noteKeyOf(item) {
@@ -49,9 +55,10 @@ function followTiles(win, cur) {
     win.seqPrePulseLastStart = -1;
   }
   win.seqFollowLastTime = cur;
-  const loop = loopLastIdx(win, secs);
-  if (loop && cur >= loop.end - 0.002 && win.seqFollowPtr > loop.last) win.seqFollowPtr = loop.last;
-  win.seqFollowPtr = advanceFollow(secs, win.seqFollowPtr, cur, loop ? loop.last : Infinity);
+  const end = loopEnd(win);
+  const last = end === null ? Infinity : loopLastIdx(secs, end);
+  if (end !== null && cur >= end - 0.002 && win.seqFollowPtr > last) win.seqFollowPtr = last;
+  win.seqFollowPtr = advanceFollow(secs, win.seqFollowPtr, cur, last);
   updatePrehitCue(win, cur);
   const items = win.lastSeqItems ?? [];
   const pulse = prePulseFor(secs, win.seqFollowPtr, cur);
@@ -61,7 +68,13 @@ function followTiles(win, cur) {
     call(win, 'pulseKeysAtSeqIdx', pulse.idx, pulse.preMs, noteKeyOf(items[pulse.idx]));
   }
   const snap = getSeqChainMode(win) === 'snap';
-  if (snap && items.length) attempt('follow: strip', () => slideSequenceSnapWindow(win, items, win.seqFollowPtr));
+  if (snap && items.length) {
+    try {
+      slideSequenceSnapWindow(win, items, win.seqFollowPtr);
+    } catch (error) {
+      report('follow: strip', error);
+    }
+  }
   const ptr = win.seqFollowPtr;
   if (!known(secs[ptr]) || win.seqFollowActiveIdx === ptr) return;
   win.seqFollowActiveIdx = ptr;
@@ -97,7 +110,11 @@ export function startFollowLoop(win, run) {
     if (loopJumpToStartIfNeeded(win, cur, run.durSec) === true) return;
     if (!win.userSeeking) showSeek(win, cur, run.durSec);
     if (win.sequenceMode && win.lastSeqStartSecDense?.length) {
-      attempt('follow_loop: followTiles', () => followTiles(win, cur));
+      try {
+        followTiles(win, cur);
+      } catch (error) {
+        report('follow_loop: followTiles', error);
+      }
     }
     if (st.ctx.state === 'running') st.raf = win.requestAnimationFrame(tickUI);
     else park(st.ctx);

@@ -13,6 +13,7 @@ import { getSeqChainMode } from '../sequence/mode.js';
 import { getCurrentPlayheadSec } from '../playback/seek.js';
 import { songTicksToSec } from '../core/song_time.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
+import { cueStyle } from './cue_style.js';
 
 const KEY_PULSE_SOURCES = new Set(['ai', 'import', 'scale']);
 // The masked keys kept for copying: a few instruments' worth.
@@ -60,13 +61,13 @@ export function createPulses(win) {
     const box = $('seqHighlight');
     if (box) {
       box.classList.remove('tvSnapOverlayTint');
-      box.style.setProperty('--tv-active-pct', '0');
+      cueStyle(box, '--tv-active-pct', '0');
     }
     box?.querySelector('.tvFollowLitePulse')?.classList.remove('tvSnapLitePulseHold', 'tvFollowLitePulseAnim');
     const layer = $('tvActiveDurationLayer');
-    if (layer) layer.style.opacity = '0';
+    if (layer) cueStyle(layer, 'opacity', '0');
     const fill = $('tvActiveDurationFill');
-    if (fill) fill.style.height = '0%';
+    if (fill) cueStyle(fill, 'height', '0%');
   }
 
   function lite(idx, ms, note) {
@@ -96,12 +97,12 @@ export function createPulses(win) {
     const box = $('seqHighlight');
     if (!box) return;
     box.classList.add('tvSnapOverlayTint');
-    box.style.setProperty('--tv-note-rgb', noteRgb(win, noteOf(idx, note)));
-    box.style.setProperty('--tv-active-pct', '1');
+    cueStyle(box, '--tv-note-rgb', noteRgb(win, noteOf(idx, note)));
+    cueStyle(box, '--tv-active-pct', '1');
     const layer = $('tvActiveDurationLayer');
-    if (layer) layer.style.opacity = '1';
+    if (layer) cueStyle(layer, 'opacity', '1');
     const fill = $('tvActiveDurationFill');
-    if (fill) fill.style.height = '100%';
+    if (fill) cueStyle(fill, 'height', '100%');
     if (timers.tint) win.clearTimeout(timers.tint);
     timers.tint = win.setTimeout(clearSnapFx, remaining(idx, tintFallbackMs(ms)));
   }

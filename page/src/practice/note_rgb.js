@@ -21,6 +21,16 @@ export function letterRgb(key) {
 /** "r, g, b" from a colour record {r, g, b} or a CSS colour text with three numbers (rgb(), rgba()), each rounded;
  * null otherwise. */
 export function rgbOf(colour) {
+  if (!colour || typeof colour !== 'object') return rgbFrom(colour);
+  // A colour record is the grid's, kept while the page's style holds: its text is made once (each frame's cue asks).
+  let text = rgbTexts.get(colour);
+  if (text === undefined) rgbTexts.set(colour, (text = rgbFrom(colour)));
+  return text;
+}
+
+const rgbTexts = new WeakMap();
+
+function rgbFrom(colour) {
   const nums =
     colour && typeof colour === 'object'
       ? [colour.r, colour.g, colour.b]

@@ -6,16 +6,29 @@ import { noteRgb, tileNote } from './note_rgb.js';
 import { getSeqChainMode } from '../sequence/mode.js';
 import { handEntryPlaybackActive, handEntryPlaybackPaused } from '../handentry/context.js';
 import { songTicksToSec } from '../core/song_time.js';
+import { cueStyle } from './cue_style.js';
 
 const LAYERS = [
   ['tvActiveDurationLayer', ['tvActiveDurationFill', 'tvActiveDurationFrame'], 'first'],
   ['tvGapCountdownLayer', ['tvGapCountdownTrack', 'tvGapCountdownFill', 'tvGapCountdownFrame'], 'last'],
 ];
 
+// Per window: the layers last found (a frame finds them again without a record of its own).
+const layersOf = new WeakMap();
+
 /** The cue layers inside `seqHighlight`, made when missing; null without the box. */
 export function cueLayers(win) {
   const box = byId(win, 'seqHighlight');
   if (!box) return null;
+  const known = layersOf.get(win);
+  if (
+    known?.box === box &&
+    known.fill === byId(win, 'tvActiveDurationFill') &&
+    known.layer === byId(win, 'tvActiveDurationLayer') &&
+    known.gap === byId(win, 'tvGapCountdownLayer')
+  ) {
+    return known;
+  }
   const doc = win.document;
   for (const [id, children, place] of LAYERS) {
     if (byId(win, id)) continue;
@@ -30,33 +43,38 @@ export function cueLayers(win) {
     if (place === 'first') box.prepend(layer);
     else box.append(layer);
   }
-  return {
+  const l = {
     box,
     fill: byId(win, 'tvActiveDurationFill'),
     layer: byId(win, 'tvActiveDurationLayer'),
     gap: byId(win, 'tvGapCountdownLayer'),
   };
+  layersOf.set(win, l);
+  return l;
 }
 
 const isPlayMode = (win) => getSeqChainMode(win) === 'snap';
 const tinted = (box) => box.classList.contains('tvSnapOverlayTint');
+function untint(box) {
+  if (tinted(box)) box.classList.remove('tvSnapOverlayTint');
+}
 
 function setFill(win, l, progress, note) {
-  l.box.classList.remove('tvSnapOverlayTint');
-  l.box.style.setProperty('--tv-note-rgb', noteRgb(win, note));
-  l.fill.style.height = `${(progress * 100).toFixed(2)}%`;
-  l.layer.style.opacity = '1';
+  untint(l.box);
+  cueStyle(l.box, '--tv-note-rgb', noteRgb(win, note));
+  cueStyle(l.fill, 'height', `${(progress * 100).toFixed(2)}%`);
+  cueStyle(l.layer, 'opacity', '1');
 }
 
 function clearFill(l) {
-  l.box.classList.remove('tvSnapOverlayTint');
-  l.fill.style.height = '0%';
-  l.layer.style.opacity = '0';
+  untint(l.box);
+  cueStyle(l.fill, 'height', '0%');
+  cueStyle(l.layer, 'opacity', '0');
 }
 
 function clearGap(l) {
-  l.box.style.setProperty('--tv-gap-pct', '0');
-  l.gap.style.opacity = '0';
+  cueStyle(l.box, '--tv-gap-pct', '0');
+  cueStyle(l.gap, 'opacity', '0');
 }
 
 export function hideSeqPrehitCue(win) {
@@ -78,13 +96,25 @@ function lengthSec(win, i) {
   return Number.isFinite(ticks) ? songTicksToSec(win, ticks) : NaN;
 }
 
+// Per window: the timing of the tile last asked for; it holds while the tile, its length and the piece's onsets do.
+const timings = new WeakMap();
+
+function timingNow(win) {
+  const secs = win.lastSeqStartSecDense;
+  const ptr = Math.trunc(Number(win.seqFollowPtr));
+  const len = lengthSec(win, ptr);
+  let kept = timings.get(win);
+  if (kept?.secs === secs && kept.count === secs?.length && kept.ptr === ptr && Object.is(kept.len, len)) return kept.t;
+  if (!kept) timings.set(win, (kept = {}));
+  Object.assign(kept, { secs, count: secs?.length, ptr, len, t: timingAt(secs, ptr, len) });
+  return kept.t;
+}
+
 export function updateSeqPrehitCue(win, cur) {
   const l = cueLayers(win);
   if (!l) return;
   if (handEntryPlaybackActive(win) === true) return void hideSeqPrehitCue(win);
-  const secs = win.lastSeqStartSecDense;
-  const ptr = Math.trunc(Number(win.seqFollowPtr));
-  const t = win.sequenceMode ? timingAt(secs, ptr, lengthSec(win, ptr)) : null;
+  const t = win.sequenceMode ? timingNow(win) : null;
   try {
     if (handEntryPlaybackPaused(win) === true) clearFill(l);
     else if (isPlayMode(win)) {
@@ -100,9 +130,9 @@ export function updateSeqPrehitCue(win, cur) {
   try {
     const p = gapProgress(t, cur);
     if (p === null) return void clearGap(l);
-    l.box.style.setProperty('--tv-gap-rgb', noteRgb(win, tileNote(win, t.next) || tileNote(win, t.idx)));
-    l.box.style.setProperty('--tv-gap-pct', String(p));
-    l.gap.style.opacity = '1';
+    cueStyle(l.box, '--tv-gap-rgb', noteRgb(win, tileNote(win, t.next) || tileNote(win, t.idx)));
+    cueStyle(l.box, '--tv-gap-pct', String(p));
+    cueStyle(l.gap, 'opacity', '1');
   } catch {
     clearGap(l); // a failed update clears its own cue
   }

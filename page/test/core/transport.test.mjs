@@ -120,16 +120,20 @@ test('the seek slider and its labels are written only when what they show change
   const observer = new win.MutationObserver(() => {});
   observer.observe(win.document.body, { subtree: true, childList: true, characterData: true });
   const frames = [
-    ['first frame', 40, ['max', 'value'], 2],
-    ['the same moment again', 40, [], 0],
-    ['a moment later within the shown time', 40.0004, ['value'], 0],
-    ['the next second', 41, ['value'], 2],
+    ['first frame', 40, ['max', 'value'], ['midiSeekLabel', 'midiDurLabel']],
+    ['the same moment again', 40, [], []],
+    ['a moment later within the shown time', 40.0004, ['value'], []],
+    ['the next second', 41, ['value'], ['midiSeekLabel']],
   ];
-  for (const [name, sec, wanted, labelChanges] of frames) {
+  // The labels whose text changed: a record on the label or on its text.
+  const labelsChanged = () => [
+    ...new Set(observer.takeRecords().map((r) => (r.target.nodeType === 3 ? r.target.parentNode : r.target).id)),
+  ];
+  for (const [name, sec, wanted, labels] of frames) {
     writes.length = 0;
     setSeekUI(win, sec, 120);
     assert.deepEqual(writes, wanted, name);
-    assert.equal(observer.takeRecords().filter((r) => r.type === 'childList').length, labelChanges, name);
+    assert.deepEqual(labelsChanged(), labels, name);
   }
   assert.deepEqual(
     ['midiSeekLabel', 'midiDurLabel'].map((id) => win.document.getElementById(id).textContent),

@@ -65,10 +65,9 @@ test('redraws that find nothing changed write nothing; a change is still written
   rt.status = 'Connected';
   rt.connected = true;
   const changed = await writesDuring(win, clock, () => drawSettingsSection(win.document, rt));
-  assert.ok(
-    changed.includes('childList #midiInputStatusText') && changed.includes('childList #midiInputConnectBtn'),
-    String(changed),
-  );
+  // A changed text is written as a new text or into the one there.
+  const wrote = (id) => changed.includes(`childList #${id}`) || changed.includes(`characterData #${id}`);
+  assert.ok(wrote('midiInputStatusText') && wrote('midiInputConnectBtn'), String(changed));
   state.feedbackSeq = 2;
   const again = await writesDuring(win, clock, () => writeHud(win.document, state, true));
   assert.ok(again.includes('childList #tvMidiHudResult'), 'a new judgement with the same texts is still heard');

@@ -125,6 +125,38 @@ test('the pulse by mode and source, and none while paused', async (t) => {
   });
 });
 
+test('the cues of the box after a Play mode tint, and for a new piece at the same tile, show what was last asked', async () => {
+  const p = await playing('import');
+  const layer = () => p.$('tvActiveDurationLayer').style.opacity;
+  const fill = () => p.$('tvActiveDurationFill').style.height;
+  const learnAt = (sec) => {
+    p.win.seqFollowPtr = 0;
+    p.win.__tvUpdateSeqPrehitCue(sec);
+  };
+  learnAt(0.1);
+  const filled = fill();
+  assert.deepEqual([layer(), filled === '0%'], ['1', false], 'Learn mode: tile 0 fills');
+  // Into Play mode: a pulse tints the box; back to Learn mode, which clears the tint at once.
+  for (const mode of ['snap', 'follow']) {
+    p.$('seqChainMode').value = mode;
+    if (mode === 'snap') p.win.pulseKeysAtSeqIdx(1, 1000, 'D4');
+    else p.$('seqChainMode').dispatchEvent(new p.win.Event('change'));
+  }
+  assert.deepEqual([layer(), fill()], ['0', '0%'], 'the tint cleared');
+  learnAt(0.1);
+  assert.deepEqual([layer(), fill()], ['1', filled], 'the same moment fills again');
+  // Tile 0 in its rest, then the same tile of a piece whose next note comes later.
+  const gapAt = () => p.$('seqHighlight').style.getPropertyValue('--tv-gap-pct');
+  const len = 216 / 960;
+  const cur = len + 0.1;
+  for (const next of [0.5, 2]) {
+    p.win.lastSeqStartSecDense = [0, next, next + 0.5, next + 1];
+    learnAt(cur);
+    assert.equal(Number(gapAt()).toFixed(3), (1 - (next - cur) / (next - len)).toFixed(3), `next note at ${next} s`);
+  }
+  p.close();
+});
+
 test('the animated picture: the same URL twice keeps it, null releases it and gives the box its filter back', () => {
   const p = practicePage();
   const released = [];
