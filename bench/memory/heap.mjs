@@ -18,6 +18,7 @@
 //             cycle, and by which functions below them (UNDER=tickUI: the follow loop's frames)
 //   NO_FRAMES=1   the page gets no animation frame (the follow loop stands still, the notes play as ever): the floor
 //             of what a Play allocates without the frame-by-frame follow
+//   PLAY_MODE=snap   plays in Play mode (the strip of tiles slides on every frame) rather than Learn mode
 //   DIST=dir   serve that built page instead of page/dist (an older build kept aside, for old/new pairs)
 import { readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
@@ -71,6 +72,13 @@ await page.evaluate(async () => {
   };
   await window.tvImportPiece(window.tvUntil);
 });
+if (process.env.PLAY_MODE) {
+  await page.evaluate((mode) => {
+    const select = document.getElementById('seqChainMode');
+    select.value = mode;
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  }, process.env.PLAY_MODE);
+}
 if (process.env.NO_FRAMES === '1') {
   await page.evaluate(() => {
     window.requestAnimationFrame = () => 0;

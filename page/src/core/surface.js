@@ -63,20 +63,23 @@ export function call(win, name, ...args) {
   }
 }
 
+function chainOf(point) {
+  let fn = point.base ?? (() => undefined);
+  for (const { wrapper } of point.wrappers) {
+    const inner = fn;
+    fn = (...a) => wrapper(inner, ...a);
+  }
+  return fn;
+}
+
 function pointOf(win, name) {
   let map = points.get(win);
   if (!map) points.set(win, (map = new Map()));
   let point = map.get(name);
   if (!point) {
-    point = { base: undefined, wrappers: [] };
-    point.run = (...args) => {
-      let fn = point.base ?? (() => undefined);
-      for (const { wrapper } of point.wrappers) {
-        const inner = fn;
-        fn = (...a) => wrapper(inner, ...a);
-      }
-      return fn(...args);
-    };
+    point = { base: undefined, wrappers: [], chain: null };
+    // The chain of wrappers is put together once per change of the point, not per call: some run on every note.
+    point.run = (...args) => (point.chain ??= chainOf(point))(...args);
     map.set(name, point);
   }
   return point;
@@ -90,6 +93,7 @@ export function wrapPoint(win, name, base) {
   known(name, 'bind');
   const point = pointOf(win, name);
   point.base = base;
+  point.chain = null;
   win[name] = point.run;
   return point.run;
 }
@@ -104,6 +108,7 @@ export function wrap(win, name, wrapper, key) {
   if (point.wrappers.some((w) => w.key === key)) return false;
   if (!point.base && typeof win[name] === 'function' && win[name] !== point.run) point.base = win[name];
   point.wrappers.push({ key, wrapper });
+  point.chain = null;
   win[name] = point.run;
   return true;
 }

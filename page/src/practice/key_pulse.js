@@ -23,6 +23,9 @@ export function createPulses(win) {
   const $ = (id) => byId(win, id);
   const timers = { tint: 0, hold: 0 };
   const tokens = new Map();
+  // The last pulse group made per tile.
+  const groups = new Map();
+  let tokenCount = 0;
   const mode = () => getSeqChainMode(win) ?? 'follow';
 
   const noteOf = (idx, note) => (note ? String(note) : tileNote(win, idx));
@@ -152,9 +155,10 @@ export function createPulses(win) {
     if (!Array.isArray(ids) || !ids.length) return;
     const layer = pulseLayer();
     if (!layer) return;
-    const token = `${idx}:${win.performance.now()}:${Math.random()}`;
+    // Each pulse's own token: a later pulse of the same tile takes its group over, and its end removes only its own.
+    const token = (tokenCount += 1);
     tokens.set(idx, token);
-    layer.querySelector(`[data-tv-seq-pulse-idx="${idx}"]`)?.remove();
+    groups.get(idx)?.remove();
     const doc = win.document;
     const group = doc.createElement('div');
     group.className = 'tvSeqDomPulseGroup';
@@ -162,34 +166,36 @@ export function createPulses(win) {
     const dur = keyPulseDurationMs(ms);
     const rgb = noteRgb(win, key);
     const y = placed.y - (win.__seqVirtual ? win.__seqVirtualY0 || 0 : 0);
-    Object.assign(group.style, {
-      left: `${placed.x}px`,
-      top: `${y}px`,
-      width: `${DATA.W}px`,
-      height: `${DATA.H}px`,
-      color: `rgb(${rgb})`,
-    });
-    group.style.setProperty('--tv-seq-dom-pulse-rgb', rgb);
-    group.style.setProperty('--tv-seq-dom-pulse-dur', `${dur}ms`);
-    group.style.setProperty('--tv-seq-dom-pulse-scale', String(keyPulsePeak(ids.length)));
-    for (const i of ids) {
-      const r = DATA.regions[i];
-      if (!Array.isArray(r?.bbox) || r.bbox.length !== 4 || !r.maskDataUrl) continue;
-      const [x0, y0, x1, y1] = r.bbox;
+    const gs = group.style;
+    gs.left = `${placed.x}px`;
+    gs.top = `${y}px`;
+    gs.width = `${DATA.W}px`;
+    gs.height = `${DATA.H}px`;
+    gs.color = `rgb(${rgb})`;
+    gs.setProperty('--tv-seq-dom-pulse-rgb', rgb);
+    gs.setProperty('--tv-seq-dom-pulse-dur', `${dur}ms`);
+    gs.setProperty('--tv-seq-dom-pulse-scale', String(keyPulsePeak(ids.length)));
+    for (let k = 0; k < ids.length; k++) {
+      const r = DATA.regions[ids[k]];
+      const box = r?.bbox;
+      if (!Array.isArray(box) || box.length !== 4 || !r.maskDataUrl) continue;
       const el = maskedRegion(r).cloneNode(false);
-      Object.assign(el.style, {
-        left: `${x0}px`,
-        top: `${y0}px`,
-        width: `${x1 - x0 + 1}px`,
-        height: `${y1 - y0 + 1}px`,
-      });
-      el.style.setProperty('--tv-seq-dom-pulse-rgb', rgb);
+      const es = el.style;
+      es.left = `${box[0]}px`;
+      es.top = `${box[1]}px`;
+      es.width = `${box[2] - box[0] + 1}px`;
+      es.height = `${box[3] - box[1] + 1}px`;
+      es.setProperty('--tv-seq-dom-pulse-rgb', rgb);
       group.append(el);
     }
     if (!group.children.length) return;
     layer.append(group);
+    groups.set(idx, group);
     win.setTimeout(() => {
-      if (tokens.get(idx) === token) group.remove();
+      if (tokens.get(idx) !== token) return;
+      group.remove();
+      tokens.delete(idx);
+      groups.delete(idx);
     }, dur + 110);
   }
 

@@ -93,8 +93,16 @@ export function loopWindow(loop, { count, secs, ticks }) {
 
 /** The item after and before `idx`, wrapping inside a loop window. */
 export function stripNeighbours(idx, count, span) {
-  if (span) return { next: idx >= span.hi ? span.lo : idx + 1, prev: idx <= span.lo ? span.hi : idx - 1 };
-  return { next: idx + 1 < count ? idx + 1 : null, prev: idx > 0 ? idx - 1 : null };
+  return {
+    next: stripNext(idx, count, span),
+    prev: span ? (idx <= span.lo ? span.hi : idx - 1) : idx > 0 ? idx - 1 : null,
+  };
+}
+
+/** stripNeighbours' next alone (no record: Play mode asks on every frame). */
+export function stripNext(idx, count, span) {
+  if (span) return idx >= span.hi ? span.lo : idx + 1;
+  return idx + 1 < count ? idx + 1 : null;
 }
 
 /** One row of tiles: at progress 0 the current tile sits in the second slot; the strip slides left as it grows. */

@@ -1,7 +1,7 @@
 // The sequence drawn as tiles on the viewer canvas: every tile in rows (Learn), very tall sequences by visible
 // band, the one-row strip of Play mode, and the return to the single-note view.
 import { setShownItems } from '../core/piece.js';
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { DATA, imageDrawable, maskImgs } from '../fingering/chart.js';
 import { draw } from '../fingering/key_highlight.js';
@@ -17,7 +17,7 @@ import {
   loopWindow,
   snapPlacement,
   snapProgress,
-  stripNeighbours,
+  stripNext,
   tileHeight,
   timingWindowSec,
 } from './layout.js';
@@ -242,12 +242,28 @@ function paintKey(win, list, canvas) {
 function stripProgress(win, current, loop) {
   const secs = win.lastSeqStartSecDense ?? [];
   const cur = Number(getCurrentPlayheadSec(win));
-  const stored = attempt('tiles: getItem', () => win.localStorage.getItem('midi_timing_window_ms'));
-  const { next } = stripNeighbours(current, secs.length, loop);
+  let stored = null;
+  try {
+    stored = win.localStorage.getItem('midi_timing_window_ms');
+  } catch (error) {
+    report('tiles: getItem', error);
+  }
+  const next = stripNext(current, secs.length, loop);
   let boundary = next !== null ? secs[next] : NaN;
   if (loop && !(boundary > secs[current]) && win.loopState?.end > secs[current]) boundary = win.loopState.end;
   return snapProgress({ cur, start: secs[current] ?? NaN, next: boundary ?? NaN, windowSec: timingWindowSec(stored) });
 }
+
+/** Whether two of Play mode's states draw the same strip (its tiles, loop window, width and scales). */
+const sameShape = (a, b) =>
+  same(a.n, b.n) &&
+  same(a.lo, b.lo) &&
+  same(a.hi, b.hi) &&
+  same(a.availW, b.availW) &&
+  same(a.k, b.k) &&
+  same(a.box, b.box);
+// Equal values, NaN with NaN included (as the texts of both would be).
+const same = (x, y) => x === y || (Number.isNaN(x) && Number.isNaN(y));
 
 /** Where Play mode stands: the current tile (inside an A-B loop), the loop window and the strip's width. */
 function snapState(win, items, startIdx) {
@@ -266,17 +282,14 @@ function snapState(win, items, startIdx) {
   }
   win.__tvSnapItemsRef = list;
   const n = list.length;
-  // Asked on every frame: the ticks are listed only for a loop that is on (without, the window is null anyway).
+  // Asked on every frame: the window is worked out only for a loop that is on (without, it is null anyway).
   const ticks = () =>
     Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null;
-  const loop =
-    attempt('tiles: loopWindow', () =>
-      loopWindow(win.loopState, {
-        count: n,
-        secs: win.lastSeqStartSecDense,
-        ticks: win.loopState?.enabled ? ticks() : null,
-      }),
-    ) ?? null;
+  const loop = win.loopState?.enabled
+    ? (attempt('tiles: loopWindow', () =>
+        loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense, ticks: ticks() }),
+      ) ?? null)
+    : null;
   let current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
   if (loop) current = Math.min(loop.hi, Math.max(loop.lo, current));
   win.seqFollowPtr = current;
@@ -284,7 +297,7 @@ function snapState(win, items, startIdx) {
   const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
   const k = shownScale(win);
   const box = shownBox(win);
-  return { list, n, loop, current, availW, k, box, key: [n, loop?.lo, loop?.hi, availW, k, box].join('|') };
+  return { list, n, loop, lo: loop?.lo, hi: loop?.hi, current, availW, k, box };
 }
 
 /** Tiles drawn past the viewer's right edge: the strip slides over them, note after note, before it is drawn again. */
@@ -297,7 +310,7 @@ function stepsFrom(first, current, n, loop, most) {
   let idx = first;
   for (let steps = 0; steps <= most; steps += 1) {
     if (idx === current) return steps;
-    idx = stripNeighbours(idx, n, loop).next;
+    idx = stripNext(idx, n, loop);
     if (idx === null) return -1;
   }
   return -1;
@@ -330,7 +343,7 @@ function drawStrip(win, s) {
   viewerBox(win)?.classList.add('tvSeqStrip');
   const cv = win.document.getElementById('cv');
   if (!drawPlaced(win, s.list, placed) || !cv) return;
-  strips.set(cv, { key: s.key, list: s.list, first: s.current, lead });
+  strips.set(cv, { shape: s, list: s.list, first: s.current, lead });
   slideStrip(win, cv, stripProgress(win, s.current, s.loop));
 }
 
@@ -349,7 +362,7 @@ export function slideSequenceSnapWindow(win, items, startIdx) {
   const cv = win.document.getElementById('cv');
   const drawn = cv && strips.get(cv);
   const steps =
-    drawn && drawn.key === s.key && drawn.list === s.list
+    drawn && sameShape(drawn.shape, s) && drawn.list === s.list
       ? stepsFrom(drawn.first, s.current, s.n, s.loop, drawn.lead)
       : -1;
   if (steps < 0) return void drawStrip(win, s);
