@@ -14,6 +14,7 @@
 //             engine's own sites (iterators, join) by the page function that called them. Build the page with
 //             TOVALUNE_PAGE_DEBUG=1 first to read the page's own function names rather than minified ones
 //   STACKS_OF=name,name   with ALLOC=1: the callers (five frames) under which those functions allocate
+//   NO_FRAMES=1   after the import no animation frame comes (the follow loop stands still; the notes play as ever)
 import { readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -64,6 +65,7 @@ await page.evaluate(async () => {
   };
   await window.tvImportPiece(window.tvUntil);
 });
+if (process.env.NO_FRAMES === '1') await page.evaluate(() => (window.requestAnimationFrame = () => 0));
 
 /** One Play of PLAY_MS of the piece and its Pause, driven in the page as a player does. */
 const cycle = (number) =>
