@@ -30,8 +30,9 @@ async function jitter(browser, server) {
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
   await page.click('#midiRestartBtn');
   // The player reaches its engine by import, so the hand-over is seen where the notes leave the page: the SoundFont
-  // engine hands each scheduler tick's calls to the worklet as one batch of [time, op, ...args] through the playback
-  // synthesizer's callFunction; every note-on of a batch is a note handed over at that moment. The built-in voices
+  // engine hands each scheduler tick's calls to the worklet as one batch through the playback synthesizer's
+  // callFunction (five numbers a call: its time, then its operation times 4 plus its argument count, operation 0 the
+  // note-on, then its arguments); every note-on of a batch is a note handed over at that moment. The built-in voices
   // are built in the page with nothing of the window in between: this figure needs the SoundFont.
   if (engine !== 'soundfont') throw new Error('the hand-over figure needs the SoundFont engine (no SoundFont found)');
   await page.evaluate(() => {
@@ -41,8 +42,9 @@ async function jitter(browser, server) {
     synth.callFunction = (name, batch) => {
       const at = performance.now();
       const now = window.midiPreviewState.ctx?.currentTime;
-      for (const [t0, op] of name === 'tvSynthBatch' ? (batch?.events ?? []) : []) {
-        if (op === 'midiNoteOn' && Number.isFinite(now)) window.__handed.push({ t0, now, at });
+      const events = name === 'tvSynthBatch' ? (batch?.events ?? []) : [];
+      for (let i = 0; i < events.length; i += 5) {
+        if (events[i + 1] >> 2 === 0 && Number.isFinite(now)) window.__handed.push({ t0: events[i], now, at });
       }
       return call(name, batch);
     };

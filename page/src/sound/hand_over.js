@@ -20,7 +20,11 @@ export function createAgenda(clock) {
           const s = steps[i];
           if (s.time < steps[first].time || (s.time === steps[first].time && s.n < steps[first].n)) first = i;
         }
-        const [step] = steps.splice(first, 1);
+        // The order of the steps left does not matter (the next is always the least time and number): the last
+        // takes the place of the one run, and nothing is made for the removal.
+        const step = steps[first];
+        steps[first] = steps[steps.length - 1];
+        steps.pop();
         clock.currentTime = step.time;
         try {
           const out = step.fn();

@@ -28,14 +28,48 @@ const PHASE_DELTA_LISTS = new Map(
 
 export const numOr = (x, fallback) => (typeof x === 'number' && Number.isFinite(x) ? x : fallback);
 
+/**
+ * Profiles made once per key and shared, frozen (a profile is asked for several times per lead note, and the notes of
+ * a piece come back to a few pitches and velocities): `get(key, make)` answers the profile kept under the key, made
+ * by `make()` the first time. A key of null is kept nowhere. Past `limit` keys the cache starts again.
+ */
+export function profileCache(limit = 2048) {
+  const kept = new Map();
+  return {
+    get(key, make) {
+      if (key === null) return Object.freeze(make());
+      let profile = kept.get(key);
+      if (profile) return profile;
+      if (kept.size >= limit) kept.clear();
+      profile = Object.freeze(make());
+      kept.set(key, profile);
+      return profile;
+    },
+  };
+}
+
+/** A cache key of a pitch and a velocity as the profiles clamp them, null for values between whole numbers. */
+export const noteKey = (note, vel) => (Number.isInteger(note) && Number.isInteger(vel) ? note * 128 + vel : null);
+
+const PHASES = ['attack', 'legato', 'sustain'];
+const bodyProfiles = profileCache();
+
+/** The body profile of one note (frozen: it is shared by every note of the same kind, pitch, velocity and phase). */
 export function __sfMakeSaxBodyProfile(kind, midiNote, vel, phase) {
   const note = clamp(numOr(midiNote, 64), 36, 96);
   const v = clamp(numOr(vel, 92), 1, 127);
+  const ph = PHASES.includes(phase) ? phase : String(phase || 'attack').toLowerCase();
+  const tenor = kind === 'tenor';
+  const at = noteKey(note, v);
+  const key = at === null ? null : (at * 4 + (PHASES.indexOf(ph) + 1)) * 2 + (tenor ? 1 : 0);
+  return bodyProfiles.get(key, () => makeBodyProfile(tenor, note, v, ph));
+}
+
+function makeBodyProfile(tenor, note, v, ph) {
   const lo = clamp01((60 - note) / 18);
   const hi = clamp01((note - 72) / 16);
   const dyn = clamp01((v - 48) / 60);
-  const ph = String(phase || 'attack').toLowerCase();
-  const p = { ...(kind === 'tenor' ? START.tenor : START.alto) };
+  const p = { ...(tenor ? START.tenor : START.alto) };
   p.resonance += roundHalfUp(lo * 10 + dyn * 5 - hi * 3);
   p.brightness += roundHalfUp(hi * 8 - lo * 7 + dyn * 2);
   p.breath += roundHalfUp(lo * 10 + dyn * 9 - hi * 3);
@@ -48,9 +82,16 @@ export function __sfMakeSaxBodyProfile(kind, midiNote, vel, phase) {
   return out;
 }
 
-/** The profile as [controller, value] pairs in sending order. */
+const controlsOf = new WeakMap();
+
+/** The profile as [controller, value] pairs in sending order (made once per profile). */
 export function bodyProfileControls(profile) {
-  return BODY_FIELDS.map(([field, cc]) => [cc, profile[field]]);
+  let controls = controlsOf.get(profile);
+  if (!controls) {
+    controls = BODY_FIELDS.map(([field, cc]) => [cc, profile[field]]);
+    controlsOf.set(profile, controls);
+  }
+  return controls;
 }
 
 /** Pitch-bend value for cents at a range of two semitones, centre 8192. */

@@ -1,15 +1,40 @@
 // Movements of the saxophone output chain: rest and stop states, the per-note body, the bloom and the growl.
-import { attempt } from '../core/report.js';
+import { report } from '../core/report.js';
 import { __sfMakeSaxOutputBodyProfile, growlStageValues, planSaxGrowl } from './sax_output_profile.js';
 import { msUntil, recordTimer } from './record_timers.js';
 
 const nowOf = (rec) => rec?.ctx?.currentTime ?? rec?.fx?.ctx?.currentTime ?? 0;
 
-const setAt = (param, v, t) => attempt('sax_output_moves: setValueAtTime', () => param.setValueAtTime(v, t));
-const target = (param, v, t, tc) => attempt('sax_output_moves: setTargetAtTime', () => param.setTargetAtTime(v, t, tc));
-const linear = (param, v, t) =>
-  attempt('sax_output_moves: linearRampToValueAtTime', () => param.linearRampToValueAtTime(v, t));
-const cancel = (param, t) => attempt('sax_output_moves: cancelScheduledValues', () => param.cancelScheduledValues(t));
+// A move that fails is reported and the others go on. Each lead note makes dozens of them: no function is made per
+// move.
+function setAt(param, v, t) {
+  try {
+    param.setValueAtTime(v, t);
+  } catch (error) {
+    report('sax_output_moves: setValueAtTime', error);
+  }
+}
+function target(param, v, t, tc) {
+  try {
+    param.setTargetAtTime(v, t, tc);
+  } catch (error) {
+    report('sax_output_moves: setTargetAtTime', error);
+  }
+}
+function linear(param, v, t) {
+  try {
+    param.linearRampToValueAtTime(v, t);
+  } catch (error) {
+    report('sax_output_moves: linearRampToValueAtTime', error);
+  }
+}
+function cancel(param, t) {
+  try {
+    param.cancelScheduledValues(t);
+  } catch (error) {
+    report('sax_output_moves: cancelScheduledValues', error);
+  }
+}
 
 function kindFor(rec, kind) {
   if (kind === 'alto' || kind === 'tenor') return kind;
@@ -31,19 +56,24 @@ const STOP_FADES = [
   ['growlLfoDepth', 0, 0.018],
 ];
 
+// The three peaks: [node, frequency field, Q, gain field].
+const PEAKS = [
+  ['bodyPeak', 'bodyFreq', 0.9, 'bodyGain'],
+  ['nasalPeak', 'nasalFreq', 1.06, 'nasalGain'],
+  ['ringPeak', 'ringFreq', 1.18, 'ringGain'],
+];
+
 function setFilters(fx, p, t, move) {
   move(fx.hp.frequency, p.hpFreq, 0.03);
   move(fx.hp.Q, 0.62, 0.03);
   move(fx.lowShelf.frequency, p.lowShelfFreq, 0.03);
   move(fx.lowShelf.gain, p.lowShelfGain, 0.04);
-  for (const [node, f, q, g] of [
-    ['bodyPeak', p.bodyFreq, 0.9, p.bodyGain],
-    ['nasalPeak', p.nasalFreq, 1.06, p.nasalGain],
-    ['ringPeak', p.ringFreq, 1.18, p.ringGain],
-  ]) {
-    move(fx[node].frequency, f, 0.03);
-    move(fx[node].Q, q, 0.03);
-    move(fx[node].gain, g, 0.04);
+  for (let i = 0; i < PEAKS.length; i += 1) {
+    const peak = PEAKS[i];
+    const node = fx[peak[0]];
+    move(node.frequency, p[peak[1]], 0.03);
+    move(node.Q, peak[2], 0.03);
+    move(node.gain, p[peak[3]], 0.04);
   }
   move(fx.delay.delayTime, p.delaySec, 0.025);
   move(fx.fbLP.frequency, p.lpFreq, 0.04);

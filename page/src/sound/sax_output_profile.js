@@ -1,6 +1,6 @@
 // Settings of the saxophone output chain for one note: the output body profile and the growl stages.
 import { clamp, clamp01 } from './note_names.js';
-import { numOr } from './sax_body.js';
+import { noteKey, numOr, profileCache } from './sax_body.js';
 
 /** field: [alto base, tenor base, added(kind, m), min, max] with m = {note, dyn, lo, hi}. */
 const BODY_ROWS = {
@@ -26,11 +26,19 @@ const BODY_ROWS = {
 // per row each time.
 const BODY_ROW_LIST = Object.entries(BODY_ROWS).map(([field, row]) => [field, ...row]);
 
+const outputProfiles = profileCache();
+
+/** The output body profile of one note (frozen: it is shared by every note of the same kind, pitch and velocity). */
 export function __sfMakeSaxOutputBodyProfile(kind, midiNote, vel) {
   const note = clamp(numOr(midiNote, 64), 36, 96);
   const v = clamp(numOr(vel, 92), 1, 127);
-  const m = { note, dyn: clamp01((v - 42) / 68), lo: clamp01((62 - note) / 20), hi: clamp01((note - 74) / 18) };
   const tenor = kind === 'tenor';
+  const at = noteKey(note, v);
+  return outputProfiles.get(at === null ? null : at * 2 + (tenor ? 1 : 0), () => makeOutputProfile(tenor, note, v));
+}
+
+function makeOutputProfile(tenor, note, v) {
+  const m = { note, dyn: clamp01((v - 42) / 68), lo: clamp01((62 - note) / 20), hi: clamp01((note - 74) / 18) };
   const out = {};
   for (const [field, alto, ten, added, lo, hi] of BODY_ROW_LIST) {
     out[field] = clamp((tenor ? ten : alto) + added(tenor, m), lo, hi);

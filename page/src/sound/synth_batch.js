@@ -19,44 +19,113 @@ export const BATCH_OPS = [
 ];
 
 /**
+ * Synthesizer calls in time order in one flat buffer of numbers, five a call: its time, its operation and argument
+ * count (`operation * 4 + count`) and up to three arguments. A call goes after the calls of its time already there.
+ * Nothing is made per call: the buffer is reused and doubles when full. Used on both sides of the batch (it runs
+ * inside the worklet too: it may use nothing from outside itself).
+ */
+export function createCallQueue() {
+  const STRIDE = 5;
+  let buf = new Float64Array(STRIDE * 64);
+  let head = 0; // offset of the first waiting call
+  let end = 0; // offset after the last
+  function room() {
+    const live = end - head;
+    if (live + STRIDE > buf.length / 2) {
+      const bigger = new Float64Array(buf.length * 2);
+      bigger.set(buf.subarray(head, end));
+      buf = bigger;
+    } else {
+      buf.copyWithin(0, head, end);
+    }
+    head = 0;
+    end = live;
+  }
+  return {
+    STRIDE,
+    get size() {
+      return (end - head) / STRIDE;
+    },
+    push(time, code, a, b, c) {
+      if (end + STRIDE > buf.length) room();
+      let at = end;
+      while (at > head && buf[at - STRIDE] > time) at -= STRIDE;
+      if (at < end) buf.copyWithin(at + STRIDE, at, end);
+      buf[at] = time;
+      buf[at + 1] = code;
+      buf[at + 2] = a;
+      buf[at + 3] = b;
+      buf[at + 4] = c;
+      end += STRIDE;
+    },
+    /** Hands each call due before `until` to `make(code, a, b, c)`, in time order, and drops it. */
+    runUntil(until, make) {
+      while (head < end && buf[head] < until) {
+        const at = head;
+        head += STRIDE;
+        make(buf[at + 1], buf[at + 2], buf[at + 3], buf[at + 4]);
+      }
+      if (head === end) head = end = 0;
+    },
+    /** The waiting calls as a buffer of their own; the queue is empty after. */
+    take() {
+      const out = buf.slice(head, end);
+      head = end = 0;
+      return out;
+    },
+    clear() {
+      head = end = 0;
+    },
+  };
+}
+
+/**
  * Installs the runner as `host[name]`, where the synthesizer's worklet looks functions up (its global scope's
  * interface object); `scope` is the worklet's global scope (its clock). Runs inside the worklet. A batch is
- * `{ clear, quiet, events: [[time, op, ...args], ...] }`: `clear` drops every call still waiting; the events join the
- * waiting calls in time order (calls of one time keep their order) and each is made before the synthesizer renders
- * the block nearest its time. A call due already is made before the next block. `quiet` true makes the synthesizer
- * render silence without computing it and make no call (the calls wait, the voices stand still) until a batch with
- * `quiet` false: its context can then change state without meeting a busy render.
+ * `{ clear, quiet, events }`, its events a Float64Array laid out as `createCallQueue` holds them, `ops[operation]`
+ * naming each call's method: `clear` drops every call still waiting; the events join the waiting calls in time order
+ * (calls of one time keep their order) and each is made before the synthesizer renders the block nearest its time. A
+ * call due already is made before the next block. `quiet` true makes the synthesizer render silence without
+ * computing it and make no call (the calls wait, the voices stand still) until a batch with `quiet` false: its
+ * context can then change state without meeting a busy render. Neither a batch's calls nor a block make any object.
  */
-export function installBatchRunner(scope, name, ops, host = scope) {
-  const allowed = new Set(ops);
+export function installBatchRunner(scope, name, ops, host = scope, makeQueue = createCallQueue) {
   const waiting = new WeakMap();
   const quiet = new WeakSet();
   function queueOf(synth) {
     let queue = waiting.get(synth);
     if (queue) return queue;
-    queue = [];
+    queue = makeQueue();
     waiting.set(synth, queue);
     const render = synth.render.bind(synth);
+    const make = (code, a, b, c) => {
+      const op = ops[code >> 2];
+      try {
+        switch (code & 3) {
+          case 0:
+            synth[op]();
+            break;
+          case 1:
+            synth[op](a);
+            break;
+          case 2:
+            synth[op](a, b);
+            break;
+          default:
+            synth[op](a, b, c);
+        }
+      } catch (error) {
+        scope.console?.warn?.(`synthesizer batch ${op} failed: ${error?.message ?? error}`);
+      }
+    };
     synth.render = (out) => {
       if (quiet.has(synth)) {
         for (let i = 0; i < (out?.length ?? 0); i += 1) out[i].fill(0);
         return undefined;
       }
       const frames = out?.[0]?.length ?? 128;
-      const until = scope.currentTime + frames / scope.sampleRate / 2;
-      let due = 0;
-      while (due < queue.length && queue[due][0] < until) due += 1;
-      // Most blocks have no call due: they make nothing (this runs for every block, 375 times a second, and the
-      // worklet's script engine collects its garbage late).
-      if (due > 0) {
-        for (const [, op, ...args] of queue.splice(0, due)) {
-          try {
-            synth[op](...args);
-          } catch (error) {
-            scope.console?.warn?.(`synthesizer batch ${op} failed: ${error?.message ?? error}`);
-          }
-        }
-      }
+      // This runs for every block, 375 times a second, and the worklet's script engine collects its garbage late.
+      queue.runUntil(scope.currentTime + frames / scope.sampleRate / 2, make);
       return render(out);
     };
     return queue;
@@ -65,14 +134,18 @@ export function installBatchRunner(scope, name, ops, host = scope) {
     const queue = queueOf(synth);
     if (batch?.quiet === true) quiet.add(synth);
     if (batch?.quiet === false) quiet.delete(synth);
-    if (batch?.clear) queue.length = 0;
-    const events = Array.isArray(batch?.events) ? batch.events : [];
-    const fresh = events.filter(
-      (e) => Array.isArray(e) && Number.isFinite(e[0]) && allowed.has(e[1]) && typeof synth[e[1]] === 'function',
-    );
-    if (!fresh.length) return;
-    queue.push(...fresh);
-    queue.sort((a, b) => a[0] - b[0]);
+    if (batch?.clear) queue.clear();
+    const events = batch?.events;
+    if (!ArrayBuffer.isView(events)) return;
+    const step = queue.STRIDE;
+    for (let at = 0; at + step <= events.length; at += step) {
+      const code = events[at + 1];
+      const op = ops[code >> 2];
+      if (!Number.isFinite(events[at]) || !Number.isInteger(code) || code < 0 || typeof synth[op] !== 'function') {
+        continue;
+      }
+      queue.push(events[at], code, events[at + 2], events[at + 3], events[at + 4]);
+    }
   };
 }
 
@@ -161,7 +234,8 @@ export function dropStatusPosts(Port) {
 
 /** The worklet module that installs the runner; added before the synthesizer's own scripts. */
 export function batchModuleSource() {
-  const args = `globalThis, ${JSON.stringify(BATCH_FUNCTION)}, ${JSON.stringify(BATCH_OPS)}, AudioWorkletGlobalScope`;
+  const names = `${JSON.stringify(BATCH_FUNCTION)}, ${JSON.stringify(BATCH_OPS)}`;
+  const args = `globalThis, ${names}, AudioWorkletGlobalScope, ${createCallQueue.toString()}`;
   return [
     `(${installBatchRunner.toString()})(${args});`,
     `(${renderWithoutGarbage.toString()})(globalThis, AudioWorkletGlobalScope);`,
@@ -189,18 +263,18 @@ export async function addBatchRunner(win, ctx) {
  * made them (a scheduler tick hands all its notes over in one task). `clear()` drops the outbox and the calls the
  * worklet still holds. `quiet(on)` sends the outbox, then turns the worklet's quiet on or off; it answers the
  * synthesizer's promise, which resolves once the worklet took it. `view(clock)` is a synthesizer-like object whose
- * calls (made as its methods) are stamped with `clock.currentTime` at the call.
+ * calls (made as its methods) are stamped with `clock.currentTime` at the call. A call makes nothing: the outbox is
+ * one reused buffer, and each batch posts a copy of its part.
  */
 export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) {
-  let events = [];
+  const outbox = createCallQueue();
   let clearFirst = false;
   let queued = false;
   let sent = false;
   function send() {
     queued = false;
-    if (!events.length && !clearFirst) return;
-    const batch = { clear: clearFirst, events: events.sort((a, b) => a[0] - b[0]) };
-    events = [];
+    if (!outbox.size && !clearFirst) return;
+    const batch = { clear: clearFirst, events: outbox.take() };
     clearFirst = false;
     sent = true;
     try {
@@ -214,29 +288,30 @@ export function createSynthBatch(synth, queueTask = (fn) => queueMicrotask(fn)) 
     queued = true;
     queueTask(send);
   }
-  function add(time, op, ...args) {
-    events.push([time, op, ...args]);
+  /** Stamps operation `op` (its index in BATCH_OPS) at `time`; arguments left out are not passed on. */
+  function add(time, op, a, b, c) {
+    const count = c !== undefined ? 3 : b !== undefined ? 2 : a !== undefined ? 1 : 0;
+    outbox.push(time, op * 4 + count, a ?? 0, b ?? 0, c ?? 0);
     later();
   }
   // A note handed over makes a view: the calls are made once per batch, a view holds only its clock.
   const stamping = {};
-  for (const op of BATCH_OPS) {
-    stamping[op] = function stamp(...args) {
-      add(this.clock.currentTime, op, ...args);
+  BATCH_OPS.forEach((name, op) => {
+    stamping[name] = function stamp(a, b, c) {
+      add(this.clock.currentTime, op, a, b, c);
     };
-  }
+  });
   return {
-    add,
     flush: send,
     clear() {
-      events = [];
+      outbox.clear();
       if (!sent) return;
       clearFirst = true;
       send();
     },
     quiet(on) {
       send();
-      return synth.callFunction(BATCH_FUNCTION, { clear: false, quiet: on, events: [] });
+      return synth.callFunction(BATCH_FUNCTION, { clear: false, quiet: on });
     },
     view: (clock) => Object.assign(Object.create(stamping), { clock }),
   };

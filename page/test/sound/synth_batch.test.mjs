@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
 
 import { FakeAudioContext } from './support/fake_audio.mjs';
 import { FakeClock, FakeSynth, SYNTH_OPS, flush, loadJoined, makeEngine } from './support/fake_synth.mjs';
@@ -13,6 +14,30 @@ import { realWorklet } from './support/real_worklet.mjs';
 import { tinySoundFont } from './support/tiny_sf2.mjs';
 
 const JSSynth = createRequire(import.meta.url)('js-synthesizer');
+
+/** A posted batch's calls as [time, operation, ...arguments]. */
+function readBatch(events) {
+  const calls = [];
+  for (let at = 0; at < events.length; at += 5) {
+    const code = events[at + 1];
+    calls.push([events[at], BATCH_OPS[code >> 2], ...events.slice(at + 2, at + 2 + (code & 3))]);
+  }
+  return calls;
+}
+
+/** The batch the page posts for these [time, operation, ...arguments] calls. */
+function batchOf(calls, extra = {}) {
+  let posted = null;
+  const batch = createSynthBatch({ callFunction: (name, message) => (posted = message) }, () => undefined);
+  const clock = { currentTime: 0 };
+  const view = batch.view(clock);
+  for (const [time, op, ...args] of calls) {
+    clock.currentTime = time;
+    view[op](...args);
+  }
+  batch.flush();
+  return { ...posted, ...extra };
+}
 
 /** A MessagePort: an EventTarget with postMessage, start, close and the two handler slots. The worklet's side
  * answers every call that waits for an answer (loadSFont answers font 1). */
@@ -135,7 +160,7 @@ test('a scheduler tick reaches the worklet as one message carrying its calls in 
     const [message] = s.calls();
     assert.equal(message.method, 'callFunction');
     assert.equal(message.args[0], BATCH_FUNCTION);
-    const { events } = message.args[1];
+    const events = readBatch(message.args[1].events);
     const times = events.map((e) => e[0]);
     assert.deepEqual(
       times,
@@ -161,6 +186,22 @@ test('a scheduler tick reaches the worklet as one message carrying its calls in 
     await s.clock.advance(2000);
     assert.equal(s.calls().length, 1, 'no timer sends anything later');
   }));
+
+// A phrase: a lead line whose notes touch (each note-off at the next note-on's time), each with its expression, over
+// three-note chords whose notes start together, and the tick above: more calls than the outbox first holds.
+const PHRASE = [
+  ...TICK,
+  ...[62, 64, 65, 67, 69, 67, 65, 64].map((key, i) => [
+    0.8 + i * 0.25,
+    1.05 + i * 0.25,
+    key,
+    70 + i * 5,
+    0,
+    null,
+    { ...LEAD_OPTS, ccSchedule: [{ t: 0.85 + i * 0.25, cc: 11, val: 100 - i }], saxPhase: i ? 'legato' : 'attack' },
+  ]),
+  ...[0.8, 1.3, 1.8].flatMap((t) => [48, 52, 55].map((key) => [t, t + 0.5, key, 64, 5, 3, null])),
+];
 
 test("the worklet makes a batch's calls at the times the timers made them", () =>
   withWorkletNode(async () => {
@@ -191,18 +232,39 @@ test("the worklet makes a batch's calls at the times the timers made them", () =
     assert.deepEqual(order(w.synth.calls), order(seen), 'the lead channel in the same order');
   }));
 
+test("a phrase's calls reach the synthesizer as the batch of [time, operation, ...arguments] arrays carried them", () =>
+  withWorkletNode(async () => {
+    // Recorded from the page when each call was posted as an array of its own, in the order the worklet made them.
+    const recorded = JSON.parse(readFileSync(new URL('./fixtures/phrase_calls.json', import.meta.url), 'utf8'));
+    const s = await realEngine();
+    s.env.mixer = { tracks: { 2: { vol: 0.5 }, 3: { vol: 0.8 } } };
+    for (const note of PHRASE) s.engine.scheduleNoteCh(s.ctx, s.dest, ...note);
+    await flush();
+    assert.equal(s.calls().length, 1);
+    const posted = s.calls()[0].args[1];
+    assert.deepEqual(readBatch(posted.events), recorded, 'posted');
+    const w = worklet();
+    w.run(posted);
+    w.renderUntil(4);
+    assert.deepEqual(
+      w.synth.calls.map((c) => c.slice(1)),
+      recorded.map((c) => c.slice(1)),
+      'made by the worklet in that order',
+    );
+  }));
+
 test('the worklet runner: block timing, clearing and refused calls', async (t) => {
   await t.test('a call is made before the block nearest its time; calls of one time keep their order', () => {
     const w = worklet();
     const block = 128 / 48000;
-    w.run({
-      events: [
+    w.run(
+      batchOf([
         [0.01, 'midiNoteOff', 0, 60],
         [0.01, 'midiNoteOn', 0, 62, 90],
         [0, 'midiControl', 0, 7, 100],
-      ],
-    });
-    w.run({ events: [[0.005, 'midiPitchBend', 0, 9000]] });
+      ]),
+    );
+    w.run(batchOf([[0.005, 'midiPitchBend', 0, 9000]]));
     w.renderUntil(0.02);
     assert.deepEqual(
       w.synth.calls.map((c) => c[1]),
@@ -216,21 +278,21 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
   await t.test('a call already due is made before the next block', () => {
     const w = worklet();
     w.renderUntil(0.5);
-    w.run({ events: [[0.1, 'midiNoteOn', 1, 60, 100]] });
+    w.run(batchOf([[0.1, 'midiNoteOn', 1, 60, 100]]));
     w.renderUntil(0.51);
     assert.equal(w.synth.calls.length, 1);
     assert.ok(w.synth.calls[0][0] < 0.5 + 128 / 48000);
   });
   await t.test('clear drops every waiting call, then takes the new ones', () => {
     const w = worklet();
-    w.run({
-      events: [
+    w.run(
+      batchOf([
         [0.2, 'midiNoteOn', 0, 60, 100],
         [0.4, 'midiNoteOff', 0, 60],
-      ],
-    });
+      ]),
+    );
     w.renderUntil(0.3);
-    w.run({ clear: true, events: [[0.35, 'midiAllNotesOff']] });
+    w.run(batchOf([[0.35, 'midiAllNotesOff']], { clear: true }));
     w.renderUntil(1);
     assert.deepEqual(
       w.synth.calls.map((c) => c[1]),
@@ -239,13 +301,13 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
   });
   await t.test('quiet renders silence without computing and makes no call; the waiting calls come once it ends', () => {
     const w = worklet();
-    w.run({
-      events: [
+    w.run(
+      batchOf([
         [0.01, 'midiNoteOn', 0, 60, 100],
         [0.05, 'midiNoteOff', 0, 60],
-      ],
-    });
-    w.run({ quiet: true, events: [] });
+      ]),
+    );
+    w.run({ quiet: true });
     const out = [new Float32Array(128).fill(0.5), new Float32Array(128).fill(0.5)];
     w.synth.render(out);
     assert.ok(
@@ -255,7 +317,7 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
     w.renderUntil(0.03);
     assert.equal(w.synth.blocks, 0, 'nothing computed');
     assert.deepEqual(w.synth.calls, [], 'no call made');
-    w.run({ quiet: false, events: [] });
+    w.run({ quiet: false });
     w.renderUntil(0.1);
     assert.deepEqual(
       w.synth.calls.map((c) => c[1]),
@@ -264,15 +326,22 @@ test('the worklet runner: block timing, clearing and refused calls', async (t) =
     assert.ok(w.synth.calls[0][0] >= 0.03, 'the note due meanwhile comes with the first block after');
     assert.ok(w.synth.blocks > 0);
   });
-  await t.test("calls of unknown operations, the synthesizer's other methods or bad times are dropped", () => {
+  await t.test('calls of unknown operations, bad codes or bad times and batches of another form are dropped', () => {
     const w = worklet();
+    const on = BATCH_OPS.indexOf('midiNoteOn') * 4 + 3;
+    delete w.synth.midiAllSoundsOff; // an operation this synthesizer lacks
+    w.run({ events: [[0, 'midiNoteOn', 0, 62, 1]] });
+    // prettier-ignore
     w.run({
-      events: [
-        [0, 'close'],
-        [0, 'midiNoteOnX', 0],
-        [Number.NaN, 'midiNoteOn', 0, 60, 1],
-        [0, 'midiNoteOn', 0, 61, 1],
-      ],
+      events: new Float64Array([
+        0, BATCH_OPS.length * 4, 0, 0, 0,
+        0, BATCH_OPS.indexOf('midiAllSoundsOff') * 4, 0, 0, 0,
+        0, on + 0.5, 0, 60, 1,
+        0, -1, 0, 60, 1,
+        Number.NaN, on, 0, 60, 1,
+        0, on, 0, 61, 1,
+        0, on, 0, 63, // a call cut short
+      ]),
     });
     w.renderUntil(0.01);
     assert.deepEqual(
@@ -321,7 +390,7 @@ test("the worklet's blocks are the library's own, before and after the wasm heap
     run.ours.forEach((block, i) => assert.deepEqual(block, run.plain[i], `${what}: block ${i}`));
   };
 
-  await ask(procs.ours, 'callFunction', BATCH_FUNCTION, { events: [[0, 'midiNoteOn', 0, 71, 100]] });
+  await ask(procs.ours, 'callFunction', BATCH_FUNCTION, batchOf([[0, 'midiNoteOn', 0, 71, 100]]));
   await ask(procs.plain, 'midiNoteOn', 0, 71, 100);
   const first = blocks(20);
   same(first, 'before a growth');
@@ -377,7 +446,7 @@ test('a stop clears what the worklet holds before it silences the synthesizer', 
     await flush();
     const [first, ...rest] = s.calls();
     assert.equal(first.method, 'callFunction');
-    assert.deepEqual(first.args[1], { clear: true, events: [] }, 'the unsent note is dropped too');
+    assert.deepEqual(first.args[1], { clear: true, events: new Float64Array(0) }, 'the unsent note is dropped too');
     assert.deepEqual(rest.map((m) => m.method).slice(-2), ['midiAllNotesOff', 'midiAllSoundsOff']);
     assert.ok(rest.every((m) => m.method !== 'callFunction'));
   }));
@@ -439,18 +508,25 @@ test('views of one batch: each call stamped with its own view’s clock as it re
   );
   assert.equal(tasks.length, 1, 'one send for the task');
   tasks[0]();
-  assert.deepEqual(posted, [
+  // The next task's calls, more than the outbox first held: the batch already posted stays as it was.
+  for (let i = 0; i < 100; i += 1) a.midiControl(0, 11, i);
+  tasks[1]();
+  assert.equal(posted[1][1].events.length, 500);
+  assert.deepEqual(readBatch(posted[1][1].events)[99], [0.1, 'midiControl', 0, 11, 99]);
+  assert.deepEqual(
+    posted.slice(0, 1).map(([name, { clear, events }]) => [name, clear, readBatch(events)]),
     [
-      BATCH_FUNCTION,
-      {
-        clear: false,
-        events: [
+      [
+        BATCH_FUNCTION,
+        false,
+        [
           [0.1, 'midiNoteOff', 0, 60],
           [0.3, 'midiControl', 1, 7, 90],
           [0.3, 'midiPitchBend', 1, 8192],
           [0.5, 'midiNoteOn', 0, 60, 100],
         ],
-      },
+      ],
     ],
-  ]);
+  );
+  assert.notEqual(posted[0][1].events.buffer, posted[1][1].events.buffer, 'two batches share no buffer');
 });
