@@ -42,6 +42,14 @@ const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
 const errors = [];
 page.on('pageerror', (e) => errors.push(e.message));
 await page.addInitScript({ path: join(here, 'made_counts.js') });
+// Frames the page is given, counted by a loop of the bench's own (a busy machine gives fewer): the figures under
+// UNDER are also given per frame.
+await page.addInitScript({
+  content: `window.__tvFrames = 0;
+const tvFrame = window.requestAnimationFrame.bind(window);
+const tvCount = () => { window.__tvFrames += 1; tvFrame(tvCount); };
+tvFrame(tvCount);`,
+});
 await page.addInitScript({
   content: `const MIDI_B64 = ${JSON.stringify(readFileSync(midi).toString('base64'))};
 const MIDI_NAME = ${JSON.stringify(basename(midi))};\n${readFileSync(join(here, 'import_piece.js'), 'utf8')}`,
@@ -166,8 +174,13 @@ console.log(
 );
 const snaps = [];
 const sampling = process.env.ALLOC === '1';
+let framesSampled = 0;
 for (let n = 1; n <= cycles; n += 1) {
+  const framesBefore = await page.evaluate(() => window.__tvFrames);
   const madeNow = await cycle(n);
+  const frames = (await page.evaluate(() => window.__tvFrames)) - framesBefore;
+  if (n > 1) framesSampled += frames;
+  console.log(`cycle ${n}: ${frames} frames`);
   console.log(`cycle ${n}: made ${JSON.stringify(madeNow)}`);
   if (snapAt.has(n)) snaps.push(await measure(n));
   if (sampling && n === 1) {
@@ -235,7 +248,10 @@ if (sampling && cycles > 1) {
   const topBuiltin = [...byCaller].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.TOP ?? 25));
   for (const [site, bytes] of topBuiltin) console.log(`  ${(bytes / per / 1024).toFixed(0)} KB\t${site}`);
   for (const [root, bytes] of underTotal) {
-    console.log(`while ${root} runs, per cycle: ${(bytes / per / 1024).toFixed(0)} KB, by function:`);
+    console.log(
+      `while ${root} runs, per cycle: ${(bytes / per / 1024).toFixed(0)} KB (${framesSampled / per} frames a cycle,` +
+        ` ${(bytes / Math.max(1, framesSampled)).toFixed(0)} bytes a frame), by function:`,
+    );
     const rows = [...underBy].filter(([site]) => site.startsWith(`${root}: `));
     for (const [site, b] of rows.sort((a, b2) => b2[1] - a[1]).slice(0, Number(process.env.TOP ?? 25))) {
       console.log(`  ${(b / per / 1024).toFixed(1)} KB\t${site.slice(root.length + 2)}`);

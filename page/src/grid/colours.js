@@ -57,14 +57,15 @@ export function invertBrightnessContrastHue180({ r, g, b }) {
 
 const letterCache = new WeakMap();
 
+const style = (el) => el?.getAttribute('style') ?? '';
+const cls = (el) => el?.getAttribute('class') ?? '';
+
 /**
  * A cache of what the letter colours hang on: the inline styles and classes of the body and the root (the colour
  * menu, the theme). Compared part by part, never joined into a key: a strip draw and every frame's cue ask.
  */
 function styleCache(win, caches) {
   const { body, documentElement: root } = win.document;
-  const style = (el) => el?.getAttribute('style') ?? '';
-  const cls = (el) => el?.getAttribute('class') ?? '';
   const cache = caches.get(win);
   if (
     cache?.root === root &&
