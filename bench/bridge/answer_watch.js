@@ -14,8 +14,23 @@ window.tvAnswerWatch = (() => {
   let came = 0;
   // At the window itself, listeners for the capture phase run before the bridge's own listener, the others after it.
   window.addEventListener('__tv_host_answer', () => (came = performance.now()), { capture: true });
+  // A long answer handed in parts (a part "<id>[...", the rest "<id>]..."): one answer, when its rest came, of all its
+  // characters, with the handling of its rest; its parts as [count, longest handling, their handling together].
+  const parts = new Map();
   window.addEventListener('__tv_host_answer', (event) => {
-    watch.answers.push([came, String(event.detail).length, performance.now() - came]);
+    const detail = String(event.detail);
+    const [, id, kind] = /^(\d*)(.?)/.exec(detail.slice(0, 24));
+    const ms = performance.now() - came;
+    const part = parts.get(id) ?? { chars: 0, count: 0, longestMs: 0, sumMs: 0 };
+    parts.delete(id);
+    if (kind === '[') {
+      const longestMs = Math.max(part.longestMs, ms);
+      parts.set(id, { chars: part.chars + detail.length, count: part.count + 1, longestMs, sumMs: part.sumMs + ms });
+    } else if (kind === ']') {
+      watch.answers.push([came, part.chars + detail.length, ms, [part.count, part.longestMs, part.sumMs]]);
+    } else {
+      watch.answers.push([came, detail.length, ms]);
+    }
   });
   const internals = window.__HOST_INTERNALS__;
   const emit = internals.emitEvent;

@@ -3,7 +3,7 @@
 // One answer: the analysis of window.tvBenchFolder, its length, how long the bridge's handling of it held the page's
 // thread, JSON.parse of the same text alone, and the same characters answered as one text (a file read back, with
 // the reading of a tiny file taken off) to show the delivery without the parse.
-// One long analysis: window.tvBenchLongFolder analysed once while round trips of a small command run all along; the
+// One long analysis: window.tvBenchLongFolder analysed once, from the style-learning window (or at Home), while round trips of a small command run all along; the
 // figures of their groups, of those the answer's delivery overlaps (from its fetch to its handling) and of those
 // away from it and from Home's picture changes, the answers (besides the calls' own) and events meanwhile, and the
 // delivery of the long answer: its ranges, its handling and the holds of the page's thread meanwhile (holds.js).
@@ -20,6 +20,13 @@ window.addEventListener('load', () =>
     const { invoke } = window.__HOST__.core;
     const watch = window.tvAnswerWatch;
     const out = { rest: await window.tvWaitForRest() };
+    // A user starts a long analysis from the style-learning window, opened here well before it (its first layout holds
+    // the page); with window.tvBenchAt 'home' it runs at Home.
+    out.at = window.tvBenchAt;
+    if (window.tvBenchAt !== 'home') {
+      while (typeof window.tvOpenStyleLearning !== 'function') await new Promise((r) => setTimeout(r, 50));
+      window.tvOpenStyleLearning();
+    }
     const analyse = (folderPath) => invoke('tv_analyze_midi_folder', { folderPath });
 
     await analyse(window.tvBenchFolder);
@@ -69,7 +76,7 @@ window.addEventListener('load', () =>
     const quiet = groups.filter((g, i) => !near[i] && !answering[i]).map((g) => g[1]);
     let delivery = null;
     if (longest) {
-      const [came, chars, handlingMs] = longest;
+      const [came, chars, handlingMs, [parts, longestPartMs, partsMs] = [0, 0, 0]] = longest;
       const ranges = window.tvAnswerFetches(watch, came);
       const start = ranges[0]?.[0] ?? came;
       delivery = {
@@ -78,6 +85,9 @@ window.addEventListener('load', () =>
         fetchMs: ranges.length ? ranges.at(-1)[1] - start : 0,
         joinedMs: ranges.length ? came - ranges.at(-1)[1] : 0,
         handlingMs,
+        parts,
+        longestPartMs,
+        partsMs,
         spanMs: came + handlingMs - start,
         holds: window.tvHoldsWithin(holds, start, came + handlingMs),
         holdsBeforeHanded: window.tvHoldsWithin(holds, start, came, { ended: true }),

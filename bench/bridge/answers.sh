@@ -3,6 +3,7 @@
 # (answers.js), against the bare WebKitGTK round trip of the same run (bare_roundtrip.c). The long analysis reads a
 # temporary folder of FILES MIDI files: copies of FOLDER's files (by default those of openttd-openmsx). It also prints
 # how the long answer was delivered and the holds of the page's thread meanwhile (holds.js).
+# The long analysis starts from the style-learning window, as a user's does; TV_BENCH_AT=home runs it at Home.
 # Usage: bench/bridge/answers.sh BUILD_DIR [FILES] [FOLDER]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +26,7 @@ json() { /usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "
   printf 'window.tvBenchFolder = %s;\n' "$(json "$folder")"
   printf 'window.tvBenchLongFolder = %s;\n' "$(json "$long")"
   printf 'window.tvBenchTmp = %s;\n' "$(json "$TV_TMP")"
+  printf 'window.tvBenchAt = %s;\n' "$(json "${TV_BENCH_AT:-learning}")"
   cat "$here/timing.js" "$here/rest.js" "$here/answer_watch.js" "$here/pictures.js" "$here/holds.js" "$here/answers.js"
 } >"$TV_TMP/answers.js"
 {
@@ -50,7 +52,8 @@ print(f"  one analysis answer: {one['chars'] / 1000:.0f} K characters; the bridg
       f" {one['handlingMs']:.2f} ms, JSON.parse of the text alone {one['parseMs']:.2f} ms; the same characters as a"
       f" text answer {one['textAnswerMs']:.2f} ms more than a tiny one ({one['tinyAnswerMs'] * 1000:.0f} us)")
 a = long["analysis"]
-print(f"  one long analysis of {files} files: {a.get('files')} analysed in {a.get('ms', 0) / 1000:.1f} s"
+where = "at Home" if p.get("at") == "home" else "from the style-learning window"
+print(f"  one long analysis of {files} files {where}: {a.get('files')} analysed in {a.get('ms', 0) / 1000:.1f} s"
       + (f" (error {a['error']})" if "error" in a else ""))
 print(f"    {long['calls']} calls answered meanwhile and {long['otherAnswers']} other answer(s), the largest"
       f" {long['largestAnswerChars'] / 1e6:.1f} M characters, handled in {long['longestHandlingMs']:.0f} ms, delivered"
@@ -58,8 +61,10 @@ print(f"    {long['calls']} calls answered meanwhile and {long['otherAnswers']} 
       f" ({long['eventChars']} characters{': ' + ', '.join(long['eventNames']) if long['eventNames'] else ''})")
 d, h = long["delivery"], long["holds"]
 if d:
+    parts = (f", its {d['parts']} parts parsed in {d['partsMs']:.0f} ms together, the longest {d['longestPartMs']:.0f} ms"
+             if d.get("parts") else "")
     print(f"    the long answer: {d['ranges']} fetch(es) over {d['fetchMs']:.0f} ms, handed {d['joinedMs']:.0f} ms after the"
-          f" last, handled in {d['handlingMs']:.0f} ms; from the first fetch to handled {d['spanMs']:.0f} ms, the page's"
+          f" last{parts}, (its rest) handled in {d['handlingMs']:.0f} ms; from the first fetch to handled {d['spanMs']:.0f} ms, the page's"
           f" thread held {d['holds']['count']} times over 8 ms, longest {d['holds']['longestMs']:.0f} ms, together"
           f" {d['holds']['sumMs']:.0f} ms; those over before it was handed: longest {d['holdsBeforeHanded']['longestMs']:.0f} ms,"
           f" together {d['holdsBeforeHanded']['sumMs']:.0f} ms")

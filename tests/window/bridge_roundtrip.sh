@@ -2,7 +2,8 @@
 # The page reaches the host: command round trips, typed-argument and not-found rejections, events from the page and
 # from the backend (an event before the answer of the call that raised it), calls in flight at once (each answer and
 # error text to its own caller, unchanged and in order), two long answers among short ones of their queue (fetched
-# in ranges from the loopback listener, whole, in order and not passed by them), calls queued before the bridge is
+# in ranges from the loopback listener, whole, in order and not passed by them), two long answers of a long array
+# each parsed in parts, equal to what was written and in order, calls queued before the bridge is
 # ready, permission refusals, the dialog page script, and no host at all for a page of another origin.
 source "$(dirname "$0")/support/lib.sh"
 
@@ -37,6 +38,7 @@ tv_expect_result backend-event '{"value":42,"heardBeforeAnswer":true,"get":42,"m
   "protoX":1}'
 tv_expect_result in-flight '{"wrong":[],"answered":200,"mainInOrder":true,"filesInOrder":true}'
 tv_expect_result long-answer '{"whole":true,"first":["long","longer"],"inOrder":true,"fetched":[2,4]}'
+tv_expect_result long-parts '{"values":true,"entries":true,"order":"values entries 0 1 2 3 4","inParts":true}'
 tv_expect_result queued '{"before":0,"order":["first","second","third"]}'
 tv_expect_result alert '"undefined"'
 tv_expect_result confirm '{"isPromise":true,"outcome":"Command plugin:dialog|confirm not allowed by ACL"}'

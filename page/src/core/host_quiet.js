@@ -6,7 +6,7 @@
 // host (a folder's analysis), which the steps do not wait for: a hold delays its answer by a small part of its wait.
 //
 // The bridge announces each call and each answer on the window (the host's own message and answer events): a call
-// carries its two callback ids, an answer starts with the id it runs.
+// carries its two callback ids, an answer (or each part of a long one) starts with the id it runs.
 import { markStep } from './step_marks.js';
 
 export const HOST_MESSAGE_EVENT = '__tv_host_message';
@@ -28,8 +28,7 @@ function watch(win, now) {
   });
   win.addEventListener(HOST_ANSWER_EVENT, (event) => {
     state.lastAt = now();
-    const answer = String(event.detail ?? '');
-    const id = answer.slice(0, answer.indexOf(','));
+    const id = /^\d+/.exec(String(event.detail ?? '').slice(0, 24))?.[0];
     const call = state.waiting.get(id);
     state.waiting.delete(id);
     if (call) state.waiting.delete(call.other);

@@ -53,11 +53,14 @@ function relayWindow(url, text) {
   const win = new EventTarget();
   const sent = [];
   const warnings = [];
+  let said;
+  const fetched = new Promise((resolve) => (said = resolve));
   win.webkit = {
     messageHandlers: {
       tvhost: {
         postMessage: async (message) => {
           sent.push(message.startsWith('{') ? 'call' : message);
+          if (message === '-1') said();
           if (message === '+1') return `=${text}`;
           return message === '-1' ? '' : `@1:${url}`;
         },
@@ -69,7 +72,7 @@ function relayWindow(url, text) {
   vm.runInNewContext(RELAY, context);
   const handed = new Promise((resolve) => win.addEventListener('__tv_host_answer', (e) => resolve(e.detail)));
   win.dispatchEvent(new CustomEvent('__tv_host_message', { detail: '{"cmd":"tv_analyze_midi_folder"}' }));
-  return { handed, sent, warnings };
+  return { handed, fetched, sent, warnings };
 }
 
 test('a shelved answer reaches the page whole, read in ranges of a megabyte', async () => {
@@ -84,6 +87,7 @@ test('a shelved answer reaches the page whole, read in ranges of a megabyte', as
     const served = await listener(text);
     const relay = relayWindow(served.url, text);
     const handed = await relay.handed;
+    await relay.fetched;
     served.close();
     assert.ok(handed === text, `${name}: the page was handed other text`);
     assert.deepEqual(served.asked, ranges, name);
@@ -134,5 +138,131 @@ test('a range that fails is reported once and the answer comes in pieces instead
     assert.deepEqual(relay.sent, ['call', '+1'], `${name}: the pieces are asked for, the fetch never said done`);
     assert.equal(relay.warnings.length, 1, name);
     assert.match(relay.warnings[0], why, name);
+  }
+});
+
+const INTERNALS = readFileSync(new URL('../../../src/context/host_scripts/internals.js', import.meta.url), 'utf8');
+const PART = 256 * 1024;
+
+// The relay (the host's script world) and the page's bridge (the page's world), each in a context of its own around
+// one window, as in the web view; the call's answer, "<callback id>,<json>", is shelved at a loopback listener. Resolves
+// with the value the caller got, the page world's own JSON.parse of the json, each answer event's kind ('[' a part,
+// ']' the rest, ',' whole) with whether the bridge took it, and the relay's messages and warnings. The events
+// `lose(detail)` picks do not reach the bridge.
+async function callThroughWorlds(json, { lose = () => false } = {}) {
+  const win = Object.assign(new EventTarget(), { crypto });
+  const location = { protocol: 'tovalune:', host: 'localhost' };
+  const page = vm.createContext({ window: win, location, console });
+  // Answer events the page's bridge does not see: `lose(detail)` says which.
+  win.addEventListener('__tv_host_answer', (event) => lose(event.detail) && event.stopImmediatePropagation());
+  vm.runInContext(INTERNALS, page);
+  let got;
+  const answered = new Promise((resolve) => (got = resolve));
+  const id = win.__HOST_INTERNALS__.transformCallback(got, true);
+  const served = await listener(`${id},${json}`);
+  const sent = [];
+  const warnings = [];
+  win.webkit = {
+    messageHandlers: {
+      tvhost: {
+        postMessage: async (message) => {
+          sent.push(message.startsWith('{') ? 'call' : message);
+          return message === '-1' ? '' : `@1:${served.url}`;
+        },
+      },
+    },
+  };
+  const host = { window: win, location, fetch, setTimeout, TextDecoder, Response, CustomEvent };
+  vm.runInNewContext(RELAY, { ...host, console: { warn: (line) => warnings.push(line) } });
+  const seen = [];
+  win.addEventListener('__tv_host_answer', (event) => {
+    seen.push(`${/^\d+(.)/.exec(event.detail)[1]}${event.defaultPrevented ? ' taken' : ''}`);
+  });
+  win.dispatchEvent(new CustomEvent('__tv_host_message', { detail: '{"cmd":"tv_analyze_midi_folder"}' }));
+  const value = await answered;
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  served.close();
+  return { value, expected: vm.runInContext('JSON', page).parse(json), seen, sent, warnings };
+}
+
+// A file report as the analysis answers it, its path made of `name`; padded so that `count` of them fill `chars`.
+const report = (i, name, pad) => ({
+  rel_path: `${name}/${i}.mid`,
+  ok: i % 3 !== 0,
+  parse_error: i % 3 === 0 ? `bad "chunk" \\ at ${i}` : null,
+  candidates: [{ track_index: i, score: i / 7, confidence: -0.5, note_count: 12 }],
+  stats: { onset_hist16: Array.from({ length: 16 }, (_, k) => k * i), pad: 'p'.repeat(pad) },
+});
+const answerWith = (files, extra = {}) =>
+  JSON.stringify({ folder_path: '/m', analyzed_files: files.length, files, profile: { v: 1, ...extra } });
+const reports = (count, chars, name) => {
+  const bare = JSON.stringify(Array.from({ length: count }, (_, i) => report(i, name, 0))).length;
+  const pad = Math.max(0, Math.floor((chars - bare) / count));
+  return Array.from({ length: count }, (_, i) => report(i, name, pad));
+};
+
+test('a long answer is parsed in parts into the value a parse of its whole text gives', async () => {
+  const tricky = 'caf\u00e9 "},{" [x] \\ \ud83c\udfb7 \u2028 \u0000';
+  const cases = [
+    ['an array just under one part', answerWith(reports(400, PART - 200, 'a')), { parts: 1 }],
+    ['an array just over one part', answerWith(reports(400, PART + 5000, 'a')), { parts: 2 }],
+    ['names with escapes, quotes and other characters', answerWith(reports(300, 5 * PART, tricky)), { parts: 5 }],
+    ['one element over a part', answerWith([...reports(1, 2 * PART, 'big'), ...reports(3, 300, 's')]), { parts: 2 }],
+    ['the whole value an array', JSON.stringify(reports(200, 3 * PART, tricky)), { parts: 3 }],
+    ['an empty array', answerWith([], { text: 'x'.repeat(2 * PART) }), { parts: 0 }],
+    ['no array, one long text', JSON.stringify('\u266a'.repeat(3 * PART)), { parts: 0 }],
+    ['the long array below the root', JSON.stringify({ a: { files: reports(100, 2 * PART, 'd') } }), { parts: 0 }],
+    ['its key twice, the last one kept', `{"files":${JSON.stringify(reports(99, 2 * PART, 'k'))},"files":[]}`, {}],
+  ];
+  for (const [name, json, { parts }] of cases) {
+    const { value, expected, seen, sent, warnings } = await callThroughWorlds(json);
+    assert.deepStrictEqual(value, expected, name);
+    assert.equal(JSON.stringify(value), JSON.stringify(expected), `${name}: members in the same order`);
+    const inParts = parts > 1 ? [...Array(parts).fill('[ taken'), '] taken'] : [','];
+    assert.deepEqual(seen, inParts, name);
+    assert.deepEqual(sent, ['call', '-1'], `${name}: the host hears the answer was fetched after its parts`);
+    assert.deepEqual(warnings, [], name);
+  }
+});
+
+test('parts the bridge does not take send the answer whole, with one warning', async () => {
+  const json = answerWith(reports(300, 3 * PART, 'w'));
+  const cases = [
+    ['a part lost', (detail) => /^\d+\[\{"rel_path":"w\/1\d\d\./.test(detail), ['[ taken', ','], /part 2 was not/],
+    ['the rest lost', (detail) => /^\d+\]/.test(detail), ['[ taken', '[ taken', '[ taken', ','], /did not add up/],
+  ];
+  for (const [name, lose, seen, why] of cases) {
+    const got = await callThroughWorlds(json, { lose });
+    assert.deepStrictEqual(got.value, got.expected, name);
+    assert.deepEqual(got.seen, seen, name);
+    assert.equal(got.warnings.length, 1, name);
+    assert.match(got.warnings[0], why, name);
+  }
+});
+
+test("the page's bridge takes no part that does not fit and runs no callback for it", () => {
+  const win = Object.assign(new EventTarget(), { crypto });
+  vm.runInNewContext(INTERNALS, { window: win, location: { protocol: 'tovalune:', host: 'localhost' }, console });
+  const got = [];
+  const send = (detail) => win.dispatchEvent(new CustomEvent('__tv_host_answer', { detail, cancelable: true }));
+  // Each case: the parts taken, then the messages not taken.
+  const cases = [
+    ['a part cut inside an element', ['[{"x":0}'], ['[{"a":1},{"b"', '][1,"files"]\n{"files":[]}']],
+    ['a count that does not match', ['[{"a":1},{"b":2}', '[{"c":3}'], ['][4,"files"]\n{"files":[]}']],
+    ['a key with no empty array', ['[{"a":1}'], ['][1,"profile"]\n{"files":[],"profile":{}}']],
+    ['a rest with no parts before it', [], ['][0,"files"]\n{"files":[]}']],
+    ['a rest that does not parse', ['[1,2'], ['][2,"files"]\n{"files":[]']],
+  ];
+  for (const [name, taken, refused] of cases) {
+    const id = win.__HOST_INTERNALS__.transformCallback((value) => got.push(value), true);
+    for (const part of taken) assert.equal(send(`${id}${part}`), false, `${name}: ${part} taken`);
+    for (const message of refused) assert.equal(send(`${id}${message}`), true, `${name}: ${message} not taken`);
+    assert.deepEqual(got, [], `${name}: no callback ran`);
+    send(`${id},{"files":[{"whole":true}]}`);
+    assert.equal(
+      JSON.stringify(got.splice(0)),
+      '[{"files":[{"whole":true}]}]',
+      `${name}: the whole answer runs it once`,
+    );
   }
 });

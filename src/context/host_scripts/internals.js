@@ -85,12 +85,52 @@
     }
   }
 
-  // The host's answers, "<callback id>,<JSON value>", as the relay hands them over.
+  // The host's answers as the relay hands them over: "<callback id>,<JSON value>", or a long one in parts, each parsed
+  // as it comes: "<callback id>[<elements>" (some elements of its longest array, in order), then
+  // "<callback id>]<[count, key]>\n<the rest>", the rest of the value with that array empty, under `key` (null: the
+  // array is the value). A part taken is marked (preventDefault); the relay sends the answer whole instead of one not
+  // taken. The value is the one a JSON.parse of the whole text gives: the elements go into the rest's own empty array,
+  // so the members keep their order.
+  const parts = new Map(); // callback id -> the elements parsed so far
+  const takeRest = (elements, rest) => {
+    const newline = rest.indexOf('\n');
+    const [count, key] = JSON.parse(rest.slice(0, newline));
+    const value = JSON.parse(rest.slice(newline + 1));
+    const array = key === null ? value : value?.[key];
+    if (!Array.isArray(array) || array.length !== 0 || elements?.length !== count) return undefined;
+    for (const element of elements) array.push(element);
+    return { value };
+  };
   window.addEventListener('__tv_host_answer', (event) => {
     const answer = event.detail;
     if (typeof answer !== 'string') return;
-    const comma = answer.indexOf(',');
-    runCallback(Number(answer.slice(0, comma)), JSON.parse(answer.slice(comma + 1)));
+    const at = /^\d+/.exec(answer.slice(0, 24))?.[0].length ?? 0;
+    const id = answer.slice(0, at);
+    const elements = parts.get(id);
+    parts.delete(id);
+    if (answer[at] === '[') {
+      const more = elements ?? [];
+      try {
+        for (const element of JSON.parse(`[${answer.slice(at + 1)}]`)) more.push(element);
+      } catch {
+        return;
+      }
+      parts.set(id, more);
+      event.preventDefault();
+    } else if (answer[at] === ']') {
+      let whole;
+      try {
+        whole = takeRest(elements, answer.slice(at + 1));
+      } catch {
+        return;
+      }
+      if (!whole) return;
+      event.preventDefault();
+      runCallback(Number(id), whole.value);
+    } else {
+      const comma = answer.indexOf(',');
+      runCallback(Number(answer.slice(0, comma)), JSON.parse(answer.slice(comma + 1)));
+    }
   });
 
   const internals = {

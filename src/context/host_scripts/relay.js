@@ -7,13 +7,20 @@
 // The web view hands a body to the page's thread whoever reads it, and makes a whole one text in one stretch (a 10 MB
 // answer held the page 250-400 ms before its parse): a long answer is read in byte ranges of RANGE_BYTES, the next
 // one asked only after the page's thread has had a turn, so that other answers, input and frames go on between them.
+// A long answer reaches the page's bridge in parts it parses one at a time, with a turn of the page's thread between
+// them (its one JSON.parse held the page 125-290 ms): "<callback id>[<elements>", some elements of the answer's longest
+// array, then "<callback id>]<[count, key]>\n<the rest>", the rest with that array left empty, under `key` of the
+// root object (null when the array is the whole answer). The bridge marks each part it took (preventDefault); a part
+// it did not take, or a count that does not add up, sends the answer whole instead, with a warning.
 (() => {
   if (location.protocol !== 'tovalune:' || location.host !== 'localhost') return;
   const channel = window.webkit?.messageHandlers?.tvhost;
   if (!channel) return;
   const lost = (error) => console.warn(`[host] a call was not answered: ${error}`);
-  const hand = (whole) => window.dispatchEvent(new CustomEvent('__tv_host_answer', { detail: whole }));
+  const ANSWER_EVENT = '__tv_host_answer';
+  const hand = (whole) => window.dispatchEvent(new CustomEvent(ANSWER_EVENT, { detail: whole }));
   const RANGE_BYTES = 1024 * 1024;
+  const PART_CHARS = 256 * 1024;
   // A task's turn: whatever waits for the page's thread runs before the caller goes on.
   const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
   // Where the characters of `bytes` (UTF-8) read up to `at` end: `at`, or the start of a character cut off there.
@@ -23,10 +30,97 @@
     const length = bytes[lead] >= 0xf0 ? 4 : bytes[lead] >= 0xe0 ? 3 : bytes[lead] >= 0xc0 ? 2 : 1;
     return lead + length > at ? lead : at;
   };
+  // Follows a JSON text given piece by piece, outside its strings, for its longest array that is the whole value or a
+  // member of the root object, and the commas between that array's elements where a part can end, about PART_CHARS
+  // apart. `found(text)`, once all of `text` went through: the array's bounds, its element count, its key (JSON text;
+  // 'null' for the whole value) and the cuts; null when there is no such array with a cut, when another member has its
+  // key (the parse keeps the last one) or when the text does not close.
+  const arrayFinder = () => {
+    let at = 0;
+    let depth = 0;
+    let inString = false;
+    let escaped = false;
+    let root = 0; // the first bracket of the text: '{' or '['
+    let keyNext = false; // a string at depth 1 now is a member's key
+    const keys = []; // where the keys of the root object's members start and end
+    let array = null;
+    let longest = null;
+    const feed = (piece) => {
+      for (let i = 0; i < piece.length; i += 1) {
+        const c = piece.charCodeAt(i);
+        if (inString) {
+          if (escaped) escaped = false;
+          else if (c === 0x5c) escaped = true;
+          else if (c === 0x22) {
+            inString = false;
+            if (keyNext) keys.at(-1)[1] = at + i + 1;
+            keyNext = false;
+          }
+        } else if (c === 0x22) {
+          inString = true;
+          if (keyNext) keys.push([at + i, -1]);
+        } else if (c === 0x5b || c === 0x7b) {
+          if (depth === 0) root ||= c;
+          if (c === 0x5b && !array && (depth === 0 || (depth === 1 && root === 0x7b))) {
+            array = { depth, key: depth === 1 ? keys.length - 1 : -1, from: at + i, to: -1, commas: 0, cuts: [] };
+            array.last = at + i;
+          }
+          depth += 1;
+          keyNext = depth === 1 && c === 0x7b;
+        } else if (c === 0x5d || c === 0x7d) {
+          depth -= 1;
+          if (array?.depth === depth) {
+            array.to = at + i + 1;
+            if (array.cuts.length > 0 && array.to - array.from > (longest?.to ?? 0) - (longest?.from ?? 0)) {
+              longest = array;
+            }
+            array = null;
+          }
+        } else if (c === 0x2c) {
+          keyNext = depth === 1 && root === 0x7b;
+          if (array && depth === array.depth + 1) {
+            array.commas += 1;
+            if (at + i - array.last >= PART_CHARS) array.cuts.push((array.last = at + i));
+          }
+        }
+      }
+      at += piece.length;
+    };
+    const found = (text) => {
+      if (!longest || depth !== 0 || inString || at !== text.length) return null;
+      const { from, to, commas, cuts } = longest;
+      if (longest.key < 0) return { from, to, count: commas + 1, key: 'null', cuts };
+      const keyOf = ([start, end]) => JSON.parse(text.slice(start, end));
+      const key = keyOf(keys[longest.key]);
+      if (keys.some((other, k) => k !== longest.key && keyOf(other) === key)) return null;
+      return { from, to, count: commas + 1, key: JSON.stringify(key), cuts };
+    };
+    return { feed, found };
+  };
+  // Hands `text`, a long answer, to the page's bridge: in parts when `found` (arrayFinder) has its longest array.
+  const handInParts = async (text, found) => {
+    const id = text.slice(0, text.indexOf(','));
+    const taken = (detail) => !window.dispatchEvent(new CustomEvent(ANSWER_EVENT, { detail, cancelable: true }));
+    const ends = found ? [found.from + 1, ...found.cuts.flatMap((cut) => [cut, cut + 1]), found.to - 1] : [];
+    for (let k = 0; k < ends.length; k += 2) {
+      if (k > 0) await turn();
+      if (!taken(`${id}[${text.slice(ends[k], ends[k + 1])}`)) {
+        console.warn(`[host] the answer to call ${id} is parsed whole: its part ${k / 2 + 1} was not taken`);
+        return hand(text);
+      }
+    }
+    if (found) {
+      await turn();
+      const rest = `${text.slice(id.length + 1, found.from)}[]${text.slice(found.to)}`;
+      if (taken(`${id}][${found.count},${found.key}]\n${rest}`)) return undefined;
+      console.warn(`[host] the answer to call ${id} is parsed whole: its parts did not add up`);
+    }
+    return hand(text);
+  };
   // The whole text at `url`, read range by range into one buffer; each range's whole characters are decoded as it
   // comes, by the web view's own body decoder: the page's JSON.parse of a 10 MB answer joined from a TextDecoder's
   // pieces took about twice as long.
-  const fetchRanges = async (url) => {
+  const fetchRanges = async (url, finder) => {
     let joined = null;
     let text = '';
     for (let at = 0, decoded = 0, total = null; total === null || at < total; ) {
@@ -45,15 +139,17 @@
       joined.set(new Uint8Array(bytes), at);
       at += bytes.byteLength;
       const to = at < total ? wholeCharactersTo(joined, at) : total;
-      text += await new Response(joined.subarray(decoded, to)).text();
+      const piece = await new Response(joined.subarray(decoded, to)).text();
+      finder.feed(piece);
+      text += piece;
       decoded = to;
     }
     return text;
   };
-  const fetchWhole = (token, url) =>
-    fetchRanges(url).then(
-      (whole) => {
-        hand(whole);
+  const fetchWhole = (token, url, finder = arrayFinder()) =>
+    fetchRanges(url, finder).then(
+      async (whole) => {
+        await handInParts(whole, finder.found(whole));
         channel.postMessage(`-${token}`).catch(lost);
       },
       (error) => {
@@ -61,19 +157,26 @@
         channel.postMessage(`+${token}`).then((next) => deliver(next), lost);
       },
     );
-  const deliver = (answer, head = '') => {
+  const deliver = (answer, head = '', finder = arrayFinder()) => {
     if (typeof answer !== 'string') return;
     if (answer.startsWith('@')) {
       const colon = answer.indexOf(':');
       fetchWhole(answer.slice(1, colon), answer.slice(colon + 1));
     } else if (answer.startsWith('+')) {
       const colon = answer.indexOf(':');
-      const more = head + answer.slice(colon + 1);
-      channel.postMessage(answer.slice(0, colon)).then((next) => deliver(next, more), lost);
+      const piece = answer.slice(colon + 1);
+      finder.feed(piece);
+      const more = head + piece;
+      channel.postMessage(answer.slice(0, colon)).then((next) => deliver(next, more, finder), lost);
     } else if (answer === '!') {
       lost('the rest of a long answer is gone');
+    } else if (answer.startsWith('=')) {
+      const piece = answer.slice(1);
+      finder.feed(piece);
+      const whole = head + piece;
+      handInParts(whole, finder.found(whole)).catch(lost);
     } else {
-      hand(answer.startsWith('=') ? head + answer.slice(1) : answer);
+      hand(answer);
     }
   };
   window.addEventListener('__tv_host_message', (event) => {

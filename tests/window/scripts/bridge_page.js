@@ -160,6 +160,32 @@
     };
   });
 
+  // Two long answers whose value is a long array (a store's values and entries: 40 entries of some 20 K characters
+  // with quotes, brackets, escapes and characters beyond ASCII in their texts), each handed to the page's bridge in
+  // parts, among short calls of their own queue: both equal the values written, in order, none passed by a short one.
+  await tvStep('long-parts', async () => {
+    const store = await host.store.load('bridge-long-parts.json', { autoSave: false });
+    const key = (i) => `${String(i).padStart(3, '0')} "},{" \ud83c\udfb7`;
+    const value = (i) => Array.from({ length: 600 }, (_, k) => `${i}.${k} caf\u00e9 "},{" [x] \\ \u2028`);
+    await Promise.all(Array.from({ length: 40 }, (_, i) => store.set(key(i), value(i))));
+    const entries = Array.from({ length: 40 }, (_, i) => [key(i), value(i)]);
+    let parts = 0;
+    const count = (event) => (parts += /^\d+\[/.test(String(event.detail).slice(0, 24)) ? 1 : 0);
+    window.addEventListener('__tv_host_answer', count);
+    const order = [];
+    const settled = (name, call) => call.then((got) => (order.push(name), got));
+    const got = [settled('values', store.values()), settled('entries', store.entries())];
+    for (let i = 0; i < 5; i += 1) got.push(settled(i, store.length()));
+    const [values, pairs] = await Promise.all(got);
+    window.removeEventListener('__tv_host_answer', count);
+    return {
+      values: JSON.stringify(values) === JSON.stringify(entries.map(([, v]) => v)),
+      entries: JSON.stringify(pairs) === JSON.stringify(entries),
+      order: order.join(' '),
+      inParts: parts >= 4,
+    };
+  });
+
   await tvStep('queued', async () => {
     const internals = window.__HOST_INTERNALS__;
     const send = internals.ipc;
