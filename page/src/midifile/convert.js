@@ -127,11 +127,23 @@ function closeRun(run, minDur) {
 export const computeDurationTicksFromNotes = (notes) =>
   (notes ?? []).reduce((m, n) => Math.max(m, (Number(n.t) || 0) + (Number(n.dur) || 0)), 0);
 
+/** Whether the text is a whole number in digits, with a minus sign or not ("-12", "60"). Each note of a piece is
+ * read so at every Play: no pattern is run for it. */
+function isWholeNumberText(text) {
+  const from = text.startsWith('-') ? 1 : 0;
+  if (text.length === from) return false;
+  for (let i = from; i < text.length; i += 1) {
+    const c = text.charCodeAt(i);
+    if (c < 48 || c > 57) return false;
+  }
+  return true;
+}
+
 function itemNumber(item, nameToMidi, map) {
   const raw = item && typeof item === 'object' ? item.note : item;
   let n = null;
   if (num(raw)) n = Math.round(raw);
-  else if (typeof raw === 'string' && /^-?\d+$/.test(raw.trim())) n = Number(raw.trim());
+  else if (typeof raw === 'string' && isWholeNumberText(raw.trim())) n = Number(raw.trim());
   else if (typeof raw === 'string') n = nameToMidi(raw);
   if (!num(n)) return null;
   if (item && typeof item === 'object') {

@@ -37,15 +37,27 @@ export function createAgenda(clock) {
   };
 }
 
+// The clock, agenda and stamping view of a synthesizer record's hand-overs, made once per record and batch: each
+// hand-over runs its agenda to the end before it returns, so the next one finds them free.
+const handOverParts = new WeakMap();
+
 /**
  * A record that reads like `state` (its output chain, its settings) but whose clock stands at the step being run
- * and whose synthesizer is the batch's stamping view. `start` is the audio time of the hand-over.
+ * and whose synthesizer is the batch's stamping view. `start` is the audio time of the hand-over. Each note gets a
+ * record of its own; its clock, agenda and view are those of the state's earlier hand-overs with the same batch.
  */
 export function timedRecord(state, batch, start) {
-  const clock = { currentTime: start, state: 'running' };
-  const agenda = createAgenda(clock);
+  let parts = handOverParts.get(state);
+  if (parts?.batch !== batch) {
+    const clock = { currentTime: start, state: 'running' };
+    parts = { batch, clock, agenda: createAgenda(clock), view: batch.view(clock) };
+    handOverParts.set(state, parts);
+  }
+  parts.clock.currentTime = start;
   state._saxPbInitByCh ??= {};
   const rec = Object.create(state);
-  Object.assign(rec, { ctx: clock, synth: batch.view(clock), agenda });
+  rec.ctx = parts.clock;
+  rec.synth = parts.view;
+  rec.agenda = parts.agenda;
   return rec;
 }

@@ -4,12 +4,19 @@ import { clamp } from '../core/dom.js';
 const SEMITONES = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 };
 const NAME_PATTERN = /^([A-G])(#?)(-?\d+)$/;
 
+// Names already read: every note of a piece is read by its name at each Play, and a piece uses a few dozen names.
+const readNames = new Map();
+
 /** MIDI number of a note name (letter, optional "#", signed octave), or null; flats are not names. */
 export function noteNameToMidi(name) {
   if (typeof name !== 'string') return null;
+  const known = readNames.get(name);
+  if (known !== undefined) return known;
   const match = NAME_PATTERN.exec(name.trim().toUpperCase());
-  if (!match) return null;
-  return (Number(match[3]) + 1) * 12 + SEMITONES[match[1]] + (match[2] ? 1 : 0);
+  const midi = match ? (Number(match[3]) + 1) * 12 + SEMITONES[match[1]] + (match[2] ? 1 : 0) : null;
+  if (readNames.size >= 1024) readNames.clear();
+  readNames.set(name, midi);
+  return midi;
 }
 
 /** Frequency in Hz of a (possibly fractional) MIDI key, A4 = 69 = 440 Hz. */

@@ -10,7 +10,8 @@ import { sendBend, sendCC, synthCall } from './synth_calls.js';
 export function __sfApplySaxBodyProfile(synth, ch, kind, midiNote, vel, phase) {
   if (!synth) return;
   const profile = __sfMakeSaxBodyProfile(kind, midiNote, vel, phase);
-  for (const [cc, val] of bodyProfileControls(profile)) sendCC(synth, ch, cc, val);
+  const controls = bodyProfileControls(profile);
+  for (let i = 0; i < controls.length; i += 1) sendCC(synth, ch, controls[i][0], controls[i][1]);
 }
 
 export function __sfScheduleSaxBodyBloom(rec, ch, kind, midiNote, vel, atMs) {

@@ -65,6 +65,10 @@ test('sequence items back to timed notes', () => {
     [0, 216, 60],
     [254, 216, 61],
   ]);
+  assert.deepEqual(brief(conv([' 62 ', '-', '', '6a', '1e2', '+5', '0x3C', '-3'])), [
+    [0, 216, 62],
+    [254, 216, -3],
+  ]);
   assert.deepEqual(brief(conv([{ note: 'A#4', mappedMidi: 70, rawMidi: 58, startTicks: 10, durTicks: 20 }])), [
     [10, 20, 70],
   ]);

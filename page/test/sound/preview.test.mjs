@@ -23,7 +23,10 @@ test('note names', async (t) => {
     [null, null],
     ['C#-1', 1],
   ]) {
-    await t.test(String(name), () => assert.equal(noteNameToMidi(name), midi));
+    await t.test(String(name), () => {
+      assert.equal(noteNameToMidi(name), midi);
+      assert.equal(noteNameToMidi(name), midi, 'read again');
+    });
   }
 });
 
