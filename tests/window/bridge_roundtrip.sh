@@ -37,7 +37,7 @@ tv_expect_result page-event '{"keys":["event","id","payload"],"event":"tv-bridge
 tv_expect_result backend-event '{"value":42,"heardBeforeAnswer":true,"get":42,"missing":true,"protoKeys":["__proto__","y"],
   "protoX":1}'
 tv_expect_result in-flight '{"wrong":[],"answered":200,"mainInOrder":true,"filesInOrder":true}'
-tv_expect_result long-answer '{"whole":true,"first":["long","longer"],"inOrder":true,"fetched":[2,4]}'
+tv_expect_result long-answer '{"whole":true,"first":["long","longer"],"inOrder":true,"fetched":[5,14]}'
 tv_expect_result long-parts '{"values":true,"entries":true,"order":"values entries 0 1 2 3 4","inParts":true}'
 tv_expect_result queued '{"before":0,"order":["first","second","third"]}'
 tv_expect_result alert '"undefined"'

@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import vm from 'node:vm';
 
 const RELAY = readFileSync(new URL('../../../src/context/host_scripts/relay.js', import.meta.url), 'utf8');
-const RANGE = 1024 * 1024;
+const RANGE = 256 * 1024;
 
 // An answer text of exactly `bytes` UTF-8 bytes, mostly `character`s after `pad` ASCII letters, so that a range's end
 // falls inside one.
@@ -75,7 +75,7 @@ function relayWindow(url, text) {
   return { handed, fetched, sent, warnings };
 }
 
-test('a shelved answer reaches the page whole, read in ranges of a megabyte', async () => {
+test('a shelved answer reaches the page whole, read in ranges of 256 KB', async () => {
   const cases = [
     ['below one range', RANGE - 1, [0]],
     ['exactly one range', RANGE, [0]],
@@ -121,11 +121,7 @@ test('a character cut by the end of a range reaches the page whole, for every pl
 test('a range that fails is reported once and the answer comes in pieces instead', async () => {
   const text = answerOf(2 * RANGE + 5);
   const cases = [
-    [
-      'a range refused',
-      (first) => (first === RANGE ? 404 : null),
-      /range from byte 1048576 was refused \(status 404\)/,
-    ],
+    ['a range refused', (first) => (first === RANGE ? 404 : null), /range from byte 262144 was refused \(status 404\)/],
     ['the listener gone', (first) => (first === RANGE ? 'gone' : null), /could not be fetched/],
   ];
   for (const [name, refuse, why] of cases) {

@@ -19,7 +19,7 @@
   const lost = (error) => console.warn(`[host] a call was not answered: ${error}`);
   const ANSWER_EVENT = '__tv_host_answer';
   const hand = (whole) => window.dispatchEvent(new CustomEvent(ANSWER_EVENT, { detail: whole }));
-  const RANGE_BYTES = 1024 * 1024;
+  const RANGE_BYTES = 256 * 1024;
   const PART_CHARS = 256 * 1024;
   // A task's turn: whatever waits for the page's thread runs before the caller goes on.
   const turn = () => new Promise((resolve) => setTimeout(resolve, 0));

@@ -156,7 +156,7 @@
       whole: whole.every(Boolean),
       first: order.slice(0, 2),
       inOrder: order.slice(2).every((v, k) => v === k),
-      fetched: [...ranges.values()].sort(),
+      fetched: [...ranges.values()].sort((a, b) => a - b),
     };
   });
 
