@@ -13,7 +13,7 @@ import {
   reconnectWanted,
 } from './runtime.js';
 import { refreshConnectionStatus, refreshDevices, scheduleReconnectCheck, startWatchdog } from './reconnect.js';
-import { classifyAndScore, resetScoreState } from './scorer.js';
+import { classifyAndScore, resetScoreState, runTimeline } from './scorer.js';
 import { emptyScoreState } from './scorer_math.js';
 import { readSettings, writeDefaultSettings } from './settings.js';
 import { createSettingsSection, drawSettingsSection } from './settings_section.js';
@@ -60,6 +60,8 @@ export function createLive(win) {
     },
     onNoteOff: (note, event) => finishLiveNote(win, note, event),
     onChange: () => live.refresh(),
+    // While an instrument is connected, a run is seen at the poll's first tick, before its audio clock can drift.
+    onPoll: () => runTimeline(win, live),
   });
   return live;
 }

@@ -11,7 +11,8 @@ export const WAITING = 'Waiting for device…';
 
 /**
  * deps: storage, invoke(cmd, args), listen(event, handler) or null, timers {setTimeout, clearTimeout,
- * setInterval, clearInterval}, now() in ms, onNoteOn(note, velocity, event), onNoteOff(note, event), onChange().
+ * setInterval, clearInterval}, now() in ms, onNoteOn(note, velocity, event), onNoteOff(note, event), onChange(),
+ * onPoll() at each tick of the event poll.
  */
 export function createRuntime(deps) {
   return {
@@ -50,7 +51,10 @@ export const invokeOp = (rt, attempts) => invokeFirstSuccessful(rt.deps.invoke, 
 export function syncPoll(rt) {
   const { timers } = rt.deps;
   if (rt.connected && rt.timers.poll === null) {
-    rt.timers.poll = timers.setInterval(() => pollLastMidiEvent(rt), POLL_MS);
+    rt.timers.poll = timers.setInterval(() => {
+      rt.deps.onPoll?.();
+      pollLastMidiEvent(rt);
+    }, POLL_MS);
   } else if (!rt.connected && rt.timers.poll !== null) {
     timers.clearInterval(rt.timers.poll);
     rt.timers.poll = null;

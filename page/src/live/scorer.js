@@ -1,6 +1,7 @@
 // The live scorer on the page: reads the shown sequence, the playhead and the settings, judges the note and
 // writes the score card. A note is judged at the playhead of the moment it was played (its event's stamp), not of
-// the moment the page gets to it: a busy page must not make a note played on time late.
+// the moment the page gets to it: a busy page, or an audio clock that lags under load, must not make a note played
+// on time late or too soon.
 import { emptyScoreState, eventAgeMs, judgeNote, scoringTime } from './scorer_math.js';
 import { readLatencyProfile, readSettings } from './settings.js';
 import { getMidiSpeed, transportPlaying } from '../core/transport.js';
@@ -8,18 +9,49 @@ import { getCurrentPlayheadSec } from '../core/seek_bar.js';
 
 const playerRunning = (win) => transportPlaying(win);
 
-// The follow pointer shows the item of the moment the note arrived; for a note older than this it may have moved
-// past the note's item, which is then found from the time the note was played.
+// The follow pointer shows the item of the moment the note arrived; for a note older than this, or while the audio
+// clock is this far from the run's wall-clock timeline, it may not stand for the note's item, which is then found
+// from the time the note was played.
 const FRESH_NOTE_MS = 100;
 
-/** When the note of `event` was played: the playhead then (s, the current one less the event's age at playback
- * speed) and the follow pointer, if it still stands for that moment. */
-function whenPlayed(win, event) {
-  const age = eventAgeMs(event?.timestamp_ms, win.Date.now());
+/**
+ * The current run's wall-clock timeline: the wall time (ms) at which the playhead stood at the run's start, read
+ * from the audio clock the first time the run is seen and kept for the run. Under load the audio clock falls behind
+ * the wall clock and then runs ahead to catch up, by up to a second within a few seconds; an instrument stamps its
+ * notes with the wall clock, so a note is placed on this timeline, not on the audio clock of the moment the page
+ * gets to it. Null while no run plays.
+ */
+export function runTimeline(win, live) {
+  const st = win.midiPreviewState;
+  const ctx = st?.ctx;
+  if (!ctx || !playerRunning(win) || !Number.isFinite(ctx.currentTime)) return null;
+  const start = Number(st.startCtxTime) || 0;
+  const offset = Number(st.offsetSec) || 0;
   const speed = getMidiSpeed(win);
+  const line = live.timeline;
+  if (line && line.ctx === ctx && line.start === start && line.offset === offset && line.speed === speed) return line;
+  live.timeline = { ctx, start, offset, speed, wall: win.Date.now() + (start - ctx.currentTime) * 1000 };
+  return live.timeline;
+}
+
+const onTimeline = (line, wallMs) => line.offset + (Math.max(0, wallMs - line.wall) / 1000) * line.speed;
+
+/** When the note of `event` was played: the playhead then (s) and the follow pointer, if it still stands for it. */
+function whenPlayed(win, live, event) {
+  const now = win.Date.now();
+  const age = eventAgeMs(event?.timestamp_ms, now);
+  const heard = getCurrentPlayheadSec(win);
+  const line = win.userSeeking ? null : runTimeline(win, live);
+  if (!line) {
+    return {
+      playhead: heard - (age / 1000) * getMidiSpeed(win),
+      activeIdx: age > FRESH_NOTE_MS ? -1 : win.seqFollowActiveIdx,
+    };
+  }
+  const apart = Math.abs(heard - onTimeline(line, now)) * 1000;
   return {
-    playhead: getCurrentPlayheadSec(win) - (age / 1000) * speed,
-    activeIdx: age > FRESH_NOTE_MS ? -1 : win.seqFollowActiveIdx,
+    playhead: onTimeline(line, now - age),
+    activeIdx: age > FRESH_NOTE_MS || apart > FRESH_NOTE_MS ? -1 : win.seqFollowActiveIdx,
   };
 }
 
@@ -30,7 +62,7 @@ export function classifyAndScore(win, live, note, event) {
   const onsets = win.lastSeqStartSecDense;
   if (!Array.isArray(items) || !Array.isArray(onsets)) return null;
   const offset = settings.selected ? readLatencyProfile(win.localStorage, settings.selected).user_offset_ms : 0;
-  const { playhead, activeIdx } = whenPlayed(win, event);
+  const { playhead, activeIdx } = whenPlayed(win, live, event);
   const t = scoringTime(playhead, offset);
   const result = judgeNote(live.score, {
     items,

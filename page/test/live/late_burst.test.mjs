@@ -18,7 +18,8 @@ const BODY = `<div class="vhRight"><div id="midiMeta"></div><div id="seqChainMod
   <select id="midiTrackSelect"><option value="0" selected>Lead</option></select>
   <input id="midiSeek" value="0">`;
 
-async function playingPage() {
+// `lagMs(runMs)`: how far the audio clock is behind the wall clock at that point of the run (none by default).
+async function playingPage(lagMs = () => 0) {
   let last = null;
   const device = { device_id: 'fake:wind', device_name: 'Wind', transport: 'usb' };
   const host = createFakeHost({
@@ -59,7 +60,7 @@ async function playingPage() {
       ctx: {
         state: 'running',
         get currentTime() {
-          return (clock.now - start) / 1000;
+          return (clock.now - start - lagMs(clock.now - start)) / 1000;
         },
       },
       offsetSec: 0,
@@ -101,5 +102,55 @@ test('a late burst of stamped notes and their note-offs is judged note by note, 
     const g = win.__tvPieceGrade;
     assert.deepEqual([g.run.points, g.max], [64, 64], name);
     assert.equal(win.document.getElementById('tvPieceGradeScore').textContent, '64 / 64 pts · 10.0 / 10', name);
+  }
+});
+
+// The audio clock against the wall clock in a run on the loaded machine (load 15 to 26): it fell steadily behind, or
+// stalled and then ran ahead to catch up. The points are [wall ms into the run, ms the audio clock is behind].
+const LOADED_CLOCKS = [
+  [
+    'falls behind steadily',
+    [
+      [0, 0],
+      [3400, 200],
+    ],
+  ],
+  [
+    'stalls, then runs ahead to catch up',
+    [
+      [0, 0],
+      [100, 20],
+      [500, 200],
+      [1300, 650],
+      [2400, 1100],
+      [2650, 250],
+      [2760, -320],
+      [3300, -760],
+    ],
+  ],
+];
+
+function lagAlong(points) {
+  return (ms) => {
+    const i = points.findIndex(([at]) => at > ms);
+    if (i < 0) return points[points.length - 1][1];
+    const [[a, la], [b, lb]] = [points[i - 1], points[i]];
+    return la + ((lb - la) * (ms - a)) / (b - a);
+  };
+}
+
+test('notes played on time are judged on time while the audio clock lags or races the wall clock', async () => {
+  for (const [name, points] of LOADED_CLOCKS) {
+    const page = await playingPage(lagAlong(points));
+    const { win, clock, events, push, popups, runMs } = page;
+    // Each event reaches the page 120 ms after it was played.
+    for (const e of events) {
+      const due = e.timestamp_ms - WALL_AT_PLAY + 120;
+      if (due > runMs()) await clock.advance(due - runMs());
+      push(e);
+    }
+    await clock.advance(300);
+    assert.deepEqual(popups, Array(6).fill('PERFECT!!'), name);
+    assert.deepEqual([win.__tvPieceGrade.run.points, win.__tvPieceGrade.max], [64, 64], name);
   }
 });
