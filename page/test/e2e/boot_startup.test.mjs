@@ -72,13 +72,51 @@ test('in a plain browser the overlay holds until 2600 ms after load, then one fr
   await page.close();
 });
 
+// The hold's own 2600 ms timer is kept back until the restore has had its turn: it starts one frame and one timer
+// turn after the restore event, the same steps the restore's release takes before arming its 180 ms timer. So the
+// order alone tells which of the two let the overlay go, however late the machine runs either.
+const holdBackStartupTimer = () => {
+  const realSetTimeout = window.setTimeout;
+  const held = [];
+  let free = false;
+  const holdTimer = (fn, ms, ...args) => {
+    const run = () => {
+      window.__times.holdRan ??= performance.now();
+      fn(...args);
+    };
+    if (free) return realSetTimeout(run, ms);
+    held.push(run);
+    return 0;
+  };
+  window.setTimeout = function recordedSetTimeout(fn, ms, ...args) {
+    if (ms === 2600) return holdTimer(fn, ms, ...args);
+    if (ms === 180 && window.__times?.restored) window.__times.releaseArmed ??= performance.now();
+    return realSetTimeout(fn, ms, ...args);
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    window.addEventListener('tv:settings-restore-done', () =>
+      requestAnimationFrame(() =>
+        realSetTimeout(() => {
+          free = true;
+          held.splice(0).forEach((run) => run());
+        }, 0),
+      ),
+    );
+  });
+};
+
 test('with a stored document the page restores it and lets go about 180 ms after the restore', async () => {
-  const { page, errors } = await openPage({ host: { files: { [BROWSER_USER_DATA_PATH]: STORED } } });
-  await page.waitForFunction(() => window.__times.hidden, null, { timeout: 0 });
+  const { page, errors } = await openPage({
+    host: { files: { [BROWSER_USER_DATA_PATH]: STORED } },
+    init: holdBackStartupTimer,
+  });
+  // Without a restore event the hold never starts: the page's default wait then ends the test.
+  await page.waitForFunction(() => window.__times.hidden);
   const t = await times(page);
   const after = t.hidden - t.restored;
   assert.ok(after >= 180, `released ${after} ms after the restore`);
-  assert.ok(t.restored < t.load + 2600, 'the restore, not the load hold, let go');
+  assert.ok(t.releaseArmed !== undefined, 'the release armed its timer after the restore');
+  assert.ok(t.holdRan === undefined || t.releaseArmed < t.holdRan, 'the restore, not the load hold, let go');
   const state = await page.evaluate(() => ({
     dark: document.body.classList.contains('dark'),
     theme: localStorage.getItem('carnettoTheme'),

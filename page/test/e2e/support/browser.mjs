@@ -56,6 +56,8 @@ export async function serveDist(root = distDir, { mounts = {} } = {}) {
   return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
 }
 
+const WAIT_LIMIT_MS = 600000;
+
 const LAUNCH = {
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
   headless: true,
@@ -78,12 +80,19 @@ const LAUNCH = {
 export async function launchBrowser() {
   const shared = process.env.TV_CHROMIUM_WS;
   const browser = shared ? await chromium.connect(shared) : await chromium.launch(LAUNCH);
-  // Tests wait for conditions, never for a fixed time: a busy machine may take long to load or answer a page.
+  // Tests wait for conditions, never for a fixed time: a busy machine may take long to load or answer a page. A wait
+  // that never comes true still ends, after ten minutes, so a broken page fails the run instead of hanging it. The
+  // limit is set on every context, so pages of a context a test opens itself have it too.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...args) => {
+    const context = await newContext(...args);
+    context.setDefaultTimeout(WAIT_LIMIT_MS);
+    return context;
+  };
   const newPage = browser.newPage.bind(browser);
   browser.newPage = async (...args) => {
     const page = await newPage(...args);
-    // A wait that never comes true still ends, after ten minutes, so a broken page fails the run instead of hanging it.
-    page.setDefaultTimeout(600000);
+    page.setDefaultTimeout(WAIT_LIMIT_MS);
     return page;
   };
   return browser;
