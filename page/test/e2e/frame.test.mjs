@@ -30,14 +30,12 @@ async function openPage({ width = 1920, height = 1000, host = true, stored = {} 
   await page.addInitScript((s) => {
     for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v);
   }, stored);
-  await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 90000 });
+  await page.goto(server.url, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(
     () =>
       document.getElementById('busyOverlay')?.getAttribute('aria-hidden') === 'true' &&
       window.__tvLive?.rt &&
       window.__tvFingering?.imagesSettled?.(),
-    null,
-    { timeout: 90000 },
   );
   return { page, errors };
 }

@@ -26,13 +26,11 @@ async function openPage() {
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.addInitScript(fakeBrowserHost, { openAnswer: ROOT });
   await page.addInitScript(installFakeStyleBackend, LIB);
-  await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 90000 });
+  await page.goto(server.url, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(
     () =>
       document.getElementById('busyOverlay')?.getAttribute('aria-hidden') === 'true' &&
       typeof window.tvOpenStyleLearning === 'function',
-    null,
-    { timeout: 90000 },
   );
   return { page, errors };
 }
@@ -89,7 +87,7 @@ test('index a crafted library, analyse its two Rock folders in a batch, and a Ro
   await page.evaluate(() => window.tvOpenAiBacking());
   await page.fill('#aiStyleInput', 'classic rock');
   await page.click('#aiMidiGenerate');
-  await page.waitForFunction(() => window.lastGeneratedAiMidi?.cfg, null, { timeout: 60000 });
+  await page.waitForFunction(() => window.lastGeneratedAiMidi?.cfg);
   const applied = await page.evaluate(() => {
     const { cfg } = window.lastGeneratedAiMidi;
     const p = window.getProfileForCfg(cfg);

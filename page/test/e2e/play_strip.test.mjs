@@ -32,7 +32,7 @@ async function playing(zoom) {
 }
 
 /** Waits until the active tile is past `idx` (the next note's box has been placed). */
-const nextNote = (page, idx) => page.waitForFunction((i) => window.seqFollowActiveIdx > i, idx, { timeout: 20000 });
+const nextNote = (page, idx) => page.waitForFunction((i) => window.seqFollowActiveIdx > i, idx);
 
 test('the lite pulse of the next note starts again while the last one still runs', async () => {
   const { page, errors } = await playing(60);
@@ -95,7 +95,7 @@ test('a viewer scrolled away while playing comes back to the strip at the next n
   });
   assert.ok(scrolled.top > 0, 'at 100 % the strip is taller than the viewer');
   await nextNote(page, scrolled.idx);
-  await page.waitForFunction(() => document.querySelector('.viewerbox').scrollTop === 0, null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('.viewerbox').scrollTop === 0);
   assert.deepEqual(errors, []);
   await page.close();
 });

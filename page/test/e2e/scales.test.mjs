@@ -109,7 +109,7 @@ test('Start practice on a scale: loaded at the chosen speed, played, and held in
   await page.click('#scalePracticeMenu [data-diff="easy"]');
   await page.screenshot({ path: screenshotPath('scales-practice-dialog') });
   await page.click('#scalePracticeApply');
-  await page.waitForFunction(() => window.midiPreviewState?.ctx?.state === 'running', null, { timeout: 20000 });
+  await page.waitForFunction(() => window.midiPreviewState?.ctx?.state === 'running');
   const state = await page.evaluate(() => ({
     speed: document.getElementById('midiSpeed').value,
     source: window.__tvCurrentMidiSource,
