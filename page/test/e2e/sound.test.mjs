@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 
 import { fileURLToPath } from 'node:url';
 
-import { launchBrowser, serveDist } from './support/browser.mjs';
+import { WAIT_LIMIT_MS, launchBrowser, serveDist } from './support/browser.mjs';
 
 // destinationInputs(ctx): how many nodes feed the destination of an audio context, counted over connect and disconnect.
 const DESTINATION_INPUTS = fileURLToPath(
@@ -84,43 +84,46 @@ const MEASURE = `(analyser, sampleRate) => {
 }`;
 
 test('a note played through the FluidSynth worklet sounds at its pitch and stop silences it', async () => {
-  const { silentBefore, playing, stopped } = await page.evaluate(async (measureSrc) => {
-    const measure = eval(measureSrc);
-    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
-    const ctx = window.ensureNotePreviewAudio();
-    // The page suspends an idle context through its own steps (the synthesizer goes quiet first); a bare resume
-    // from here follows a suspend that has finished, or the page's suspend still on its way would win.
-    const settleEnd = performance.now() + 60000;
-    while (ctx.state === 'running' && performance.now() < settleEnd) await wait(20);
-    await ctx.resume();
-    const dest = ctx.createGain();
-    const analyser = ctx.createAnalyser();
-    analyser.fftSize = 16384;
-    const mute = ctx.createGain();
-    mute.gain.value = 0;
-    dest.connect(analyser).connect(mute).connect(ctx.destination);
-    // Waits on the audio clock and on the signal, not on wall time: a busy machine delays the worklet. The note
-    // is long, so only the stop can silence it.
-    const sample = () => measure(analyser, ctx.sampleRate);
-    const until = async (done, limitMs = 20000) => {
-      const end = performance.now() + limitMs;
-      while (!done() && performance.now() < end) await wait(20);
-    };
-    await window.__sfEnsure(ctx, dest);
-    const ready = ctx.currentTime;
-    await until(() => ctx.currentTime > ready + 0.3);
-    const quiet = sample();
-    const t = ctx.currentTime;
-    window.__sfScheduleNoteCh(ctx, dest, t + 0.05, t + 30, 69, 112, 3, null, null);
-    await until(() => ctx.currentTime > t + 0.5);
-    let during = sample();
-    await until(() => (during = sample()).rms > 0.01);
-    window.__sfStopAll();
-    let silenced = sample();
-    await until(() => (silenced = sample()).rms < during.rms / 100);
-    mute.disconnect();
-    return { silentBefore: quiet, playing: during, stopped: silenced };
-  }, MEASURE);
+  const { silentBefore, playing, stopped } = await page.evaluate(
+    async ([measureSrc, limitMs]) => {
+      const measure = eval(measureSrc);
+      const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+      const ctx = window.ensureNotePreviewAudio();
+      // The page suspends an idle context through its own steps (the synthesizer goes quiet first); a bare resume
+      // from here follows a suspend that has finished, or the page's suspend still on its way would win.
+      const settleEnd = performance.now() + 60000;
+      while (ctx.state === 'running' && performance.now() < settleEnd) await wait(20);
+      await ctx.resume();
+      const dest = ctx.createGain();
+      const analyser = ctx.createAnalyser();
+      analyser.fftSize = 16384;
+      const mute = ctx.createGain();
+      mute.gain.value = 0;
+      dest.connect(analyser).connect(mute).connect(ctx.destination);
+      // Waits on the audio clock and on the signal, not on wall time: a busy machine delays the worklet. The note
+      // is long, so only the stop can silence it.
+      const sample = () => measure(analyser, ctx.sampleRate);
+      const until = async (done) => {
+        const end = performance.now() + limitMs;
+        while (!done() && performance.now() < end) await wait(20);
+      };
+      await window.__sfEnsure(ctx, dest);
+      const ready = ctx.currentTime;
+      await until(() => ctx.currentTime > ready + 0.3);
+      const quiet = sample();
+      const t = ctx.currentTime;
+      window.__sfScheduleNoteCh(ctx, dest, t + 0.05, t + 30, 69, 112, 3, null, null);
+      await until(() => ctx.currentTime > t + 0.5);
+      let during = sample();
+      await until(() => (during = sample()).rms > 0.01);
+      window.__sfStopAll();
+      let silenced = sample();
+      await until(() => (silenced = sample()).rms < during.rms / 100);
+      mute.disconnect();
+      return { silentBefore: quiet, playing: during, stopped: silenced };
+    },
+    [MEASURE, WAIT_LIMIT_MS],
+  );
   assert.ok(silentBefore.rms < 1e-4, `silent before the note: ${JSON.stringify(silentBefore)}`);
   assert.ok(playing.rms > 0.01, `audible: ${JSON.stringify(playing)}`);
   assert.ok(Math.abs(playing.f0 - 440) / 440 < 0.03, `fundamental near 440 Hz: ${JSON.stringify(playing)}`);
@@ -131,9 +134,9 @@ test('a note played through the FluidSynth worklet sounds at its pitch and stop 
 });
 
 test('the worklet sends the page its answers, not a status message per rendered block', async () => {
-  const { blocks, received, answered } = await page.evaluate(async () => {
+  const { blocks, received, answered } = await page.evaluate(async (limitMs) => {
     const wait = (ms) => new Promise((r) => setTimeout(r, ms));
-    const until = async (done, limitMs = 20000) => {
+    const until = async (done) => {
       const end = performance.now() + limitMs;
       while (!done() && performance.now() < end) await wait(20);
     };
@@ -157,28 +160,40 @@ test('the worklet sends the page its answers, not a status message per rendered 
     const gain = await synth.callFunction('tvSynthBatch', { events: [] }).then(() => 'answered');
     window.__sfStopAll();
     return { blocks: Math.round(((ctx.currentTime - t) * ctx.sampleRate) / 128), received: seen, answered: gain };
-  });
+  }, WAIT_LIMIT_MS);
   assert.ok(blocks >= 200, `the clock ran ${blocks} blocks`);
   assert.equal(answered, 'answered');
   assert.equal(received.updateStatus ?? 0, 0, `messages from the worklet: ${JSON.stringify(received)}`);
 });
 
 test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer until release', async () => {
-  const { held, released } = await page.evaluate(async (measureSrc) => {
-    const measure = eval(measureSrc);
-    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
-    window.__tvSetSaxKey('alto', { noPersist: true });
-    const ctx = window.ensureNotePreviewAudio();
-    const analyser = ctx.createAnalyser();
-    analyser.fftSize = 16384;
-    window.notePreviewState.master.connect(analyser);
-    window.startNotePreviewHoldByName('C4');
-    await wait(1200);
-    const during = measure(analyser, ctx.sampleRate);
-    window.stopNotePreviewHold();
-    await wait(1500);
-    return { held: during, released: measure(analyser, ctx.sampleRate) };
-  }, MEASURE);
+  const { held, released } = await page.evaluate(
+    async ([measureSrc, limitMs]) => {
+      const measure = eval(measureSrc);
+      const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+      window.__tvSetSaxKey('alto', { noPersist: true });
+      const ctx = window.ensureNotePreviewAudio();
+      const analyser = ctx.createAnalyser();
+      analyser.fftSize = 16384;
+      window.notePreviewState.master.connect(analyser);
+      const until = async (done) => {
+        const end = performance.now() + limitMs;
+        while (!done() && performance.now() < end) await wait(20);
+      };
+      // Waits on the signal and the audio clock, not on wall time: the analyser's window is filled with the held note
+      // before its pitch is read.
+      window.startNotePreviewHoldByName('C4');
+      await until(() => measure(analyser, ctx.sampleRate).rms > 0.005);
+      const sounding = ctx.currentTime;
+      await until(() => ctx.currentTime > sounding + analyser.fftSize / ctx.sampleRate + 0.2);
+      const during = measure(analyser, ctx.sampleRate);
+      window.stopNotePreviewHold();
+      let silenced = measure(analyser, ctx.sampleRate);
+      await until(() => (silenced = measure(analyser, ctx.sampleRate)).rms < during.rms / 100);
+      return { held: during, released: silenced };
+    },
+    [MEASURE, WAIT_LIMIT_MS],
+  );
   const eFlat4 = 440 * 2 ** ((63 - 69) / 12);
   assert.ok(held.rms > 0.005, `audible: ${JSON.stringify(held)}`);
   assert.ok(Math.abs(held.f0 - eFlat4) / eFlat4 < 0.03, `sounding pitch 63: ${JSON.stringify(held)}`);
@@ -186,38 +201,41 @@ test('holding C4 in the alto key sounds E flat 4 through the preview synthesizer
 });
 
 test('a held note sounds again after the page suspended its idle context, through one node into the output', async () => {
-  const { first, suspended, fed, again } = await page.evaluate(async (measureSrc) => {
-    const measure = eval(measureSrc);
-    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
-    const until = async (done, limitMs = 60000) => {
-      const end = performance.now() + limitMs;
-      while (!done() && performance.now() < end) await wait(20);
-    };
-    const ctx = window.ensureNotePreviewAudio();
-    const analyser = ctx.createAnalyser();
-    analyser.fftSize = 2048;
-    window.notePreviewState.master.connect(analyser);
-    const hold = async () => {
-      window.startNotePreviewHoldByName('C4');
-      let heard = measure(analyser, ctx.sampleRate);
-      await until(() => (heard = measure(analyser, ctx.sampleRate)).rms > 0.005);
-      window.stopNotePreviewHold();
-      return heard;
-    };
-    const heardFirst = await hold();
-    const playing = window.destinationInputs(ctx);
-    // The synthesizer and the output are taken off while the page suspends its idle context, and put back on the wake.
-    await until(() => ctx.state === 'suspended');
-    const wasSuspended = ctx.state === 'suspended';
-    const whileSuspended = window.destinationInputs(ctx);
-    const heardAgain = await hold();
-    return {
-      first: heardFirst,
-      suspended: wasSuspended,
-      fed: { playing, whileSuspended, again: window.destinationInputs(ctx) },
-      again: heardAgain,
-    };
-  }, MEASURE);
+  const { first, suspended, fed, again } = await page.evaluate(
+    async ([measureSrc, limitMs]) => {
+      const measure = eval(measureSrc);
+      const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+      const until = async (done) => {
+        const end = performance.now() + limitMs;
+        while (!done() && performance.now() < end) await wait(20);
+      };
+      const ctx = window.ensureNotePreviewAudio();
+      const analyser = ctx.createAnalyser();
+      analyser.fftSize = 2048;
+      window.notePreviewState.master.connect(analyser);
+      const hold = async () => {
+        window.startNotePreviewHoldByName('C4');
+        let heard = measure(analyser, ctx.sampleRate);
+        await until(() => (heard = measure(analyser, ctx.sampleRate)).rms > 0.005);
+        window.stopNotePreviewHold();
+        return heard;
+      };
+      const heardFirst = await hold();
+      const playing = window.destinationInputs(ctx);
+      // The synthesizer and the output are taken off while the page suspends its idle context, and put back on the wake.
+      await until(() => ctx.state === 'suspended');
+      const wasSuspended = ctx.state === 'suspended';
+      const whileSuspended = window.destinationInputs(ctx);
+      const heardAgain = await hold();
+      return {
+        first: heardFirst,
+        suspended: wasSuspended,
+        fed: { playing, whileSuspended, again: window.destinationInputs(ctx) },
+        again: heardAgain,
+      };
+    },
+    [MEASURE, WAIT_LIMIT_MS],
+  );
   assert.ok(first.rms > 0.005, `audible: ${JSON.stringify(first)}`);
   assert.ok(suspended, 'the idle context was suspended');
   assert.ok(again.rms > 0.005, `audible again after the wake: ${JSON.stringify(again)}`);

@@ -56,7 +56,8 @@ export async function serveDist(root = distDir, { mounts = {} } = {}) {
   return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
 }
 
-const WAIT_LIMIT_MS = 600000;
+// How long a test waits for a condition before it fails.
+export const WAIT_LIMIT_MS = 600000;
 
 const LAUNCH = {
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
