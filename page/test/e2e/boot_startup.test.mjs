@@ -59,7 +59,7 @@ test('in a plain browser the overlay holds until 2600 ms after load, then one fr
   await page.waitForSelector('html[data-tv-booted="1"]');
   assert.equal(await page.textContent('#busyText'), 'Loading…');
   await page.screenshot({ path: screenshotPath('boot-overlay') });
-  await page.waitForFunction(() => window.__times.hidden, null, { timeout: 0 });
+  await page.waitForFunction(() => window.__times.hidden);
   const t = await times(page);
   assert.equal(t.atLoad, 'false,1', 'the start-up hold counts once');
   assert.equal(t.overlayAtReady, 'false');
@@ -161,7 +161,7 @@ test('a settings change reaches the document 1500 ms later, and storage keeps no
   });
   const carriesChange = (c) =>
     c.cmd === 'tv_user_data_write_default' && JSON.parse(c.args.content).settings.carnettoTheme === 'dark';
-  await page.waitForFunction(`window.__fakeHostCalls.some(${carriesChange})`, null, { timeout: 0 });
+  await page.waitForFunction(`window.__fakeHostCalls.some(${carriesChange})`);
   const { writes, changes, from } = await page.evaluate(() => ({
     writes: window.__fakeHostCalls.filter((c) => c.cmd === 'tv_user_data_write_default'),
     changes: window.__storageChanges,

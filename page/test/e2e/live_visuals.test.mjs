@@ -92,7 +92,7 @@ test('a pop-up sits centred on the highlighted tile, coloured by its note, and s
   assert.equal(seen.clipped, false);
   assert.ok(seen.opacity > 0.9 && seen.running, JSON.stringify(seen));
   assert.equal(seen.rgb || seen.tileRgb, seen.tileRgb);
-  await page.waitForFunction(() => !document.querySelector('.tv-score-fx-slot'), null, { timeout: 0 });
+  await page.waitForFunction(() => !document.querySelector('.tv-score-fx-slot'));
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -62,7 +62,7 @@ test('three typed notes play: the highlight moves tile to tile, then the piece e
 
   await recordFollow(page);
   await page.click('#midiPreviewBtn');
-  await page.waitForFunction(() => window.__statuses.includes('Lecture terminée'), null, { timeout: 0 });
+  await page.waitForFunction(() => window.__statuses.includes('Lecture terminée'));
   const follow = await page.evaluate(() => {
     cancelAnimationFrame(window.__followRaf);
     return window.__follow;

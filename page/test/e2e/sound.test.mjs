@@ -57,7 +57,7 @@ test('choosing the SoundFont engine preloads it and shows Ready', async () => {
     'Play disabled while loading',
   );
   // On a busy machine the 3.5 s race may be lost ("Idle"); the load goes on and a later preload reports Ready.
-  await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 0 });
+  await page.waitForFunction(() => window.__sfLoadedOnce === true);
   await page.evaluate(() => window.__sfPreloadWithUI());
   assert.equal(await page.textContent('#sfLoadStatus'), 'Ready');
   assert.equal(await page.evaluate(() => document.getElementById('midiPreviewBtn').disabled), false);
