@@ -22,8 +22,9 @@ function journalOf(card) {
  * the last 64), and an empty list when there is no card or nothing new.
  */
 export function hudReader(doc) {
+  const written = (journal) => journal.dropped + journal.states.length;
   let card = doc.getElementById('tvMidiScoreHud');
-  let taken = card ? journalOf(card).dropped + journalOf(card).states.length : 0;
+  let taken = card ? written(journalOf(card)) : 0;
   return () => {
     const now = doc.getElementById('tvMidiScoreHud');
     if (!now) return [];
@@ -33,7 +34,7 @@ export function hudReader(doc) {
     }
     const journal = journalOf(now);
     const from = Math.max(taken, journal.dropped);
-    taken = journal.dropped + journal.states.length;
+    taken = written(journal);
     return journal.states.slice(from - journal.dropped);
   };
 }

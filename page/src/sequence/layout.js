@@ -118,7 +118,7 @@ export function snapPlacement({ count, current, progress, availW, baseW, loop = 
   for (let n = 0; n < Math.max(count + 16, 48) && x <= availW && idx !== null && idx < count; n++) {
     if (x + baseW >= -4) placed.push({ x, y: 0, idx });
     x += step;
-    idx = stripNeighbours(idx, count, loop).next;
+    idx = stripNext(idx, count, loop);
   }
   return placed;
 }
