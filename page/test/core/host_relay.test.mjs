@@ -47,9 +47,17 @@ async function listener(text, refuse = () => null) {
   return { url, asked, close: () => (server.close(), server.closeAllConnections()) };
 }
 
-// The relay in a window of the program's page. Its channel answers the one call with "@1:<url>", "+1" (pieces, after
-// a failed fetch) with the whole text as the last piece, "-1" with nothing. Resolves with what the page was handed.
-function relayWindow(url, text) {
+// The pieces of `text` as the host's channel answers "+1" after a failed fetch: "+1:<piece>" of `chars` characters
+// while more follows, "=<piece>" for the last one.
+function piecesOf(text, chars) {
+  const pieces = [];
+  for (let at = 0; at < text.length; at += chars) pieces.push(text.slice(at, at + chars));
+  return pieces.map((piece, i) => (i === pieces.length - 1 ? `=${piece}` : `+1:${piece}`));
+}
+
+// The relay in a window of the program's page. Its channel answers the one call with "@1:<url>", each "+1" (pieces,
+// after a failed fetch) with the next of `pieces`, "-1" with nothing. Resolves with what the page was handed.
+function relayWindow(url, text, pieces = [`=${text}`]) {
   const win = new EventTarget();
   const sent = [];
   const warnings = [];
@@ -61,7 +69,7 @@ function relayWindow(url, text) {
         postMessage: async (message) => {
           sent.push(message.startsWith('{') ? 'call' : message);
           if (message === '-1') said();
-          if (message === '+1') return `=${text}`;
+          if (message === '+1') return pieces.shift();
           return message === '-1' ? '' : `@1:${url}`;
         },
       },
@@ -126,12 +134,16 @@ test('a range that fails is reported once and the answer comes in pieces instead
   ];
   for (const [name, refuse, why] of cases) {
     const served = await listener(text, refuse);
-    const relay = relayWindow(served.url, text);
+    const relay = relayWindow(served.url, text, piecesOf(text, RANGE / 4));
     const handed = await relay.handed;
     served.close();
     assert.ok(handed === text, `${name}: the page was handed other text`);
     assert.deepEqual(served.asked, [0, RANGE], `${name}: no range after the failed one`);
-    assert.deepEqual(relay.sent, ['call', '+1'], `${name}: the pieces are asked for, the fetch never said done`);
+    assert.deepEqual(
+      relay.sent,
+      ['call', '+1', '+1', '+1'],
+      `${name}: each piece is asked for, the fetch never said done`,
+    );
     assert.equal(relay.warnings.length, 1, name);
     assert.match(relay.warnings[0], why, name);
   }
@@ -145,7 +157,7 @@ const PART = 256 * 1024;
 // with the value the caller got, the page world's own JSON.parse of the json, each answer event's kind ('[' a part,
 // ']' the rest, ',' whole) with whether the bridge took it, and the relay's messages and warnings. The events
 // `lose(detail)` picks do not reach the bridge.
-async function callThroughWorlds(json, { lose = () => false } = {}) {
+async function callThroughWorlds(json, { lose = () => false, refuse = undefined } = {}) {
   const win = Object.assign(new EventTarget(), { crypto });
   const location = { protocol: 'tovalune:', host: 'localhost' };
   const page = vm.createContext({ window: win, location, console });
@@ -155,7 +167,8 @@ async function callThroughWorlds(json, { lose = () => false } = {}) {
   let got;
   const answered = new Promise((resolve) => (got = resolve));
   const id = win.__HOST_INTERNALS__.transformCallback(got, true);
-  const served = await listener(`${id},${json}`);
+  const served = await listener(`${id},${json}`, refuse);
+  const pieces = piecesOf(`${id},${json}`, 65537);
   const sent = [];
   const warnings = [];
   win.webkit = {
@@ -163,6 +176,7 @@ async function callThroughWorlds(json, { lose = () => false } = {}) {
       tvhost: {
         postMessage: async (message) => {
           sent.push(message.startsWith('{') ? 'call' : message);
+          if (message === '+1') return pieces.shift();
           return message === '-1' ? '' : `@1:${served.url}`;
         },
       },
@@ -210,14 +224,26 @@ test('a long answer is parsed in parts into the value a parse of its whole text 
     ['the long array below the root', JSON.stringify({ a: { files: reports(100, 2 * PART, 'd') } }), { parts: 0 }],
     ['its key twice, the last one kept', `{"files":${JSON.stringify(reports(99, 2 * PART, 'k'))},"files":[]}`, {}],
   ];
+  // Fetched in ranges, or in pieces of the host's channel when the first range is refused: either way the parts are
+  // cut across the texts the answer came in.
   for (const [name, json, { parts }] of cases) {
-    const { value, expected, seen, sent, warnings } = await callThroughWorlds(json);
-    assert.deepStrictEqual(value, expected, name);
-    assert.equal(JSON.stringify(value), JSON.stringify(expected), `${name}: members in the same order`);
-    const inParts = parts > 1 ? [...Array(parts).fill('[ taken'), '] taken'] : [','];
-    assert.deepEqual(seen, inParts, name);
-    assert.deepEqual(sent, ['call', '-1'], `${name}: the host hears the answer was fetched after its parts`);
-    assert.deepEqual(warnings, [], name);
+    for (const fetched of [true, false]) {
+      const label = `${name}${fetched ? '' : ', in pieces'}`;
+      const { value, expected, seen, sent, warnings } = await callThroughWorlds(json, {
+        refuse: fetched ? undefined : () => 404,
+      });
+      assert.deepStrictEqual(value, expected, label);
+      assert.equal(JSON.stringify(value), JSON.stringify(expected), `${label}: members in the same order`);
+      const inParts = parts > 1 ? [...Array(parts).fill('[ taken'), '] taken'] : [','];
+      assert.deepEqual(seen, inParts, label);
+      if (fetched) {
+        assert.deepEqual(sent, ['call', '-1'], `${label}: the host hears the answer was fetched after its parts`);
+        assert.deepEqual(warnings, [], label);
+      } else {
+        assert.ok(sent.length > 2 && sent.slice(1).every((m) => m === '+1'), `${label}: ${sent}`);
+        assert.equal(warnings.length, 1, label);
+      }
+    }
   }
 });
 

@@ -11,7 +11,10 @@
 // them (its one JSON.parse held the page 125-290 ms): "<callback id>[<elements>", some elements of the answer's longest
 // array, then "<callback id>]<[count, key]>\n<the rest>", the rest with that array left empty, under `key` of the
 // root object (null when the array is the whole answer). The bridge marks each part it took (preventDefault); a part
-// it did not take, or a count that does not add up, sends the answer whole instead, with a warning.
+// it did not take, or a count that does not add up, sends the answer whole instead, with a warning. The text of a
+// long answer is kept as the pieces it came in and each part is cut from the pieces it spans: a text joined from
+// them is copied into one block the first time it is searched or cut, which held the page's thread 30-130 ms for
+// 10 MB in one stretch.
 (() => {
   if (location.protocol !== 'tovalune:' || location.host !== 'localhost') return;
   const channel = window.webkit?.messageHandlers?.tvhost;
@@ -29,6 +32,35 @@
     while (lead > at - 4 && lead > 0 && (bytes[lead] & 0xc0) === 0x80) lead -= 1;
     const length = bytes[lead] >= 0xf0 ? 4 : bytes[lead] >= 0xe0 ? 3 : bytes[lead] >= 0xc0 ? 2 : 1;
     return lead + length > at ? lead : at;
+  };
+  // A text kept as the pieces it came in: its length, a slice of it (made of the pieces the slice spans) and,
+  // when it is needed whole, the whole text.
+  const pieceList = () => {
+    const pieces = [];
+    let length = 0;
+    const slice = (from, to = length) => {
+      let out = '';
+      let start = 0;
+      for (const piece of pieces) {
+        const end = start + piece.length;
+        if (end > from && start < to) out += piece.slice(Math.max(0, from - start), to - start);
+        if (end >= to) break;
+        start = end;
+      }
+      return out;
+    };
+    const add = (piece) => {
+      pieces.push(piece);
+      length += piece.length;
+    };
+    return {
+      add,
+      slice,
+      whole: () => pieces.join(''),
+      get length() {
+        return length;
+      },
+    };
   };
   // Follows a JSON text given piece by piece, outside its strings, for its longest array that is the whole value or a
   // member of the root object, and the commas between that array's elements where a part can end, about PART_CHARS
@@ -97,16 +129,18 @@
     };
     return { feed, found };
   };
-  // Hands `text`, a long answer, to the page's bridge: in parts when `found` (arrayFinder) has its longest array.
+  // Hands `text` (a pieceList), a long answer, to the page's bridge: in parts when `found` (arrayFinder) has its
+  // longest array. The first part waits for a turn too: the last piece's decoding and reading came just before.
   const handInParts = async (text, found) => {
-    const id = text.slice(0, text.indexOf(','));
+    const head = text.slice(0, 24);
+    const id = head.slice(0, head.indexOf(','));
     const taken = (detail) => !window.dispatchEvent(new CustomEvent(ANSWER_EVENT, { detail, cancelable: true }));
     const ends = found ? [found.from + 1, ...found.cuts.flatMap((cut) => [cut, cut + 1]), found.to - 1] : [];
     for (let k = 0; k < ends.length; k += 2) {
-      if (k > 0) await turn();
+      await turn();
       if (!taken(`${id}[${text.slice(ends[k], ends[k + 1])}`)) {
         console.warn(`[host] the answer to call ${id} is parsed whole: its part ${k / 2 + 1} was not taken`);
-        return hand(text);
+        return hand(text.whole());
       }
     }
     if (found) {
@@ -115,14 +149,14 @@
       if (taken(`${id}][${found.count},${found.key}]\n${rest}`)) return undefined;
       console.warn(`[host] the answer to call ${id} is parsed whole: its parts did not add up`);
     }
-    return hand(text);
+    return hand(text.whole());
   };
-  // The whole text at `url`, read range by range into one buffer; each range's whole characters are decoded as it
-  // comes, by the web view's own body decoder: the page's JSON.parse of a 10 MB answer joined from a TextDecoder's
-  // pieces took about twice as long.
+  // The whole text at `url` (a pieceList), read range by range into one buffer; each range's whole characters are
+  // decoded as it comes, by the web view's own body decoder: the page's JSON.parse of a 10 MB answer joined from a
+  // TextDecoder's pieces took about twice as long.
   const fetchRanges = async (url, finder) => {
     let joined = null;
-    let text = '';
+    const text = pieceList();
     for (let at = 0, decoded = 0, total = null; total === null || at < total; ) {
       if (at > 0) await turn();
       const headers = { Range: `bytes=${at}-${at + RANGE_BYTES - 1}` };
@@ -141,7 +175,7 @@
       const to = at < total ? wholeCharactersTo(joined, at) : total;
       const piece = await new Response(joined.subarray(decoded, to)).text();
       finder.feed(piece);
-      text += piece;
+      text.add(piece);
       decoded = to;
     }
     return text;
@@ -157,7 +191,7 @@
         channel.postMessage(`+${token}`).then((next) => deliver(next), lost);
       },
     );
-  const deliver = (answer, head = '', finder = arrayFinder()) => {
+  const deliver = (answer, pieces = pieceList(), finder = arrayFinder()) => {
     if (typeof answer !== 'string') return;
     if (answer.startsWith('@')) {
       const colon = answer.indexOf(':');
@@ -166,15 +200,15 @@
       const colon = answer.indexOf(':');
       const piece = answer.slice(colon + 1);
       finder.feed(piece);
-      const more = head + piece;
-      channel.postMessage(answer.slice(0, colon)).then((next) => deliver(next, more, finder), lost);
+      pieces.add(piece);
+      channel.postMessage(answer.slice(0, colon)).then((next) => deliver(next, pieces, finder), lost);
     } else if (answer === '!') {
       lost('the rest of a long answer is gone');
     } else if (answer.startsWith('=')) {
       const piece = answer.slice(1);
       finder.feed(piece);
-      const whole = head + piece;
-      handInParts(whole, finder.found(whole)).catch(lost);
+      pieces.add(piece);
+      handInParts(pieces, finder.found(pieces)).catch(lost);
     } else {
       hand(answer);
     }
