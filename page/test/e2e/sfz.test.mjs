@@ -6,7 +6,7 @@ import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 
-import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+import { WAIT_LIMIT_MS, launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
 import { fakeBrowserHost } from '../support/browser_host.mjs';
 import { writePacks } from '../../../tools/sfz_packs/make_packs.mjs';
 
@@ -86,9 +86,11 @@ const PLANS = {
   bass: [{ idx: 1, name: 'Bass', isViewer: false, isDrums: false, mainProg: 33 }, 1, 45],
   drums: [{ idx: 2, name: 'Drums', isViewer: false, isDrums: true, mainProg: 0 }, 9, 36],
 };
+// The plans and how long the page waits for a sample's decode before it fails the test.
+const RUN = { plans: PLANS, limitMs: WAIT_LIMIT_MS };
 
 test('a note rendered through each pack sounds at its pitch and is silent after its release', async () => {
-  const results = await page.evaluate(async (plans) => {
+  const results = await page.evaluate(async ({ plans, limitMs }) => {
     const rate = 44100;
     const out = {};
     for (const [kind, [plan, ch, note]] of Object.entries(plans)) {
@@ -97,7 +99,9 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
       const first = play();
       // Wait until the sample's decode is over: a buffer, or nothing pending any more (a failed decode).
       const st = window.__tvSfz;
+      const end = performance.now() + limitMs;
       while (st.buffers[kind].size === 0 && (st.prefetch[kind].size > 0 || st.decodeQ.length > 0)) {
+        if (performance.now() > end) throw new Error(`the ${kind} sample was still decoding after ${limitMs} ms`);
         await new Promise((r) => setTimeout(r, 20));
       }
       if (st.buffers[kind].size === 0) return { stuck: kind };
@@ -121,7 +125,7 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
       out[kind] = { first, second, during: rms(0.2, 0.5), after: rms(0.9, 1.4), f0: rate / lag };
     }
     return out;
-  }, PLANS);
+  }, RUN);
   assert.ok(!results.stuck, JSON.stringify(results));
   const pitch = { sax: 440, bass: 110, drums: 60 };
   for (const [kind, r] of Object.entries(results)) {
@@ -135,7 +139,7 @@ test('a note rendered through each pack sounds at its pitch and is silent after 
 });
 
 test("a note on an ended note's chain and envelope sounds as a note on new ones", async () => {
-  const results = await page.evaluate(async ({ sax, bass }) => {
+  const results = await page.evaluate(async ({ plans: { sax, bass }, limitMs }) => {
     const rate = 44100;
     const plans = { sax, bass };
     // The first note moves every controller of the lead's chain; the later one plays a plain line.
@@ -156,7 +160,9 @@ test("a note on an ended note's chain and envelope sounds as a note on new ones"
       const play = (t0, t1, opts) =>
         window.__tvSfzSchedule(ctx, ctx.destination, t0, t1, note, 100, plan, ch, null, opts);
       play(0.05, 0.1, null);
+      const end = performance.now() + limitMs;
       while (st.buffers[kind].size === 0 && (st.prefetch[kind].size > 0 || st.decodeQ.length > 0)) {
+        if (performance.now() > end) throw new Error(`the ${kind} sample was still decoding after ${limitMs} ms`);
         await new Promise((r) => setTimeout(r, 20));
       }
       const made = { nodes: 0 };
@@ -209,7 +215,7 @@ test("a note on an ended note's chain and envelope sounds as a note on new ones"
       out[kind] = { ...reused, d: undefined, freshMade: fresh.made, peak, diff };
     }
     return out;
-  }, PLANS);
+  }, RUN);
   for (const [kind, r] of Object.entries(results)) {
     const text = `${kind}: ${JSON.stringify(r)}`;
     assert.deepEqual([r.first, r.second], [true, true], text);
@@ -223,7 +229,7 @@ test("a note on an ended note's chain and envelope sounds as a note on new ones"
 });
 
 test('after a Stop no sampled note sounds: neither the sounding ones nor those handed over ahead', async () => {
-  const results = await page.evaluate(async (plans) => {
+  const results = await page.evaluate(async ({ plans, limitMs }) => {
     const rate = 44100;
     const st = window.__tvSfz;
     // Lead and bass sound from 0.1 s to 1.5 s; the drum is handed over for 0.5 s; the Stop comes at 0.3 s.
@@ -241,7 +247,11 @@ test('after a Stop no sampled note sounds: neither the sounding ones nor those h
       notes.forEach(play);
       const waiting = () =>
         notes.some(([k]) => st.buffers[k].size === 0 && st.prefetch[k].size + st.decodeQ.length > 0);
-      while (waiting()) await new Promise((r) => setTimeout(r, 20));
+      const end = performance.now() + limitMs;
+      while (waiting()) {
+        if (performance.now() > end) throw new Error(`a pack's sample was still decoding after ${limitMs} ms`);
+        await new Promise((r) => setTimeout(r, 20));
+      }
       const taken = notes.map(play);
       if (stopAt) {
         ctx.suspend(stopAt).then(() => {
@@ -255,7 +265,7 @@ test('after a Stop no sampled note sounds: neither the sounding ones nor those h
       return { taken, before: rms(0.1, 0.3), after: rms(0.4, 2) };
     }
     return { played: await render(null), stopped: await render(0.3) };
-  }, PLANS);
+  }, RUN);
   const text = JSON.stringify(results);
   for (const r of Object.values(results)) assert.deepEqual(r.taken, [true, true, true], text);
   assert.ok(results.played.after > 0.01, `without a Stop the notes sound on: ${text}`);
