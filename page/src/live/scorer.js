@@ -2,16 +2,15 @@
 // writes the score card. A note is judged at the playhead of the moment it was played (its event's stamp), not of
 // the moment the page gets to it: a busy page, or an audio clock that lags under load, must not make a note played
 // on time late or too soon.
-import { emptyScoreState, eventAgeMs, judgeNote, scoringTime } from './scorer_math.js';
+import { emptyScoreState, eventAgeMs, judgeNote, lastIndexAtOrBefore, scoringTime } from './scorer_math.js';
 import { readLatencyProfile, readSettings } from './settings.js';
 import { getMidiSpeed, transportPlaying } from '../core/transport.js';
 import { getCurrentPlayheadSec } from '../core/seek_bar.js';
 
 const playerRunning = (win) => transportPlaying(win);
 
-// The follow pointer shows the item of the moment the note arrived; for a note older than this, or while the audio
-// clock is this far from the run's wall-clock timeline, it may not stand for the note's item, which is then found
-// from the time the note was played.
+// The follow position is the item of the moment the note arrived; for a note older than this it may have moved past
+// the note's item, which is then found from the time the note was played.
 const FRESH_NOTE_MS = 100;
 
 /**
@@ -36,22 +35,25 @@ export function runTimeline(win, live) {
 
 const onTimeline = (line, wallMs) => line.offset + (Math.max(0, wallMs - line.wall) / 1000) * line.speed;
 
-/** When the note of `event` was played: the playhead then (s) and the follow pointer, if it still stands for it. */
+/**
+ * When the note of `event` was played: the playhead then (s) and the follow position, if it still stands for it.
+ * During a run both come from its timeline: the follow pointer on screen moves with the audio clock, which can have
+ * it on the tile before the note's own while the two clocks are still a few tens of milliseconds apart.
+ */
 function whenPlayed(win, live, event) {
   const now = win.Date.now();
   const age = eventAgeMs(event?.timestamp_ms, now);
-  const heard = getCurrentPlayheadSec(win);
   const line = win.userSeeking ? null : runTimeline(win, live);
   if (!line) {
     return {
-      playhead: heard - (age / 1000) * getMidiSpeed(win),
+      playhead: getCurrentPlayheadSec(win) - (age / 1000) * getMidiSpeed(win),
       activeIdx: age > FRESH_NOTE_MS ? -1 : win.seqFollowActiveIdx,
     };
   }
-  const apart = Math.abs(heard - onTimeline(line, now)) * 1000;
+  const onsets = win.lastSeqStartSecDense;
   return {
     playhead: onTimeline(line, now - age),
-    activeIdx: age > FRESH_NOTE_MS || apart > FRESH_NOTE_MS ? -1 : win.seqFollowActiveIdx,
+    activeIdx: age > FRESH_NOTE_MS ? -1 : lastIndexAtOrBefore(onsets, onTimeline(line, now)),
   };
 }
 
