@@ -153,17 +153,23 @@ function itemNumber(item, nameToMidi, map) {
   return n;
 }
 
+// What a bare note (a name or number, no record) carries: no timing and no vibrato.
+const BARE_NOTE = Object.freeze({});
+
 /** Timed notes of sequence items (records or bare notes); untimed items follow each other. */
 export function detailedToTrackNotes(items, { ppq, nameToMidi, map, random = Math.random }) {
   const defDur = Math.max(1, Math.round(0.45 * ppq));
   const gap = Math.max(0, Math.round(0.08 * ppq));
   let time = 0;
   const out = [];
-  for (const item of items ?? []) {
+  // Run once per Play over every note of the piece, by index: an iterator would make a record per note.
+  const list = items ?? [];
+  for (let i = 0; i < list.length; i += 1) {
+    const item = list[i];
     if (item === null || item === undefined || item === '') continue;
     const note = itemNumber(item, nameToMidi, map);
     if (note === null) continue;
-    const rec = typeof item === 'object' ? item : {};
+    const rec = typeof item === 'object' ? item : BARE_NOTE;
     const timed = num(rec.startTicks);
     const t = timed ? Math.max(0, Math.round(rec.startTicks)) : time;
     const dur = num(rec.durTicks) ? Math.max(1, Math.round(rec.durTicks)) : defDur;
@@ -171,7 +177,7 @@ export function detailedToTrackNotes(items, { ppq, nameToMidi, map, random = Mat
     out.push({ t, dur, note, vib: copyVib(rec.vib) });
   }
   if (out.some((n, i) => i && n.t < out[i - 1].t)) out.sort((a, b) => a.t - b.t || a.note - b.note);
-  for (const n of out) addTailVibrato(n, ppq, random);
+  for (let i = 0; i < out.length; i += 1) addTailVibrato(out[i], ppq, random);
   return out;
 }
 

@@ -23,6 +23,13 @@ export const handEntryPlaybackActive = (win) => isHandEntryContext(win) && playb
 /** Hand entry's notes are paused. */
 export const handEntryPlaybackPaused = (win) => isHandEntryContext(win) && transportPaused(win);
 
+/** Removes the key pulse elements under `box`: asked on every note, it reads the box's own list of them (from the
+ * last one, as the list may follow the removals), where a query would make a list and a function each time. */
+function removeKeyPulses(box) {
+  const pulses = box.getElementsByClassName('keyPulseFX');
+  for (let i = pulses.length - 1; i >= 0; i -= 1) pulses[i].remove();
+}
+
 function setStyle(el, name, value) {
   if (el.style[name] !== value) el.style[name] = value;
 }
@@ -125,34 +132,41 @@ function keepInSight(win, { vbox, topPx, height, sy, p }) {
  * its own scale and the viewer's (Play mode squeezes the canvas's box vertically). */
 const scales = new WeakMap();
 
-function geometryKey(cv, vbox) {
-  const { w, h, k } = canvasUnits(cv);
-  const { width, height, transform, display } = cv.style;
-  return [
-    w,
-    h,
-    k,
-    cv.width,
-    cv.height,
-    width,
-    height,
-    transform,
-    display,
-    vbox.className,
-    vbox.style.getPropertyValue('--tvPlayCinemaScaleY'),
-    cv.parentElement?.style.transform ?? '',
-  ].join('|');
+/** What the canvas's scale follows from, written in place on each placement of the box. */
+const geometry = [];
+
+function readGeometry(cv, vbox) {
+  const units = canvasUnits(cv);
+  const style = cv.style;
+  geometry[0] = units.w;
+  geometry[1] = units.h;
+  geometry[2] = units.k;
+  geometry[3] = cv.width;
+  geometry[4] = cv.height;
+  geometry[5] = style.width;
+  geometry[6] = style.height;
+  geometry[7] = style.transform;
+  geometry[8] = style.display;
+  geometry[9] = vbox.className;
+  geometry[10] = vbox.style.getPropertyValue('--tvPlayCinemaScaleY');
+  geometry[11] = cv.parentElement?.style.transform ?? '';
+}
+
+function sameGeometry(seen) {
+  for (let i = 0; i < geometry.length; i += 1) if (!Object.is(seen[i], geometry[i])) return false;
+  return true;
 }
 
 /** Read from the canvas's box once per geometry: a read after the frame's style writes forces a layout, and Play mode
- * places the box on every note. A canvas not laid out (no size) counts 1 and is read again next time. */
+ * places the box on every note. A canvas not laid out (no size) counts 1 and is read again next time. The geometry
+ * is compared part by part, with no key text made for each note. */
 function scaleOf(cv, vbox) {
-  const key = geometryKey(cv, vbox);
+  readGeometry(cv, vbox);
   const seen = scales.get(cv);
-  if (seen?.key === key) return seen;
+  if (seen && sameGeometry(seen.geometry)) return seen;
   const r = cv.getBoundingClientRect();
   const { w, h } = canvasUnits(cv);
-  const out = { key, sx: r.width > 0 ? w / r.width : 1, sy: r.height > 0 ? h / r.height : 1 };
+  const out = { geometry: geometry.slice(), sx: r.width > 0 ? w / r.width : 1, sy: r.height > 0 ? h / r.height : 1 };
   if (r.width > 0 && r.height > 0) scales.set(cv, out);
   return out;
 }
@@ -171,7 +185,7 @@ export function showSeqHighlightForIdx(win, idxIn) {
   const vbox = viewerBox(win);
   const cv = win.document.getElementById('cv');
   if (!box || !vbox || !cv) return;
-  box.querySelectorAll('.keyPulseFX').forEach((el) => el.remove());
+  removeKeyPulses(box);
   const p = win.lastSeqPlacedByIdx?.[idx];
   if (!win.sequenceMode || !p) {
     win.hideSeqHighlight();
@@ -208,8 +222,10 @@ export const findSeqIdxForTime = (win, sec) =>
   attempt('highlight: findIdxForTime', () => findIdxForTime(win.lastSeqStartSecDense, sec)) ?? -1;
 
 /** Removes the key pulses drawn over the highlight. */
-export const clearKeyPulses = (win) =>
-  win.document.querySelectorAll('#seqHighlight .keyPulseFX').forEach((el) => el.remove());
+export function clearKeyPulses(win) {
+  const box = win.document.getElementById('seqHighlight');
+  if (box) removeKeyPulses(box);
+}
 
 export function installHighlight(win) {
   Object.assign(win, {

@@ -1,6 +1,6 @@
 // The key-zoom pulse of a tile: its keys swell once and settle, the tile redrawn on each frame while its keys move.
 // In Play mode only the tile and the span around it are drawn again, never the whole strip.
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import { pulseScale, pulseTiming } from './pulse_math.js';
 import { redrawStripAround } from './tiles.js';
@@ -23,6 +23,17 @@ function redraw(win, idx) {
   if (getSeqChainMode(win) === 'snap') return void redrawStripAround(win, idx);
   const p = win.lastSeqPlacedByIdx?.[idx];
   if (p) drawTileNow(win, idx, p.x, p.y - (win.__seqVirtual ? win.__seqVirtualY0 : 0));
+}
+
+/** Redraws tile `idx` for a frame of its pulse; a failure is reported, and answers false. */
+function redrawn(win, idx) {
+  try {
+    redraw(win, idx);
+    return true;
+  } catch (error) {
+    report('pulse: redraw', error);
+    return false;
+  }
 }
 
 export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
@@ -53,14 +64,7 @@ export function pulseKeysAtSeqIdx(win, idx, ms, noteKey) {
     const scale = tileKeyScale(win, idx);
     if (scale !== drawnScale) {
       drawnScale = scale;
-      if (
-        !attempt('pulse: redraw', () => {
-          redraw(win, idx);
-          return true;
-        })
-      ) {
-        delete win.__tvPastillePulseStates[idx];
-      }
+      if (!redrawn(win, idx)) delete win.__tvPastillePulseStates[idx];
     }
     win.requestAnimationFrame(frame);
   };

@@ -1,6 +1,6 @@
 // Drawing one tile: the instrument picture, a faint tint of the note's colour, the pressed keys cut to their
 // masks, and the label band with the note's name.
-import { attempt } from '../core/report.js';
+import { attempt, report } from '../core/report.js';
 import { DATA, idxToRegion, imageDrawable, maskImgs, pictureGeneration } from '../fingering/chart.js';
 import { regionsOfNote } from '../fingering/binding.js';
 import { LABEL_H } from './layout.js';
@@ -20,17 +20,20 @@ const LABEL_FONT = '700 24px system-ui, -apple-system, Segoe UI, Roboto, Arial, 
 const KEY_CACHE_MAX = 240;
 const keyCache = new Map();
 
-/** A picture element's number, given at its first draw. */
+/** A picture element's number, given at its first draw, and its key for the chart's loads so far. */
 const pictureIds = new WeakMap();
 let lastPictureId = 0;
 
 /** What the cached sprites of a picture are kept by: the element and the chart's loads so far. Reading the image's
- * `src` instead would resolve it into a new URL string on every draw of every tile and key. */
+ * `src` instead would resolve it into a new URL string on every draw of every tile and key; the key itself is made
+ * again only when the chart has loaded pictures since. */
 function pictureKey(img) {
   if (!img) return '';
-  let id = pictureIds.get(img);
-  if (id === undefined) pictureIds.set(img, (id = ++lastPictureId));
-  return `${id}.${pictureGeneration()}`;
+  const generation = pictureGeneration();
+  let seen = pictureIds.get(img);
+  if (seen === undefined) pictureIds.set(img, (seen = { id: ++lastPictureId, generation: NaN, key: '' }));
+  if (seen.generation !== generation) Object.assign(seen, { generation, key: `${seen.id}.${generation}` });
+  return seen.key;
 }
 
 function darkMode(win) {
@@ -41,10 +44,23 @@ function keyFill(win, note) {
   return pressedKeyFill(win, note) || PLAIN_KEY_FILL;
 }
 
+/** The cache id of each key region's last sprite, with what it was made of: a key pulse asks for the same sprite on
+ * every frame, and finds its id without putting it together again. */
+const keyIds = new WeakMap();
+
+function keySpriteId(region, fill, mask, dark) {
+  const maskKey = pictureKey(mask);
+  const seen = keyIds.get(region);
+  if (seen && seen.fill === fill && seen.maskKey === maskKey && seen.dark === dark) return seen.id;
+  const id = `${region.idx}|${fill}|${maskKey}|${dark}`;
+  keyIds.set(region, { fill, maskKey, dark, id });
+  return id;
+}
+
 /** A key region filled with `fill` and cut to its mask (in the dark look when `dark`), kept for reuse (the oldest
  * leaves first). */
 function keySprite(win, region, mask, fill, dark = false) {
-  const id = `${region.idx}|${fill}|${pictureKey(mask)}|${dark}`;
+  const id = keySpriteId(region, fill, mask, dark);
   const hit = keyCache.get(id);
   if (hit) return hit;
   const [x0, y0, x1, y1] = region.bbox;
@@ -109,9 +125,15 @@ function drawTint(win, ctx, x, y, note, ownDark) {
   ctx.restore();
 }
 
+/** The key's sprite swollen by `scale` about its centroid. Drawn on every frame of a pulse: it reads the region's
+ * numbers by index, which makes nothing, where unpacking them would make an iterator each time. */
 function drawEnlarged(ctx, sprite, region, x, y, scale) {
-  const [x0, y0, x1, y1] = region.bbox;
-  const [cx, cy] = Array.isArray(region.centroid) ? region.centroid : [(x0 + x1) / 2, (y0 + y1) / 2];
+  const box = region.bbox;
+  const x0 = box[0];
+  const y0 = box[1];
+  const centroid = Array.isArray(region.centroid) ? region.centroid : null;
+  const cx = centroid ? centroid[0] : (x0 + box[2]) / 2;
+  const cy = centroid ? centroid[1] : (y0 + box[3]) / 2;
   const w = sprite.width * scale;
   const h = sprite.height * scale;
   ctx.save();
@@ -159,7 +181,7 @@ function drawBody(win, ctx, x, y, regionIdxs, note, idx, scale, ownDark = false)
 
 /** One tile's picture and keys at (x, y); the label is drawn by the caller. */
 export function drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx = null) {
-  const scale = idx === null ? 1 : (attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1);
+  const scale = idx === null ? 1 : keyScaleOf(win, idx);
   drawBody(win, ctx, x, y, regionIdxs, note, idx, scale);
 }
 
@@ -174,7 +196,11 @@ const tileCache = new Map();
 /** A finished tile can be kept once its picture and every key mask have loaded. */
 function tileComplete(win, regionIdxs) {
   const img = getBgDrawImage(win);
-  return Boolean(img && imageDrawable(img)) && regionIdxs.every((r) => imageDrawable(maskImgs.get(r)));
+  if (!img || !imageDrawable(img)) return false;
+  // Asked for each tile drawn (in Play mode on every frame of a key pulse): by index, as an iterator would make a
+  // record per key.
+  for (let i = 0; i < regionIdxs.length; i += 1) if (!imageDrawable(maskImgs.get(regionIdxs[i]))) return false;
+  return true;
 }
 
 /** The tile (picture, tint, keys at rest and label) at `k` pixels per canvas unit on `c` (a new canvas when not
@@ -216,24 +242,44 @@ function drawUnfinishedDark(win, ctx, x, y, note, regionIdxs, idx) {
  * The finished tile (picture, tint, keys and label) drawn once at `k` pixels per canvas unit, the scale it is shown
  * at: copying it onto the canvas then moves its pixels one to one instead of shrinking a full-size picture per tile.
  */
+/** What a tile's sprite is made of, written in place for each draw, and the cache id of each note's last tile with
+ * the parts it was made of: a tile drawn again as it was (every frame of a key pulse in Play mode) finds its id
+ * without joining them again. */
+const tileParts = [];
+const tileIds = new Map();
+
+function sameParts(parts) {
+  for (let i = 0; i < tileParts.length; i += 1) if (parts[i] !== tileParts[i]) return false;
+  return true;
+}
+
+function tileSpriteId() {
+  const note = tileParts[0];
+  const seen = tileIds.get(note);
+  if (seen && sameParts(seen.parts)) return seen.id;
+  const id = tileParts.join('|');
+  if (tileIds.size >= TILE_CACHE_MAX) tileIds.clear();
+  tileIds.set(note, { parts: tileParts.slice(), id });
+  return id;
+}
+
 function tileSprite(win, note, regionIdxs, k, dark) {
   const colour = gridNoteColour(win, note) ?? null;
   const tileH = DATA.H + LABEL_H;
   const pw = Math.max(1, Math.round(DATA.W * k));
   const ph = Math.max(1, Math.round(tileH * k));
-  const id = [
-    note,
-    keyFill(win, note),
-    colour,
-    darkMode(win),
-    dark,
-    win.__tvFingering?.bgIsColorful,
-    pictureKey(getBgDrawImage(win)),
-    DATA.W,
-    DATA.H,
-    pw,
-    ph,
-  ].join('|');
+  tileParts[0] = note;
+  tileParts[1] = keyFill(win, note);
+  tileParts[2] = colour;
+  tileParts[3] = darkMode(win);
+  tileParts[4] = dark;
+  tileParts[5] = win.__tvFingering?.bgIsColorful;
+  tileParts[6] = pictureKey(getBgDrawImage(win));
+  tileParts[7] = DATA.W;
+  tileParts[8] = DATA.H;
+  tileParts[9] = pw;
+  tileParts[10] = ph;
+  const id = tileSpriteId();
   const hit = tileCache.get(id);
   if (hit) return hit;
   const c = paintTileSprite(win, note, regionIdxs, k, dark);
@@ -249,16 +295,29 @@ function shownScale(ctx) {
   return Number.isFinite(k) && k > 0 ? k : 1;
 }
 
+/** The swollen keys of a pulsing tile, on each frame of the pulse: by index and with its own catch, so that a frame
+ * makes no iterator or function. */
 function drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark) {
   const fill = keyFill(win, note);
-  for (const r of regionIdxs) {
-    const region = idxToRegion.get(r);
-    const mask = maskImgs.get(r);
-    if (region && imageDrawable(mask)) {
-      attempt('tile_draw: drawEnlarged', () =>
-        drawEnlarged(ctx, keySprite(win, region, mask, fill, dark), region, x, y, scale),
-      );
+  for (let i = 0; i < regionIdxs.length; i += 1) {
+    const region = idxToRegion.get(regionIdxs[i]);
+    const mask = maskImgs.get(regionIdxs[i]);
+    if (!region || !imageDrawable(mask)) continue;
+    try {
+      drawEnlarged(ctx, keySprite(win, region, mask, fill, dark), region, x, y, scale);
+    } catch (error) {
+      report('tile_draw: drawEnlarged', error);
     }
+  }
+}
+
+/** The scale of tile `idx`'s keys now (1 when it cannot be read). */
+function keyScaleOf(win, idx) {
+  try {
+    return tileKeyScale(win, idx) ?? 1;
+  } catch (error) {
+    report('tile_draw: tileKeyScale', error);
+    return 1;
   }
 }
 
@@ -283,7 +342,12 @@ export function drawTile(win, ctx, x, y, item, idx) {
   const finished = win.sequenceMode && !gifOnTile && tileComplete(win, regionIdxs);
   let drawn = false;
   if (finished) {
-    const sprite = attempt('tile_draw: tileSprite', () => tileSprite(win, note, regionIdxs, shownScale(ctx), dark));
+    let sprite = null;
+    try {
+      sprite = tileSprite(win, note, regionIdxs, shownScale(ctx), dark);
+    } catch (error) {
+      report('tile_draw: tileSprite', error);
+    }
     if (sprite) {
       ctx.clearRect(x, y, DATA.W, DATA.H + LABEL_H);
       ctx.drawImage(sprite, x, y, DATA.W, DATA.H + LABEL_H);
@@ -295,7 +359,7 @@ export function drawTile(win, ctx, x, y, item, idx) {
       false;
   }
   if (drawn) {
-    const scale = attempt('tile_draw: tileKeyScale', () => tileKeyScale(win, idx)) ?? 1;
+    const scale = keyScaleOf(win, idx);
     if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark);
     return;
   }

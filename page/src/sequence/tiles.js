@@ -239,19 +239,28 @@ function paintKey(win, list, canvas) {
   ];
 }
 
+function storedTimingWindow(win) {
+  try {
+    return win.localStorage.getItem('midi_timing_window_ms');
+  } catch (error) {
+    report('tiles: getItem', error);
+    return null;
+  }
+}
+
+/** How far the strip has slid toward the next tile. The live-input timing window spans the slide only from a tile
+ * with no later one to slide to (the last tile, a loop's end): only then is it read from the storage, not on each
+ * frame. */
 function stripProgress(win, current, loop) {
   const secs = win.lastSeqStartSecDense ?? [];
   const cur = Number(getCurrentPlayheadSec(win));
-  let stored = null;
-  try {
-    stored = win.localStorage.getItem('midi_timing_window_ms');
-  } catch (error) {
-    report('tiles: getItem', error);
-  }
   const next = stripNext(current, secs.length, loop);
   let boundary = next !== null ? secs[next] : NaN;
   if (loop && !(boundary > secs[current]) && win.loopState?.end > secs[current]) boundary = win.loopState.end;
-  return snapProgress({ cur, start: secs[current] ?? NaN, next: boundary ?? NaN, windowSec: timingWindowSec(stored) });
+  const start = secs[current] ?? NaN;
+  const toward = boundary ?? NaN;
+  const windowSec = Number.isFinite(toward) && toward > start ? 0 : timingWindowSec(storedTimingWindow(win));
+  return snapProgress({ cur, start, next: toward, windowSec });
 }
 
 /** Whether two of Play mode's states draw the same strip (its tiles, loop window, width and scales). */
@@ -283,22 +292,26 @@ function snapState(win, items, startIdx) {
   win.__tvSnapItemsRef = list;
   const n = list.length;
   // Asked on every frame: the window is worked out only for a loop that is on (without, it is null anyway).
-  const ticks = () =>
-    Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null;
   const loop = win.loopState?.enabled
     ? (attempt('tiles: loopWindow', () =>
-        loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense, ticks: ticks() }),
+        loopWindow(win.loopState, { count: n, secs: win.lastSeqStartSecDense, ticks: detailedTicks(win) }),
       ) ?? null)
     : null;
   let current = n ? Math.min(Math.max(0, Number(startIdx) || 0), n - 1) : 0;
   if (loop) current = Math.min(loop.hi, Math.max(loop.lo, current));
   win.seqFollowPtr = current;
   if (fresh) win.seqFollowLastTime = 0;
-  const availW = availableWidth(viewerWidth(win), effectiveZoom(win));
-  const k = shownScale(win);
-  const box = shownBox(win);
-  return { list, n, loop, lo: loop?.lo, hi: loop?.hi, current, availW, k, box };
+  // The zoom is read from the controls once a frame, and its slide uses the same.
+  const zoom = effectiveZoom(win);
+  const availW = availableWidth(viewerWidth(win), zoom);
+  const k = pixelScale(zoom, win.devicePixelRatio);
+  const box = boxScale(zoom);
+  return { list, n, loop, lo: loop?.lo, hi: loop?.hi, current, availW, k, box, zoom };
 }
+
+/** The start ticks of the shown items, for an A-B loop's window. */
+const detailedTicks = (win) =>
+  Array.isArray(win.midiSeqDetailed) ? win.midiSeqDetailed.map((d) => d?.startTicks ?? null) : null;
 
 /** Tiles drawn past the viewer's right edge: the strip slides over them, note after note, before it is drawn again. */
 export function stripLead(availW) {
@@ -317,8 +330,8 @@ function stepsFrom(first, current, n, loop, most) {
 }
 
 /** Moves the drawn strip left by `steps` tile steps, on screen only: the canvas keeps its pixels. */
-function slideStrip(win, cv, steps) {
-  const shift = -steps * (DATA.W + TILE_GAP) * effectiveZoom(win);
+function slideStrip(cv, steps, zoom) {
+  const shift = -steps * (DATA.W + TILE_GAP) * zoom;
   const value = shift === 0 ? '' : `${shift.toFixed(2)}px 0px`;
   if (cv.style.translate !== value) cv.style.translate = value;
 }
@@ -344,7 +357,7 @@ function drawStrip(win, s) {
   const cv = win.document.getElementById('cv');
   if (!drawPlaced(win, s.list, placed) || !cv) return;
   strips.set(cv, { shape: s, list: s.list, first: s.current, lead });
-  slideStrip(win, cv, stripProgress(win, s.current, s.loop));
+  slideStrip(cv, stripProgress(win, s.current, s.loop), s.zoom);
 }
 
 /** Play mode: one row that slides under the highlight fixed on the second slot; an A-B loop confines it. */
@@ -366,7 +379,7 @@ export function slideSequenceSnapWindow(win, items, startIdx) {
       ? stepsFrom(drawn.first, s.current, s.n, s.loop, drawn.lead)
       : -1;
   if (steps < 0) return void drawStrip(win, s);
-  slideStrip(win, cv, steps + stripProgress(win, s.current, s.loop));
+  slideStrip(cv, steps + stripProgress(win, s.current, s.loop), s.zoom);
 }
 
 /** Redraws the tiles of Play mode's strip within `margin` units of tile `idx`, clipped to that span (a pulse's keys
@@ -375,10 +388,14 @@ export function redrawStripAround(win, idx, margin = TILE_GAP) {
   drawingOver(win);
   const cv = win.document.getElementById('cv');
   const ctx = cv?.getContext('2d');
-  const spots = (win.lastSeqPlaced ?? []).filter((p) => p.idx === idx);
-  if (!ctx || !spots.length) return;
+  const placed = win.lastSeqPlaced ?? [];
+  if (!ctx) return;
   const h = canvasUnits(cv).h;
-  for (const spot of spots) {
+  // Called on every frame of a key pulse: the lists are walked by index, and a tile's failure is caught here, so
+  // that a frame makes no list, iterator or function of its own.
+  for (let s = 0; s < placed.length; s += 1) {
+    const spot = placed[s];
+    if (spot.idx !== idx) continue;
     const x0 = spot.x - margin;
     const x1 = spot.x + DATA.W + margin;
     ctx.save();
@@ -386,9 +403,13 @@ export function redrawStripAround(win, idx, margin = TILE_GAP) {
     ctx.rect(x0, 0, x1 - x0, h);
     ctx.clip();
     ctx.clearRect(x0, 0, x1 - x0, h);
-    for (const p of win.lastSeqPlaced) {
-      if (p.x < x1 && p.x + DATA.W > x0) {
-        attempt('tiles: drawTile', () => drawTile(win, ctx, p.x, p.y, win.lastSeqItems?.[p.idx], p.idx));
+    for (let i = 0; i < placed.length; i += 1) {
+      const p = placed[i];
+      if (p.x >= x1 || p.x + DATA.W <= x0) continue;
+      try {
+        drawTile(win, ctx, p.x, p.y, win.lastSeqItems?.[p.idx], p.idx);
+      } catch (error) {
+        report('tiles: drawTile', error);
       }
     }
     ctx.restore();

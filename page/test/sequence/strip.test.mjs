@@ -118,3 +118,39 @@ test('a change of the viewer lays the tiles out once, whether its frames or its 
     p.close();
   }
 });
+
+test('Play mode: the strip slides toward the next onset, and from the last tile over the stored timing window', async () => {
+  // [stored window, the last tile's span (s): 360 ms unset, within 0.18 to 2.5 s]
+  const cases = [
+    [null, 0.36],
+    ['80', 0.18],
+    ['200', 0.2],
+    ['1000', 1],
+  ];
+  for (const [stored, lastSpan] of cases) {
+    const { p, cv } = await playingStrip('C4 D4 E4');
+    if (stored !== null) p.win.localStorage.setItem('midi_timing_window_ms', stored);
+    else p.win.localStorage.removeItem('midi_timing_window_ms');
+    p.$('midiPreviewBtn').click();
+    const step = (DATA.W + TILE_GAP) * effectiveZoom(p.win);
+    const frames = [];
+    while (frames.length < 100 && !(frames.at(-1)?.tile === 2 && frames.filter((f) => f.tile === 2).length > 8)) {
+      await p.clock.advance(16);
+      const shift = Number.parseFloat(cv.style.translate) || 0;
+      frames.push({ tile: p.win.seqFollowPtr, cur: p.win.getCurrentPlayheadSec(), steps: -shift / step });
+    }
+    const secs = p.win.lastSeqStartSecDense;
+    // Tiles slid per second of the piece over four frames past a tile's onset.
+    const slope = (tile) => {
+      const on = frames.filter((f) => f.tile === tile && f.cur > secs[tile]);
+      return (on[5].steps - on[1].steps) / (on[5].cur - on[1].cur);
+    };
+    // The slide is written to a hundredth of a pixel: within 1 %.
+    const near = (got, want) => Math.abs(got - want) < 0.01 * want;
+    const text = `stored ${stored}, onsets ${secs}`;
+    assert.ok(near(slope(0), 1 / (secs[1] - secs[0])), `${text}: ${slope(0)}`);
+    assert.ok(near(slope(2), 1 / lastSpan), `${text}: ${slope(2)}`);
+    p.$('midiPreviewBtn').click();
+    p.close();
+  }
+});
