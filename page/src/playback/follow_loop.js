@@ -61,7 +61,10 @@ function followTiles(win, cur) {
   win.seqFollowPtr = advanceFollow(secs, win.seqFollowPtr, cur, last);
   updatePrehitCue(win, cur);
   const items = win.lastSeqItems ?? [];
-  const pulse = prePulseFor(secs, win.seqFollowPtr, cur);
+  // The coming tile's pulse is looked for only until it has started: its window spans several frames.
+  const coming = win.seqFollowPtr + 1;
+  const started = coming === win.seqPrePulseLastIdx && Math.abs(secs[coming] - win.seqPrePulseLastStart) <= 0.0005;
+  const pulse = started ? null : prePulseFor(secs, win.seqFollowPtr, cur);
   if (pulse && (pulse.idx !== win.seqPrePulseLastIdx || Math.abs(pulse.onset - win.seqPrePulseLastStart) > 0.0005)) {
     win.seqPrePulseLastIdx = pulse.idx;
     win.seqPrePulseLastStart = pulse.onset;

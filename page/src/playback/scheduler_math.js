@@ -74,7 +74,9 @@ export function nextStartTime(next, run) {
 
 /** Hands every note due by `until` to `render`; true when every plan has handed over all its notes. */
 export function scheduleUntil(plans, until, run, render) {
-  for (const plan of plans) {
+  // Asked on every tick of the scheduler: the plans are walked by index, with no iterator or function made.
+  for (let p = 0; p < plans.length; p += 1) {
+    const plan = plans[p];
     while (plan.nextIdx < plan.notes.length) {
       const ev = plan.notes[plan.nextIdx];
       // Each tick looks at every plan's next note: its times are made only once it is due.
@@ -84,7 +86,8 @@ export function scheduleUntil(plans, until, run, render) {
       plan.nextIdx += 1;
     }
   }
-  return plans.every((p) => p.nextIdx >= p.notes.length);
+  for (let p = 0; p < plans.length; p += 1) if (plans[p].nextIdx < plans[p].notes.length) return false;
+  return true;
 }
 
 /** Milliseconds of playing time from the start to the end-of-piece stop. */
