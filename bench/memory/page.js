@@ -62,6 +62,17 @@ const timeQuiet = () => {
     return answer;
   };
 };
+// The page's collection nudges (array buffers of 8 MB or more), by their time: each cycle's line gives those made
+// since its Pause, in ms after it ("nudgedMs").
+const nudgedAt = [];
+window.ArrayBuffer = new Proxy(window.ArrayBuffer, {
+  construct(target, args, newTarget) {
+    if (Number(args[0]) >= 8 * 1024 * 1024) nudgedAt.push(performance.now());
+    return Reflect.construct(target, args, newTarget);
+  },
+});
+let pausedAt = 0;
+const nudgedMs = () => nudgedAt.filter((at) => at >= pausedAt).map((at) => Math.round(at - pausedAt));
 // The page's last status lines (what a run said when it started, paused or ended).
 const statuses = [];
 window.addEventListener('tv:status', (e) => statuses.push(String(e.detail?.message ?? '').slice(0, 60)));
@@ -299,6 +310,7 @@ AudioContext.prototype.close = async function watched(...args) {
     tvReport('played', { n: i, ...kept(), run: { from, seen, ...runEnd(from, began) } });
     // The shell reads the memory while the first Play sounds.
     if (i === 1) await sleep(1000);
+    pausedAt = performance.now();
     $('midiPreviewBtn').click();
     if (PAUSE_MS > 0) {
       // A player's pause of PAUSE_MS: the page may or may not suspend its context meanwhile.
@@ -309,7 +321,14 @@ AudioContext.prototype.close = async function watched(...args) {
       await until('paused', () => window.midiPreviewState.isPaused === true && ctxState() === 'suspended');
       await sleep(1500);
     }
-    tvReport('cycle', { n: i, ...cycle, ...kept(), made: tvMadeSince(madeBefore), alive: tvAliveCounts() });
+    tvReport('cycle', {
+      n: i,
+      ...cycle,
+      nudgedMs: nudgedMs(),
+      ...kept(),
+      made: tvMadeSince(madeBefore),
+      alive: tvAliveCounts(),
+    });
     // GC_CHURN_MB: that much short-lived script garbage each cycle, so that the page's script engine collects: growth
     // that goes away then is native memory held by script objects the engine had not yet collected.
     for (let mb = 0; mb < GC_CHURN_MB; mb += 1) {
@@ -318,9 +337,8 @@ AudioContext.prototype.close = async function watched(...args) {
       // Kept until the next one: the engine cannot leave the garbage unmade.
       window.tvChurnLast = junk;
     }
-    // GC_NUDGE_MB: an array buffer of that size made and dropped each cycle. The engine counts its bytes towards its
-    // next collection without the memory being touched: whether a nudge at a Pause lets the engine collect a Play's
-    // garbage without the garbage of GC_CHURN_MB.
+    // GC_NUDGE_MB: an array buffer of that size made and dropped each cycle, on top of the page's own nudge after a
+    // run's end. The engine counts its bytes towards its next collection without the memory being touched.
     if (GC_NUDGE_MB > 0) window.tvNudgeBytes = new ArrayBuffer(GC_NUDGE_MB * 1024 * 1024).byteLength;
     // The shell reads the memory of this cycle meanwhile.
     await sleep(3000);

@@ -50,7 +50,10 @@
 # engine collects: growth that goes away then is native memory held by script objects not yet collected.
 # GC_NUDGE_MB=32 makes and drops an array buffer of that size after each cycle's reading (its memory is never
 # touched): the engine counts it towards its next collection, as GC_CHURN_MB's garbage, without that garbage (32 MB,
-# two runs: +15 and +9 MB over ten cycles, the page's engine collecting in most cycles).
+# two runs: +15 and +9 MB over ten cycles, the page's engine collecting in most cycles). The page now makes such a
+# nudge itself a few seconds after a run's end (page/src/sound/collect_nudge.js); each cycle's line gives when, in ms
+# after its Pause ("nudgedMs"; GC_NUDGE_MB's own nudges are listed there too). bench/memory/nudge_rss.sh shows that
+# a nudge raises no resident memory.
 # Each cycle's "at play end" column is the total memory as its Play ends, before the pause: the growth of a cycle
 # splits into its Play and its pause.
 # Each Play's report in the program's log ("page-test played=", its "run") says how it ended: after how many ms and

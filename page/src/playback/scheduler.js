@@ -5,6 +5,7 @@ import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
 import { attempt, attemptAsync } from '../core/report.js';
 import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
 import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
+import { runStarted } from '../sound/collect_nudge.js';
 import { bind } from '../core/surface.js';
 import { ensurePlayerChain, masterLevel, openEcho } from './chain.js';
 import { mixerApplyLive, releaseBuiltinMix, scheduleOneTrack, setupBuiltin, sfAllocChannels } from './render.js';
@@ -293,6 +294,7 @@ export async function previewTrack(win, trackIdxIn) {
   startFollowLoop(win, { gen, durSec, offsetSec });
   // The end stop counts from now; the music starts at the run's clock.
   armEndStop(win, run, endStopDelayMs(durSec, offsetSec, speed) + Math.max(0, now - ctx.currentTime) * 1000);
+  runStarted(win);
   const plan = plans.find((p) => p.isViewer);
   status(win, `Pré-écoute: ${plan?.name ?? ''} (${viewerNotes.length} notes)`);
   refreshPlayPauseUI(win);

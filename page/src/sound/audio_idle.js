@@ -8,6 +8,7 @@
 import { outletOn } from '../core/audio_outlet.js';
 import { attempt, report } from '../core/report.js';
 import { createAudioQuiet, resumeAudio } from './audio_quiet.js';
+import { soundEnded } from './collect_nudge.js';
 
 export const IDLE_SUSPEND_MS = 5000;
 export const PAUSED_IDLE_MS = 20000;
@@ -130,10 +131,12 @@ export function wakeThen(win, ctx, label, fn) {
  */
 export function touchAudio(win, ctx, ms) {
   keepers.get(win)?.touch(ctx, ms);
+  soundEnded(win);
 }
 
 /** Starts the paused player's quiet time of `ctx` (pausedMs, see above). */
 export function touchPausedAudio(win, ctx) {
   const keeper = keepers.get(win);
   keeper?.touch(ctx, keeper.times().pausedMs);
+  soundEnded(win);
 }

@@ -8,7 +8,7 @@
 // wrap()).
 import { report } from '../core/report.js';
 import { createHostQuietGate } from '../core/host_quiet.js';
-import { transportPaused } from '../core/transport.js';
+import { transportPaused, transportPlaying } from '../core/transport.js';
 import { noteNameToMidi } from './note_names.js';
 import { createSaxKey, SAX_BASE_TRANSPOSE } from '../core/sax_key.js';
 import { bindState, call, wrapPoint } from '../core/surface.js';
@@ -23,6 +23,7 @@ import { createSoundFontUi, installEngineHook } from './sf_ui.js';
 import { installAudioCare } from './audio_care.js';
 import { bindAudioIdle, createAudioIdle } from './audio_idle.js';
 import { audioStates, bindAudioQuiet, resumeAudio } from './audio_quiet.js';
+import { bindCollectNudge, createCollectNudge } from './collect_nudge.js';
 import { __createSaxVoice } from './sax_voice.js';
 import { __createFluteVoice } from './flute_voice.js';
 import { __createGuitarVoice } from './guitar_voice.js';
@@ -106,6 +107,15 @@ export function installSound(win) {
       clock: win,
       busy: (ctx) => audioBusy({ win, ctx, audio, engine, preload }),
       states: audioStates(win),
+    }),
+  );
+  // After a run, once nothing plays and no note sounds on the player's or the preview's context.
+  const sounding = (ctx) => Boolean(ctx) && audioBusy({ win, ctx, audio, engine, preload });
+  bindCollectNudge(
+    win,
+    createCollectNudge({
+      clock: win,
+      quiet: () => !transportPlaying(win) && ![win.midiPreviewState?.ctx, audio.state.ctx].some(sounding),
     }),
   );
   const preview = createNotePreview({
