@@ -153,12 +153,13 @@
   };
   // The whole text at `url` (a pieceList), read range by range into one buffer; each range's whole characters are
   // decoded as it comes, by the web view's own body decoder: the page's JSON.parse of a 10 MB answer joined from a
-  // TextDecoder's pieces took about twice as long.
+  // TextDecoder's pieces took about twice as long. The page's thread has a turn between a range's decoding and its
+  // reading, which then asks for the next range: the first range's each held it 20-30 ms under load (its code not
+  // compiled yet), in one stretch before.
   const fetchRanges = async (url, finder) => {
     let joined = null;
     const text = pieceList();
     for (let at = 0, decoded = 0, total = null; total === null || at < total; ) {
-      if (at > 0) await turn();
       const headers = { Range: `bytes=${at}-${at + RANGE_BYTES - 1}` };
       const response = await fetch(url, { cache: 'no-store', credentials: 'omit', headers });
       const range = /^bytes (\d+)-(\d+)\/(\d+)$/.exec(response.headers.get('content-range') ?? '');
@@ -174,6 +175,7 @@
       at += bytes.byteLength;
       const to = at < total ? wholeCharactersTo(joined, at) : total;
       const piece = await new Response(joined.subarray(decoded, to)).text();
+      await turn();
       finder.feed(piece);
       text.add(piece);
       decoded = to;
