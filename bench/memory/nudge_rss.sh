@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Whether a collection nudge raises the web process's resident memory: the real program under Xvfb loads the
-# SoundFont, then the page makes each form of nudge (FORMS, default "buffer wasm buffer": an array buffer, a
-# WebAssembly memory) of NUDGE_MB (default 32) and holds it for 2 s. The shell prints the web process's resident
-# memory before, while held and after it was dropped: a form whose pages are never touched holds about nothing.
+# SoundFont, then the page makes each form of nudge (FORMS, default "buffer wasm pieces buffer": an array buffer, a
+# WebAssembly memory, array buffers of PIECE_MB, default 4) of NUDGE_MB (default 32) in all and holds it for 2 s.
+# The shell prints the web process's resident memory before, while held and after it was dropped: a form whose pages
+# are never touched holds about nothing (one buffer of 32 MB, as the page's nudge; 4 MB pieces are touched).
 # Usage: bench/memory/nudge_rss.sh BUILD_DIR
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
-forms=(${FORMS:-buffer wasm buffer})
+forms=(${FORMS:-buffer wasm pieces buffer})
 web_pid() {
   local pid
   for pid in $(family "$TV_APP_PID"); do
@@ -17,6 +18,7 @@ web_pid() {
 {
   printf 'const FORMS = [%s];\n' "$(for f in "${forms[@]}"; do printf '"%s",' "$f"; done)"
   printf 'const NUDGE_MB = %d;\n' "${NUDGE_MB:-32}"
+  printf 'const PIECE_MB = %d;\n' "${PIECE_MB:-4}"
   cat "$here/nudge_rss.js"
 } >"$TV_TMP/bench-page.js"
 tv_page_script "$TV_TMP/bench-page.js"

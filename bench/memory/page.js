@@ -62,17 +62,24 @@ const timeQuiet = () => {
     return answer;
   };
 };
-// The page's collection nudges (array buffers of 8 MB or more), by their time: each cycle's line gives those made
-// since its Pause, in ms after it ("nudgedMs").
-const nudgedAt = [];
+// The page's collection nudges (array buffers of 4 MB or more; those made within 100 ms of each other are one), by
+// their time: each cycle's line gives those made since its Pause, as "ms after it:MB" ("nudgedMs").
+const nudges = [];
 window.ArrayBuffer = new Proxy(window.ArrayBuffer, {
   construct(target, args, newTarget) {
-    if (Number(args[0]) >= 8 * 1024 * 1024) nudgedAt.push(performance.now());
+    const bytes = Number(args[0]);
+    if (bytes >= 4 * 1024 * 1024) {
+      const now = performance.now();
+      const last = nudges.at(-1);
+      if (last && now - last.at < 100) last.bytes += bytes;
+      else nudges.push({ at: now, bytes });
+    }
     return Reflect.construct(target, args, newTarget);
   },
 });
 let pausedAt = 0;
-const nudgedMs = () => nudgedAt.filter((at) => at >= pausedAt).map((at) => Math.round(at - pausedAt));
+const nudgedMs = () =>
+  nudges.filter((n) => n.at >= pausedAt).map((n) => `${Math.round(n.at - pausedAt)}:${n.bytes / 1048576}`);
 // The page's last status lines (what a run said when it started, paused or ended).
 const statuses = [];
 window.addEventListener('tv:status', (e) => statuses.push(String(e.detail?.message ?? '').slice(0, 60)));
