@@ -1,5 +1,14 @@
 # Shared by the memory benches: a private sound server and the memory of the program's processes.
 
+# Starts the program on a private sound server and display, the page running the bench's script FILE.
+start_bench() {
+  tv_page_script "$1"
+  echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+  start_sound_server
+  tv_start_display
+  tv_start_program
+}
+
 # A private sound server: its own runtime folder and socket, a null sink, no authentication for the local socket.
 start_sound_server() {
   local dir=$TV_TMP/pulse

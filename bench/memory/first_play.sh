@@ -38,11 +38,7 @@ line() {
   printf 'const SETTLE_MS = %d;\n' "$((settle_s * 1000))"
   cat "$here/import_piece.js" "$here/first_play.js"
 } >"$TV_TMP/bench-page.js"
-tv_page_script "$TV_TMP/bench-page.js"
-echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-start_sound_server
-tv_start_display
-tv_start_program
+start_bench "$TV_TMP/bench-page.js"
 # Each step is read at once, then every half second until the page's census SETTLE_S seconds later: the lowest
 # reading is what the step keeps once the script engines have collected their garbage (they collect when they
 # choose, so a single reading can hold a few hundred MB of garbage), the highest what it costs on the way.

@@ -21,11 +21,7 @@ web_pid() {
   printf 'const PIECE_MB = %d;\n' "${PIECE_MB:-4}"
   cat "$here/nudge_rss.js"
 } >"$TV_TMP/bench-page.js"
-tv_page_script "$TV_TMP/bench-page.js"
-echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-start_sound_server
-tv_start_display
-tv_start_program
+start_bench "$TV_TMP/bench-page.js"
 printf '%-8s %10s %10s %10s  %s\n' form "before MB" "held MB" "after MB" "web process while held"
 for i in "${!forms[@]}"; do
   tv_wait_for_log "page-test (before$i|failed)=" 600

@@ -125,11 +125,7 @@ stalled() {
   cat "$TV_SOURCE/tests/window/support/destination_inputs.js" "$here/made_counts.js" "$here/import_piece.js" \
     "$here/page.js"
 } >"$TV_TMP/bench-page.js"
-tv_page_script "$TV_TMP/bench-page.js"
-echo "machine load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-start_sound_server
-tv_start_display
-tv_start_program
+start_bench "$TV_TMP/bench-page.js"
 tv_wait_for_log 'page-test (soundfont|failed)=' 600
 grep -aq 'page-test failed=' "$TV_TMP/app.log" && tv_fail "$(tv_page_result failed)"
 after_load=$(total_mb)
