@@ -463,11 +463,20 @@ export function exitSequenceMode(win) {
   win.sequenceMode = false;
   win.__qb_sequenceMode = false;
   viewerBox(win)?.classList.remove('tvSeqView', 'tvSeqStrip');
+  // The band's spacer and scroll handler, and the key pulses' layer sized to the tiles, would keep the viewer
+  // scrolling over the whole sequence (the band drawing tiles over the chart): the chart is left alone in it.
+  attempt('tiles: cleanupSequenceViewport', () =>
+    (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))(),
+  );
+  win.document.getElementById('tvSeqDomPulseLayer')?.remove();
   const layer = win.document.getElementById('bgLayer');
   if (layer) layer.style.display = win.__bgLayerDisplayBeforeSeq ?? '';
   win.__bgLayerDisplayBeforeSeq = null;
   updateBgLayer(win);
   call(win, 'hideSeqHighlight');
+  // Hidden, the box would still stretch the viewer down to the last tile it stood on.
+  const highlight = win.document.getElementById('seqHighlight');
+  if (highlight) Object.assign(highlight.style, { top: '0px', left: '0px' });
   dropPaint(win);
   canvasChanged(win);
   win.document.getElementById('cv')?.classList.remove(OWN_DARK_CLASS);

@@ -218,7 +218,8 @@ export function showCarnettoFromHome(win, startZoom = startZooms.get(win) ?? 100
   applyZoom(win);
   updateZoomPolicySoon(win);
   updateSequenceNoteLabel(win);
-  for (const el of [byId(win, 'canvasWrap'), win.document.body, win.document.documentElement]) if (el) el.scrollTop = 0;
+  const scrollers = [byId(win, 'canvasWrap'), win.document.querySelector('.viewerbox'), win.document.body];
+  for (const el of [...scrollers, win.document.documentElement]) if (el) el.scrollTop = 0;
   refreshTopButtonsSoon(win);
 }
 

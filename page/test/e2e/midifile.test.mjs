@@ -167,6 +167,89 @@ test('a file imported from the player bar is laid out once, at the zoom it keeps
   }
 });
 
+/** A one-track file of `count` running eighth notes (600: tall enough for the band drawing). */
+function runOfNotes(count) {
+  const events = [];
+  for (let i = 0; i < count; i += 1) {
+    const p = 62 + ((i * 5) % 17);
+    events.push({ t: i * 240, bytes: [0x90, p, 90] }, { t: i * 240 + 200, bytes: [0x80, p, 0] });
+  }
+  const file = join(mkdtempSync(join(tmpdir(), 'tv-e2e-')), `run${count}.mid`);
+  writeFileSync(file, fileBytes([writeTrackChunk('Lead', 0, 65, 500000, 480, events, true)], 480));
+  return file;
+}
+
+test('the fingering view opened after the tiles scrolled with the music shows the chart alone', async (t) => {
+  // 240 notes: rows of tiles whose keys pulsed on their own layer; 600: the tiles drawn band by band.
+  for (const count of [240, 600]) {
+    await t.test(`${count} notes`, async () => {
+      const { page, errors } = await openPage();
+      await page.evaluate(() => {
+        const engine = document.getElementById('midiEngine');
+        engine.value = 'builtin';
+        engine.dispatchEvent(new Event('change', { bubbles: true }));
+        window.addEventListener(
+          'tv:midi-import-loaded',
+          () => {
+            document.getElementById('midiTrackSelect').value = '0';
+            document.getElementById('midiValidateBtn').click();
+          },
+          { once: true },
+        );
+      });
+      await page.setInputFiles('#midiFile', runOfNotes(count));
+      // The piece plays by itself after its count-down; the keys of the coming tiles pulse on their layer.
+      await page.waitForFunction(
+        () => document.getElementById('tvSeqDomPulseLayer') && window.midiPreviewState?.ctx?.state === 'running',
+      );
+      // On to the last quarter of the piece: the viewer follows the highlight down there.
+      await page.evaluate(() => {
+        const seek = document.getElementById('midiSeek');
+        seek.value = String(Number(seek.max) * 0.75);
+        seek.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      await page.waitForFunction((n) => window.seqFollowActiveIdx > n / 2, count);
+      await page.click('#midiPreviewBtn');
+      const scrolled = await page.evaluate(() => {
+        const box = document.querySelector('.viewerbox');
+        box.scrollTop = box.scrollHeight;
+        return box.scrollTop;
+      });
+      assert.ok(scrolled > 0, 'the viewer scrolls over the rows of tiles');
+      await page.evaluate(() => window.showCarnettoFromHome());
+      const seen = await page.evaluate(async () => {
+        const box = document.querySelector('.viewerbox');
+        const cv = document.getElementById('cv');
+        const at = () => ({ box: box.getBoundingClientRect(), cv: cv.getBoundingClientRect() });
+        const first = at();
+        // Scrolling the viewer now must neither lose the chart nor draw tiles over it.
+        const pixels = cv.toDataURL();
+        box.scrollTop = box.scrollHeight;
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        return {
+          boxTop: first.box.top,
+          boxBottom: first.box.bottom,
+          cvTop: first.cv.top,
+          cvHeight: first.cv.height,
+          // The chart's own box: the zoom scales its picture, not the room it takes in the viewer.
+          chartRange: Math.max(0, cv.offsetHeight - box.clientHeight),
+          range: box.scrollHeight - box.clientHeight,
+          redrawn: cv.toDataURL() !== pixels,
+        };
+      });
+      assert.ok(
+        seen.cvTop >= seen.boxTop - 1 && seen.cvTop + seen.cvHeight / 2 < seen.boxBottom,
+        `the chart stands in the viewer: ${JSON.stringify(seen)}`,
+      );
+      assert.ok(seen.range <= seen.chartRange + 2, `the viewer scrolls over the chart only: ${JSON.stringify(seen)}`);
+      assert.equal(seen.redrawn, false, 'scrolling leaves the chart as drawn');
+      await page.screenshot({ path: screenshotPath(`midifile-fingering-after-scroll-${count}`) });
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 test('the fingering PDF: 25 notes give two pages of 24 diagrams each at most', async () => {
   const { page, errors } = await openPage();
   const notes = ['C4', 'D4', 'E4', 'F4', 'G4', 'A4', 'B4', 'C5'];
