@@ -2,7 +2,8 @@
 # Import-to-tiles time of the same 1 MB file as run.mjs, in the real program's window under Xvfb: the program is
 # started afresh for each round and the file imported once its page has settled (with --during-load, as soon as the
 # page can import, while the SoundFont still loads). Prints when the tiles were painted, when the first frame after
-# them was drawn (the figure run.mjs prints) and the page's holds between frames in that span.
+# them was drawn (the figure run.mjs prints) and the page's holds between frames in that span. Then the floor: run.mjs's
+# import in headless Chromium of the page this build embeds (its checkout's page/dist), in the same run, and the ratio.
 # Usage: bench/midi_import/window.sh BUILD_DIR [ROUNDS] [--during-load]
 source "$(dirname "$0")/../../tests/window/support/lib.sh"
 rounds=${2:-7}
@@ -29,7 +30,7 @@ for i in $(seq "$rounds"); do
   echo "round $i: $row"
   rows+=("$row")
 done
-printf '%s\n' "${rows[@]}" | /usr/bin/python3 -c '
+summary=$(printf '%s\n' "${rows[@]}" | /usr/bin/python3 -c '
 import json, statistics, sys
 rows = [json.loads(l) for l in sys.stdin]
 med = lambda key: statistics.median_low(r[key] for r in rows)
@@ -41,4 +42,12 @@ print("midi_import (real window%s), %d rounds: tiles painted median %d ms (%s); 
          " ".join(str(r["tilesMs"]) for r in rows), med("ms"), " ".join(str(r["ms"]) for r in rows),
          statistics.median_low(after), " ".join(map(str, after)), med("lastPaintMs"),
          " ".join(str(r["paints"]) for r in rows), rows[0]["tiles"], "; ".join(sorted({r["audio"] for r in rows})), sys.argv[1]))
-' "$load" "$during"
+' "$load" "$during")
+echo "$summary"
+window_ms=$(sed -n 's/.*first frame after the tiles median \([0-9]*\) ms.*/\1/p' <<<"$summary")
+dist="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$TV_BUILD/CMakeCache.txt")/page/dist"
+headless=$(TV_DIST=$dist node "$here/run.mjs" "$rounds") || tv_fail "the headless floor did not run: $headless"
+echo "$headless"
+floor_ms=$(sed -n 's/.* rounds: median \([0-9]*\) ms.*/\1/p' <<<"$headless" | head -n1)
+[ -n "$window_ms" ] && [ -n "$floor_ms" ] || tv_fail "no median to compare"
+awk -v w="$window_ms" -v f="$floor_ms" 'BEGIN { printf "real window %d ms, headless (floor) %d ms, ratio %.2f (goal: at most 1.5)\n", w, f, w / f }'
