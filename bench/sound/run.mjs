@@ -77,7 +77,12 @@ async function oneRun(server) {
     await cdp.send('Performance.enable');
     const { metrics } = await cdp.send('Performance.getMetrics');
     const heap = metrics.find((m) => m.name === 'JSHeapUsedSize').value / 2 ** 20;
-    return { ready: status.find((s) => s.text === 'Ready')?.at ?? null, loadedAt, heap, sf, domReady, ...processTreeMemory(dir),
+    // Ready within the preload's 3.5 s wait: the first Ready or Idle after Loading is Ready (past the wait it says Idle,
+    // and Ready only once the load ends).
+    const loading = status.findIndex((s) => s.text.startsWith('Loading'));
+    const settled = status.find((s, i) => loading >= 0 && i > loading && (s.text === 'Ready' || s.text === 'Idle'));
+    const inRace = settled?.text === 'Ready';
+    return { ready: status.find((s) => s.text === 'Ready')?.at ?? null, inRace, loadedAt, heap, sf, domReady, ...processTreeMemory(dir),
       statuses: status.map((s) => `${s.text} @${Math.round(s.at)} ms`).join(' → ') };
   } finally {
     await context.close();
@@ -102,6 +107,6 @@ for (const [i, r] of results.entries()) {
 }
 const readies = results.map((r) => r.ready).filter((x) => x !== null);
 console.log(`SoundFont (${SOUNDFONT}) over ${runs} runs: Ready median ${readies.length ? ms(median(readies)) : 'never'} `
-  + `(${readies.length}/${runs} within the 3.5 s preload race), preload done median ${ms(median(results.map((r) => r.loadedAt)))}, `
+  + `(${results.filter((r) => r.inRace).length}/${runs} within the 3.5 s preload race), preload done median ${ms(median(results.map((r) => r.loadedAt)))}, `
   + `memory after loading: PSS median ${median(results.map((r) => r.pssMiB)).toFixed(0)} MiB, renderer RSS median `
   + `${median(results.map((r) => r.rendererRssMiB)).toFixed(0)} MiB`);
