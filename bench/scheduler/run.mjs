@@ -25,8 +25,16 @@ async function jitter(browser, server) {
   const page = await openPage(browser, server, engine);
   const count = Math.ceil((minutes * 60) / STEP_SEC_120);
   await showPiece(page, count);
+  // A Play's wait: from its click until the playhead moves (the run starts 0.1 s after the click). The first Play comes
+  // after the SoundFont's start-up load and should wait for no load of its own: its wait against the measured Play's.
+  const playWait = async () => {
+    const clicked = Date.now();
+    await page.click('#midiPreviewBtn');
+    await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0, null, { timeout: 120000, polling: 10 });
+    return Date.now() - clicked;
+  };
   // A first Play readies the playback synthesizer (its SoundFont load runs on the audio thread); measured is the next.
-  await page.click('#midiPreviewBtn');
+  const firstWait = await playWait();
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
   await page.click('#midiRestartBtn');
   // The player reaches its engine by import, so the hand-over is seen where the notes leave the page: the SoundFont
@@ -49,7 +57,7 @@ async function jitter(browser, server) {
       return call(name, batch);
     };
   });
-  await page.click('#midiPreviewBtn');
+  const laterWait = await playWait();
   await page.waitForFunction(() => window.midiPreviewState.ctx === null && window.__handed.length > 0, null, {
     timeout: (minutes * 60 + 30) * 1000,
     polling: 500,
@@ -84,6 +92,10 @@ async function jitter(browser, server) {
   );
   console.log(
     `  start deviation from the tick grid (µs): p50 ${pct(devs, 0.5).toFixed(3)}  max ${devs.at(-1).toFixed(3)}`,
+  );
+  console.log(
+    `  Play's wait, click to the playhead moving: first Play ${firstWait} ms, a later Play (floor) ${laterWait} ms,` +
+      ` ratio ${(firstWait / laterWait).toFixed(2)} (goal: the first Play waits for no load)`,
   );
 }
 
