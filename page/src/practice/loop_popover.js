@@ -71,12 +71,16 @@ export function bindLoopPopover(win) {
     btn.title = face.title;
   };
   refresh();
-  const watch = new win.MutationObserver(refresh);
+  const isOpen = () => wrap.classList.contains('loopPopoverOpen');
+  // A point's time in place of its dash widens the open panel: it is placed again, so that it stays in the window.
+  const watch = new win.MutationObserver(() => {
+    refresh();
+    if (isOpen()) place();
+  });
   for (const el of [startLabel, endLabel, toggle]) {
     watch.observe(el, { childList: true, characterData: true, subtree: true });
   }
 
-  const isOpen = () => wrap.classList.contains('loopPopoverOpen');
   const place = () =>
     attempt('loop popover place', () => {
       Object.assign(panel.style, {

@@ -180,3 +180,31 @@ test('an imported piece counts down before it plays; Play mode opens at the zoom
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the loop popover stays inside the window as setting a point widens it', async () => {
+  const { page, errors } = await openSequence('C4 D4 E4 F4 G4 A4 B4 C5');
+  await page.click('#loopMoreBtn');
+  await page.waitForFunction(() => document.querySelector('.loopPopoverPanel')?.style.visibility === 'visible');
+  const inside = () =>
+    page.evaluate(() => {
+      const panel = document.querySelector('.loopPopoverPanel').getBoundingClientRect();
+      const end = document.getElementById('loopSetEndBtn').getBoundingClientRect();
+      return { panelRight: Math.round(panel.right), endRight: Math.round(end.right), width: window.innerWidth };
+    });
+  const before = await inside();
+  assert.ok(before.panelRight <= before.width, `opened inside the window: ${JSON.stringify(before)}`);
+  // The start point's time replaces a dash in the row: the panel grows by its width.
+  await page.click('#loopSetStartBtn');
+  await page.waitForFunction(() => document.getElementById('loopStartLabel').textContent.trim() !== '—');
+  await page.waitForFunction(
+    () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))),
+  );
+  const after = await inside();
+  assert.ok(
+    after.panelRight <= after.width && after.endRight <= after.width,
+    `the End button can still be reached: ${JSON.stringify(after)}`,
+  );
+  await page.click('#loopSetEndBtn');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
