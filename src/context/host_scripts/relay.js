@@ -151,15 +151,16 @@
     }
     return hand(text.whole());
   };
-  // The whole text at `url` (a pieceList), read range by range into one buffer; each range's whole characters are
-  // decoded as it comes, by the web view's own body decoder: the page's JSON.parse of a 10 MB answer joined from a
-  // TextDecoder's pieces took about twice as long. The page's thread has a turn between a range's decoding and its
-  // reading, which then asks for the next range: the first range's each held it 20-30 ms under load (its code not
-  // compiled yet), in one stretch before.
+  // The whole text at `url` (a pieceList), read range by range; each range's whole characters are decoded as it comes,
+  // by the web view's own body decoder (the page's JSON.parse of a 10 MB answer joined from a TextDecoder's pieces took
+  // about twice as long), and the bytes of a character cut at its end go before the next range's. No buffer of the
+  // whole answer is made: zeroing one of 10 MB held the page's thread 40-50 ms at the first range. The page's thread
+  // has a turn between a range's decoding and its reading, which then asks for the next range: the first range's each
+  // held it 20-30 ms under load (its code not compiled yet), in one stretch before.
   const fetchRanges = async (url, finder) => {
-    let joined = null;
     const text = pieceList();
-    for (let at = 0, decoded = 0, total = null; total === null || at < total; ) {
+    let cut = new Uint8Array(0); // the start of a character the last range ended in
+    for (let at = 0, total = null; total === null || at < total; ) {
       const headers = { Range: `bytes=${at}-${at + RANGE_BYTES - 1}` };
       const response = await fetch(url, { cache: 'no-store', credentials: 'omit', headers });
       const range = /^bytes (\d+)-(\d+)\/(\d+)$/.exec(response.headers.get('content-range') ?? '');
@@ -168,17 +169,21 @@
         throw new Error(`the range from byte ${at} was refused (status ${response.status})`);
       }
       total = size;
-      joined ??= new Uint8Array(total);
-      const bytes = await response.arrayBuffer();
+      let bytes = new Uint8Array(await response.arrayBuffer());
       if (bytes.byteLength !== end - at + 1) throw new Error(`the range from byte ${at} broke off`);
-      joined.set(new Uint8Array(bytes), at);
       at += bytes.byteLength;
-      const to = at < total ? wholeCharactersTo(joined, at) : total;
-      const piece = await new Response(joined.subarray(decoded, to)).text();
+      if (cut.length > 0) {
+        const joined = new Uint8Array(cut.length + bytes.length);
+        joined.set(cut);
+        joined.set(bytes, cut.length);
+        bytes = joined;
+      }
+      const to = at < total ? wholeCharactersTo(bytes, bytes.length) : bytes.length;
+      cut = bytes.slice(to);
+      const piece = await new Response(bytes.subarray(0, to)).text();
       await turn();
       finder.feed(piece);
       text.add(piece);
-      decoded = to;
     }
     return text;
   };
