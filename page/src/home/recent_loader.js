@@ -60,6 +60,35 @@ function setMarkers(
   win.__tvLastLoadedScaleName = scale ? scaleName : '';
 }
 
+// The window strings that name the loaded piece for its per-piece memory.
+const identityOf = (win) => ({
+  hash: win.__tvCurrentImportedStableHash,
+  captured: win.__tvLastCapturedMidiHash,
+  scalePath: win.__tvLastLoadedScalePath,
+  scaleName: win.__tvLastLoadedScaleName,
+});
+
+function setIdentity(win, id) {
+  win.__tvCurrentImportedStableHash = id.hash;
+  win.__tvLastCapturedMidiHash = id.captured;
+  win.__tvLastLoadedScalePath = id.scalePath;
+  win.__tvLastLoadedScaleName = id.scaleName;
+}
+
+/**
+ * The outgoing piece's track, octave shift and mix are remembered under its own identity: the strings already name
+ * the incoming piece, which would take the outgoing piece's choices as its own (its track, its mix) and lose them.
+ */
+function leavePiece(win, outgoing) {
+  const incoming = identityOf(win);
+  setIdentity(win, outgoing);
+  try {
+    prepareForPieceChange(win, 'loadRecent');
+  } finally {
+    setIdentity(win, incoming);
+  }
+}
+
 async function readBytes(win, entry) {
   let bytes = null;
   const key = str(entry.idbKey).trim();
@@ -135,9 +164,9 @@ function resolveScale(win, entry, id) {
   }
 }
 
-async function intoPlayer(win, entry, bytes, id) {
+async function intoPlayer(win, entry, bytes, id, outgoing) {
   const name = cleanName(entry.name);
-  prepareForPieceChange(win, 'loadRecent');
+  leavePiece(win, outgoing);
   call(win, '__tvSetMidiSource', entry.source || 'import');
   stopAllPlayback(win);
   call(win, 'stopMidiPreview');
@@ -185,7 +214,7 @@ function recordAtFront(win, entry, id, bytes) {
 }
 
 /** Steps of one load from the bytes on; false when there were no bytes. Throws what the player threw. */
-async function loadBytesIntoPlayer(win, entry, firstId, scale) {
+async function loadBytesIntoPlayer(win, entry, firstId, scale, outgoing) {
   await (busyShow(win, 'Loading MIDI…') ?? afterPaint(win));
   const bytes = await readBytes(win, entry);
   if (!bytes) return false;
@@ -195,7 +224,7 @@ async function loadBytesIntoPlayer(win, entry, firstId, scale) {
     await scaleLibrary(win);
     resolveScale(win, entry, id);
   } else setMarkers(win, entry, id, false);
-  await intoPlayer(win, entry, bytes, id);
+  await intoPlayer(win, entry, bytes, id, outgoing);
   setMarkers(win, entry, id, scale);
   recordAtFront(win, entry, id, bytes);
   return true;
@@ -207,11 +236,12 @@ async function runLoad(win, raw) {
   const scale = entry.source === 'scale';
   attempt('piece grade', () => forceClearGradeContext(win));
   const firstId = str(entry.hash || entry.idbKey).trim();
+  const outgoing = identityOf(win);
   setMarkers(win, entry, firstId, scale);
   st.running = true;
   win.__tvMidiImportInProgress = true;
   try {
-    status(win, (await loadBytesIntoPlayer(win, entry, firstId, scale)) ? STATUS.done : STATUS.invalid);
+    status(win, (await loadBytesIntoPlayer(win, entry, firstId, scale, outgoing)) ? STATUS.done : STATUS.invalid);
   } catch (error) {
     report('loading a recent piece', error);
     status(win, `${STATUS.error}${error?.message || String(error)}`);

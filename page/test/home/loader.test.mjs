@@ -126,3 +126,35 @@ test('a scale favourite without a path finds its library path by file name, with
     ['scale', 'Major Scales/Major/C Major.mid', 'C Major.mid'],
   );
 });
+
+test("a piece opened from another keeps its own track and mix: the outgoing piece's are kept under its own name", async (t) => {
+  const { win, list, run, $, settle } = loaderPage(t);
+  const two = (a, b) =>
+    smf([
+      chunk([name('Tempo'), tempo(500000)]),
+      chunk([name(a), ...melody(0, [60, 62])]),
+      chunk([name(b), ...melody(1, [64, 65])]),
+    ]);
+  win.__tvRecentsCaptureImport('a.mid', two('Alpha', 'Beta'), null, '');
+  win.__tvRecentsCaptureImport('b.mid', two('Gamma', 'Delta'), null, '');
+  const entry = (n) => list().find((e) => e.name === n);
+  // The player picks a track and goes on playing a while before opening the other piece.
+  const choose = async (idx) => {
+    $('midiTrackSelect').value = String(idx);
+    $('midiTrackSelect').dispatchEvent(new win.Event('change', { bubbles: true }));
+    await settle(500);
+  };
+  await run(win.__tvLoadRecentUnified(entry('b.mid')));
+  await choose(2);
+  win.__midiMixerState.tracks[2] = { mute: false, vol: 0.25, removed: false, name: '' };
+  win.__tvRememberCurrentMidiMixerState('mixer-volume');
+  // Straight from b.mid to a.mid, where the player takes the first voice, and straight back.
+  await run(win.__tvLoadRecentUnified(entry('a.mid')));
+  await choose(1);
+  await run(win.__tvLoadRecentUnified(entry('b.mid')));
+  assert.equal($('midiTrackSelect').value, '2', "b.mid opens on its own track, not a.mid's");
+  assert.deepEqual([entry('b.mid').trackIdx, entry('b.mid').trackName], [2, 'Delta']);
+  assert.equal(win.__midiMixerState.tracks[2]?.vol, 0.25, "b.mid's mix comes back");
+  await run(win.__tvLoadRecentUnified(entry('a.mid')));
+  assert.equal($('midiTrackSelect').value, '1', 'a.mid opens on the track it was left on');
+});
