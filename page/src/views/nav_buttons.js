@@ -13,7 +13,7 @@ import {
   updateTopScalesBtn,
 } from './navigation.js';
 import { applyDockPreset } from '../frame/dock_presets.js';
-import { eraseSequenceNow } from '../core/navigation.js';
+import { eraseSequenceNow, prepareForPieceChange } from '../core/navigation.js';
 import { pausePlayer } from '../playback/play_button.js';
 
 const ASK_HOME = 'A sequence is currently in memory. Clear it and go to Home?';
@@ -24,6 +24,9 @@ function ask(win, text, onYes) {
   askConfirm(win, text, onYes, ASK_OPTS);
 }
 
+// The piece is left (its track, octave shift and mix remembered) before the clear: the clear shows the Home or
+// Scales page, which forgets the piece's source and identity, and a generated piece's mix, kept only when the piece
+// is left, was lost.
 function goHome(win) {
   const reopenAi = Boolean(win.__tvGoHomeOpenAiBacking);
   const land = () => {
@@ -40,6 +43,7 @@ function goHome(win) {
   };
   if (!notesInMemory(win)) return land();
   ask(win, ASK_HOME, () => {
+    prepareForPieceChange(win, 'goHomeConfirm');
     eraseSequenceNow(win);
     cleanImportMidiMenuAfterErase(win, 'goHomeConfirm');
     land();
@@ -56,6 +60,7 @@ function goScales(win) {
   if (!notesInMemory(win)) return land();
   ask(win, ASK_SCALES, () => {
     win.__tvSequenceClearReturnTarget = 'scales';
+    prepareForPieceChange(win, 'goScalesConfirm');
     eraseSequenceNow(win);
     cleanImportMidiMenuAfterErase(win, 'goScalesConfirm');
     land();

@@ -158,3 +158,26 @@ test("a piece opened from another keeps its own track and mix: the outgoing piec
   await run(win.__tvLoadRecentUnified(entry('a.mid')));
   assert.equal($('midiTrackSelect').value, '1', 'a.mid opens on the track it was left on');
 });
+
+test('a generated piece left for Home keeps the mix it was given for the next time it is opened', async (t) => {
+  const { win, list, run, $, confirms } = loaderPage(t);
+  const bytes = smf([
+    chunk([name('Tempo'), tempo(500000)]),
+    chunk([name('Drums'), ...melody(9, [36, 38])]),
+    chunk([name('Lead (sax)'), ...melody(0, [60, 62])]),
+  ]);
+  win.__tvRecentsCaptureAI('jam.mid', bytes, null, '');
+  await run(win.__tvLoadRecentUnified(list()[0]));
+  // The generator sets its mix on the record without storing it: it is kept when the piece is left.
+  win.__midiMixerState.tracks[1].vol = 0.4;
+  win.__midiMixerState.tracks[2].vol = 0.9;
+  $('goHomeBtn').click();
+  confirms.at(-1).onOk();
+  assert.equal(win.__viewerMode, 'home');
+  await run(win.__tvLoadRecentUnified(list()[0]));
+  assert.deepEqual(
+    [win.__midiMixerState.tracks[1]?.vol, win.__midiMixerState.tracks[2]?.vol],
+    [0.4, 0.9],
+    'the mix comes back',
+  );
+});
