@@ -61,6 +61,7 @@ function preferredTrack(win, own) {
 }
 
 const HINT = 'Select a track to practice';
+const LOCKED = 'Stop playback before importing a MIDI file.';
 
 /** The window's hint line: its own text, or the reason the last OK was refused. */
 function showHint(win, refusal = '') {
@@ -137,6 +138,9 @@ function bindControls(win) {
   const on = (id, fn, type = 'click') => $(win, id)?.addEventListener(type, fn);
   on('homeImportMidiBtn', () => openHomeMidiImportModal(win));
   on('homeMidiChoose', () => {
+    // The player's own button is locked while it holds a piece, paused included: its click would do nothing.
+    if ($(win, 'midiChooseBtn')?.disabled) return showHint(win, LOCKED);
+    showHint(win);
     $(win, 'midiChooseBtn')?.click();
     win.setTimeout(() => updateHomeMidiImportUI(win), 120);
     win.setTimeout(() => updateHomeMidiImportUI(win), 380);

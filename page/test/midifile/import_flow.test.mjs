@@ -154,6 +154,26 @@ test('after a Clear, typed notes shown and played are the tiles, not the file cl
   );
 });
 
+test('the Home window over a paused piece says why Choose opens no file dialog', async () => {
+  const { $, importFile, settle, win } = midiPage();
+  await importFile(SONG, 'Tune.mid');
+  $('midiTrackSelect').value = '2';
+  $('midiValidateBtn').click();
+  $('midiPreviewBtn').click();
+  await settle(300);
+  $('midiPreviewBtn').click();
+  await settle(20);
+  assert.equal($('midiChooseBtn').disabled, true, 'the paused player holds the piece: import is locked');
+  $('homeImportMidiBtn').click();
+  $('homeMidiChoose').click();
+  assert.equal($('homeMidiHint').textContent, 'Stop playback before importing a MIDI file.');
+  assert.equal(win.__tvFilePickPending, 0, 'no file dialog was asked for');
+  $('midiRestartBtn').click();
+  await settle(20);
+  $('homeMidiChoose').click();
+  assert.equal($('homeMidiHint').textContent, 'Select a track to practice', 'stopped, Choose opens the dialog');
+});
+
 test('"Show sequence" on an empty text drops the file with its position, loop and pause flags', async () => {
   const { $, importFile, settle, win } = midiPage();
   await importFile(SONG, 'Tune.mid');
