@@ -26,12 +26,15 @@
   const PART_CHARS = 256 * 1024;
   // A task's turn: whatever waits for the page's thread runs before the caller goes on.
   const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
-  // Where the characters of `bytes` (UTF-8) read up to `at` end: `at`, or the start of a character cut off there.
-  const wholeCharactersTo = (bytes, at) => {
+  // The length of the UTF-8 character whose first byte is `lead`.
+  const lengthOf = (lead) => (lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1);
+  // Where the characters of `bytes` (UTF-8) from `from` up to the end end: its length, or the start of a character
+  // cut off there.
+  const wholeCharactersTo = (bytes, from) => {
+    const at = bytes.length;
     let lead = at - 1;
-    while (lead > at - 4 && lead > 0 && (bytes[lead] & 0xc0) === 0x80) lead -= 1;
-    const length = bytes[lead] >= 0xf0 ? 4 : bytes[lead] >= 0xe0 ? 3 : bytes[lead] >= 0xc0 ? 2 : 1;
-    return lead + length > at ? lead : at;
+    while (lead > at - 4 && lead > from && (bytes[lead] & 0xc0) === 0x80) lead -= 1;
+    return lead >= from && lead + lengthOf(bytes[lead]) > at ? lead : at;
   };
   // A text kept as the pieces it came in: its length, a slice of it (made of the pieces the slice spans) and,
   // when it is needed whole, the whole text.
@@ -153,13 +156,14 @@
   };
   // The whole text at `url` (a pieceList), read range by range; each range's whole characters are decoded as it comes,
   // by the web view's own body decoder (the page's JSON.parse of a 10 MB answer joined from a TextDecoder's pieces took
-  // about twice as long), and the bytes of a character cut at its end go before the next range's. No buffer of the
-  // whole answer is made: zeroing one of 10 MB held the page's thread 40-50 ms at the first range. The page's thread
-  // has a turn between a range's decoding and its reading, which then asks for the next range: the first range's each
-  // held it 20-30 ms under load (its code not compiled yet), in one stretch before.
+  // about twice as long). A character cut by a range's end is decoded by itself once the next range has its rest. No
+  // buffer of the whole answer is made, nor a copy of a range: zeroing one of 10 MB held the page's thread 40-50 ms at
+  // the first range. The page's thread has a turn between a range's decoding and its reading, which then asks for the
+  // next range: the first range's each held it 20-30 ms under load (its code not compiled yet), in one stretch before.
   const fetchRanges = async (url, finder) => {
     const text = pieceList();
-    let cut = new Uint8Array(0); // the start of a character the last range ended in
+    const decoder = new TextDecoder();
+    let cut = new Uint8Array(0); // the first bytes of a character the last range ended in
     for (let at = 0, total = null; total === null || at < total; ) {
       const headers = { Range: `bytes=${at}-${at + RANGE_BYTES - 1}` };
       const response = await fetch(url, { cache: 'no-store', credentials: 'omit', headers });
@@ -169,21 +173,30 @@
         throw new Error(`the range from byte ${at} was refused (status ${response.status})`);
       }
       total = size;
-      let bytes = new Uint8Array(await response.arrayBuffer());
+      const bytes = new Uint8Array(await response.arrayBuffer());
       if (bytes.byteLength !== end - at + 1) throw new Error(`the range from byte ${at} broke off`);
       at += bytes.byteLength;
+      // The cut character with the bytes that continue it at this range's start.
+      let from = 0;
+      let head = '';
       if (cut.length > 0) {
-        const joined = new Uint8Array(cut.length + bytes.length);
+        const missing = lengthOf(cut[0]) - cut.length;
+        while (from < bytes.length && from < missing && (bytes[from] & 0xc0) === 0x80) from += 1;
+        const joined = new Uint8Array(cut.length + from);
         joined.set(cut);
-        joined.set(bytes, cut.length);
-        bytes = joined;
+        joined.set(bytes.subarray(0, from), cut.length);
+        cut = joined;
+        if (from === bytes.length && from < missing && at < total) continue;
+        head = decoder.decode(cut);
       }
-      const to = at < total ? wholeCharactersTo(bytes, bytes.length) : bytes.length;
+      const to = at < total ? wholeCharactersTo(bytes, from) : bytes.length;
       cut = bytes.slice(to);
-      const piece = await new Response(bytes.subarray(0, to)).text();
+      const piece = await new Response(bytes.subarray(from, to)).text();
       await turn();
-      finder.feed(piece);
-      text.add(piece);
+      for (const decoded of head ? [head, piece] : [piece]) {
+        finder.feed(decoded);
+        text.add(decoded);
+      }
     }
     return text;
   };
