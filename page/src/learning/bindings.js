@@ -115,10 +115,11 @@ export function getBoundProfileIdForCfg(win, cfg) {
   return '';
 }
 
-export function getProfileForCfg(win, cfg) {
+/** The profile that applies to a configuration; `options` as for getLocalProfileById. */
+export function getProfileForCfg(win, cfg, options) {
   if (!profileUseOn(win)) return null;
   const id = getBoundProfileIdForCfg(win, cfg);
-  if (id) return getLocalProfileById(win, id);
+  if (id) return getLocalProfileById(win, id, options);
   if (Object.keys(getBindingsCache(win).bindings).length > 0) return null;
-  return getActiveProfile(win);
+  return getActiveProfile(win, options);
 }

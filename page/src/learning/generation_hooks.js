@@ -25,11 +25,12 @@ export const ACCOMP_ROLES = Object.freeze(['drums', 'bass', 'chords']);
 const influence01 = (win) => getInfluencePct(win) / 100;
 
 // The profile of a configuration, looked up once per configuration object: one song's builders all run on it
-// within one synchronous generation (the stored profile cache is parsed on each lookup).
+// within one synchronous generation. It is the shared, frozen parse of the stored profiles: nothing here writes to it.
 const profiles = new WeakMap();
+const SHARED = { shared: true };
 function profileFor(win, cfg) {
-  if (!cfg || typeof cfg !== 'object') return getProfileForCfg(win, cfg);
-  if (!profiles.has(cfg)) profiles.set(cfg, getProfileForCfg(win, cfg));
+  if (!cfg || typeof cfg !== 'object') return getProfileForCfg(win, cfg, SHARED);
+  if (!profiles.has(cfg)) profiles.set(cfg, getProfileForCfg(win, cfg, SHARED));
   return profiles.get(cfg);
 }
 const nowSeconds = (win) => Math.floor((win.Date ?? Date).now() / 1000);

@@ -1,7 +1,7 @@
 // The page's own copy of the style profiles: every analysed, merged or imported profile, at most 24, the oldest
 // first; the profile added last is the latest and (through the add rule) the active one.
 import { hostInvoke } from '../boot/host.js';
-import { isObject, readJsonObject, unixSecondsText, writeKey } from './storage.js';
+import { isObject, readJsonObject, readKey, unixSecondsText, writeKey } from './storage.js';
 import { KEYS, getActiveProfileId, profileUseOn, setActiveProfileId } from './settings.js';
 
 export const CACHE_VERSION = 'tv-midi-style-cache-v1';
@@ -13,6 +13,26 @@ export function getLocalCache(win) {
   const stored = readJsonObject(win, KEYS.cache);
   return stored && Array.isArray(stored.profiles) ? stored : emptyCache();
 }
+
+// The cache as last parsed for reading, with its stored text: the generator looks its profile up for every song, and
+// the same text is not parsed again. That parse is frozen, since every reader gets the same objects.
+let shared = { raw: undefined, cache: null };
+
+function deepFreeze(value) {
+  if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {
+    Object.freeze(value);
+    for (const v of Object.values(value)) deepFreeze(v);
+  }
+  return value;
+}
+
+function sharedCache(win) {
+  const raw = readKey(win, KEYS.cache);
+  if (raw !== shared.raw) shared = { raw, cache: deepFreeze(getLocalCache(win)) };
+  return shared.cache;
+}
+
+const cacheFor = (win, options) => (options?.shared ? sharedCache(win) : getLocalCache(win));
 
 export function saveLocalCache(win, cache) {
   if (!isObject(cache) || !Array.isArray(cache.profiles)) return;
@@ -40,15 +60,16 @@ export function upsertLocalProfile(win, profile) {
   setActiveProfileId(win, profile.profile_id);
 }
 
-export function getLocalProfileById(win, id) {
+/** A stored profile by id: a fresh copy, or with `{ shared: true }` the frozen one every such reader shares. */
+export function getLocalProfileById(win, id, options) {
   if (!id) return null;
-  return getLocalCache(win).profiles.find((p) => p?.profile_id === id) ?? null;
+  return cacheFor(win, options).profiles.find((p) => p?.profile_id === id) ?? null;
 }
 
-export function getActiveProfile(win) {
+export function getActiveProfile(win, options) {
   if (!profileUseOn(win)) return null;
-  const id = getActiveProfileId(win) || getLocalCache(win).latest_profile_id;
-  return id ? getLocalProfileById(win, id) : null;
+  const id = getActiveProfileId(win) || cacheFor(win, options).latest_profile_id;
+  return id ? getLocalProfileById(win, id, options) : null;
 }
 
 /** Takes in the backend's cache file once: its profiles join the page's (never removing the page's own ones). */

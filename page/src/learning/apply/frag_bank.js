@@ -122,12 +122,25 @@ export function storeFromGenerated(win, role, cfg, notes, ppq, ctx) {
   }
 }
 
+// FNV-1a carried on over more text: fnv1aOn(fnv1a(a), b) === fnv1a(a + b).
+function fnv1aOn(hash, text) {
+  const s = text === undefined || text === null ? '' : String(text);
+  let h = hash;
+  for (let i = 0; i < s.length; i += 1) {
+    h ^= s.charCodeAt(i);
+    h = Math.imul(h, 16777619);
+  }
+  return h >>> 0;
+}
+
 export function selectFragmentForBar(list, key, role, seed, barIndex, count, uniq) {
   let best = null;
   let bestScore = -Infinity;
+  // Every fragment's chance hashes the same text before its signature.
+  const head = fnv1a(`tvFragPick|${key}|${role}|${seed}|${barIndex}|`);
   for (const f of list) {
     if (!Array.isArray(f?.notes) || f.notes.length === 0) continue;
-    const chance = unit(`tvFragPick|${key}|${role}|${seed}|${barIndex}|${f.sig}`);
+    const chance = (fnv1aOn(head, f.sig) % 1000000) / 1000000;
     const score =
       -0.18 * Math.abs(f.n - count) -
       0.1 * Math.abs(f.uniq_pitch_count - uniq) +
@@ -179,28 +192,39 @@ export function applyFromBank(win, role, cfg, notes, ppq, ctx) {
       ])
       .sort((a, b) => b[1] - a[1] || a[0] - b[0])
       .map(([b]) => b);
-    let part = notes.map((n) => ({ ...n }));
+    // The part is its notes in a row: the kept ones in their first order, then each replaced bar's in turn; each bar
+    // holds its notes in that order. One stable sort at the end leaves them where a sort after each bar would have.
+    const copies = notes.map((n) => ({ ...n }));
+    const barOf = (n) => Math.min(groups.length - 1, Math.floor(n.t / bar));
+    const byBar = groups.map(() => []);
+    const elsewhere = [];
+    const place = (n) => (byBar[barOf(n)] ?? elsewhere).push(n);
+    copies.forEach(place);
+    const added = [];
+    const removed = new Set();
     const used = new Set();
     let changed = 0;
     for (const b of order) {
       if (changed >= most) break;
-      const start = b * bar;
-      const inBar = (n) => Math.min(groups.length - 1, Math.floor(n.t / bar)) === b;
-      const own = part.filter(inBar);
+      const own = byBar[b];
       if (role !== 'drums' && own.length === 0) continue;
       const frag = selectFragmentForBar(list, key, role, seed, b, own.length, new Set(own.map((n) => n.note)).size);
       if (!frag) continue;
-      const fresh = fillBar(role, frag, own, start, bar);
-      part = part
-        .filter((n) => !inBar(n))
-        .concat(fresh)
-        .sort(byStartPitch);
+      const fresh = fillBar(role, frag, own, b * bar, bar);
+      for (const n of own) removed.add(n);
+      byBar[b] = [];
+      fresh.forEach(place);
+      added.push(...fresh);
       if (fresh.length > 0) {
         changed += 1;
         used.add(frag.sig);
       }
     }
     if (changed === 0) return notes;
+    const part = copies
+      .concat(added)
+      .filter((n) => !removed.has(n))
+      .sort(byStartPitch);
     const bank = readBank(win);
     for (const f of roleList(bank, key, role)) if (used.has(f.sig)) f.last_used_utc = String(ctx.now);
     saveBank(win, bank, ctx.now);
