@@ -1,7 +1,7 @@
 // The page's own copy of the style profiles: every analysed, merged or imported profile, at most 24, the oldest
 // first; the profile added last is the latest and (through the add rule) the active one.
 import { hostInvoke } from '../boot/host.js';
-import { isObject, readJsonObject, readKey, unixSecondsText, writeKey } from './storage.js';
+import { deepFreeze, isObject, readJsonObject, readKey, unixSecondsText, writeKey } from './storage.js';
 import { KEYS, getActiveProfileId, profileUseOn, setActiveProfileId } from './settings.js';
 
 export const CACHE_VERSION = 'tv-midi-style-cache-v1';
@@ -17,14 +17,6 @@ export function getLocalCache(win) {
 // The cache as last parsed for reading, with its stored text: the generator looks its profile up for every song, and
 // the same text is not parsed again. That parse is frozen, since every reader gets the same objects.
 let shared = { raw: undefined, cache: null };
-
-function deepFreeze(value) {
-  if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {
-    Object.freeze(value);
-    for (const v of Object.values(value)) deepFreeze(v);
-  }
-  return value;
-}
 
 function sharedCache(win) {
   const raw = readKey(win, KEYS.cache);

@@ -28,6 +28,15 @@ export function removeKey(win, key) {
   }
 }
 
+/** Freezes an object and everything it holds; returns it. */
+export function deepFreeze(value) {
+  if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {
+    Object.freeze(value);
+    for (const v of Object.values(value)) deepFreeze(v);
+  }
+  return value;
+}
+
 export const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 /** The stored JSON object under `key`, or null when absent, unreadable or not an object. */

@@ -1,5 +1,6 @@
 // What a profile's arrangement statistics say about one generator role: presence, prominence, mix level, rank.
 import { fnv1a } from '../../generator/primitives.js';
+import { deepFreeze } from '../storage.js';
 import { clamp, clamp01, isNum } from './notes.js';
 
 export const GENERATOR_ROLES = Object.freeze(['drums', 'bass', 'chords', 'piano', 'lead']);
@@ -88,8 +89,23 @@ function weighted(terms) {
 
 export const profileKey = (p) => p?.profile_id || p?.label || p?.source_folder || 'profile';
 
+// A frozen profile (the shared parse of the stored ones) cannot change: its role statistics are worked out once and
+// kept with it, frozen too since every caller then gets the same object.
+const frozenMetas = new WeakMap();
+
 /** The arrangement statistics of a generator role, or null when the profile says nothing about it. */
 export function deriveArrangementRoleMeta(profile, role) {
+  if (profile === null || typeof profile !== 'object' || !Object.isFrozen(profile)) return roleMeta(profile, role);
+  let metas = frozenMetas.get(profile);
+  if (!metas) {
+    metas = new Map();
+    frozenMetas.set(profile, metas);
+  }
+  if (!metas.has(role)) metas.set(role, deepFreeze(roleMeta(profile, role)));
+  return metas.get(role);
+}
+
+function roleMeta(profile, role) {
   const mix = profile?.arrangement_mix_v1;
   if (!mix || typeof mix !== 'object') return null;
   const aliases = ROLE_ALIASES[role] ?? [role];

@@ -109,10 +109,16 @@ export function storeFromGenerated(win, role, cfg, notes, ppq, ctx) {
     });
     const bank = readBank(win);
     const list = roleList(bank, key, role);
+    const bySig = new Map();
+    for (const f of list) if (!bySig.has(f.sig)) bySig.set(f.sig, f);
     for (const c of candidates) {
-      const old = list.find((f) => f.sig === c.sig);
+      const old = bySig.get(c.sig);
       if (old) Object.assign(old, c, { hits: (Number(old.hits) || 0) + 1 });
-      else list.push({ ...c, hits: 1, last_used_utc: '' });
+      else {
+        const fresh = { ...c, hits: 1, last_used_utc: '' };
+        list.push(fresh);
+        bySig.set(fresh.sig, fresh);
+      }
     }
     list.sort((a, b) => b.hits - a.hits || Number(b.captured_at_utc) - Number(a.captured_at_utc));
     list.splice(FRAG_PER_ROLE);
