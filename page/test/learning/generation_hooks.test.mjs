@@ -10,7 +10,7 @@ import { buildSongFile } from '../../src/generator/song_file.js';
 import { bindStylePort } from '../../src/generator/style_port.js';
 import { parseMidi } from '../../src/midifile/smf_read.js';
 import { lastAppliedInfo, setAppliedInfo } from '../../src/learning/applied_info.js';
-import { bindProfileToStyleCumulative } from '../../src/learning/bindings.js';
+import { bindProfileToStyleCumulative, getProfileForCfg } from '../../src/learning/bindings.js';
 import {
   ACCOMP_MARKER,
   LEAD_MARKER,
@@ -160,4 +160,27 @@ test('a song with the openmsx profile follows it: parts, programs, bends and res
   }
   assert.ok(rests > plainRests, `the lead rests more between notes, as the files did (${rests} against ${plainRests})`);
   assert.equal(lastAppliedInfo().applied, true);
+});
+
+test('each song follows the stored profile as it is then; readers outside the generator get a copy of their own', () => {
+  const prompt = 'funky groove in E minor at 100 bpm, 16 bars';
+  const song = () => Buffer.from(buildSongFile(songCfg(prompt, '7')).bytes);
+  const { win, profile } = learnedWindow(30);
+  installGenerationHooks(win);
+  const first = song();
+  const copy = getProfileForCfg(win, songCfg(prompt, '7'));
+  assert.equal(Object.isFrozen(copy), false);
+  copy.arrangement_mix_v1 = null;
+  assert.ok(song().equals(first), 'a change to a copy is no change to the stored profile');
+
+  // A new analysis of the same folder stores new figures under the same id.
+  const relearned = structuredClone(profile);
+  delete relearned.arrangement_mix_v1;
+  relearned.hints = { ...relearned.hints, target_long_ratio: 0.8, rest_bias: 1 };
+  upsertLocalProfile(win, relearned);
+  const second = song();
+  assert.ok(!second.equals(first), 'the song changed with the stored profile');
+  clearWrappers();
+  installGenerationHooks(learnedWindow(30, structuredClone(relearned)).win);
+  assert.ok(song().equals(second), 'the song of a window that only ever held the new profile');
 });
