@@ -26,6 +26,7 @@ const list = (win, role, key = 'ROCK_STRAIGHT|Rock_Classic') => readBank(win).by
 
 test('signature of a bar', () => {
   assert.equal(barSignature('drums', fourOnBeats(0), BAR), 'drums|4|2|8|0,4,8,12');
+  assert.equal(barSignature('drums', fourOnBeats(0).reverse(), BAR), 'drums|4|2|8|0,4,8,12', 'onsets in order');
   const many = Array.from({ length: 40 }, (_, i) => ({ t: i * 40, dur: 1, note: i }));
   assert.equal(barSignature('bass', many, BAR).split('|').slice(0, 4).join('|'), 'bass|31|15|0');
   assert.equal(barSignature('bass', many, BAR).split('|')[4].split(',').length, 24);

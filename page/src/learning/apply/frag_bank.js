@@ -12,23 +12,31 @@ export const FRAG_REMEMBER_MIN = 0.05;
 export const FRAG_REUSE_MIN = 0.35;
 
 const byStartPitch = (a, b) => a.t - b.t || a.note - b.note;
-const unit = (text) => (fnv1a(text) % 1000000) / 1000000;
+const unit = (hash) => (hash % 1000000) / 1000000;
 const vel90 = (v) => clamp(isNum(v) ? Math.round(v) : 90, 1, 127);
 
 export const fragStyleKey = (cfg) => (cfg?.family ? `${cfg.family}|${cfg.preset || '*'}` : '');
 
 export function barSignature(role, notes, barTicks) {
-  const total = notes.reduce((s, n) => s + n.dur, 0);
-  const onsets = notes
-    .map((n) => clamp(Math.round((16 * n.t) / barTicks), 0, 15))
-    .sort((a, b) => a - b)
-    .slice(0, 24);
+  let total = 0;
+  const pitches = new Set();
+  const onsets = [];
+  let inOrder = true;
+  for (const n of notes) {
+    total += n.dur;
+    pitches.add(n.note);
+    const onset = clamp(Math.round((16 * n.t) / barTicks), 0, 15);
+    if (onsets.length > 0 && !(onset >= onsets[onsets.length - 1])) inOrder = false;
+    onsets.push(onset);
+  }
+  // A bar's notes come in order of time, so their onsets mostly need no sort.
+  if (!inOrder) onsets.sort((a, b) => a - b);
   return [
     role,
     Math.min(31, notes.length),
-    Math.min(15, new Set(notes.map((n) => n.note)).size),
+    Math.min(15, pitches.size),
     clamp(Math.round((8 * total) / barTicks), 0, 15),
-    onsets.join(','),
+    onsets.slice(0, 24).join(','),
   ].join('|');
 }
 
@@ -146,7 +154,7 @@ export function selectFragmentForBar(list, key, role, seed, barIndex, count, uni
   const head = fnv1a(`tvFragPick|${key}|${role}|${seed}|${barIndex}|`);
   for (const f of list) {
     if (!Array.isArray(f?.notes) || f.notes.length === 0) continue;
-    const chance = (fnv1aOn(head, f.sig) % 1000000) / 1000000;
+    const chance = unit(fnv1aOn(head, f.sig));
     const score =
       -0.18 * Math.abs(f.n - count) -
       0.1 * Math.abs(f.uniq_pitch_count - uniq) +
@@ -191,11 +199,9 @@ export function applyFromBank(win, role, cfg, notes, ppq, ctx) {
     const seed = isNum(cfg.grooveSeed) ? cfg.grooveSeed : isNum(cfg.seed) ? cfg.seed : 0;
     const { bar, groups } = splitBars(notes, cfg, ppq);
     const most = clamp(Math.round(groups.length * (0.08 + 0.22 * ctx.influence)), 1, 4);
+    const head = fnv1a(`tvFragBar|${key}|${role}|${seed}|`);
     const order = groups
-      .map((g, b) => [
-        b,
-        unit(`tvFragBar|${key}|${role}|${seed}|${b}`) + (g.length > 0 ? 0.35 : 0) - (b === 0 ? 0.05 : 0),
-      ])
+      .map((g, b) => [b, unit(fnv1aOn(head, b)) + (g.length > 0 ? 0.35 : 0) - (b === 0 ? 0.05 : 0)])
       .sort((a, b) => b[1] - a[1] || a[0] - b[0])
       .map(([b]) => b);
     // The part is its notes in a row: the kept ones in their first order, then each replaced bar's in turn; each bar
