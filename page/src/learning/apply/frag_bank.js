@@ -128,8 +128,11 @@ export function storeFromGenerated(win, role, cfg, notes, ppq, ctx) {
         bySig.set(fresh.sig, fresh);
       }
     }
-    list.sort((a, b) => b.hits - a.hits || Number(b.captured_at_utc) - Number(a.captured_at_utc));
-    list.splice(FRAG_PER_ROLE);
+    // Most hits first, then the latest captured: each entry's figures read once, not at every comparison.
+    const ranked = list
+      .map((f) => ({ f, hits: +f.hits, at: Number(f.captured_at_utc) }))
+      .sort((a, b) => b.hits - a.hits || b.at - a.at);
+    list.splice(0, list.length, ...ranked.slice(0, FRAG_PER_ROLE).map((r) => r.f));
     saveBank(win, bank, now);
   } catch {
     /* the bank stays as it was */
