@@ -103,6 +103,18 @@ function rowsOfNotes() {
   return file;
 }
 
+/** In the page: the next imported file shows its first track as soon as it is read. */
+function showFirstTrackOnImport() {
+  window.addEventListener(
+    'tv:midi-import-loaded',
+    () => {
+      document.getElementById('midiTrackSelect').value = '0';
+      document.getElementById('midiValidateBtn').click();
+    },
+    { once: true },
+  );
+}
+
 test('a file imported from the player bar is laid out once, at the zoom it keeps, whatever the window', async (t) => {
   const file = rowsOfNotes();
   // 1100 x 800: the header wraps once the Learn/Play switch shows, the viewer loses a line.
@@ -139,15 +151,8 @@ test('a file imported from the player bar is laid out once, at the zoom it keeps
           if (x === 0 && y === 0 && w > 400) seen.paints += 1;
           return clear(x, y, w, h);
         };
-        window.addEventListener(
-          'tv:midi-import-loaded',
-          () => {
-            document.getElementById('midiTrackSelect').value = '0';
-            document.getElementById('midiValidateBtn').click();
-          },
-          { once: true },
-        );
       });
+      await page.evaluate(showFirstTrackOnImport);
       await page.setInputFiles('#midiFile', file);
       // The count-down comes alive the frame after the one that shows the tiles; the fits after the opening have run
       // by then, and the policy asked once more keeps the zoom.
@@ -188,15 +193,8 @@ test('the fingering view opened after the tiles scrolled with the music shows th
         const engine = document.getElementById('midiEngine');
         engine.value = 'builtin';
         engine.dispatchEvent(new Event('change', { bubbles: true }));
-        window.addEventListener(
-          'tv:midi-import-loaded',
-          () => {
-            document.getElementById('midiTrackSelect').value = '0';
-            document.getElementById('midiValidateBtn').click();
-          },
-          { once: true },
-        );
       });
+      await page.evaluate(showFirstTrackOnImport);
       await page.setInputFiles('#midiFile', runOfNotes(count));
       // The piece plays by itself after its count-down; the keys of the coming tiles pulse on their layer.
       await page.waitForFunction(

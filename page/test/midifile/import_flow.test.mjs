@@ -154,8 +154,10 @@ test('after a Clear, typed notes shown and played are the tiles, not the file cl
   );
 });
 
-test('the Home window over a paused piece says why Choose opens no file dialog', async () => {
-  const { $, importFile, settle, win } = midiPage();
+/** The page with Tune.mid's second track shown, played for a moment and paused. */
+async function pausedTune() {
+  const page = midiPage();
+  const { $, importFile, settle } = page;
   await importFile(SONG, 'Tune.mid');
   $('midiTrackSelect').value = '2';
   $('midiValidateBtn').click();
@@ -163,6 +165,11 @@ test('the Home window over a paused piece says why Choose opens no file dialog',
   await settle(300);
   $('midiPreviewBtn').click();
   await settle(20);
+  return page;
+}
+
+test('the Home window over a paused piece says why Choose opens no file dialog', async () => {
+  const { $, settle, win } = await pausedTune();
   assert.equal($('midiChooseBtn').disabled, true, 'the paused player holds the piece: import is locked');
   $('homeImportMidiBtn').click();
   $('homeMidiChoose').click();
@@ -175,14 +182,7 @@ test('the Home window over a paused piece says why Choose opens no file dialog',
 });
 
 test('"Show sequence" on an empty text drops the file with its position, loop and pause flags', async () => {
-  const { $, importFile, settle, win } = midiPage();
-  await importFile(SONG, 'Tune.mid');
-  $('midiTrackSelect').value = '2';
-  $('midiValidateBtn').click();
-  $('midiPreviewBtn').click();
-  await settle(300);
-  $('midiPreviewBtn').click();
-  await settle(20);
+  const { $, win } = await pausedTune();
   win.loopState = { enabled: true, start: 0.2, end: 0.9, hasStart: true, hasEnd: true, lastJumpAt: 5 };
   $('noteSequence').value = '';
   $('applySequence').click();
