@@ -21,10 +21,13 @@ export function roundHalfUp(v) {
   return Math.round(v);
 }
 
-/** 32-bit FNV-1a over the text's UTF-16 code units; an absent text hashes as "". */
-export function fnv1a(text) {
+/**
+ * 32-bit FNV-1a over the text's UTF-16 code units; an absent text hashes as "". `from` carries a hash on over more
+ * text: fnv1a(b, fnv1a(a)) === fnv1a(a + b).
+ */
+export function fnv1a(text, from = 0x811c9dc5) {
   const s = text === undefined || text === null ? '' : String(text);
-  let h = 0x811c9dc5;
+  let h = from;
   for (let i = 0; i < s.length; i += 1) {
     h ^= s.charCodeAt(i);
     h = Math.imul(h, 16777619);

@@ -37,6 +37,13 @@ const layouts = new WeakMap();
 
 /** Sizes the canvas to w x h units, its pixels at `k` per unit and its box at `box` CSS pixels per unit (1 and 1:
  * one pixel per unit, scaled by the zoom, as the chart wants). */
+
+/** Undoes the band drawing's spacer and scroll handler (through the published hook when one is installed). */
+function dropViewportBand(win) {
+  attempt('tiles: cleanupSequenceViewport', () =>
+    (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))(),
+  );
+}
 export function setCanvasSize(win, w, h, k = 1, box = 1) {
   const cv = win.document.getElementById('cv');
   if (cv) {
@@ -185,9 +192,7 @@ function learnRows(win, list, availW, tileH) {
 export function drawSequence(win, items) {
   const list = Array.isArray(items) ? items : [];
   enterSequenceMode(win);
-  attempt('tiles: cleanupSequenceViewport', () =>
-    (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))(),
-  );
+  dropViewportBand(win);
   const box = viewerBox(win);
   const z = sliderZoom(win);
   const availW = availableWidth(box ? box.clientWidth : undefined, z);
@@ -280,9 +285,7 @@ function snapState(win, items, startIdx) {
   enterSequenceMode(win);
   const fresh = !win.__tvSnapWindowActive;
   if (fresh) {
-    attempt('tiles: cleanupSequenceViewport', () =>
-      (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))(),
-    );
+    dropViewportBand(win);
   }
   win.__tvSnapWindowActive = true;
   const secs = win.lastSeqStartSecDense;
@@ -465,9 +468,7 @@ export function exitSequenceMode(win) {
   viewerBox(win)?.classList.remove('tvSeqView', 'tvSeqStrip');
   // The band's spacer and scroll handler, and the key pulses' layer sized to the tiles, would keep the viewer
   // scrolling over the whole sequence (the band drawing tiles over the chart): the chart is left alone in it.
-  attempt('tiles: cleanupSequenceViewport', () =>
-    (win.__tvCleanupSequenceViewport ?? (() => cleanupSequenceViewport(win)))(),
-  );
+  dropViewportBand(win);
   win.document.getElementById('tvSeqDomPulseLayer')?.remove();
   const layer = win.document.getElementById('bgLayer');
   if (layer) layer.style.display = win.__bgLayerDisplayBeforeSeq ?? '';

@@ -28,8 +28,8 @@
   const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
   // The length of the UTF-8 character whose first byte is `lead`.
   const lengthOf = (lead) => (lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1);
-  // Where the characters of `bytes` (UTF-8) from `from` up to the end end: its length, or the start of a character
-  // cut off there.
+  // Where the whole characters of `bytes` (UTF-8) read from `from` on end: its length, or the start of a character
+  // cut off by its end.
   const wholeCharactersTo = (bytes, from) => {
     const at = bytes.length;
     let lead = at - 1;
@@ -159,7 +159,8 @@
   // about twice as long). A character cut by a range's end is decoded by itself once the next range has its rest. No
   // buffer of the whole answer is made, nor a copy of a range: zeroing one of 10 MB held the page's thread 40-50 ms at
   // the first range. The page's thread has a turn between a range's decoding and its reading, which then asks for the
-  // next range: the first range's each held it 20-30 ms under load (its code not compiled yet), in one stretch before.
+  // next range: without it the first range's decoding and reading held it 20-30 ms under load in one stretch (the
+  // code not compiled yet).
   const fetchRanges = async (url, finder) => {
     const text = pieceList();
     const decoder = new TextDecoder();

@@ -139,17 +139,6 @@ export function storeFromGenerated(win, role, cfg, notes, ppq, ctx) {
   }
 }
 
-// FNV-1a carried on over more text: fnv1aOn(fnv1a(a), b) === fnv1a(a + b).
-function fnv1aOn(hash, text) {
-  const s = text === undefined || text === null ? '' : String(text);
-  let h = hash;
-  for (let i = 0; i < s.length; i += 1) {
-    h ^= s.charCodeAt(i);
-    h = Math.imul(h, 16777619);
-  }
-  return h >>> 0;
-}
-
 export function selectFragmentForBar(list, key, role, seed, barIndex, count, uniq) {
   let best = null;
   let bestScore = -Infinity;
@@ -157,7 +146,7 @@ export function selectFragmentForBar(list, key, role, seed, barIndex, count, uni
   const head = fnv1a(`tvFragPick|${key}|${role}|${seed}|${barIndex}|`);
   for (const f of list) {
     if (!Array.isArray(f?.notes) || f.notes.length === 0) continue;
-    const chance = unit(fnv1aOn(head, f.sig));
+    const chance = unit(fnv1a(f.sig, head));
     const score =
       -0.18 * Math.abs(f.n - count) -
       0.1 * Math.abs(f.uniq_pitch_count - uniq) +
@@ -204,7 +193,7 @@ export function applyFromBank(win, role, cfg, notes, ppq, ctx) {
     const most = clamp(Math.round(groups.length * (0.08 + 0.22 * ctx.influence)), 1, 4);
     const head = fnv1a(`tvFragBar|${key}|${role}|${seed}|`);
     const order = groups
-      .map((g, b) => [b, unit(fnv1aOn(head, b)) + (g.length > 0 ? 0.35 : 0) - (b === 0 ? 0.05 : 0)])
+      .map((g, b) => [b, unit(fnv1a(b, head)) + (g.length > 0 ? 0.35 : 0) - (b === 0 ? 0.05 : 0)])
       .sort((a, b) => b[1] - a[1] || a[0] - b[0])
       .map(([b]) => b);
     // The part is its notes in a row: the kept ones in their first order, then each replaced bar's in turn; each bar
