@@ -381,13 +381,15 @@ test('Home: the background picture drawn from its copy looks as the picture thro
   // A still copy of the frame with the shown layer at full strength (a difference shows six times more than at
   // rest), shot from the picture's copy, then from the picture itself under the layer's filter and the mask the
   // page gives the frame when it shows originals (after a change of size).
-  const clip = await page.evaluate(() => {
+  // Taken in one step with its check: the pictures may change (and the shown layer with them) between two steps.
+  const shot = await page.waitForFunction(() => {
     const frame = document.querySelector('#qsTilesCard > .tvQsBgRotWrap');
+    const copy = frame.querySelector('.tvQsBgRotLayer.is-visible.is-plain > canvas');
+    if (!copy || copy.width === 0 || copy.height === 0) return null;
     const still = frame.cloneNode(true);
     still.id = 'bgStill';
     still.querySelector('.tvQsBgRotLayer:not(.is-visible)')?.remove();
     // a cloned canvas comes blank: draw the copy into it
-    const copy = frame.querySelector('.tvQsBgRotLayer.is-visible > canvas');
     still.querySelector('.tvQsBgRotLayer > canvas').getContext('2d').drawImage(copy, 0, 0);
     Object.assign(still.querySelector('.tvQsBgRotLayer').style, { transition: 'none', opacity: '1' });
     frame.style.visibility = 'hidden';
@@ -395,6 +397,7 @@ test('Home: the background picture drawn from its copy looks as the picture thro
     const r = still.getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
   });
+  const clip = await shot.jsonValue();
   const a = await page.screenshot({ clip });
   await page.setViewportSize({ width: 1500, height: 1000 });
   await page.waitForFunction(() => document.querySelector('#qsTilesCard > .tvQsBgRotWrap').style.maskImage !== '');
