@@ -58,7 +58,8 @@ export function createSfzEngine(deps) {
     if (!source || !prog || !(await deps.hasPermission(source))) return null;
     const current = state.patches[kind];
     if (current && current.prog === prog && current.dir === source) return current;
-    const parse = newParseState();
+    // A large program is read in slices with a zero timer between them, so the page keeps answering meanwhile.
+    const parse = newParseState({ pause: () => new Promise((resolve) => deps.clock.setTimeout(resolve, 0)) });
     await parseFile((rel) => deps.readText(source, rel), prog, parse);
     const regions = buildPatch(parse.regions);
     if (regions.length === 0) return null;

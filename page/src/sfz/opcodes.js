@@ -1,5 +1,18 @@
 // The text level of an instrument file: comments, opcode tokens, and the numbers opcodes hold.
 
+/** The opcodes a playable region is built from; every other opcode is read over. */
+export const REGION_OPCODES = [
+  'sample',
+  'key',
+  'lokey',
+  'hikey',
+  'lovel',
+  'hivel',
+  'pitch_keycenter',
+  'tune',
+  'volume',
+];
+
 /** The line cut at its first "//" or ";" (wherever they stand), trimmed. */
 export function stripComments(line) {
   const text = String(line ?? '');

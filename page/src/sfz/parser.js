@@ -1,15 +1,51 @@
 // Reads one instrument program, with every file it includes, into a flat list of raw regions in reading order.
 // Only sections, inherited opcodes and includes matter here; which opcodes make a playable region is regions.js.
+// The work is linear in the program's text: a region takes from its global, master and group records only the
+// opcodes a playable region is built from, so a group of thousands of opcodes is not copied into every region.
 import { canonicalPath, dirOf, normalizePath, resolvePath } from './paths.js';
-import { parseOps, stripComments } from './opcodes.js';
+import { REGION_OPCODES, parseOps, stripComments } from './opcodes.js';
 
 const HEADERS = ['control', 'global', 'master', 'group', 'region'];
-const INCLUDE = /^#include\s+(?:"([^"]*)"|(.+))$/i;
+// The path starts at a non-blank so that a line which is not an include fails at once rather than by trying every
+// split of its blanks.
+const INCLUDE = /^#include\s+(?:"([^"]*)"|(\S.*))$/i;
 const ANY_HEADER = /<[a-z_]+>/gi;
+/** Characters of program text read between two pauses that let the page answer. */
+const SLICE_CHARS = 64 * 1024;
 
-/** The state one program load fills, common to every file it includes. */
-export function newParseState() {
-  return { regions: [], visited: new Set(), control: { default_path: '' }, global: {}, master: {}, group: {} };
+/**
+ * The state one program load fills, common to every file it includes. `pause()` is awaited after each slice of
+ * text (the page passes a zero timer, so a large program does not hold its thread).
+ */
+export function newParseState({ pause = null } = {}) {
+  return {
+    regions: [],
+    visited: new Set(),
+    control: { default_path: '' },
+    global: {},
+    master: {},
+    group: {},
+    pause,
+    sliceLeft: SLICE_CHARS,
+  };
+}
+
+/** Counts a line against the slice; true when the slice is over and the parser should pause. */
+function sliceOver(state, length) {
+  state.sliceLeft -= length + 1;
+  if (state.sliceLeft > 0 || !state.pause) return false;
+  state.sliceLeft = SLICE_CHARS;
+  return true;
+}
+
+/** The opcodes a new region inherits: a region's own record is built from these, the group's winning. */
+function inherited(state, group) {
+  const ops = {};
+  for (const name of REGION_OPCODES) {
+    const value = group[name] ?? state.master[name] ?? state.global[name];
+    if (value !== undefined) ops[name] = value;
+  }
+  return ops;
 }
 
 function addControl(state, ops) {
@@ -47,6 +83,7 @@ export async function parseFile(readText, relPath, state, group = state.group) {
   const dir = dirOf(path);
   const file = { section: null, region: null, group };
   for (const raw of text.replace(/\r\n/g, '\n').split('\n')) {
+    if (sliceOver(state, raw.length)) await state.pause();
     const line = stripComments(raw);
     if (!line) continue;
     const include = INCLUDE.exec(line);
@@ -71,7 +108,7 @@ function openSection(state, file, { name, rest }, dir) {
     state.group = file.group;
   } else {
     file.region = {
-      ops: { ...state.global, ...state.master, ...file.group, ...ops },
+      ops: Object.assign(inherited(state, file.group), ops),
       dir,
       defaultPath: state.control.default_path ?? '',
     };

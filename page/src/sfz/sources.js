@@ -2,6 +2,7 @@
 // URL in byte ranges), a folder the player picked (the picked files), or a stored folder handle. Every reader
 // answers null on failure: a file that cannot be read contributes nothing.
 import { hasHostInvoke, hostInvoke } from '../boot/host.js';
+import { report } from '../core/report.js';
 import { fetchInRanges } from '../sound/sf_library.js';
 import { joinPath, normalizePath } from './paths.js';
 
@@ -59,7 +60,10 @@ async function fileOf(source, rel) {
   return null;
 }
 
-/** Text of `rel` in the source, or null. */
+/** The largest program text read, as the backend bounds the texts of the packs. */
+export const MAX_PROGRAM_TEXT_BYTES = 16 * 1024 * 1024;
+
+/** Text of `rel` in the source, or null (also for a picked file larger than a program text may be). */
 export async function readText(win, source, rel) {
   try {
     if (isPack(source)) {
@@ -68,7 +72,12 @@ export async function readText(win, source, rel) {
       return typeof text === 'string' ? text : null;
     }
     const file = await fileOf(source, rel);
-    return file ? await file.text() : null;
+    if (!file) return null;
+    if (file.size > MAX_PROGRAM_TEXT_BYTES) {
+      report('SFZ program text', new Error(`${rel} is larger than ${MAX_PROGRAM_TEXT_BYTES} bytes`));
+      return null;
+    }
+    return await file.text();
   } catch {
     /* a file that cannot be read counts as absent */
     return null;

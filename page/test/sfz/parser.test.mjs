@@ -110,6 +110,11 @@ const CASES = [
     '<control> default_path=../../../S\\\n<region> sample="./a.wav"',
     [{ sampleRel: 'S/a.wav' }],
   ],
+  [
+    'an empty group value hides the master one',
+    '<master> sample=m.wav volume=-6\n<group> sample=\n<region>\n<group>\n<region>',
+    [{ sampleRel: 'Programs/m.wav', volDb: -6 }],
+  ],
   ['a lone CR is no line break', '<region> sample=a.wav\r<region> sample=b.wav', [{ sampleRel: 'Programs/b.wav' }]],
 ];
 
@@ -181,6 +186,37 @@ test('includes', async (t) => {
         ['after.wav', 40, 0],
       ],
     );
+  });
+});
+
+test('a large program', async (t) => {
+  const wideGroup = (ops, regions) =>
+    [
+      `<group> ${Array.from({ length: ops }, (_, i) => `xf_cc${i}=${i % 128}`).join(' ')} lovel=5`,
+      ...Array.from({ length: regions }, (_, i) => `<region> sample=n${i}.wav key=${i % 128}`),
+    ].join('\n');
+  await t.test('regions do not each carry a copy of a wide group', async () => {
+    const state = newParseState();
+    await parseFile(async () => wideGroup(3000, 500), 'x.sfz', state);
+    const held = state.regions.reduce((sum, r) => sum + Object.keys(r.ops).length, 0);
+    assert.ok(held <= 500 * 3, `the regions hold ${held} opcodes`);
+    const regions = buildPatch(state.regions);
+    assert.deepEqual([regions.length, regions[499].lovel, regions[499].lokey], [500, 5, 499 % 128]);
+  });
+  await t.test('is read in slices: a timer set as it starts runs before it ends', async () => {
+    let timerRan = false;
+    const state = newParseState({ pause: () => new Promise((resolve) => setTimeout(resolve, 0)) });
+    const parsing = parseFile(async () => wideGroup(10, 40000), 'x.sfz', state);
+    setTimeout(() => (timerRan = true), 0);
+    let ranFirst = null;
+    await parsing.then(() => (ranFirst = timerRan));
+    assert.equal(ranFirst, true);
+    assert.equal(state.regions.length, 40000);
+  });
+  await t.test('a line of blanks that is not an include is read over at once', { timeout: 20000 }, async () => {
+    assert.deepEqual(await one(`#include${' '.repeat(200000)}a\rb\n<region> sample=a.wav`), [
+      { lokey: 0, hikey: 127, lovel: 0, hivel: 127, sampleRel: 'Programs/a.wav', keycenter: 0, tuneCents: 0, volDb: 0 },
+    ]);
   });
 });
 
