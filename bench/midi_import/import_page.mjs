@@ -60,3 +60,26 @@ export async function importToTiles(page, file, profile = null) {
   await page.waitForFunction(() => window.__benchDone && window.lastSeqItems?.length > 0, null, { timeout: 60000 });
   return page.evaluate(() => window.__benchDone - window.__benchStart);
 }
+
+/**
+ * The floor of an import in the same browser, independent of the program: a blank page with a file input, from the
+ * input's change to the file's bytes read and the next frame drawn.
+ */
+export async function readToFrame(browser, file) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.setContent('<input type="file" id="f">');
+  await page.evaluate(() => {
+    const input = document.getElementById('f');
+    input.addEventListener('change', async () => {
+      const start = performance.now();
+      const bytes = new Uint8Array(await input.files[0].arrayBuffer());
+      window.__floorSum = bytes[0] + bytes.at(-1);
+      requestAnimationFrame(() => setTimeout(() => (window.__floorMs = performance.now() - start)));
+    });
+  });
+  await page.setInputFiles('#f', file);
+  await page.waitForFunction(() => window.__floorMs > 0);
+  const ms = await page.evaluate(() => window.__floorMs);
+  await page.close();
+  return ms;
+}

@@ -1,10 +1,11 @@
-// Import-to-tiles time of a 1 MB multi-track MIDI file in headless Chromium (see run.sh). TV_DIST serves another
+// Import-to-tiles time of a 1 MB multi-track MIDI file in headless Chromium (see run.sh), with its floor: a blank page
+// of the same browser reading the same file and drawing a frame, in the same rounds. TV_DIST serves another
 // build of the page; TV_DIST_B a second one, whose rounds alternate with the first's in the same browser, so that
 // two builds are compared under the same load (e.g. TV_DIST_B=/tmp/old/page/dist).
 import { statSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
-import { importToTiles, openImportPage, writeBigSong } from './import_page.mjs';
+import { importToTiles, openImportPage, readToFrame, writeBigSong } from './import_page.mjs';
 
 const rounds = Number(process.argv[2]) || 7;
 
@@ -17,6 +18,7 @@ for (const b of builds) {
 }
 const browser = await launchBrowser();
 const loads = [];
+const floor = [];
 try {
   for (let r = 0; r < rounds; r += 1) {
     for (const b of r % 2 ? builds.slice().reverse() : builds) {
@@ -50,6 +52,7 @@ try {
       b.paintMs.push(seen[2]);
       await page.close();
     }
+    floor.push(await readToFrame(browser, file));
     loads.push(loadavg()[0].toFixed(1));
   }
 } finally {
@@ -67,4 +70,9 @@ for (const b of builds) {
       ` full paints of the tiles per import: ${b.paints.join(' ')}`,
   );
 }
+const floorMs = median(floor);
+console.log(
+  `floor (a blank page reads the same file and draws a frame, same browser, same rounds): median ${floorMs.toFixed(0)} ms;` +
+    ` ratio ${builds.map((b) => `${b.name} ${(median(b.times) / floorMs).toFixed(2)}`).join(', ')}`,
+);
 console.log(`load average after each round: ${loads.join(' ')}`);

@@ -103,9 +103,18 @@ export function watchMode(win) {
   if (!popup) return;
   const forced = () => attempt('instrument setup layout', () => syncMode(win, true));
   const later = () => win.requestAnimationFrame(() => attempt('instrument setup layout', () => syncMode(win, false)));
+  // A dock change comes in the middle of a view's switch: its computed style is read at the next frame, once for
+  // all the changes of the step, rather than laid out halfway.
+  let frame = 0;
+  const forcedAtFrame = () => {
+    frame ||= win.requestAnimationFrame(() => {
+      frame = 0;
+      forced();
+    });
+  };
   forced();
   win.addEventListener('resize', forced);
-  win.addEventListener('tv:dock-layout-changed', forced);
+  win.addEventListener('tv:dock-layout-changed', forcedAtFrame);
   win.document.addEventListener('visibilitychange', forced);
   win.setTimeout(forced, 0);
   win.requestAnimationFrame(forced);

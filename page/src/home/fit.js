@@ -59,15 +59,24 @@ function shown(win, el) {
   return cs.display !== 'none' && cs.visibility !== 'hidden';
 }
 
-export function fitHomeViewport(win) {
+const lastSizes = new WeakMap();
+
+/**
+ * Fits Home to its view. With `onlyIfResized` (a window event's re-check) the fit is kept when the view has the
+ * size of the last fit: the view is measured before anything is written, so an unchanged view costs one layout.
+ */
+export function fitHomeViewport(win, { onlyIfResized = false } = {}) {
   const home = byId(win, 'viewerHome');
   const wrap = fitWrapper(win);
   if (!home || !wrap) return;
+  const before = `${home.clientWidth}x${home.clientHeight}`;
+  if (onlyIfResized && lastSizes.get(win) === before) return;
   home.classList.remove(...FIT_CLASSES);
   Object.assign(wrap.style, { transform: '', width: '100%', height: 'auto' });
-  if (!shown(win, home)) return;
+  if (!shown(win, home)) return void lastSizes.delete(win);
   const W = home.clientWidth;
   const H = home.clientHeight;
+  lastSizes.set(win, `${W}x${H}`);
   const measure = () => {
     const box = wrap.getBoundingClientRect();
     return { width: Math.max(wrap.scrollWidth, box.width), height: Math.max(wrap.scrollHeight, box.height) };
@@ -84,20 +93,24 @@ export function fitHomeViewport(win) {
 
 const schedulers = new WeakMap();
 
-/** Asks for a fit at the next animation frame; a newer request replaces a pending one. */
-export function scheduleFit(win) {
+/**
+ * Asks for a fit at the next animation frame; a newer request replaces a pending one, and a pending fit is forced
+ * when any of the requests it replaces was (a change of Home's content rather than a window event).
+ */
+export function scheduleFit(win, { onlyIfResized = false } = {}) {
   const pending = schedulers.get(win);
-  if (pending) win.cancelAnimationFrame(pending);
-  schedulers.set(
-    win,
-    win.requestAnimationFrame(() => {
-      schedulers.delete(win);
-      attempt('home fit', () => fitHomeViewport(win));
-    }),
-  );
+  if (pending) win.cancelAnimationFrame(pending.frame);
+  const ask = { onlyIfResized: onlyIfResized && (pending?.onlyIfResized ?? true), frame: 0 };
+  ask.frame = win.requestAnimationFrame(() => {
+    schedulers.delete(win);
+    attempt('home fit', () => fitHomeViewport(win, ask));
+  });
+  schedulers.set(win, ask);
 }
 
+/** The re-checks after a window event (resize, focus, visibility...): each refits only a view whose size changed. */
 export function burst(win, delays = [0, 80, 220, 500]) {
-  scheduleFit(win);
-  for (const ms of delays) win.setTimeout(() => scheduleFit(win), ms);
+  const ask = () => scheduleFit(win, { onlyIfResized: true });
+  ask();
+  for (const ms of delays) win.setTimeout(ask, ms);
 }

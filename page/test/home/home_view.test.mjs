@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { planFit } from '../../src/home/fit.js';
+import { burst, planFit, scheduleFit } from '../../src/home/fit.js';
 import { splitOnce } from '../../src/home/desc_split.js';
 import { applyBannerLayout } from '../../src/home/banner.js';
 import { installGlow } from '../../src/home/glow.js';
@@ -79,6 +79,44 @@ test('fit: the compaction steps by view size and overflow, and the scale as a la
   for (const { name, W, H, c, want } of cases) {
     const { measure, add } = content(...c);
     assert.deepEqual(planFit(W, H, measure, add), want, name);
+  }
+});
+
+test('fit: a window event refits only a view whose size changed; a change of the content always refits', async (t) => {
+  const page = createPageWindow({ body: '<div id="viewerHome"><div id="homeBrandLockup"></div></div>' });
+  t.after(page.close);
+  const { win, clock } = page;
+  const home = win.document.getElementById('viewerHome');
+  const view = { W: 1300, H: 900 };
+  for (const [prop, key] of [
+    ['clientWidth', 'W'],
+    ['clientHeight', 'H'],
+  ]) {
+    Object.defineProperty(home, prop, { get: () => view[key] });
+  }
+  let measures = 0;
+  const classes = () => [...home.classList].filter((c) => c.startsWith('tv-home-fit-') && c !== 'tv-home-fit-ready');
+  const settle = async (ask) => {
+    ask();
+    await clock.advance(1200);
+    win.document.getElementById('tvHomeViewportFit').getBoundingClientRect = () => {
+      measures += 1;
+      return { width: 1200, height: 700 };
+    };
+  };
+  await settle(() => scheduleFit(win));
+  const cases = [
+    { name: 'content change', ask: () => scheduleFit(win), refits: true, want: ['tv-home-fit-dense'] },
+    { name: 'window event, same size', ask: () => burst(win), refits: false, want: ['tv-home-fit-dense'] },
+    { name: 'window event, larger view', size: { W: 1600, H: 1000 }, ask: () => burst(win), refits: true, want: [] },
+    { name: 'content change then window event', ask: () => (scheduleFit(win), burst(win)), refits: true, want: [] },
+  ];
+  for (const c of cases) {
+    Object.assign(view, c.size);
+    const before = measures;
+    await settle(c.ask);
+    assert.equal(measures > before, c.refits, c.name);
+    assert.deepEqual(classes(), c.want, c.name);
   }
 });
 
