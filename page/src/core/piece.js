@@ -2,7 +2,12 @@
 // list (`midiSeqDetailed`), the viewer track (`lastTrackIdx`), the edits by track (`midiEditsByTrack`) and the
 // player's transport record (`midiPreviewState`). Areas change it through the named changes below; the window names
 // are accessors of this record, so they always answer the very objects stored here. Each change raises
-// `tv:piece-change` on the window with { fields, reason }.
+// `tv:piece-change` on the window with { fields, reason, newPiece }.
+//
+// Whether a change brings a new piece is decided here and nowhere else: the song dropped or replaced by another one
+// (the typed piece's song built again from its own tiles is `rebuildSong`, the same piece), or the shown list
+// dropped. A new piece starts without edits by track; what else is kept for one piece only (the undo history)
+// listens for `newPiece`.
 import { bindState } from './surface.js';
 
 export const PIECE_FIELDS = [
@@ -38,24 +43,40 @@ export function pieceOf(win) {
   return piece;
 }
 
-/** Stores every field of `changes` ({ midiData: song, ... }) at once and raises one change event. */
-export function changePiece(win, changes, reason) {
-  const piece = pieceOf(win);
-  const fields = Object.keys(changes);
-  for (const name of fields) {
-    if (!PIECE_FIELDS.includes(name)) throw new RangeError(`not a field of the piece: ${name}`);
-    piece[name] = changes[name];
+const noSong = (song) => song === null || song === undefined;
+
+function bringsNewPiece(piece, changes) {
+  if ('midiData' in changes) {
+    const [was, next] = [piece.midiData, changes.midiData];
+    if (was !== next && !(noSong(was) && noSong(next))) return true;
   }
-  raise(win, fields, reason);
+  return 'lastSeqItems' in changes && noSong(changes.lastSeqItems) && !noSong(piece.lastSeqItems);
 }
 
-function raise(win, fields, reason) {
+function apply(win, changes, reason, samePiece) {
+  const piece = pieceOf(win);
+  for (const name of Object.keys(changes)) {
+    if (!PIECE_FIELDS.includes(name)) throw new RangeError(`not a field of the piece: ${name}`);
+  }
+  const newPiece = !samePiece && bringsNewPiece(piece, changes);
+  const all = newPiece && !('midiEditsByTrack' in changes) ? { ...changes, midiEditsByTrack: new Map() } : changes;
+  const fields = Object.keys(all);
+  for (const name of fields) piece[name] = all[name];
+  raise(win, fields, reason, newPiece);
+}
+
+/** Stores every field of `changes` ({ midiData: song, ... }) at once and raises one change event. */
+export const changePiece = (win, changes, reason) => apply(win, changes, reason, false);
+
+function raise(win, fields, reason, newPiece = false) {
   if (typeof win.dispatchEvent === 'function' && typeof win.CustomEvent === 'function') {
-    win.dispatchEvent(new win.CustomEvent('tv:piece-change', { detail: { fields, reason } }));
+    win.dispatchEvent(new win.CustomEvent('tv:piece-change', { detail: { fields, reason, newPiece } }));
   }
 }
 
 export const setSong = (win, song, reason) => changePiece(win, { midiData: song }, reason);
+/** The typed piece's song built again from its own tiles (an edit, a Play): the piece stays the same. */
+export const rebuildSong = (win, song, reason) => apply(win, { midiData: song }, reason, true);
 /** The song is dropped with the edits made to it (`more` may drop other fields in the same change). */
 export const dropSong = (win, reason, more = {}) =>
   changePiece(win, { midiData: null, midiEditsByTrack: new Map(), ...more }, reason);

@@ -1,5 +1,6 @@
 // The undo stack of sequence edits: up to 30 snapshots of the shown list, an unchanged snapshot not pushed twice;
-// undo draws the last snapshot back as it was. Emptied when another piece is loaded or the sequence is cleared.
+// undo draws the last snapshot back as it was. Emptied whenever the piece's owner says a new piece came (another
+// piece loaded, typed or generated, or the sequence cleared), so that no snapshot of one piece lands in another.
 import { attempt } from '../core/report.js';
 import { copyVib } from '../sequence/model.js';
 import { clearMultiSelection } from './selection.js';
@@ -7,8 +8,6 @@ import { drawSequence } from '../sequence/tiles.js';
 import { rerenderAfterEdit } from '../sequence/commit.js';
 
 export const UNDO_MAX = 30;
-// The piece changes after which a snapshot of the earlier piece must not come back.
-const PIECE_CHANGES = new Set(['import', 'loadRecent', 'scales-load', 'clear', 'drop-song', 'typed-over-file']);
 
 const num = (v, fallback) => (v !== null && v !== '' && Number.isFinite(Number(v)) ? Number(v) : fallback);
 
@@ -52,9 +51,8 @@ export function createUndo(win) {
   return undo;
 }
 
-/** Empties the stack whenever the page loads another piece or clears the sequence. */
 export function clearUndoOnPieceChange(win, undo) {
   win.addEventListener('tv:piece-change', (ev) => {
-    if (PIECE_CHANGES.has(ev.detail?.reason)) undo.clear();
+    if (ev.detail?.newPiece) undo.clear();
   });
 }

@@ -3,7 +3,7 @@
 // seconds is suspended, by the sound area); Play goes on from the position, moved or not, with a new run. From
 // stopped it starts a run at the pending position, loop A or the slider. A pause and a resume raise
 // `tv:player-pause` and `tv:player-resume` on the window.
-import { setSong } from '../core/piece.js';
+import { rebuildSong } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { audioHeading } from '../sound/audio_quiet.js';
@@ -94,7 +94,7 @@ function freshStart(win) {
   if (!win.midiData) {
     const song = buildVirtualMidiFromSequence(win);
     if (!song) return void setStatus(win, 'Import a MIDI file first.');
-    setSong(win, song, 'play');
+    rebuildSong(win, song, 'play');
   }
   applyPendingTempo(win);
   loopToTempo(win);

@@ -1,7 +1,7 @@
 // `previewTrack`: one playback run. It settles the audio context and the player chain, plans every track, hands
 // the notes due within the look-ahead to the renderer (the first window at once, then every 25 ms), follows the
 // tiles on animation frames and stops at the end of the piece, measured in playing time.
-import { changeSong, setSong, setViewerTrack } from '../core/piece.js';
+import { changeSong, rebuildSong, setViewerTrack } from '../core/piece.js';
 import { attempt, attemptAsync } from '../core/report.js';
 import { audioRuns, intervalWhileRunning, whenRunning } from '../core/awake.js';
 import { audioHeading, audioStuck, resumeAudio } from '../sound/audio_quiet.js';
@@ -194,9 +194,9 @@ function armEndStop(win, run, delayMs) {
 function currentSong(win) {
   if (win.midiData?._virtual) {
     const rebuilt = buildVirtualMidiFromSequence(win);
-    if (rebuilt) setSong(win, rebuilt, 'play');
+    if (rebuilt) rebuildSong(win, rebuilt, 'play');
   }
-  if (!win.midiData) setSong(win, buildVirtualMidiFromSequence(win) ?? null, 'play');
+  if (!win.midiData) rebuildSong(win, buildVirtualMidiFromSequence(win) ?? null, 'play');
   return win.midiData;
 }
 

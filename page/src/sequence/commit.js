@@ -1,5 +1,5 @@
 // The commit every edit ends with, the onset tables, and the sequence model's window-level names.
-import { changePiece, editsByTrack, setDetailed, setSong, setViewerTrack } from '../core/piece.js';
+import { changePiece, editsByTrack, rebuildSong, setDetailed, setViewerTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import {
@@ -83,7 +83,7 @@ function rewriteNoteText(win) {
 function rebuildVirtualSong(win) {
   if (!win.midiData?._virtual) return;
   const song = buildVirtualMidiFromSequence(win);
-  if (song) setSong(win, song, 'edit');
+  if (song) rebuildSong(win, song, 'edit');
   if (win.userSeeking) return;
   const track = win.midiData?.tracks?.[win.lastTrackIdx ?? 0];
   showSeek(win, getCurrentPlayheadSec(win), songTicksToSec(win, track?.durationTicks ?? 0));

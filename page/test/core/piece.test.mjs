@@ -2,7 +2,18 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Window } from 'happy-dom';
 
-import { changePiece, changeSong, dropSong, editsByTrack, pieceOf, setSong, showItems } from '../../src/core/piece.js';
+import {
+  changePiece,
+  changeSong,
+  dropSong,
+  editsByTrack,
+  pieceOf,
+  rebuildSong,
+  setDetailed,
+  setShownItems,
+  setSong,
+  showItems,
+} from '../../src/core/piece.js';
 
 test('the window names of the piece answer the stored objects, whoever writes them', () => {
   const win = new Window();
@@ -32,8 +43,8 @@ test('each change raises one tv:piece-change with its fields and reason; unknown
   changePiece(win, { midiData: null, midiSeqDetailed: null }, 'clear');
   win.midiData = { tracks: [] };
   assert.deepEqual(seen, [
-    { fields: ['midiData', 'midiSeqDetailed'], reason: 'clear' },
-    { fields: ['midiData'], reason: 'window' },
+    { fields: ['midiData', 'midiSeqDetailed'], reason: 'clear', newPiece: false },
+    { fields: ['midiData', 'midiEditsByTrack'], reason: 'window', newPiece: true },
   ]);
   assert.throws(() => changePiece(win, { midiDta: 1 }, 'typo'), /not a field of the piece: midiDta/);
   win.close();
@@ -54,9 +65,39 @@ test('a change of the song keeps the song object; dropping it drops its edits to
   assert.equal(win.midiData, null);
   assert.notEqual(win.midiEditsByTrack, edits);
   assert.equal(win.midiEditsByTrack.size, 0);
-  assert.deepEqual(seen.slice(2), [
-    { fields: ['midiData'], reason: 'tempo' },
-    { fields: ['midiData', 'midiEditsByTrack', 'lastTrackIdx'], reason: 'drop-song' },
+  assert.deepEqual(seen.slice(1), [
+    { fields: ['midiData'], reason: 'tempo', newPiece: false },
+    { fields: ['midiData', 'midiEditsByTrack', 'lastTrackIdx'], reason: 'drop-song', newPiece: true },
   ]);
   win.close();
+});
+
+test('the owner says when a new piece comes, and a new piece starts without the edits of the last one', async (t) => {
+  const typed = { _virtual: true, tracks: [{}] };
+  const cases = [
+    ['another song loaded', (win) => setSong(win, { tracks: [] }, 'loadMidiFromBlob'), true],
+    ['the song dropped', (win) => dropSong(win, 'import'), true],
+    ['a typed piece shown from a new text', (win) => setSong(win, { _virtual: true, tracks: [] }, 'open'), true],
+    ['the shown list dropped', (win) => showItems(win, null, 'clear'), true],
+    ['the typed song built again from its tiles', (win) => rebuildSong(win, { _virtual: true }, 'edit'), false],
+    ['the same song set again', (win) => setSong(win, typed, 'play'), false],
+    ['a value of the song changed', (win) => changeSong(win, { tempoUs: 400000 }, 'tempo'), false],
+    ['the tiles drawn again, emptied by an edit', (win) => setShownItems(win, [], 'draw'), false],
+    ['another track validated', (win) => setDetailed(win, [{ note: 'G4' }], 'validate-track'), false],
+  ];
+  for (const [name, change, expected] of cases) {
+    await t.test(name, () => {
+      const win = new Window();
+      setSong(win, typed, 'open');
+      showItems(win, [{ note: 'C4', startTicks: 0, durTicks: 216 }], 'open');
+      const edits = editsByTrack(win);
+      edits.set(0, { detailed: [{ note: 'C4' }] });
+      const seen = [];
+      win.addEventListener('tv:piece-change', (e) => seen.push(e.detail.newPiece));
+      change(win);
+      assert.deepEqual(seen, [expected]);
+      assert.equal(win.midiEditsByTrack.size, expected ? 0 : 1, 'the edits by track');
+      win.close();
+    });
+  }
 });

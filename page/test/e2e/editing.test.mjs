@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshotPath, useBrowser } from './support/browser.mjs';
+import { clickTile, tileCentre } from './support/tiles.mjs';
 
 let server;
 let browser;
@@ -8,26 +9,6 @@ useBrowser((s, b) => {
   server = s;
   browser = b;
 });
-
-/** The client point inside tile `idx` of the sequence canvas, the viewer scrolled so that the tile is in sight. */
-function tileCentre(page, idx) {
-  return page.evaluate((i) => {
-    const cv = document.getElementById('cv');
-    const at = () => {
-      const r = cv.getBoundingClientRect();
-      const p = window.lastSeqPlacedByIdx[i];
-      const y0 = window.__seqVirtual ? window.__seqVirtualY0 : 0;
-      const z = window.getEffectiveZoom(); // screen pixels per canvas unit (the box may be laid out in either)
-      return [r.left + (p.x + 60) * z, r.top + (p.y - y0 + 80) * z];
-    };
-    const [x, y] = at();
-    const box = document.getElementById('viewerBox');
-    const view = box.getBoundingClientRect();
-    if (y < view.top + 20 || y > view.bottom - 20) box.scrollTop += y - (view.top + view.bottom) / 2;
-    if (x < view.left + 20 || x > view.right - 20) box.scrollLeft += x - (view.left + view.right) / 2;
-    return at();
-  }, idx);
-}
 
 /** Presses a note of the grid and drags it to a client point. */
 async function dragNote(page, key, [x, y]) {
@@ -41,11 +22,6 @@ async function dragNote(page, key, [x, y]) {
 }
 
 const tiles = (page) => page.evaluate(() => window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]));
-
-async function clickTile(page, idx, opts) {
-  const [x, y] = await tileCentre(page, idx);
-  await page.mouse.click(x, y, opts);
-}
 
 test('a piece built by hand on the grid and the tiles, edited, plays as its tiles show', async () => {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });

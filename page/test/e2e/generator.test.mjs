@@ -3,6 +3,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, screenshotPath, serveDist } from './support/browser.mjs';
+import { typeSequence } from './support/hand_entry.mjs';
+import { clickTile } from './support/tiles.mjs';
 
 const RECENTS_KEY = 'tv_menu_recents_midi_v2_clean';
 // A small General MIDI SoundFont from Debian stands in for the 148 MB one: the song plays through the real engine.
@@ -164,6 +166,40 @@ test('type a prompt, Generate: tiles that play, in the recents; Again! and the s
     [first.file],
     'the same bytes keep one recents entry',
   );
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a tile deleted in typed notes, then Generate: Ctrl+Z brings nothing of the typed notes into the new piece', async () => {
+  const { page, errors } = await openPage();
+  await typeSequence(page, 'C4 D4 E4 F4');
+  await clickTile(page, 1);
+  await page.keyboard.press('Delete');
+  await page.waitForFunction(() => window.lastSeqItems.length === 3);
+  await page.evaluate(() => {
+    window.__typedTiles = window.lastSeqItems;
+  });
+  for (const selector of ['#quickStartMenuBtn', '#tvMenuTools', '#tvMenuToolAI']) await page.click(selector);
+  await generate(page, 'bossa nova in F, 8 bars', '7');
+  // The generated lead replaces the typed tiles once its track has been validated and shown.
+  await page.waitForFunction(
+    () =>
+      window.lastSeqItems !== window.__typedTiles &&
+      window.lastSeqItems.length > 0 &&
+      window.lastSeqItems.map((i) => i.note).join(' ') === document.getElementById('noteSequence').value,
+  );
+  const piece = () =>
+    page.evaluate(() => ({
+      tiles: window.lastSeqItems.map((i) => [i.note, i.startTicks, i.durTicks]),
+      edits: JSON.stringify([...(window.midiEditsByTrack ?? new Map())]),
+      edited: [...(window.midiEditsByTrack ?? new Map())].filter(([, e]) => e.source !== 'import-clean').length,
+      text: document.getElementById('noteSequence').value,
+    }));
+  const generated = await piece();
+  assert.equal(generated.edited, 0, "the typed edits are not the generated piece's edits");
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await piece(), generated, 'the generated piece as it was');
+  assert.equal(await page.evaluate(() => window.__qbUndo.stack.length), 0);
   assert.deepEqual(errors, []);
   await page.close();
 });
