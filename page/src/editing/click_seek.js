@@ -129,13 +129,26 @@ function seekToTile(win, t, clicked) {
   attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, fallback, null, activeViewerTrackIdx(win)));
 }
 
+/**
+ * The loop's first tile and the tick it starts on: the tile stored with A when there is one (A may have been rounded
+ * past that tile's onset on the seek bar), else the first tile at or after A.
+ */
+function loopStart(win) {
+  const detailed = win.midiSeqDetailed;
+  const l = win.loopState;
+  const aTicks = songSecToTicks(win, l.start);
+  const stored = l.hasStartIdx && Number.isInteger(l.startIdx) && l.startIdx >= 0;
+  const idx = stored ? Math.min(l.startIdx, detailed.length - 1) : loopStartIdx(detailed, aTicks);
+  const onset = num(detailed[idx]?.startTicks);
+  return { idx, ticks: stored && onset !== null ? Math.min(onset, aTicks) : aTicks };
+}
+
 function navigate(win, c, clicked) {
   let t = c;
   if (loopOn(win)) {
-    const L = loopStartIdx(win.midiSeqDetailed, songSecToTicks(win, win.loopState.start));
+    const { idx: L, ticks: startTicks } = loopStart(win);
     const own = num(win.midiSeqDetailed[c]?.startTicks);
-    const outside =
-      own !== null && (own < songSecToTicks(win, win.loopState.start) || own > songSecToTicks(win, win.loopState.end));
+    const outside = own !== null && (own < startTicks || own > songSecToTicks(win, win.loopState.end));
     if (contextRunning(win) && outside) {
       Object.assign(win, { seqSelectedIndex: L, seqFollowPtr: L, seqFollowActiveIdx: -1 });
       call(win, 'showSeqHighlightForIdx', L);

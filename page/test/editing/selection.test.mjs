@@ -118,3 +118,49 @@ test('the tiles drawn again draw the boxes of the selection again', () => {
   assert.equal(p.$('seqMultiHighlights').children.length, 4);
   p.close();
 });
+
+test("with an A-B loop on, a click lands on the loop's first tile, also when A was rounded past its onset", async (t) => {
+  // Tiles of 250 ticks: the onset of tile 2 rounded to the slider's 1 ms lies after it, in the middle of the tile.
+  const tiles = Array.from({ length: 8 }, (_, i) => ['C4', i * 250, 250]);
+  for (const [name, clicked, playing] of [
+    ['a click on the first tile of the loop', 2, false],
+    ['a click on a later tile of the loop', 4, false],
+    ['a click on the first tile of the loop while playing', 2, true],
+  ]) {
+    await t.test(name, async () => {
+      const p = editingPage();
+      p.showTimed(tiles);
+      const exact = p.win.midiTicksToSeconds(500);
+      const start = Math.round(exact * 1000) / 1000;
+      assert.ok(start > exact, 'the fixture rounds A past the onset');
+      const end = p.win.midiTicksToSeconds(1500) - 0.0005;
+      p.win.loopState = {
+        enabled: true,
+        start,
+        end,
+        hasStart: true,
+        hasEnd: true,
+        startIdx: 2,
+        endIdx: 5,
+        hasStartIdx: true,
+        hasEndIdx: true,
+        startTicks: p.win.midiSecondsToTicks(start),
+        endTicks: p.win.midiSecondsToTicks(end),
+      };
+      if (playing) {
+        p.$('midiPreviewBtn').click();
+        await p.clock.advance(200);
+      }
+      p.click(clicked);
+      assert.equal(p.win.seqSelectedIndex, 2);
+      if (playing) {
+        assert.equal(p.statuses.at(-1), 'Lecture', 'playback restarted from the tile');
+        assert.ok(Math.abs(p.win.midiPreviewState.offsetSec - exact) < 1e-9);
+      } else {
+        assert.equal(p.win.__tvPendingPlaybackNav.ticks, 500);
+        assert.equal(p.win.midiPreviewState.forceOffsetTicks, 500);
+      }
+      p.close();
+    });
+  }
+});
