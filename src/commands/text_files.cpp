@@ -1,20 +1,29 @@
 // Files the page writes where its save dialog said and reads where its open dialog said, and the user-data document.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <system_error>
 
 #include "commands/file_commands.hpp"
 #include "common/file_io.hpp"
+#include "common/log.hpp"
 #include "common/size_limits.hpp"
 #include "common/text.hpp"
 
 namespace tv::commands {
 namespace {
 
+constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
+
 // The whole file as UTF-8 text; a byte-order mark stays at the front.
-Result<std::string> read_text(const std::filesystem::path& path, std::uint64_t limit = file_io::kNoLimit) {
+Result<std::string> read_text(const std::filesystem::path& path, std::uint64_t limit) {
   auto content = file_io::read_all(path, limit);
   if (!content) return fail("read failed: " + content.error());
   if (auto bad = text::first_invalid_utf8(*content)) {
-    return fail("read failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) + ")");
+    return fail("read failed: " + std::string(kNotUtf8) + " (byte offset " + std::to_string(*bad) + ")");
   }
   return std::move(content).value();
 }
@@ -22,6 +31,43 @@ Result<std::string> read_text(const std::filesystem::path& path, std::uint64_t l
 Reply text_reply(const Result<std::string>& text) {
   if (!text) return fail(text.error());
   return json_string(*text);
+}
+
+// tovalune-user-data.json.bad-<unix seconds>, with a counter only when that name is taken.
+std::filesystem::path aside_name(const std::filesystem::path& file) {
+  auto base = file;
+  base += ".bad-" + std::to_string(std::time(nullptr));
+  auto candidate = base;
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
+    candidate = base;
+    candidate += "." + std::to_string(n);
+  }
+  return candidate;
+}
+
+// Whether a failed read of the document was refused for what the file is (and will be at the next start too),
+// not for a passing want of the system's resources.
+bool refused_for_good(const std::string& error) {
+  constexpr std::string_view kPrefix = "read failed: ";
+  const std::string_view cause = std::string_view(error).substr(error.starts_with(kPrefix) ? kPrefix.size() : 0);
+  return cause.starts_with("too large: ") || cause.starts_with(kNotUtf8) || cause == std::strerror(EACCES);
+}
+
+// The page starts afresh when its document cannot be read and writes a new one soon after: a document that is
+// there but too large, not UTF-8 or not open to us is renamed aside first, so that nothing of it is lost. A
+// missing document, and what is no regular file (which no write replaces), stay as they are.
+void set_unreadable_aside(const std::filesystem::path& path, const std::string& reason) {
+  struct stat st {};
+  if (!refused_for_good(reason) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const auto aside = aside_name(path);
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    log::warn(log::kShellTarget, "user data unreadable ({}) and could not be set aside: {}", reason, ec.message());
+    return;
+  }
+  log::warn(log::kShellTarget, "user data unreadable ({}); kept as {}", reason, path_text(aside));
 }
 
 }  // namespace
@@ -77,7 +123,7 @@ Reply write_bytes_file(AppHandle&, const Args& args) {
 Reply read_text_file(AppHandle&, const Args& args) {
   auto path = args.path("filePath");
   if (!path) return fail(path.error());
-  return text_reply(read_text(*path));
+  return text_reply(read_text(*path, limits::kPickedTextBytes));
 }
 
 Reply user_data_default_path_command(AppHandle& app, const Args&) {
@@ -89,7 +135,9 @@ Reply user_data_default_path_command(AppHandle& app, const Args&) {
 Reply user_data_read_default(AppHandle& app, const Args&) {
   auto path = user_data_default_path(app);
   if (!path) return fail(path.error());
-  return text_reply(read_text(*path, limits::kUserDataBytes));
+  auto text = read_text(*path, limits::kUserDataBytes);
+  if (!text) set_unreadable_aside(*path, text.error());
+  return text_reply(text);
 }
 
 Reply user_data_write_default(AppHandle& app, const Args& args) {

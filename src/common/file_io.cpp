@@ -79,16 +79,38 @@ bool is_temporary_name(std::string_view name) {
   return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-// A fresh file beside the target, created under the process's umask and locked while it is written, so that a
-// sweep of stale temporary files leaves it alone; answers its path.
-Result<std::string> create_temporary(const std::filesystem::path& folder, Descriptor& file) {
+std::string random_temporary_name(const std::filesystem::path& folder) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  const auto base = folder.empty() ? std::filesystem::path(".") : folder;
+  char name[40];
+  std::snprintf(name, sizeof name, "%.*s%016llx%.*s", int(kTempPrefix.size()), kTempPrefix.data(),
+                static_cast<unsigned long long>(random()), int(kTempSuffix.size()), kTempSuffix.data());
+  return ((folder.empty() ? std::filesystem::path(".") : folder) / name).string();
+}
+
+// An unnamed file in `folder`, locked: whatever ends a write early, a failure or the end of the process, leaves
+// nothing in the folder, which may be one the player chose. -1 where the file system has no unnamed files.
+int open_unnamed(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
+// Gives the finished unnamed file its temporary name beside the target, the step before the rename.
+Result<std::string> name_unnamed(const std::filesystem::path& folder, int fd) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    char name[40];
-    std::snprintf(name, sizeof name, "%.*s%016llx%.*s", int(kTempPrefix.size()), kTempPrefix.data(),
-                  static_cast<unsigned long long>(random()), int(kTempSuffix.size()), kTempSuffix.data());
-    auto path = (base / name).string();
+    auto path = random_temporary_name(folder);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return path;
+    if (errno != EEXIST) return system_error(errno);
+  }
+  return system_error(EEXIST);
+}
+
+// A fresh named file beside the target, for file systems without unnamed files: created under the process's umask
+// and locked while it is written, so that a sweep of stale temporary files leaves it alone; answers its path.
+Result<std::string> create_temporary(const std::filesystem::path& folder, Descriptor& file) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    auto path = random_temporary_name(folder);
     file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.fd >= 0) {
       ::flock(file.fd, LOCK_EX | LOCK_NB);
@@ -171,22 +193,35 @@ void remove_created_folders(const std::vector<std::filesystem::path>& created) {
 Status write_replacing(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                        RenameStep rename_step) {
   const auto destination = final_target(target);
+  const auto folder = destination.parent_path();
   if (auto regular = check_regular_or_absent(destination); !regular) return regular;
-  Descriptor file;
-  auto temp = create_temporary(destination.parent_path(), file);
-  if (!temp) return fail(temp.error());
+  Descriptor file{open_unnamed(folder)};
+  const bool unnamed = file.fd >= 0;
+  std::string temp;  // the temporary file's name, once it has one
+  if (!unnamed) {
+    auto named = create_temporary(folder, file);
+    if (!named) return fail(named.error());
+    temp = std::move(*named);
+  }
   auto status = write_fully(file.fd, bytes);
   if (status) status = keep_mode(file.fd, destination);
   if (status && ::fsync(file.fd) != 0) status = system_error(errno);
+  if (status && unnamed) {
+    auto named = name_unnamed(folder, file.fd);
+    if (named)
+      temp = std::move(*named);
+    else
+      status = fail(named.error());
+  }
   // The temporary file stays locked until it has its final name.
-  if (status && (rename_step ? rename_step : ::rename)(temp->c_str(), destination.c_str()) != 0) {
+  if (status && (rename_step ? rename_step : ::rename)(temp.c_str(), destination.c_str()) != 0) {
     status = system_error(errno);
   }
   if (!status) {
-    ::unlink(temp->c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     return status;
   }
-  flush_folder(destination.parent_path());
+  flush_folder(folder);
   return status;
 }
 

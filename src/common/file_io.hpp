@@ -34,11 +34,13 @@ void remove_created_folders(const std::vector<std::filesystem::path>& created);
 // The step that puts the finished temporary file in place; tests pass one that fails.
 using RenameStep = int (*)(const char* from, const char* to);
 
-// Replaces the content of `target` by `bytes` without ever leaving it half written: the bytes go to a temporary
-// file in the same folder (".tovalune-<16 hex digits>.tmp", locked while it is written), which is flushed to disk
-// and then renamed over the target; the folder is flushed after the rename. On any failure the temporary file is
-// removed and the former file stays whole. A link is written through (the link stays a link), an existing file
-// keeps its permission bits, and a target that exists and is not a regular file is refused.
+// Replaces the content of `target` by `bytes` without ever leaving it half written: the bytes go to an unnamed file
+// in the same folder (locked, so a sweep of stale temporary files leaves it alone), which is flushed to disk, named
+// ".tovalune-<16 hex digits>.tmp" and then renamed over the target; the folder is flushed after the rename. A
+// failure, or the end of the process, while the bytes are written leaves nothing in the folder; a failure after it
+// removes the named file, and the former file stays whole. Where the file system has no unnamed files, the named
+// file is made first. A link is written through (the link stays a link), an existing file keeps its permission
+// bits, and a target that exists and is not a regular file is refused.
 Status write_replacing(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                        RenameStep rename_step = nullptr);
 Status write_replacing(const std::filesystem::path& target, std::string_view text, RenameStep rename_step = nullptr);

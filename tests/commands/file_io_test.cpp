@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,24 @@ TEST_F(ReplacingWrite, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
             (std::vector<std::string>{".tovalune-0000000000000001.tmp", ".tovalune-0000000000000003.tmp.bak",
                                       ".tovalune-0000000000000004.tmp", ".tovalune-x.tmp", "doc.json",
                                       "tovalune-0000000000000002.tmp"}));
+}
+
+// A write that ends half way in a folder the player chose (here: past the largest file the process may write, which
+// ends the process) leaves nothing there: no start-up sweep looks in that folder.
+TEST_F(ReplacingWrite, AWriteEndedHalfWayLeavesNothingInTheFolder) {
+  put_file(root / "export.mid", "former");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit small{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    (void)tv::file_io::write_replacing(root / "export.mid", std::string(1 << 16, 'x'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(names_in(root), std::vector<std::string>{"export.mid"});
+  EXPECT_EQ(file_content(root / "export.mid"), "former");
 }
 
 // Replacing a device, pipe or socket by a regular file would break what uses it (as root: /dev/null).

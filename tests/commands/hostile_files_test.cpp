@@ -110,18 +110,23 @@ TEST_F(HostileFiles, SpecialFilesAreRefusedWithoutWaitingAndKept) {
   EXPECT_EQ(type_of(cache_entry("piped")), fs::file_type::fifo);
 }
 
-// The page stores no user data past 256 MiB and no MIDI file past 20 MiB; a larger file is not read at all.
+// The page stores no MIDI file past 20 MiB and opens no text larger than a user-data document (256 MiB): a larger
+// file is not read whole, whatever size it claims (a file of /proc claims none and never ends).
 TEST_F(HostileFiles, ReadsStopAtTheSizeTheirUseNeeds) {
-  sparse(*tv::commands::user_data_default_path(app), (256u << 20) + 1);
   sparse(cache_entry("huge"), (20u << 20) + 1);
-  EXPECT_EQ(app.run("tv_user_data_read_default", json::object()).error(),
-            "read failed: too large: 268435457 bytes, the limit is 256 MiB");
-  EXPECT_EQ(app.run("tv_midi_cache_read_b64", {{"key", "huge"}}).error(),
-            "read failed: too large: 20971521 bytes, the limit is 20 MiB");
-  // A text the player picked has no such bound: it is read (here: all NUL bytes, which are valid UTF-8).
-  sparse(at("export.txt"), 3u << 20);
-  auto picked = app.run("tv_read_text_file", {{"filePath", at("export.txt")}});
-  ASSERT_TRUE(picked.ok()) << picked.error();
+  sparse(at("export.txt"), (256u << 20) + 1);
+  const Refusal cases[] = {
+      {"a cached piece", "tv_midi_cache_read_b64", {{"key", "huge"}}, "20971521 bytes, the limit is 20 MiB"},
+      {"a picked text", "tv_read_text_file", {{"filePath", at("export.txt")}}, "268435457 bytes, the limit is 256 MiB"},
+      {"a file that never ends", "tv_read_text_file", {{"filePath", "/proc/self/pagemap"}}, "the limit is 256 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = app.run(c.command, c.args);
+    ASSERT_FALSE(reply.ok());
+    EXPECT_TRUE(reply.error().starts_with("read failed: too large: ")) << reply.error();
+    EXPECT_TRUE(reply.error().ends_with(c.error)) << reply.error();
+  }
 }
 
 // A NUL would make the system name a shorter path than the one given; an overlong path is refused before any work.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "bridge/headless_app.hpp"
 #include "commands/file_commands.hpp"
 #include "temp_app.hpp"
@@ -204,6 +206,48 @@ TEST_F(FileCommands, AUserDataFileThatIsAFolderIsReportedAndKept) {
   EXPECT_EQ(read.error(), "read failed: Is a directory");
   EXPECT_EQ(write.error(), "write failed: Is a directory");
   EXPECT_EQ(snapshot(app.root()), before);
+}
+
+// The page starts afresh from a document it cannot read and writes a new one soon after: the unreadable one is
+// renamed aside at the read, whole, and stays when the new one is written. A missing document leaves no trace.
+TEST_F(FileCommands, AnUnreadableUserDataDocumentIsKeptAsideWhole) {
+  const auto doc = *tv::commands::user_data_default_path(app);
+  const auto folder = doc.parent_path();
+  const std::string head = R"({"version":1,"settings":{"tv_lang":"fr"}, "favorites": [)";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::uintmax_t size;  // grown with zero bytes past the content
+    std::string error;
+  };
+  const Case cases[] = {
+      {"too large", head, (256u << 20) + 1, "read failed: too large: 268435457 bytes, the limit is 256 MiB"},
+      {"not UTF-8", head + "\"\xff\"]}", 0,
+       "read failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(head.size() + 1) + ")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    put_file(doc, c.content);
+    if (c.size) std::filesystem::resize_file(doc, c.size);
+    const auto size = std::filesystem::file_size(doc);
+
+    EXPECT_EQ(app.run("tv_user_data_read_default", json::object()).error(), c.error);
+    ASSERT_TRUE(app.run("tv_user_data_write_default", {{"content", "{}"}}).ok());
+
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "tovalune-user-data.json");
+    const auto aside = folder / names[1];
+    EXPECT_TRUE(aside.filename().string().starts_with("tovalune-user-data.json.bad-")) << aside;
+    EXPECT_EQ(std::filesystem::file_size(aside), size);
+    EXPECT_EQ(file_content(aside).substr(0, c.content.size()), c.content);
+  }
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(app.run("tv_user_data_read_default", json::object()).error(), "read failed: No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(FileCommands, ClipboardTextOrTheReaderCause) {

@@ -17,14 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path app_data_folder(const Folders& folders) {
-  if (!folders.app_data.empty()) return folders.app_data;
-  if (!folders.local_data.empty()) return folders.local_data;
-  std::error_code ec;
-  fs::path here = fs::current_path(ec);
-  return ec || here.empty() ? fs::path(".") : here;
-}
-
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // Replaces every non-finite number by 0, the default of every float field.
@@ -46,8 +38,16 @@ void scrub_non_finite(T& x) {
 
 }  // namespace
 
+Result<fs::path> style_data_folder(const Folders& folders) {
+  if (!folders.app_data.empty()) return folders.app_data;
+  if (!folders.local_data.empty()) return folders.local_data;
+  return fail("app_local_data_dir failed: unknown path");
+}
+
 Result<fs::path> style_cache_path(const Folders& folders) {
-  fs::path folder = app_data_folder(folders) / kCacheFolderName;
+  auto data = style_data_folder(folders);
+  if (!data) return fail(data.error());
+  fs::path folder = *data / kCacheFolderName;
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder)) {

@@ -40,7 +40,12 @@ void fields(V& v, R& r) {
   v("profiles", r.profiles, kRequired);
 }
 
-// The cache file's path; creates the cache folder and its parents. Fails with "cache dir create failed: {e} ({path})".
+// The folder that holds the cache folder: the application-data folder, else the local-data folder. Without either
+// (no HOME) fails with "app_local_data_dir failed: unknown path": the cache is never kept in the current folder.
+Result<std::filesystem::path> style_data_folder(const Folders& folders);
+
+// The cache file's path; creates the cache folder and its parents. Fails with the data folder's error or
+// "cache dir create failed: {e} ({path})".
 Result<std::filesystem::path> style_cache_path(const Folders& folders);
 
 // The cache as stored, or the default record when the file is absent or unreadable (also when it is not a regular

@@ -60,6 +60,7 @@ Reply tv_analyze_midi_folder_handler(AppHandle& app, const Args& args) {
 }
 
 Reply tv_get_midi_style_profiles_cache_handler(AppHandle& app, const Args&) {
+  if (auto known = style_data_folder(app.folders()); !known) return fail(known.error());
   MidiStyleCacheFile cache;
   {
     // Saves replace the file whole, so a load without the lock (when it cannot be had) still reads a whole file.
