@@ -6,6 +6,7 @@
 #include "common/log.hpp"
 #include "common/text.hpp"
 #include "midi_input/device_rules.hpp"
+#include "midi_input/refresh_records.hpp"
 #include "midi_input/runtime.hpp"
 
 namespace tv::midi_input {
@@ -46,20 +47,19 @@ bool has_midi_name_hint(std::string_view name) {
   return false;
 }
 
-Result<std::vector<MidiDevice>> scan_ble_midi(Platform& platform) {
+Result<std::vector<MidiDevice>> scan_ble_midi(Platform& platform, RefreshRecords& records) {
   auto answer = platform.ble_scan();
   if (!answer) return fail(answer.error());
-  log::info(kMidiTarget, "BLE scan [{}] selector={}", kTag, answer->selector);
+  records.add("BLE scan [{}] selector={}", kTag, answer->selector);
   const auto& endpoints = answer->endpoints;
-  log::info(kMidiTarget, "BLE scan [{}] raw_count={}", kTag, endpoints.size());
+  records.add("BLE scan [{}] raw_count={}", kTag, endpoints.size());
   for (const auto& e : endpoints) {
     if (!e.id) return fail(e.id.error());
     if (log::enabled(log::Level::Info)) {
-      log::info(kMidiTarget, "BLE scan [{}] candidate id={} name={} {}", kTag, *e.id, ble_endpoint_name(e),
-                pairing_text(e));
+      records.add("BLE scan [{}] candidate id={} name={} {}", kTag, *e.id, ble_endpoint_name(e), pairing_text(e));
     }
   }
-  log::info(kMidiTarget, "BLE scan total raw candidates before dedup={}", endpoints.size());
+  records.add("BLE scan total raw candidates before dedup={}", endpoints.size());
   std::vector<MidiDevice> accepted;
   std::vector<std::string> seen;
   for (const auto& e : endpoints) {
@@ -67,21 +67,25 @@ Result<std::vector<MidiDevice>> scan_ble_midi(Platform& platform) {
     const std::string& id = *e.id;
     std::string name = ble_endpoint_name(e);
     if (std::find(seen.begin(), seen.end(), id) != seen.end()) {
-      log::info(kMidiTarget, "BLE scan duplicate skipped id={} name={}", id, name);
+      records.add("BLE scan duplicate skipped id={} name={}", id, name);
       continue;
     }
     seen.push_back(id);
     if (!has_midi_name_hint(name)) {
-      log::info(kMidiTarget, "BLE scan candidate rejected id={} name={} reason=name-heuristic-no-midi-hint", id, name);
+      records.add("BLE scan candidate rejected id={} name={} reason=name-heuristic-no-midi-hint", id, name);
       continue;
     }
     accepted.push_back(
         {std::string(kBlePrefix) + id, name, MidiTransport::Bluetooth, std::string(kUnpairedHeuristicSource)});
-    log::info(kMidiTarget, "BLE scan candidate accepted id={} name={} transport_source={}", id, name,
-              kUnpairedHeuristicSource);
+    records.add("BLE scan candidate accepted id={} name={} transport_source={}", id, name, kUnpairedHeuristicSource);
   }
-  log::info(kMidiTarget, "BLE scan final accepted_count={}", accepted.size());
+  records.add("BLE scan final accepted_count={}", accepted.size());
   return accepted;
+}
+
+Result<std::vector<MidiDevice>> scan_ble_midi(Platform& platform) {
+  RefreshRecords records(false);
+  return scan_ble_midi(platform, records);
 }
 
 Status MidiInput::start_ble_scan_if_due(AppHandle& app) {
@@ -96,7 +100,8 @@ Status MidiInput::start_ble_scan_if_due(AppHandle& app) {
             ? "cooldown"
             : "";
     if (!skip.empty()) {
-      log::info(kMidiTarget, "BLE background scan skipped source={} reason={}", kScanSource, skip);
+      // Every list asked within the cooldown is skipped: routine.
+      log::debug(kMidiTarget, "BLE background scan skipped source={} reason={}", kScanSource, skip);
       return false;
     }
     s.scan_in_progress = true;
@@ -115,10 +120,14 @@ Status MidiInput::start_ble_scan_if_due(AppHandle& app) {
 }
 
 void MidiInput::ble_background_scan(AppHandle& app, const std::string& source) {
-  log::info(kMidiTarget, "BLE background scan begin source={}", source);
-  auto scanned = scan_ble_midi(*platform_);
+  RefreshRecords records(true);
+  records.add("BLE background scan begin source={}", source);
+  auto scanned = scan_ble_midi(*platform_, records);
+  bool new_failure =
+      failure_is_new(&RuntimeState::ble_failure, scanned ? std::nullopt : std::optional<std::string>(scanned.error()));
   if (!scanned) {
-    log::warn(kMidiTarget, "BLE background scan BLE enumeration failed source={} err={}", source, scanned.error());
+    log::write(new_failure ? log::Level::Warn : log::Level::Debug, kMidiTarget,
+               fmt::format("BLE background scan BLE enumeration failed source={} err={}", source, scanned.error()));
   }
   std::vector<MidiDevice> result = scanned ? *scanned : std::vector<MidiDevice>{};
   (void)runtime_.with([&](RuntimeState& s) { s.ble_cache = result; });
@@ -133,9 +142,11 @@ void MidiInput::ble_background_scan(AppHandle& app, const std::string& source) {
   auto merged = merge_device_lists(native ? *native : std::vector<MidiDevice>{}, result);
   std::size_t preserved = 0;
   for (const auto& d : merged) preserved += has_ble_prefix(d.id) ? 0 : 1;
-  log::info(kMidiTarget, "BLE background scan done source={} device_count={} ble_count={} native_preserved_count={}",
-            source, merged.size(), result.size(), preserved);
-  (void)apply_device_list(app, merged, source, generation);
+  records.add("BLE background scan done source={} device_count={} ble_count={} native_preserved_count={}", source,
+              merged.size(), result.size(), preserved);
+  bool changed = true;
+  (void)apply_device_list(app, merged, source, generation, &changed);
+  records.finish(changed);
   commit_ble_scan_result(result);
 }
 

@@ -15,7 +15,11 @@ inline constexpr std::string_view kUnpairedHeuristicSource = "ble-midi:unpaired-
 std::string ble_endpoint_name(const BleEndpoint& endpoint);
 bool has_midi_name_hint(std::string_view name);
 
-// Blocks until the system has answered; the accepted devices in the system's order, or its error text.
+class RefreshRecords;
+
+// Blocks until the system has answered; the accepted devices in the system's order, or its error text. Its progress
+// lines go to `records` (at Info with the one-argument form).
+Result<std::vector<MidiDevice>> scan_ble_midi(Platform& platform, RefreshRecords& records);
 Result<std::vector<MidiDevice>> scan_ble_midi(Platform& platform);
 
 }  // namespace tv::midi_input

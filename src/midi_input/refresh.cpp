@@ -2,6 +2,7 @@
 #include "common/log.hpp"
 #include "common/text.hpp"
 #include "midi_input/device_rules.hpp"
+#include "midi_input/refresh_records.hpp"
 #include "midi_input/runtime.hpp"
 #include "midi_input/text.hpp"
 
@@ -13,7 +14,8 @@ using log::kMidiTarget;
 constexpr int kLegacyTries = 3;
 constexpr std::uint32_t kLegacyRetryMs = 180;
 constexpr std::string_view kUnknownInput = "Unknown MIDI Input";
-constexpr std::string_view kPollSource = "poll";
+// The one refresh of a run that is never routine: its records show what the system offered at start.
+constexpr std::string_view kStartupSource = "startup";
 
 std::string_view source_or_unknown(const MidiDevice& d) {
   return d.transport_source ? std::string_view(*d.transport_source) : "unknown";
@@ -53,37 +55,14 @@ struct ApplyOutcome {
 
 }  // namespace
 
-// The progress records of one refresh. A poll that finds the list as it was is routine: its records go out at Debug
-// once the outcome is known, so an idle program adds next to nothing to its log. Every other refresh, and a poll
-// that found a change, writes them at Info as they come.
-class RefreshRecords {
- public:
-  explicit RefreshRecords(bool routine) : routine_(routine) {}
-
-  template <class... A>
-  void add(fmt::format_string<A...> format, A&&... args) {
-    if (!routine_) return log::info(kMidiTarget, format, std::forward<A>(args)...);
-    if (log::enabled(log::Level::Info)) {
-      held_.push_back(fmt::format(format, std::forward<A>(args)...));
-    }
-  }
-
-  void finish(bool changed) {
-    for (const auto& text : held_) log::write(changed ? log::Level::Info : log::Level::Debug, kMidiTarget, text);
-    held_.clear();
-  }
-
- private:
-  bool routine_;
-  std::vector<std::string> held_;
-};
-
-// A machine without a sequencer fails the native enumeration on every poll: the warning is written when the reason
-// first appears (or changes, or comes back after a success) and its repeats go to Debug.
-bool MidiInput::native_failure_is_new(const std::optional<std::string>& reason) {
+// A machine without a sequencer fails the native enumeration on every poll, one without Bluetooth every scan: the
+// warning is written when the reason first appears (or changes, or comes back after a success) and its repeats go
+// to Debug.
+bool MidiInput::failure_is_new(std::optional<std::string> RuntimeState::*last,
+                               const std::optional<std::string>& reason) {
   auto is_new = runtime_.with([&](RuntimeState& s) {
-    bool fresh = reason && s.native_failure != reason;
-    s.native_failure = reason;
+    bool fresh = reason && s.*last != reason;
+    s.*last = reason;
     return fresh;
   });
   return !is_new || *is_new;
@@ -91,7 +70,8 @@ bool MidiInput::native_failure_is_new(const std::optional<std::string>& reason) 
 
 std::vector<MidiDevice> MidiInput::native_list(RefreshRecords& records) {
   auto ports = platform_->native_ports();
-  bool new_failure = native_failure_is_new(ports ? std::nullopt : std::optional<std::string>(ports.error()));
+  bool new_failure =
+      failure_is_new(&RuntimeState::native_failure, ports ? std::nullopt : std::optional<std::string>(ports.error()));
   if (!ports) {
     log::write(new_failure ? log::Level::Warn : log::Level::Debug, kMidiTarget,
                fmt::format("Native MIDI enumeration failed, listing legacy WinMM ports only: {}", ports.error()));
@@ -145,7 +125,7 @@ std::vector<MidiDevice> MidiInput::ble_candidates() {
 
 Result<std::vector<MidiDevice>> MidiInput::refresh(AppHandle& app, std::string_view source) {
   std::uint64_t generation = next_generation();
-  RefreshRecords records(source == kPollSource);
+  RefreshRecords records(source != kStartupSource);
   records.add("MIDI refresh begin source={} include_ble={}", source, false);
   auto native = native_list(records);
   auto legacy = legacy_list(records);

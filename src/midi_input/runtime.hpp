@@ -60,6 +60,7 @@ struct RuntimeState {
   MidiTransport connected_transport = MidiTransport::Unknown;
   std::uint64_t applied_generation = 0;       // the refresh whose list is in `devices`
   std::optional<std::string> native_failure;  // the reason the last native enumeration failed, if it did
+  std::optional<std::string> ble_failure;     // the reason the last Bluetooth LE scan failed, if it did
 };
 
 class RefreshRecords;
@@ -103,7 +104,7 @@ class MidiInput {
   void start_watch(AppHandle& app);
   void start_polling(AppHandle& app);
   std::vector<MidiDevice> native_list(RefreshRecords& records);
-  bool native_failure_is_new(const std::optional<std::string>& reason);
+  bool failure_is_new(std::optional<std::string> RuntimeState::*last, const std::optional<std::string>& reason);
   std::vector<MidiDevice> legacy_list(RefreshRecords& records);
   std::vector<MidiDevice> ble_candidates();
   Result<std::optional<MidiDevice>> resolve(const std::string& key);

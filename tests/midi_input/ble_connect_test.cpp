@@ -196,6 +196,7 @@ TEST_F(BleConnectTest, NoBackgroundScanWhileConnected) {
   ASSERT_TRUE(connect());
   (void)fake->take_held();  // the polling thread
   fake->set_wall_ms(fake->wall_ms() + 60'000);
+  testing_support::DebugLogging debug;
   ASSERT_TRUE(input.list_devices(app));
   EXPECT_TRUE(logs.has("BLE background scan skipped source=list-command-bg reason=ble-connected"));
   EXPECT_TRUE(fake->take_held().empty());

@@ -109,6 +109,7 @@ TEST_F(BleScanTest, FailsWithTheSystemText) {
 
 class BackgroundScanTest : public MidiFixture {
  protected:
+  testing_support::DebugLogging debug;
   void SetUp() override {
     list_native({native("usb-1", "USB Wind", {{"udev:ID_BUS", "usb"}})});
     fake->script_ble_scans({answer({endpoint("aa", "Wind MIDI")})});
@@ -123,8 +124,10 @@ class BackgroundScanTest : public MidiFixture {
   void run_held() {
     for (auto& body : fake->take_held()) body();
   }
+  // A skip comes with every list asked within the cooldown: it is written at Debug only.
   bool skipped(std::string_view reason) {
-    return logs.has("BLE background scan skipped source=list-command-bg reason=" + std::string(reason));
+    return logs.level_of("BLE background scan skipped source=list-command-bg reason=" + std::string(reason)) ==
+           log::Level::Debug;
   }
   struct ScanState {
     std::vector<MidiDevice> devices;
@@ -196,6 +199,37 @@ TEST_F(BackgroundScanTest, AFailedEnumerationEmptiesTheCacheAndTheNextScanCanRun
   fake->set_wall_ms(fake->wall_ms() + 15'000);
   list();
   EXPECT_EQ(fake->take_held().size(), 1u);
+}
+
+// A scan every 15 s while the page lists the devices: one that finds what the last found, and the repeats of one
+// failure (a machine without Bluetooth), are routine and go to Debug.
+TEST_F(BackgroundScanTest, AScanThatChangesNothingIsWrittenAtDebug) {
+  using L = log::Level;
+  const std::string no_adapter = "BLE background scan BLE enumeration failed source=list-command-bg err=no adapter";
+  struct Step {
+    const char* name;
+    Result<BleScanAnswer> scan;
+    L progress;
+    std::optional<L> failure;
+  };
+  std::vector<Step> steps = {
+      {"finds the instrument", answer({endpoint("aa", "Wind MIDI")}), L::Info, std::nullopt},
+      {"finds it again", answer({endpoint("aa", "Wind MIDI")}), L::Debug, std::nullopt},
+      {"fails: the instrument leaves the list", fail("no adapter"), L::Info, L::Warn},
+      {"fails the same way", fail("no adapter"), L::Debug, L::Debug},
+  };
+  std::vector<Result<BleScanAnswer>> scans;
+  for (const auto& step : steps) scans.push_back(step.scan);
+  fake->script_ble_scans(scans);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    logs.clear();
+    fake->set_wall_ms(fake->wall_ms() + 15'000);
+    list();
+    run_held();
+    EXPECT_EQ(logs.level_of("BLE background scan begin source=list-command-bg"), step.progress);
+    EXPECT_EQ(logs.level_of(no_adapter), step.failure);
+  }
 }
 
 TEST_F(BackgroundScanTest, AThreadThatCannotStartLeavesNoScanMarkedAsRunning) {

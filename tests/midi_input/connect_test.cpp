@@ -29,6 +29,7 @@ class Connect : public MidiFixture {
 };
 
 TEST_F(Connect, ResolvesIgnoringAsciiCaseAndAnswersTheListedDevice) {
+  testing_support::DebugLogging debug;  // the connect's refresh finds the list unchanged: routine
   auto reply = input.connect_device(app, "  SEQ:20:0:yds \t");
   ASSERT_TRUE(reply.ok()) << reply.error();
   EXPECT_EQ(connect_reply_json(*reply),

@@ -59,37 +59,45 @@ TEST_F(Refresh, LegacyEnumerationIsTriedThreeTimes180MsApart) {
 }
 
 TEST_F(Refresh, NoLegacyPortsAfterThreeTriesGivesAnEmptyLegacyList) {
-  ASSERT_TRUE(input.refresh(app, "list-command").ok());
+  ASSERT_TRUE(input.refresh(app, "startup").ok());
   EXPECT_EQ(fake->legacy_calls(), 3);
   EXPECT_TRUE(logs.has("Legacy MIDI enumeration count=0 attempt=3"));
 }
 
-// A poll every 3 s that finds what the last one found would otherwise fill the 40,000-byte log within a minute.
-TEST_F(Refresh, APollThatChangesNothingLogsOnlyAtDebug) {
-  list_native({native("seq:1", "Sax", {{"udev:ID_BUS", "usb"}})});
-  ASSERT_TRUE(input.refresh(app, "poll").ok());
-  EXPECT_TRUE(logs.has("MIDI refresh done source=poll include_ble=false device_count=1"));
-  logs.clear();
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(input.refresh(app, "poll").ok());
-  EXPECT_TRUE(logs.records().empty()) << logs.records().front().message;
+// The page lists the devices every second or two while an instrument is connected and the polling thread refreshes
+// every 3 s: refreshes that find what the last one found would otherwise fill the 40,000-byte log within minutes.
+TEST_F(Refresh, ARefreshThatChangesNothingLogsOnlyAtDebug) {
+  for (std::string_view source : {"poll", "list-command", "connect-command"}) {
+    SCOPED_TRACE(source);
+    MidiInput fresh(fake);
+    list_native({native("seq:1", "Sax", {{"udev:ID_BUS", "usb"}})});
+    ASSERT_TRUE(fresh.refresh(app, source).ok());
+    EXPECT_TRUE(logs.has(fmt::format("MIDI refresh done source={} include_ble=false device_count=1", source)));
+    logs.clear();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fresh.refresh(app, source).ok());
+    for (const auto& r : logs.records()) ADD_FAILURE() << "at Info: " << r.message;
 
-  log::set_max_level(log::Level::Debug);
-  ASSERT_TRUE(input.refresh(app, "poll").ok());
-  log::set_max_level(log::Level::Info);
-  auto records = logs.records();
-  ASSERT_FALSE(records.empty());
-  for (const auto& r : records) EXPECT_EQ(r.level, log::Level::Debug) << r.message;
-  EXPECT_TRUE(logs.has("MIDI refresh done source=poll include_ble=false device_count=1"));
+    log::set_max_level(log::Level::Debug);
+    ASSERT_TRUE(fresh.refresh(app, source).ok());
+    log::set_max_level(log::Level::Info);
+    auto records = logs.records();
+    ASSERT_FALSE(records.empty());
+    for (const auto& r : records) EXPECT_EQ(r.level, log::Level::Debug) << r.message;
+    EXPECT_TRUE(logs.has(fmt::format("MIDI refresh done source={} include_ble=false device_count=1", source)));
 
-  logs.clear();
-  ASSERT_TRUE(input.refresh(app, "list-command").ok());
-  EXPECT_TRUE(logs.has("MIDI refresh begin source=list-command include_ble=false")) << "only polls are routine";
-  logs.clear();
-  list_native({native("seq:1", "Sax", {{"udev:ID_BUS", "usb"}}), native("seq:2", "Pad")});
-  ASSERT_TRUE(input.refresh(app, "poll").ok());
-  for (const auto& r : logs.records()) EXPECT_EQ(r.level, log::Level::Info) << r.message;
-  EXPECT_TRUE(logs.has("Native MIDI enumeration count=2"));
-  EXPECT_TRUE(logs.has("MIDI refresh done source=poll include_ble=false device_count=2"));
+    logs.clear();
+    list_native({native("seq:1", "Sax", {{"udev:ID_BUS", "usb"}}), native("seq:2", "Pad")});
+    ASSERT_TRUE(fresh.refresh(app, source).ok());
+    for (const auto& r : logs.records()) EXPECT_EQ(r.level, log::Level::Info) << r.message;
+    EXPECT_TRUE(logs.has("Native MIDI enumeration count=2"));
+    EXPECT_TRUE(logs.has(fmt::format("MIDI refresh done source={} include_ble=false device_count=2", source)));
+    logs.clear();
+  }
+  // The start of the run shows what the system offered, even when that is nothing.
+  MidiInput first(testing_support::make_fake());
+  ASSERT_TRUE(first.refresh(app, "startup").ok());
+  EXPECT_TRUE(logs.has("Legacy MIDI enumeration count=0 attempt=3"));
+  EXPECT_TRUE(logs.has("MIDI refresh done source=startup include_ble=false device_count=0"));
 }
 
 TEST_F(Refresh, NativeEnumerationFailureKeepsLegacyPorts) {

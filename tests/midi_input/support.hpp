@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ class LogCapture {
     }
     return out;
   }
+  // The level of the last record with this exact message, if there is one.
+  std::optional<log::Level> level_of(std::string_view message) const {
+    std::optional<log::Level> level;
+    for (const auto& r : records()) {
+      if (r.message == message) level = r.level;
+    }
+    return level;
+  }
   bool has(std::string_view message) const {
     for (const auto& r : records()) {
       if (r.message == message) return true;
@@ -92,6 +101,14 @@ class LogCapture {
  private:
   mutable std::mutex mutex_;
   std::vector<LogRecord> records_;
+};
+
+// Debug records are written (and captured) while one of these lives.
+struct DebugLogging {
+  DebugLogging() { log::set_max_level(log::Level::Debug); }
+  ~DebugLogging() { log::set_max_level(log::Level::Info); }
+  DebugLogging(const DebugLogging&) = delete;
+  DebugLogging& operator=(const DebugLogging&) = delete;
 };
 
 inline std::shared_ptr<FakePlatform> make_fake() {
