@@ -119,3 +119,9 @@ export async function hostWriteBytes(win, filePath, u8) {
   await hostInvoke(win, 'tv_write_bytes_file', { filePath: String(filePath), bytes: u8 ? Array.from(u8) : [] });
   return true;
 }
+
+// The desktop host has no open-files service of this form: the page opens files through its file inputs.
+export const openFiles = async () => null;
+
+// Settings reach the disk through the user-data autosave; there is no separate settings write.
+export const persistSettingsNow = async () => false;

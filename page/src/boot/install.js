@@ -14,6 +14,8 @@ import {
   hostInvoke,
   hostWriteBytes,
   hostWriteText,
+  openFiles,
+  persistSettingsNow,
   pickOpenPath,
   pickSavePath,
 } from './host.js';
@@ -62,6 +64,8 @@ export function installBridge(win) {
     tvHostWriteText: (filePath, text) => hostWriteText(win, filePath, text),
     tvHostWriteBytes: (filePath, u8) => hostWriteBytes(win, filePath, u8),
     tvSaveFile: (filename, mime, data) => saveFile(win, filename, mime, data),
+    tvOpenFiles: openFiles,
+    tvPersistSettingsNow: persistSettingsNow,
     tvB64ToU8: b64ToU8,
     tvB64ToArrayBuffer: b64ToArrayBuffer,
     tvB64ToArrayBufferSafe: b64ToArrayBufferSafe,

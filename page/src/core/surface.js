@@ -12,16 +12,9 @@ function known(name, use) {
   return false;
 }
 
-/** The table row of `name`: { area, kind: 'function' | 'state' | 'wrap', built }, or undefined. */
+/** The table row of `name`: { area, kind: 'function' | 'state' | 'wrap', outside }, or undefined. */
 export function entryOf(name) {
   return TABLE.get(name);
-}
-
-/** Every name the table lists as still to bind, by area: { area: [names] }. */
-export function pendingNames() {
-  const out = {};
-  for (const [name, { area, built }] of TABLE) if (!built) (out[area] ??= []).push(name);
-  return out;
 }
 
 /** Binds `value` as the window-level name `name`; a wrap point's function becomes the point's base. */

@@ -78,6 +78,7 @@ function bindEditorNames(win) {
       ),
   });
   bindState(win, '__importedBgObjectURL', { get: () => importedBgObjectUrl });
+  bindState(win, 'noteMap', { get: () => noteMap });
   bindState(win, '__qb_noteTouchOverrides', { get: () => noteTouchOverrides });
 }
 

@@ -8,6 +8,7 @@ import { syncSetupNeighbours } from './dock.js';
 import { EMPTY_STATE_TEXTS, HEADER_TEXT_FALLBACK, headerName, isLoadedName, metaLine } from './header_text.js';
 import { getMidiSpeed } from '../core/transport.js';
 import { tr } from '../i18n/current.js';
+import { textsInEveryLanguage } from '../i18n/translate.js';
 import { getSaxKey } from '../core/sax_key.js';
 
 const WATCH_MS = 250;
@@ -18,10 +19,8 @@ function translate(win, key) {
   return typeof text === 'string' && text !== key ? text : HEADER_TEXT_FALLBACK[key];
 }
 
-/** The empty-state labels of every language, with the fixed ones. */
-function emptyTexts() {
-  return EMPTY_STATE_TEXTS;
-}
+/** "No file" in the page's own words and in each of the 13 languages. */
+const EMPTY_TEXTS = [...EMPTY_STATE_TEXTS, ...textsInEveryLanguage('none'), ...textsInEveryLanguage('midi_none_file')];
 
 function chosenFileName(win) {
   return attempt('viewer header', () => byId(win, 'midiFile')?.files?.[0]?.name) || '';
@@ -46,7 +45,7 @@ function trackLabel(win) {
 
 export function updateViewerHeader(win) {
   const name = currentName(win);
-  const loaded = isLoadedName(name, emptyTexts());
+  const loaded = isLoadedName(name, EMPTY_TEXTS);
   // Typed notes shown without a source keep the header and the player bar, so that they can be played and switched
   // to Play mode; hand entry keeps the player bar only.
   const source = win.__tvCurrentMidiSource ?? '';

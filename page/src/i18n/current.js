@@ -4,15 +4,10 @@ import { translate } from './translate.js';
 
 const windows = new WeakMap();
 
-/** The window's language record ({ code, ready }), made on the first call by the translation layer's install step. */
+/** The window's language record ({ code }), made on the first call by the translation layer's install step. */
 export function languageOf(win) {
-  if (!windows.has(win)) windows.set(win, { code: undefined, ready: Promise.resolve(undefined) });
+  if (!windows.has(win)) windows.set(win, { code: undefined });
   return windows.get(win);
-}
-
-/** Resolves with the language shown once the page shows the last one it was switched to (its table fetched). */
-export function languageShown(win) {
-  return windows.get(win)?.ready ?? Promise.resolve(undefined);
 }
 
 /** Whether the window's translation layer is installed. */

@@ -1,13 +1,10 @@
 // The translation layer under its window-level names: `__t`, `__applyLang`, `__updateThemeToggleLabel` and the
-// current language `__carnettoLang`, started with the stored language while the main script runs (at once in English
-// or French, the others once their table has arrived: `languageShown` of current.js).
+// current language `__carnettoLang`, started with the stored language while the main script runs.
 import { report } from '../core/report.js';
 import { bindAll, bindState, call } from '../core/surface.js';
 import { applyLang } from './apply_lang.js';
 import { bindLangSelect } from './lang_select.js';
 import { languageOf, updateThemeToggleLabel } from './current.js';
-import { languageCode } from './languages.js';
-import { hasTable, loadTable } from './tables.js';
 import { translate } from './translate.js';
 import { updateLoopUI } from '../core/practice_steps.js';
 
@@ -53,29 +50,9 @@ export function installI18n(win) {
     refresh: (what) => refresh[what](),
     report,
   };
-  let wanted = '';
-  // A language whose table is loaded is shown at once; another once its table has arrived, unless the page has been
-  // switched again meanwhile (the page keeps showing the language it shows until then).
-  const switchTo = (lang) => {
-    const code = languageCode(lang);
-    wanted = code;
-    if (hasTable(code)) {
-      shown.ready = Promise.resolve(code);
-      return applyLang(win, code, deps);
-    }
-    shown.ready = loadTable(code).then(
-      () => (wanted === code ? applyLang(win, code, deps) : shown.ready),
-      (error) => {
-        report(`loading the language ${code}`, error);
-        return shown.code;
-      },
-    );
-    return code;
-  };
+  const switchTo = (lang) => applyLang(win, lang, deps);
   bindAll(win, { __t: t, __updateThemeToggleLabel: updateLabel, __applyLang: switchTo });
   const stored = readStoredLang(win);
   bindLangSelect(win, stored, switchTo);
-  // the page's texts in English until the stored language's table arrives
-  if (!hasTable(languageCode(stored))) applyLang(win, 'en', { ...deps, store: () => {} });
   switchTo(stored);
 }

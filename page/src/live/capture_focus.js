@@ -3,6 +3,7 @@
 import { clamp } from '../core/dom.js';
 import { canvasUnits } from '../sequence/canvas_units.js';
 import { playbackRunning } from '../sequence/highlight.js';
+import { viewerBox } from '../sequence/viewport.js';
 
 const MIN_STEP_PX = 2;
 
@@ -27,8 +28,8 @@ export function focusScrollTarget({ y, tileH, scale, scrollTop, viewHeight }) {
 function scrollToFocus(win, idx, inContext) {
   if (!inContext(win) || playbackRunning(win)) return;
   const p = win.lastSeqPlacedByIdx?.[idx];
-  const cv = win.cv ?? win.document.getElementById('cv');
-  const box = win.viewerBoxEl ?? win.document.querySelector('.viewerbox');
+  const cv = win.document.getElementById('cv');
+  const box = viewerBox(win);
   if (!p || !cv || !box) return;
   const shown = cv.getBoundingClientRect().height;
   const target = focusScrollTarget({

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { touchAudio, touchPausedAudio } from '../sound/audio_idle.js';
 import { suspendAudio } from '../sound/audio_quiet.js';
 import { buildSeqItemsFromNotes, buildVirtualMidiFromSequence } from '../sequence/typed_items.js';
+import { viewerBox } from '../sequence/viewport.js';
 import { sfStopAll } from '../sound/parts.js';
 import { sfzStopAll } from '../sfz/parts.js';
 import { hidePrehitCue, recolorLaserParticles } from '../core/practice_steps.js';
@@ -119,7 +120,7 @@ export function pauseRun(win) {
 }
 
 function scrollViewerTop(win, behavior) {
-  const box = win.viewerBoxEl ?? win.document.querySelector('.viewerbox');
+  const box = viewerBox(win);
   if (!box) return;
   if (typeof box.scrollTo === 'function') box.scrollTo({ top: 0, behavior });
   else box.scrollTop = 0;

@@ -16,6 +16,7 @@ import { disconnectWhenEnded } from '../sound/nodes.js';
 import { setStatus } from '../core/status.js';
 import { resetTransportToStart } from '../playback/stop.js';
 import { getMidiEngine } from '../sound/sf_ui.js';
+import { SF_BASE_GAIN } from '../sound/sf_records.js';
 import { ensureNotePreviewAudio, sfEnsure, sfPreloadWithUI, soundInstalled } from '../sound/parts.js';
 import { songTicksToSec } from '../core/song_time.js';
 
@@ -85,7 +86,7 @@ export function createAutoPlay(win) {
     synth.midiNoteOff(0, 60);
     await delay(win, 18);
     synth.midiAllSoundsOff?.(0); // the warm-up note's tail would sound once the gain is back
-    synth.setGain?.(Number.isFinite(win.__SF_BASE_GAIN) ? win.__SF_BASE_GAIN : 3.5);
+    synth.setGain?.(SF_BASE_GAIN);
   }
 
   async function prepare(source) {

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { bootPage, hostKind, installHeadGuard } from '../../src/boot/install.js';
+import { bootPage, hostKind, installBridge, installHeadGuard } from '../../src/boot/install.js';
 import { createFakeHost } from '../support/host.mjs';
 import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 
@@ -20,6 +20,18 @@ test('host detection', async (t) => {
       await page.close();
     });
   }
+});
+
+test('under the desktop host, tvOpenFiles answers null and tvPersistSettingsNow false, doing nothing', async () => {
+  const host = createFakeHost({ open: () => '/home/player/song.mid' });
+  const page = createPageWindow({ host });
+  installBridge(page.win);
+  await page.win.__tvInitialRestorePromise;
+  const before = host.calls.length;
+  assert.equal(await page.win.tvOpenFiles('midi', '/home/player', true), null);
+  assert.equal(await page.win.tvPersistSettingsNow(), false);
+  assert.deepEqual([host.calls.length, host.dialogs], [before, []]);
+  await page.close();
 });
 
 test('boot installs the busy overlay and marks the document', async () => {

@@ -1,12 +1,11 @@
-// The page's window-level names against the table of core/names: a name the page binds or calls must be listed, and
-// a name listed as bound must be bound by some module. The names still to bind are printed for whoever builds next.
+// The page's window-level names against the table of core/names: a name the page binds or calls must be listed, a
+// name listed as the page's must be bound by some module, and a name another party defines by none.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { TABLE } from '../../src/core/names/index.js';
-import { pendingNames } from '../../src/core/surface.js';
 import { scanSource, scanTree } from '../support/surface_scan.mjs';
 
 const src = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src');
@@ -28,16 +27,16 @@ test('outside the surface, every window name is written out where the check can 
   assert.deepEqual(hidden, [], 'name the window name itself (win.someName), not a key held in a variable');
 });
 
-test('a name the table lists as bound is bound by a module of the page, a pending one by none', () => {
+test("each of the page's names is bound by a module of the page, a name from outside by none", () => {
   const boundButMissing = [];
-  const pendingButBound = [];
-  for (const [name, { built }] of TABLE) {
+  const outsideButBound = [];
+  for (const [name, { outside }] of TABLE) {
     const bound = (uses.get(name)?.bind.size ?? 0) > 0;
-    if (built && !bound) boundButMissing.push(name);
-    if (!built && bound) pendingButBound.push(`${name} (${[...uses.get(name).bind].join(', ')})`);
+    if (!outside && !bound) boundButMissing.push(name);
+    if (outside && bound) outsideButBound.push(`${name} (${[...uses.get(name).bind].join(', ')})`);
   }
-  assert.deepEqual(boundButMissing, [], 'listed as bound, bound nowhere: move them under pending');
-  assert.deepEqual(pendingButBound, [], 'bound now: move them out of pending');
+  assert.deepEqual(boundButMissing, [], 'bind these, or take them out of the table');
+  assert.deepEqual(outsideButBound, [], 'the page binds these: list them as its own');
 });
 
 test('the scanner sees each way of reaching a window name', () => {
@@ -67,14 +66,4 @@ test('the scanner sees each way of reaching a window name', () => {
     'computed ',
     'computed ',
   ]);
-});
-
-test('pending names, by area', (t) => {
-  const pending = pendingNames();
-  t.diagnostic(
-    Object.entries(pending)
-      .map(([area, names]) => `${area}: ${names.sort().join(' ')}`)
-      .join('\n'),
-  );
-  assert.ok(Object.keys(pending).length > 0);
 });

@@ -1,18 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  bind,
-  bindAll,
-  bindState,
-  call,
-  entryOf,
-  has,
-  hooks,
-  pendingNames,
-  wrap,
-  wrapPoint,
-} from '../../src/core/surface.js';
+import { bind, bindAll, bindState, call, entryOf, has, hooks, wrap, wrapPoint } from '../../src/core/surface.js';
 import { buildTable } from '../../src/core/names/index.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
 
@@ -99,11 +88,10 @@ test('a function bound before its wrap point exists becomes the base of the firs
   assert.equal(win.showViewerHome(), 'graded home');
 });
 
-test('the table: a name listed twice is refused, pending names are listed by area', () => {
-  assert.throws(() => buildTable({ a: { function: 'x y' }, b: { pending: { state: 'y' } } }), /listed twice: y/);
-  const table = buildTable({ a: { function: 'x', pending: { wrap: 'w' } } });
-  assert.deepEqual(table.get('w'), { area: 'a', kind: 'wrap', built: false });
-  for (const [area, names] of Object.entries(pendingNames())) {
-    for (const name of names) assert.deepEqual([entryOf(name).area, entryOf(name).built], [area, false], name);
-  }
+test('the table: a name listed twice is refused, a name from outside is marked so', () => {
+  assert.throws(() => buildTable({ a: { function: 'x y' }, b: { outside: { state: 'y' } } }), /listed twice: y/);
+  const table = buildTable({ a: { function: 'x', outside: { state: 'w' } } });
+  assert.deepEqual(table.get('w'), { area: 'a', kind: 'state', outside: true });
+  assert.deepEqual(table.get('x'), { area: 'a', kind: 'function', outside: false });
+  assert.deepEqual(entryOf('__HOST__'), { area: 'boot', kind: 'state', outside: true });
 });

@@ -26,41 +26,38 @@ function tinyMidi() {
   return file;
 }
 
-async function openPage() {
+async function openPage(stored = {}) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = [];
-  const requested = [];
   page.on('pageerror', (err) => errors.push(String(err)));
-  page.on('request', (request) => requested.push(new URL(request.url()).pathname));
+  await page.addInitScript((s) => {
+    for (const [k, v] of Object.entries(s)) localStorage.setItem(k, v);
+  }, stored);
   await page.goto(server.url);
   await page.waitForFunction(
     () => typeof window.__applyLang === 'function' && typeof window.loadMidiFromInput === 'function',
   );
   await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
-  return { page, errors, requested };
+  return { page, errors };
 }
 
-/** The language tables fetched apart from the main script (all but English and French). */
-const fetchedTables = (requested) =>
-  requested.filter((path) => /\/chunks\/(ar|de|el|es|it|ja|ko|nl|pt|ru|zh)-\w+\.js$/.test(path));
 const textIs = (page, id, text) =>
   page.waitForFunction(([i, want]) => document.getElementById(i).textContent === want, [id, text]);
 
 test('switching to Japanese and back keeps a loaded file name; Arabic sets the language only', async () => {
-  const { page, errors, requested } = await openPage();
-  await page.waitForFunction(() => document.readyState === 'complete');
-  assert.deepEqual(fetchedTables(requested), [], 'an English start reads no other table');
+  const { page, errors } = await openPage();
   assert.equal(await page.textContent('#midiLoadBtn'), 'No MIDI file');
   await page.setInputFiles('#midiFile', tinyMidi());
   await textIs(page, 'midiLoadBtn', 'Autumn Leaves.mid');
-  // the Settings language select, as a user changes it
-  await page.evaluate(() => {
+  // the Settings language select, as a user changes it: the page is in Japanese when the change returns
+  const switched = await page.evaluate(() => {
     const select = document.getElementById('langSelect');
     select.value = 'ja';
     select.dispatchEvent(new Event('change'));
+    return [window.__carnettoLang, document.documentElement.lang, window.__t('midi_import')];
   });
-  await textIs(page, 'midiChooseBtn', 'MIDIを読み込む');
-  assert.equal(fetchedTables(requested).length, 1, 'the Japanese table alone is fetched');
+  assert.deepEqual(switched, ['ja', 'ja', 'MIDIを読み込む']);
+  assert.equal(await page.textContent('#midiChooseBtn'), 'MIDIを読み込む');
   await page.evaluate(() => window.__applyLang('en'));
   assert.equal(await page.textContent('#midiLoadBtn'), 'Autumn Leaves.mid');
   await page.evaluate(() => window.__applyLang('ar'));
@@ -72,6 +69,33 @@ test('switching to Japanese and back keeps a loaded file name; Arabic sets the l
   }));
   assert.deepEqual(ar, { lang: 'ar', dir: 'ltr', stored: 'ar' });
   await page.screenshot({ path: screenshotPath('i18n-arabic') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('with nothing loaded, Home shows no viewer header and no player bar in any of the 13 languages', async (t) => {
+  // the language row of Settings shows with the advanced settings switched on
+  const { page, errors } = await openPage({ tv_show_theme_menu_v1: '1' });
+  const folded = () =>
+    page.evaluate(() => ({
+      header: document.getElementById('viewerHeader').classList.contains('headerAutoHidden'),
+      title: getComputedStyle(document.querySelector('#viewerHeader .title')).display,
+      player: getComputedStyle(document.getElementById('bottomMenu')).display,
+    }));
+  const english = await folded();
+  assert.deepEqual(english, { header: true, title: 'none', player: 'none' });
+  await page.click('#quickStartMenuBtn');
+  await page.click('#tvMenuSettings');
+  const codes = await page.$$eval('#langSelect option', (options) => options.map((o) => o.value));
+  assert.equal(codes.length, 13);
+  for (const code of codes) {
+    await t.test(code, async () => {
+      await page.selectOption('#langSelect', code);
+      assert.deepEqual(await folded(), english);
+    });
+  }
+  await page.click('#settingsClose');
+  await page.screenshot({ path: screenshotPath('i18n-home-last-language') });
   assert.deepEqual(errors, []);
   await page.close();
 });

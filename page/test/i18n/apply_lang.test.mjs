@@ -4,10 +4,8 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { installI18n } from '../../src/i18n/install.js';
-import { languageShown } from '../../src/i18n/current.js';
-import { translate } from '../../src/i18n/translate.js';
 import { LANGUAGE_CODES } from '../../src/i18n/languages.js';
-import { hasTable, loadTable } from '../../src/i18n/tables.js';
+import { TABLES } from '../../src/i18n/tables.js';
 import { giveLoopSteps } from '../../src/core/practice_steps.js';
 
 // Elements of areas whose markup is not in the page yet.
@@ -29,54 +27,44 @@ function langPage({ stored, refuse = false, body = PAGE_BODY + EXTRA } = {}) {
   return { ...page, $ };
 }
 
-// English and French are the main script's; the first test sees the other tables fetched as they are first shown,
-// the tests after it take them all loaded.
-test('a language other than English or French is shown once its table has arrived', async (t) => {
-  assert.deepEqual(
-    LANGUAGE_CODES.filter((code) => hasTable(code)),
-    ['en', 'fr'],
-    'no other table is read at start',
-  );
-  await t.test('stored at start: English until the table is there, the stored language kept', async () => {
-    const p = langPage({ stored: 'ja' });
-    assert.equal(p.win.__carnettoLang, 'en');
-    assert.equal(p.$('midiChooseBtn').textContent, 'Import MIDI');
-    assert.equal(p.$('midiLoadBtn').textContent, 'No MIDI file', "the page's French label is in English at once");
-    assert.equal(p.local.getItem('carnettoLang'), 'ja');
-    assert.equal(p.$('langSelect').value, 'ja');
-    assert.equal(await languageShown(p.win), 'ja');
-    assert.equal(p.win.__carnettoLang, 'ja');
-    assert.equal(p.$('midiChooseBtn').textContent, 'MIDIを読み込む');
-    assert.equal(p.$('midiLoadBtn').textContent, 'MIDIファイルなし');
-    assert.equal(p.win.document.documentElement.getAttribute('lang'), 'ja');
-    p.close();
-  });
-  await t.test('two switches before the tables arrive: only the last is shown', async () => {
-    const p = langPage({ stored: 'fr' });
-    const stored = [];
-    const setItem = p.local.setItem.bind(p.local);
-    p.local.setItem = (key, value) => {
-      if (key === 'carnettoLang') stored.push(value);
-      setItem(key, value);
-    };
-    assert.equal(p.win.__applyLang('ko'), 'ko');
-    p.win.__applyLang('zh');
-    assert.equal(p.win.__carnettoLang, 'fr', 'the page shows French until then');
-    assert.equal(p.$('midiChooseBtn').textContent, 'Importer MIDI');
-    assert.equal(await languageShown(p.win), 'zh');
-    assert.deepEqual(stored, ['zh']);
-    assert.equal(p.$('midiChooseBtn').textContent, translate('zh', 'midi_import'));
-    // The table asked first may arrive after the last one: it is kept for later and takes nothing back.
-    await loadTable('ko');
-    assert.ok(hasTable('ko'), 'the table asked first is kept for later');
-    assert.deepEqual([p.win.__carnettoLang, stored], ['zh', ['zh']]);
-    assert.equal(p.$('midiChooseBtn').textContent, translate('zh', 'midi_import'));
-    p.close();
-  });
+test('a switch shows the language in the call, in each of the 13', async (t) => {
+  const p = langPage({ stored: 'en' });
+  for (const code of [...LANGUAGE_CODES, 'en']) {
+    await t.test(code, () => {
+      p.win.__applyLang(code);
+      assert.deepEqual(
+        {
+          lang: p.win.__carnettoLang,
+          stored: p.local.getItem('carnettoLang'),
+          page: p.win.document.documentElement.getAttribute('lang'),
+          t: p.win.__t('midi_import'),
+          button: p.$('midiChooseBtn').textContent,
+          empty: p.$('midiLoadBtn').textContent,
+        },
+        {
+          lang: code,
+          stored: code,
+          page: code,
+          t: TABLES[code].midi_import,
+          button: TABLES[code].midi_import,
+          empty: TABLES[code].midi_none_file,
+        },
+      );
+    });
+  }
+  p.close();
+});
+
+test('a stored language is shown from the start', () => {
+  const p = langPage({ stored: 'ja' });
+  assert.equal(p.win.__carnettoLang, 'ja');
+  assert.equal(p.$('midiChooseBtn').textContent, 'MIDIを読み込む');
+  assert.equal(p.$('midiLoadBtn').textContent, 'MIDIファイルなし', "the page's English label is relabelled");
+  assert.equal(p.$('langSelect').value, 'ja');
+  p.close();
 });
 
 test('stored language at start', async (t) => {
-  await Promise.all(LANGUAGE_CODES.map((code) => loadTable(code)));
   const cases = [
     { name: 'absent', stored: undefined, want: 'en' },
     { name: 'French', stored: 'fr', want: 'fr' },

@@ -3,10 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { LANGUAGE_CODES } from '../../src/i18n/languages.js';
-import { loadedTables, loadTable } from '../../src/i18n/tables.js';
-
-await Promise.all(LANGUAGE_CODES.map((code) => loadTable(code)));
-const TABLES = loadedTables();
+import { TABLES } from '../../src/i18n/tables.js';
 
 const COMMON_KEYS = [
   'theme_dark',

@@ -2,9 +2,6 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { LANGUAGE_CODES } from '../../src/i18n/languages.js';
 import { translate } from '../../src/i18n/translate.js';
-import { loadTable } from '../../src/i18n/tables.js';
-
-await Promise.all(LANGUAGE_CODES.map((code) => loadTable(code)));
 
 test('__t fallback chain: own language, then French, then the key', () => {
   const cases = [

@@ -1,4 +1,4 @@
-// Window-level names owned by the dialogs area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the dialogs area.
 export default {
   function: '__showConfirmDialog __showTextInputDialog appAlert',
 };

@@ -1,5 +1,4 @@
-// Window-level names owned by the sequence editing area: the ones it binds, and under `pending` the ones it is
-// still to bind.
+// Window-level names owned by the sequence editing area.
 export default {
   function: `
     __clearAllMultiSelection __clearMultiSelection __clearSeqMultiBoxes __getSortedSelection __isOverlayFollowMode

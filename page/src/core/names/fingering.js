@@ -1,4 +1,4 @@
-// Window-level names owned by the fingering area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the fingering area.
 export default {
   function: `
     __getBgDrawImage __redrawCurrentView __restoreDisplayBaseline __setDisplayBaselineFromCurrent __updateBgLayer
@@ -6,8 +6,5 @@ export default {
     __tvGetCurrentInstrumentPresetPayload __tvHandleInstrumentImportFiles currentNoteKey draw loadSelectionFromNote
     normalizeNoteKey rebuildNormalizedMap
   `,
-  state: '__displayBaseline __importedBgObjectURL __qb_noteTouchOverrides __tvFingering',
-  pending: {
-    state: 'noteMap',
-  },
+  state: '__displayBaseline __importedBgObjectURL __qb_noteTouchOverrides __tvFingering noteMap',
 };

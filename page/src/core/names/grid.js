@@ -1,4 +1,4 @@
-// Window-level names owned by the notes grid area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the notes grid area.
 export default {
   function: `
     _invertBrightnessContrastHue180 compareNotes compareNotesByColor displayNoteName getOctaveDisplayOffset

@@ -1,4 +1,4 @@
-// Window-level names owned by the home area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the home area.
 export default {
   function: `
     __TV_QS_BG_INFO_V1469 __tvLoadRecentUnified __tvRecentsCaptureAI __tvRecentsCaptureAny __tvRecentsCaptureImport

@@ -1,6 +1,7 @@
 // The table of every window-level name of the page: one module per owner area, each listing the names it binds
-// and, under `pending`, the names it is still to bind. A name is a function, a state value or a wrap point (a
-// function other areas extend through an ordered list of wrappers, see surface.js).
+// and, under `outside`, the names it reads that the desktop host, a library script of the page's head or the
+// browser defines (the page never binds those). A name is a function, a state value or a wrap point (a function
+// other areas extend through an ordered list of wrappers, see surface.js).
 import boot from './boot.js';
 import core from './core.js';
 import debuglog from './debuglog.js';
@@ -56,18 +57,18 @@ export const KINDS = ['function', 'state', 'wrap'];
 
 const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
 
-/** Map name -> { area, kind, built }; a name listed twice is a fault of the table and throws. */
+/** Map name -> { area, kind, outside }; a name listed twice is a fault of the table and throws. */
 export function buildTable(areas = AREAS) {
   const table = new Map();
   for (const [area, lists] of Object.entries(areas)) {
-    for (const [built, group] of [
-      [true, lists],
-      [false, lists.pending ?? {}],
+    for (const [outside, group] of [
+      [false, lists],
+      [true, lists.outside ?? {}],
     ]) {
       for (const kind of KINDS) {
         for (const name of words(group[kind])) {
           if (table.has(name)) throw new Error(`window name listed twice: ${name} (${table.get(name).area}, ${area})`);
-          table.set(name, { area, kind, built });
+          table.set(name, { area, kind, outside });
         }
       }
     }

@@ -1,4 +1,4 @@
-// Window-level names owned by the midifile area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the midifile area.
 export default {
   function: `
     __b64ToArrayBuffer __qbPickPreferredMidiTrackForPlayer __tvAfterMidiParseSelection
@@ -20,7 +20,4 @@ export default {
     __tvMidiImportInProgress __tvMidiMixerPieceCache __tvMidiMixerRestoredFromStorage __tvMidiPieceShiftCache
     __tvMidiTrackPieceCache __tvPendingPlaybackNav __tvViewerTrackPitch currentMidiFileName loadedMidiName midiOriginalBuf seqFollowActiveIdx seqFollowPtr seqSelectedIndex userSeeking
   `,
-  pending: {
-    state: '__preparePdfRenderCache',
-  },
 };

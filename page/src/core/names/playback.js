@@ -1,4 +1,4 @@
-// Window-level names owned by the playback area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the playback area.
 export default {
   function: `
     __clampBpm __getSeekSecNow __isPlaybackActive __isPlaying __midiMixerApplyLive __parseTimeLabelToSec
@@ -13,9 +13,4 @@ export default {
     seqFollowLastTime seqPrePulseLastIdx seqPrePulseLastStart
   `,
   wrap: 'previewTrack stopMidiPreview',
-  pending: {
-    function: `
-      __getBaseVel __sfAllocChannels
-    `,
-  },
 };

@@ -1,5 +1,5 @@
 // Window-level names owned by the practice area (A-B loop, metronome, count-down, zoom policy, key pulses, timing
-// cues): the ones it binds, and under `pending` the ones it is still to bind.
+// cues).
 export default {
   function: `
     __disableLoopAndClearSelection __loopGetBoundsSec __tvDisableLoopAndClearSelection __tvEnableLoopWholeScale

@@ -1,4 +1,4 @@
-// Window-level names owned by the scales area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the scales area.
 export default {
   function: `
     __scalesInit __tvApplyScalesLibrary __tvLoadScaleByRelPath __tvScalePracticeAfterScaleLoaded __tvScalePracticeExit

@@ -1,4 +1,4 @@
-// Window-level names owned by the sequence area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the sequence area.
 export default {
   function: `
     __findNextStartAfterIdx __hasSameStartAround __qbEraseSequenceImpl __shiftAfterTick __syncModeSwitchFromSelect
@@ -19,7 +19,4 @@ export default {
     lastSeqStartTicksDense lastSeqTileH seqEmptyArmed sequenceMode
   `,
   wrap: 'hideSeqHighlight pulseKeysAtSeqIdx showSeqHighlightForIdx',
-  pending: {
-    state: 'cv noteEl viewerBoxEl',
-  },
 };

@@ -1,5 +1,4 @@
-// Window-level names owned by the sfz area (the sampled voices): the ones it binds, and under `pending` the ones it
-// is still to bind.
+// Window-level names owned by the sfz area (the sampled voices).
 export default {
   function: `
     __tvSfzBuildPatch __tvSfzDbToGain __tvSfzLoadPatch __tvSfzParseFile __tvSfzParseOps __tvSfzPickFiles

@@ -1,4 +1,5 @@
-// Window-level names owned by the sound area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the sound area; under `outside`, the worklet synthesizer library of a script in the
+// page's head (`JSSynth`) and older WebKit's name of the audio context.
 export default {
   function: `
     __createChordBedVoice __createFluteVoice __createGuitarVoice __createSaxVoice __makeChordShaperCurve
@@ -18,7 +19,7 @@ export default {
     __instrumentTransposeSemis __sfLoadedOnce __sfPreloadInFlight __sfPreviewState __sfState __tvAudioIdleTimes
     notePreviewState
   `,
-  pending: {
-    state: 'JSSynth __SF_BASE_GAIN webkitAudioContext',
+  outside: {
+    state: 'JSSynth webkitAudioContext',
   },
 };

@@ -1,4 +1,4 @@
-// Window-level names owned by the views area: the ones it binds, and under `pending` the ones it is still to bind.
+// Window-level names owned by the views area.
 export default {
   function: `
     __forceLearnMode __tvCleanImportMidiMenuAfterErase __tvIsShown
