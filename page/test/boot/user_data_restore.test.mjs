@@ -202,3 +202,29 @@ test('when the copy cannot be kept, the unreadable document is not overwritten',
   assert.equal(JSON.parse(host.files.get(USER_DATA_PATH)).settings.x, '2');
   await page.close();
 });
+
+test('a document of a newer version is applied as far as known and kept aside, as it was, before the first write', async () => {
+  const newer = JSON.stringify({
+    version: 2,
+    kind: 'tovalune-user-data',
+    settings: { carnettoTheme: 'light' },
+    practicePlans: [{ name: 'scales daily' }],
+  });
+  const { page, host, win } = startPage({ files: { [USER_DATA_PATH]: newer } });
+  const lines = [];
+  win.console = { ...console, info: (line) => lines.push(line) };
+  page.domContentLoaded();
+  await win.__tvInitialRestorePromise;
+  assert.equal(win.localStorage.getItem('carnettoTheme'), 'light');
+  assert.ok(
+    lines.some((l) => /newer version \(2\)/.test(l)),
+    lines.join('\n'),
+  );
+  win.localStorage.setItem('carnettoTheme', 'dark');
+  await page.clock.advance(1500);
+  const aside = [...host.files.keys()].filter((p) => p.startsWith(`${USER_DATA_PATH}.bad-`));
+  assert.equal(aside.length, 1);
+  assert.equal(host.files.get(aside[0]), newer);
+  assert.equal(JSON.parse(host.files.get(USER_DATA_PATH)).version, 1);
+  await page.close();
+});

@@ -1,8 +1,9 @@
 // The autosave: every write to local storage leads to one document write at most 1500 ms later. A document
-// found unreadable at start is kept aside before anything is written over it.
+// found unreadable or written by a newer version at start is kept aside before anything is written over it.
 import { report } from '../../core/report.js';
 import { hasHostInvoke, hostInvoke, hostWriteText } from '../host.js';
-import { buildUserDataDocument, documentText } from './document.js';
+import { reportStatus } from '../save_file.js';
+import { boundedDocumentText, buildUserDataDocument, DocumentTooLarge } from './document.js';
 import { AUTOSAVE_DELAY_MS, FIRST_RUN_WRITE_DELAY_MS, userDataState } from './state.js';
 
 const watchers = new WeakMap(); // storage object -> change callback
@@ -26,23 +27,27 @@ function watchStorage(storage, onChange) {
   }
 }
 
-/** Copies the unreadable document found at start next to the default file, once. */
-async function keepUnparsableAside(win) {
+/** Copies the document found at start that is not to be rewritten (unreadable, or newer) next to the default file. */
+async function keepFoundDocumentAside(win) {
   const state = userDataState(win);
-  if (state.unparsableText === null) return;
+  if (state.asideText === null) return;
   state.aside ??= (async () => {
     const path = await hostInvoke(win, 'tv_user_data_default_path', {});
-    await hostWriteText(win, `${path}.bad-${Math.floor(Date.now() / 1000)}`, state.unparsableText);
-    state.unparsableText = null;
+    await hostWriteText(win, `${path}.bad-${Math.floor(Date.now() / 1000)}`, state.asideText);
+    state.asideText = null;
   })().finally(() => {
     state.aside = null;
   });
   await state.aside;
 }
 
-/** Writes `content` as the default document, after keeping an unreadable one aside; throws on failure. */
-export async function writeDefaultDocument(win, content) {
-  await keepUnparsableAside(win);
+/**
+ * Writes `doc` as the default document, after keeping aside one found at start that is not to be rewritten; throws
+ * on failure, and without writing when the text would be larger than the program reads back.
+ */
+export async function writeDefaultDocument(win, doc) {
+  const content = boundedDocumentText(doc);
+  await keepFoundDocumentAside(win);
   return hostInvoke(win, 'tv_user_data_write_default', { content });
 }
 
@@ -51,10 +56,11 @@ export function persistUserDataNow(win) {
   const state = userDataState(win);
   const write = (async () => {
     try {
-      await writeDefaultDocument(win, documentText(await buildUserDataDocument(win)));
+      await writeDefaultDocument(win, await buildUserDataDocument(win, { keepBytesInCache: true }));
       return true;
     } catch (error) {
       report('user data save', error);
+      if (error instanceof DocumentTooLarge) reportStatus(win, `Settings not saved: ${error.message}`);
       return false;
     }
   })();

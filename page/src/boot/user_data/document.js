@@ -1,8 +1,20 @@
 // The user-data document: built from local storage, and applied back into it.
-import { hasHostInvoke, hostInvoke } from '../host.js';
-import { EXCLUDED_SETTINGS, KEYS, MAX_PORTABLE_RECENTS, userDataState } from './state.js';
+import { hasHostInvoke } from '../host.js';
+import { cachedB64, inlineUnlessCached, refillMidiCache } from './cached_bytes.js';
+import { EXCLUDED_SETTINGS, KEYS, MAX_DOCUMENT_BYTES, MAX_PORTABLE_RECENTS, userDataState } from './state.js';
 
 export const DOCUMENT_KIND = 'tovalune-user-data';
+export const DOCUMENT_VERSION = 1;
+
+/** A document that would be larger than the program reads back: it is not written. */
+export class DocumentTooLarge extends Error {
+  constructor() {
+    super(
+      `the user data would be larger than ${MAX_DOCUMENT_BYTES / 1024 / 1024} MiB, the most the program reads back`,
+    );
+    this.name = 'DocumentTooLarge';
+  }
+}
 
 const text = (value) => (typeof value === 'string' ? value : value == null ? '' : String(value));
 // A number, or a numeric text; NaN for anything else (booleans, empty text, objects).
@@ -29,18 +41,11 @@ function storedList(storage, key) {
   return Array.isArray(list) ? list : [];
 }
 
-async function cachedB64(win, key) {
-  try {
-    const b64 = await hostInvoke(win, 'tv_midi_cache_read_b64', { key });
-    return typeof b64 === 'string' ? b64 : '';
-  } catch {
-    /* no host or no cached copy: nothing to read */
-    return '';
-  }
-}
-
-/** One stored list entry in its portable form, or null when it is left out. */
-export async function portableEntry(win, entry) {
+/**
+ * One stored list entry in its portable form, or null when it is left out. With `keepBytesInCache` (the stored
+ * document) the bytes are left in the MIDI cache; otherwise (an export) they are carried, read from the cache.
+ */
+export async function portableEntry(win, entry, { keepBytesInCache = false } = {}) {
   if (!isPlainObject(entry)) return null;
   const out = {
     source: text(entry.source) || text(entry.kind) || 'import',
@@ -54,35 +59,45 @@ export async function portableEntry(win, entry) {
     ts: number(entry.ts),
   };
   if (out.name === '') return null;
-  if (out.b64 === '' && out.idbKey !== '' && hasHostInvoke(win)) out.b64 = await cachedB64(win, out.idbKey);
+  if (keepBytesInCache) out.b64 = await inlineUnlessCached(win, out.idbKey, out.b64);
+  else if (out.b64 === '' && out.idbKey !== '' && hasHostInvoke(win)) out.b64 = await cachedB64(win, out.idbKey);
   if (out.hash === '') out.hash = out.idbKey;
   if (out.idbKey === '') out.idbKey = out.hash;
   return out.b64 !== '' || out.idbKey !== '' ? out : null;
 }
 
-async function portableList(win, entries) {
+// Stops as soon as the pieces' bytes pass what the program reads back: no larger document is ever built whole.
+async function portableList(win, entries, options, budget) {
   const out = [];
   for (const entry of entries) {
-    const portable = await portableEntry(win, entry);
-    if (portable) out.push(portable);
+    const portable = await portableEntry(win, entry, options);
+    if (!portable) continue;
+    budget.left -= portable.b64.length;
+    if (budget.left < 0) throw new DocumentTooLarge();
+    out.push(portable);
   }
   return out;
 }
 
-/** The whole document from the page's local storage; cache reads run one after the other. */
-export async function buildUserDataDocument(win) {
+/**
+ * The whole document from the page's local storage; cache reads run one after the other. Throws DocumentTooLarge
+ * when the pieces' bytes alone pass the limit. `keepBytesInCache`: see `portableEntry`.
+ */
+export async function buildUserDataDocument(win, options = {}) {
   const storage = win.localStorage;
   const settings = {};
   for (let i = 0; i < storage.length; i += 1) {
     const key = storage.key(i);
     if (key !== null && !EXCLUDED_SETTINGS.has(key)) settings[key] = storage.getItem(key);
   }
-  const recents = await portableList(win, storedList(storage, KEYS.recents).slice(0, MAX_PORTABLE_RECENTS));
-  const favorites = await portableList(win, storedList(storage, KEYS.favorites));
+  const budget = { left: MAX_DOCUMENT_BYTES };
+  const recentList = storedList(storage, KEYS.recents).slice(0, MAX_PORTABLE_RECENTS);
+  const recents = await portableList(win, recentList, options, budget);
+  const favorites = await portableList(win, storedList(storage, KEYS.favorites), options, budget);
   const meta = parseJson(storage.getItem(KEYS.favoritesMeta), {});
   const learning = parseJson(storage.getItem(KEYS.aiLearning), null);
   return {
-    version: 1,
+    version: DOCUMENT_VERSION,
     kind: DOCUMENT_KIND,
     saved_at_utc: new Date().toISOString(),
     settings,
@@ -95,6 +110,18 @@ export async function buildUserDataDocument(win) {
 
 export function documentText(doc) {
   return JSON.stringify(doc, null, 2);
+}
+
+// UTF-8 takes at most three bytes per UTF-16 unit: only a text near the limit is measured.
+function utf8Bytes(textValue) {
+  return textValue.length * 3 <= MAX_DOCUMENT_BYTES ? textValue.length : new Blob([textValue]).size;
+}
+
+/** The document's text, or DocumentTooLarge when the program could not read it back. */
+export function boundedDocumentText(doc) {
+  const content = documentText(doc);
+  if (utf8Bytes(content) > MAX_DOCUMENT_BYTES) throw new DocumentTooLarge();
+  return content;
 }
 
 /** The local-storage keys and values a document stands for. */
@@ -117,20 +144,6 @@ export function writeEntries(storage, entries) {
       storage.setItem(key, value);
     } catch {
       // this key stays out; the others are written
-    }
-  }
-}
-
-async function refillMidiCache(win, doc) {
-  if (!hasHostInvoke(win)) return;
-  for (const list of [doc.recents, doc.favorites]) {
-    for (const entry of Array.isArray(list) ? list : []) {
-      if (!isPlainObject(entry) || !entry.idbKey || !entry.b64) continue;
-      try {
-        await hostInvoke(win, 'tv_midi_cache_put_b64', { key: String(entry.idbKey), b64: String(entry.b64) });
-      } catch {
-        // the cache file stays missing; the document still carries the bytes
-      }
     }
   }
 }

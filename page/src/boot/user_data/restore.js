@@ -5,7 +5,7 @@ import { afterPaint } from '../../core/startup.js';
 import { call } from '../../core/surface.js';
 import { setSaxKey } from '../../core/sax_key.js';
 import { hasHostInvoke, hostInvoke } from '../host.js';
-import { applyUserDataDocument } from './document.js';
+import { applyUserDataDocument, DOCUMENT_VERSION } from './document.js';
 import { KEYS, userDataState } from './state.js';
 
 function sessionFlag(win) {
@@ -40,6 +40,8 @@ async function readStoredText(win) {
   }
 }
 
+const isNewerDocument = (doc) => typeof doc.version === 'number' && doc.version > DOCUMENT_VERSION;
+
 /** Restores the stored document into local storage; always answers false (nothing for the caller to do). */
 export async function restoreUserDataFromHost(win) {
   if (!hasHostInvoke(win) || sessionFlag(win) === '1') return false;
@@ -51,14 +53,21 @@ export async function restoreUserDataFromHost(win) {
     note(win, 'none found, first run');
     return false;
   }
+  let doc;
   try {
-    await applyUserDataDocument(win, JSON.parse(raw));
+    doc = JSON.parse(raw);
+    await applyUserDataDocument(win, doc);
   } catch {
     /* an unreadable document is kept aside and the page starts with its own settings */
-    userDataState(win).unparsableText = raw;
+    userDataState(win).asideText = raw;
     markRestored(win);
     note(win, 'unreadable, kept aside before the next write');
     return false;
+  }
+  if (isNewerDocument(doc)) {
+    // What this page knows of it is applied; the rest would be lost when it is written back as version 1.
+    userDataState(win).asideText = raw;
+    note(win, `written by a newer version (${doc.version}), kept aside before the next write`);
   }
   win.__tvUserDataNeedsBootstrapPersist = false;
   note(win, 'restored');

@@ -20,6 +20,8 @@ export const EXCLUDED_SETTINGS = new Set([
 ]);
 
 export const MAX_PORTABLE_RECENTS = 12;
+/** The largest document the program reads back, stored or picked for an import (in UTF-8 bytes). */
+export const MAX_DOCUMENT_BYTES = 256 * 1024 * 1024;
 export const AUTOSAVE_DELAY_MS = 1500;
 export const FIRST_RUN_WRITE_DELAY_MS = 2200;
 
@@ -35,7 +37,8 @@ export function userDataState(win) {
       timer: null,
       autosaveInstalled: false,
       loadPassRegistered: false,
-      unparsableText: null, // the document found at start that could not be read; kept aside before any write
+      asideText: null, // the document found at start that is not rewritten as it stands; kept aside before any write
+      cachedKeys: new Set(), // pieces whose bytes this page has put in the MIDI cache: the stored document omits them
     };
     states.set(win, state);
   }

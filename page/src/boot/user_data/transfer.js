@@ -5,11 +5,13 @@ import { reportStatus } from '../save_file.js';
 import { writeDefaultDocument } from './autosave.js';
 import {
   applyUserDataDocument,
+  boundedDocumentText,
   buildUserDataDocument,
-  documentText,
+  DocumentTooLarge,
   snapshotStorage,
   writeEntries,
 } from './document.js';
+import { storedForm } from './cached_bytes.js';
 import { userDataState } from './state.js';
 
 export const DEFAULT_FILE_NAME = 'tovalune-user-data.json';
@@ -21,12 +23,15 @@ export async function exportUserDataFile(win) {
     const doc = await buildUserDataDocument(win);
     const path = await pickSavePath(win, DEFAULT_FILE_NAME, 'application/json');
     if (!path) return false;
-    await hostWriteText(win, path, documentText(doc));
+    await hostWriteText(win, path, boundedDocumentText(doc));
     reportStatus(win, `User data exported: ${path}`);
     return true;
   } catch (error) {
     report('user data export', error);
-    reportStatus(win, 'User data export failed');
+    reportStatus(
+      win,
+      error instanceof DocumentTooLarge ? `User data export failed: ${error.message}` : 'User data export failed',
+    );
     return false;
   }
 }
@@ -71,7 +76,7 @@ export async function importUserDataFile(win) {
     return false;
   }
   try {
-    await writeDefaultDocument(win, documentText(doc));
+    await writeDefaultDocument(win, storedForm(win, doc));
   } catch {
     // the imported settings are in local storage; the autosave writes them at the next change
   }
