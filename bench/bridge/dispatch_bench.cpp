@@ -41,7 +41,7 @@ void status_beside_list(tv::AppHandle& app, int rounds) {
     std::promise<void> listed;
     auto t0 = Clock::now();
     tv::Invocation list{"list_midi_input_devices", nlohmann::json::object(),
-                        tv::Resolver("list_midi_input_devices", [&](bool, std::string) { listed.set_value(); })};
+                        tv::Resolver("list_midi_input_devices", [&](bool, tv::JsonText) { listed.set_value(); })};
     dispatcher.invoke_handler(list);
     list = tv::Invocation{};
     tv::Answer status = tv::call_and_wait(dispatcher, "get_connected_midi_input", nlohmann::json::object());

@@ -1,6 +1,7 @@
-// Style analysis of a folder against its floor, the bare event walk over the same files: time per round and their
-// ratio (goal: at most 20x), then the peak memory of analyses of growing generated folders, each in a fresh
-// process (goal: flat in the file count apart from the answer text).
+// Style analysis of a folder against its floor, an independent event walk over the same files (bare_walk.cpp: the
+// files found, read whole and every event walked, in code of its own): time per round and their ratio (goal: at most
+// 20x), with the ratio to our own reader's walk beside it (the earlier floor), then the peak memory of analyses of
+// growing generated folders, each in a fresh process (goal: flat in the file count apart from the answer text).
 // Usage: bench_style_analysis [FOLDER] [ROUNDS] [FILES]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,9 +18,10 @@
 #include <vector>
 
 #include "../../tests/midi_style/smf_builder.hpp"
-#include "midi_style/profile/folder_analysis_stream.hpp"
+#include "bare_walk.hpp"
 #include "midi_style/analysis/folder_scan.hpp"
 #include "midi_style/analysis/smf_reader.hpp"
+#include "midi_style/profile/folder_analysis_stream.hpp"
 
 namespace {
 
@@ -27,8 +29,8 @@ namespace fs = std::filesystem;
 namespace ms = tv::midi_style;
 using Clock = std::chrono::steady_clock;
 
-// The floor: every file read from disk and every event of every track walked, nothing more.
-std::size_t bare_walk(const std::string& folder) {
+// The earlier floor: every file read and every event of every track walked by the program's own reader.
+std::size_t reader_walk(const std::string& folder) {
   std::size_t events = 0;
   for (const std::string& path : ms::scan_midi_files(folder)) {
     auto bytes = ms::read_regular_file(path);
@@ -51,18 +53,27 @@ std::size_t analysis(const std::string& folder) {
   seams.print_line = [](std::string_view) {};
   std::string answer;
   auto no_store = [](const ms::MidiStyleProfileV1&) -> tv::Result<std::string> { return std::string("-"); };
-  auto done = ms::write_folder_analysis(folder, {}, seams, no_store, answer);
+  auto done = ms::write_folder_analysis_in_place(folder, {}, seams, no_store, answer);
   if (!done) {
     std::fprintf(stderr, "analysis failed: %s\n", done.error().c_str());
     std::exit(1);
   }
-  return answer.size();
+  return answer.size() - *done;
 }
 
 double seconds_of(const std::function<std::size_t()>& work, std::size_t& sink) {
   auto start = Clock::now();
   sink += work();
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double load_average() {
+  double load = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
 }
 
 double median(std::vector<double> v) {
@@ -76,16 +87,21 @@ void speed(const std::string& folder, int rounds) {
     std::printf("speed: skipped, no MIDI files under %s (install openttd-openmsx or pass a folder)\n", folder.c_str());
     return;
   }
-  std::vector<double> floor, project;
+  std::vector<double> floor, reader, project;
   std::size_t sink = 0;
-  for (int r = 0; r < rounds; ++r) {  // interleaved, so both see the same load
-    floor.push_back(seconds_of([&] { return bare_walk(folder); }, sink));
+  std::size_t events = independent_walk(folder), reader_events = reader_walk(folder);
+  for (int r = 0; r < rounds; ++r) {  // interleaved, so all three see the same load
+    floor.push_back(seconds_of([&] { return independent_walk(folder); }, sink));
+    reader.push_back(seconds_of([&] { return reader_walk(folder); }, sink));
     project.push_back(seconds_of([&] { return analysis(folder); }, sink));
   }
-  double f = median(floor), p = median(project);
-  std::printf("speed: %zu files from %s, median of %d rounds\n", files, folder.c_str(), rounds);
-  std::printf("  style analysis + answer %9.2f ms\n  floor: bare event walk  %9.2f ms\n  ratio %.1fx (goal <= 20x)\n",
-              p * 1e3, f * 1e3, p / f);
+  double f = median(floor), o = median(reader), p = median(project);
+  std::printf("speed: %zu files from %s, median of %d rounds, load average %.2f at the end\n", files, folder.c_str(),
+              rounds, load_average());
+  std::printf("  style analysis + answer     %9.2f ms\n", p * 1e3);
+  std::printf("  floor: independent walk     %9.2f ms (%zu events)\n", f * 1e3, events);
+  std::printf("  our reader's walk           %9.2f ms (%zu events)\n", o * 1e3, reader_events);
+  std::printf("  ratio %.1fx to the independent walk (goal <= 20x); %.1fx to our reader's walk\n", p / f, p / o);
 }
 
 // Lead, drums, bass and chords over 16 bars, varied by the file's number.
@@ -152,7 +168,7 @@ void memory(unsigned files) {
           .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::size_t answer = 0, none = 0;
-    long walk = child_peak([&] { return bare_walk(folder.string()); }, none);
+    long walk = child_peak([&] { return reader_walk(folder.string()); }, none);
     long peak = child_peak([&] { return analysis(folder.string()); }, answer);
     long beyond = peak - long(answer / 1024);
     std::printf("  %6u files: analysis %7ld, floor %7ld, ratio %.2fx; answer text %6zu KiB, analysis less answer %7ld",

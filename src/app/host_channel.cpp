@@ -82,8 +82,8 @@ gboolean on_host_message(WebKitUserContentManager*, JSCValue* value, WebKitScrip
   auto send = [pending](const std::string& text) { pending->send(text); };
   std::string message = value_text(value);
   if (g_answers.relay_message(message, send)) return TRUE;
-  router->on_page_message(message, Caller{.local = true, .url = uri}, [send](std::uint32_t callback, std::string json) {
-    dispatch([send, queue = std::this_thread::get_id(), text = answer_text(callback, json)]() mutable {
+  router->on_page_message(message, Caller{.local = true, .url = uri}, [send](std::uint32_t callback, JsonText json) {
+    dispatch([send, queue = std::this_thread::get_id(), text = answer_text(callback, json.view())]() mutable {
       g_answers.answer(queue, std::move(text), send);
     });
   });

@@ -16,8 +16,11 @@
 namespace tv {
 
 // A reply is JSON text: each body serialises its own value (member order, float form) as its record requires.
+// A body that writes its answer once may leave room before it: the value is `text` from `from` on.
 struct JsonText {
   std::string text;
+  std::size_t from = 0;
+  std::string_view view() const { return std::string_view(text).substr(from); }
 };
 using Reply = Result<JsonText>;
 

@@ -25,8 +25,9 @@ Answer wait_for_answer(const std::function<void(Invocation&)>& route, std::strin
                        std::chrono::milliseconds limit) {
   auto promise = std::make_shared<std::promise<Answer>>();
   auto future = promise->get_future();
-  Invocation call{command, std::move(payload), Resolver(command, [promise](bool ok, std::string json) {
-                    promise->set_value({ok, std::move(json)});
+  Invocation call{command, std::move(payload), Resolver(command, [promise](bool ok, JsonText json) {
+                    json.text.erase(0, json.from);
+                    promise->set_value({ok, std::move(json.text)});
                   })};
   route(call);
   call = Invocation{};

@@ -135,12 +135,12 @@ void HostRouter::on_page_message(std::string_view message, const Caller& caller,
   std::string command = cmd != json.end() && cmd->is_string() ? cmd->get<std::string>() : std::string();
   auto payload = json.find("payload");
   if (!answer) {
-    answer = [page = services_.page](std::uint32_t id, std::string value) {
-      if (page) page(callback_script(id, value));
+    answer = [page = services_.page](std::uint32_t id, JsonText value) {
+      if (page) page(callback_script(id, value.view()));
     };
   }
   Invocation call{command, payload != json.end() ? std::move(*payload) : nlohmann::json::object(),
-                  Resolver(command, [answer = std::move(answer), r = *reply, e = *error](bool ok, std::string value) {
+                  Resolver(command, [answer = std::move(answer), r = *reply, e = *error](bool ok, JsonText value) {
                     answer(ok ? r : e, std::move(value));
                   })};
   if (lone_surrogate) {

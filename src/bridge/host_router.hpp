@@ -17,7 +17,7 @@ namespace tv {
 
 // Where the answer of one page message goes: the id of the page's callback it is for and the value (or the error
 // value) as JSON text. Called once, from any thread.
-using AnswerSink = std::function<void(std::uint32_t callback, std::string json)>;
+using AnswerSink = std::function<void(std::uint32_t callback, JsonText json)>;
 
 struct HostServices {
   DialogService* dialogs = nullptr;  // none: the dialogs answer that they are unavailable

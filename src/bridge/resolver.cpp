@@ -11,7 +11,7 @@ struct Resolver::State {
 
   bool claim() { return !done.exchange(true); }
   ~State() {
-    if (!done.load() && sink) sink(false, json_string("command " + command + " ended without an answer").text);
+    if (!done.load() && sink) sink(false, json_string("command " + command + " ended without an answer"));
   }
 };
 
@@ -21,11 +21,11 @@ Resolver::Resolver(std::string command, Sink sink) : state_(std::make_shared<Sta
 }
 
 void Resolver::resolve(JsonText value) const {
-  if (state_ && state_->claim() && state_->sink) state_->sink(true, std::move(value.text));
+  if (state_ && state_->claim() && state_->sink) state_->sink(true, std::move(value));
 }
 
 void Resolver::reject(std::string_view text) const {
-  if (state_ && state_->claim() && state_->sink) state_->sink(false, json_string(text).text);
+  if (state_ && state_->claim() && state_->sink) state_->sink(false, json_string(text));
 }
 
 void Resolver::answer(Reply reply) const {

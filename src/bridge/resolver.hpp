@@ -13,7 +13,7 @@ namespace tv {
 class Resolver {
  public:
   // `ok` true: `json` is the reply value; false: `json` is the error value (a JSON string for our own commands).
-  using Sink = std::function<void(bool ok, std::string json)>;
+  using Sink = std::function<void(bool ok, JsonText json)>;
 
   Resolver() = default;
   Resolver(std::string command, Sink sink);

@@ -177,7 +177,7 @@ TEST_F(DispatcherTest, BlockingBodiesRunOffTheCallingThreadInOrder) {
   std::vector<int> order;
   for (int i = 0; i < 3; ++i) {
     calls[i] = Invocation{"connect_midi_input", nlohmann::json::object(),
-                          Resolver("connect_midi_input", [&, i](bool, std::string) {
+                          Resolver("connect_midi_input", [&, i](bool, JsonText) {
                             std::lock_guard lock(m);
                             order.push_back(i);
                           })};
@@ -198,7 +198,7 @@ TEST_F(DispatcherTest, SpawnedCallsRunTogetherAndAnswerAsTheyFinish) {
   std::vector<Invocation> calls;
   for (int ms : {300, 150, 10}) {
     calls.push_back(Invocation{
-        "tv_analyze_midi_folder", {{"sleepMs", ms}}, Resolver("tv_analyze_midi_folder", [&, ms](bool ok, std::string) {
+        "tv_analyze_midi_folder", {{"sleepMs", ms}}, Resolver("tv_analyze_midi_folder", [&, ms](bool ok, JsonText) {
           std::lock_guard lock(m);
           if (ok) finished.push_back(ms);
         })});
@@ -233,17 +233,17 @@ TEST_F(DispatcherTest, EveryCallIsAnsweredExactlyOnce) {
 
   int answers = 0;
   {
-    Resolver r("tv_forgotten", [&](bool ok, std::string json) {
+    Resolver r("tv_forgotten", [&](bool ok, JsonText json) {
       ++answers;
       EXPECT_FALSE(ok);
-      EXPECT_NE(json.find("tv_forgotten"), std::string::npos);
+      EXPECT_NE(json.view().find("tv_forgotten"), std::string::npos);
     });
     Resolver copy = r;
   }
   EXPECT_EQ(answers, 1) << "a call nobody answered is rejected once its last copy goes";
 
   answers = 0;
-  Resolver twice("tv_twice", [&](bool, std::string) { ++answers; });
+  Resolver twice("tv_twice", [&](bool, JsonText) { ++answers; });
   twice.resolve(JsonText{"1"});
   twice.reject("late");
   EXPECT_EQ(answers, 1);

@@ -75,8 +75,8 @@ TEST_F(HostRouterTest, PageMessagesAnswerThroughTheirOwnCallback) {
 TEST_F(HostRouterTest, AnswersGoToTheSinkOfTheirOwnMessage) {
   std::vector<std::string> answered;
   auto sink_for = [&](std::string message) {
-    return [&answered, message](std::uint32_t id, std::string json) {
-      answered.push_back(message + " " + answer_text(id, json));
+    return [&answered, message](std::uint32_t id, JsonText json) {
+      answered.push_back(message + " " + answer_text(id, json.view()));
     };
   };
   router.on_page_message(R"({"cmd":"greet","callback":11,"error":12,"payload":{"name":"a,b"}})", Caller{},

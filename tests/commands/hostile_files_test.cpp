@@ -203,7 +203,7 @@ TEST(FileCommandRows, RunOnTheirOwnWorkerInOrder) {
   for (int i = 0; i < 5; ++i) {
     calls.push_back(tv::Invocation{"tv_user_data_write_default",
                                    {{"content", std::to_string(i)}},
-                                   tv::Resolver("tv_user_data_write_default", [&, i](bool ok, std::string) {
+                                   tv::Resolver("tv_user_data_write_default", [&, i](bool ok, tv::JsonText) {
                                      std::lock_guard lock(mutex);
                                      EXPECT_NE(std::this_thread::get_id(), caller);
                                      answers.push_back(std::to_string(i) + (ok ? "" : " failed"));

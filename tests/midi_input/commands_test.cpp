@@ -129,7 +129,8 @@ class Queued : public Commands {
   };
 
   void ask(const std::string& command, nlohmann::json args = nlohmann::json::object()) {
-    Invocation call{command, std::move(args), Resolver(command, [this, command](bool ok, std::string json) {
+    Invocation call{command, std::move(args), Resolver(command, [this, command](bool ok, JsonText reply) {
+                      std::string json(reply.view());
                       std::lock_guard lock(mutex_);
                       answered_.push_back({command, ok ? nlohmann::json::parse(json) : nlohmann::json(json)});
                       changed_.notify_all();

@@ -189,6 +189,37 @@ TEST(StyleJsonWriter, EveryFormReadsBackToTheSameProfile) {
   }
 }
 
+// The compact form is appended straight to the answer; the pretty and sorted forms build each member's text. The two
+// writers must give the same bytes for every kind of value: floats in both forms, signs, escapes, bytes that are not
+// UTF-8, absent values, maps and nested lists.
+TEST(StyleJsonWriter, AppendedCompactFormHasTheBytesOfTheMemberWriter) {
+  MidiFileLeadReport report;
+  report.rel_path = "a\x01\"b\\c\xff\xc3\xa9/\xe2\x82.mid";
+  report.ok = true;
+  report.track_count = 18446744073709551615ull;
+  report.chosen_score = -0.0;
+  report.chosen_confidence = 2.5e-7;
+  MidiLeadStats& stats = report.chosen_stats.emplace();
+  stats.avg_pitch = 1e16;
+  stats.pitch_min = -2147483647 - 1;
+  stats.short_ratio = 123456.789;
+  stats.long_ratio = std::numeric_limits<double>::infinity();
+  stats.onset_hist16[3] = 0.00001;
+  stats.dur_hist16[15] = -1.5e-300;
+  MidiLeadCandidate& candidate = report.candidates.emplace_back();
+  candidate.name = "Lead\t1";
+  candidate.reasons = {"x", ""};
+  MidiFolderAnalysis answer;
+  answer.folder_path = "q\",\"files\":[] x";
+  answer.files = {report, MidiFileLeadReport{}};
+  answer.profile = style_test::sample_profile("/m");
+  answer.cache_error = "disk \"full\"";
+  answer.profile.avg_phrase_gap_beats = std::numeric_limits<double>::quiet_NaN();
+  std::string appended = "kept ";
+  append_json(appended, answer);
+  EXPECT_EQ(appended, "kept " + detail::JsonWriter(JsonForm::Compact, 0).value(answer));
+}
+
 TEST(StyleJsonWriter, LabelTabIsEscapedAndAccentKeptInEveryForm) {
   auto profile = style_test::sample_profile("/m");
   for (auto form : {JsonForm::Compact, JsonForm::Pretty, JsonForm::SortedTree}) {

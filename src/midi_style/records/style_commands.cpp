@@ -54,9 +54,9 @@ Reply tv_analyze_midi_folder_handler(AppHandle& app, const Args& args) {
   }
   std::string answer;
   auto store = [&](const MidiStyleProfileV1& profile) { return store_style_profile(app.folders(), profile); };
-  auto written = write_folder_analysis(*folder_path, *overrides, default_folder_analysis_seams(), store, answer);
-  if (!written) return fail(written.error());
-  return JsonText{std::move(answer)};
+  auto from = write_folder_analysis_in_place(*folder_path, *overrides, default_folder_analysis_seams(), store, answer);
+  if (!from) return fail(from.error());
+  return JsonText{std::move(answer), *from};
 }
 
 Reply tv_get_midi_style_profiles_cache_handler(AppHandle& app, const Args&) {

@@ -12,51 +12,53 @@ namespace {
 constexpr int kPlainExponentMin = -5;
 constexpr int kPlainExponentMax = 15;
 
-// Digits and decimal exponent of the shortest round-trip scientific form: 2.5e-07 -> {"25", -7}.
-struct Decimal {
-  bool negative = false;
-  std::string digits;
+// The shortest round-trip form of a finite `value`, plain for decimal exponents kPlainExponentMin to
+// kPlainExponentMax and with an exponent otherwise, written into `buf` (64 bytes); answers its end.
+char* write_float(char* buf, double value) {
+  char sci[40];
+  auto [sci_end, ec] = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+  const char* p = sci;
+  char* out = buf;
+  if (*p == '-') *out++ = *p++;
+  char digits[24];
+  std::size_t count = 0;
+  for (; p < sci_end && *p != 'e'; ++p) {
+    if (*p != '.') digits[count++] = *p;
+  }
   int exponent = 0;
-};
-
-Decimal shortest_decimal(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  std::string_view text(buf, static_cast<std::size_t>(end - buf));
-  Decimal d;
-  if (!text.empty() && text.front() == '-') {
-    d.negative = true;
-    text.remove_prefix(1);
+  const char* e = p + 1;
+  if (*e == '+') ++e;
+  std::from_chars(e, sci_end, exponent);
+  const auto put = [&](const char* from, std::size_t n) { out = std::copy(from, from + n, out); };
+  if (exponent < kPlainExponentMin || exponent > kPlainExponentMax) {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      put(digits + 1, count - 1);
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    return std::to_chars(out, buf + 64, exponent < 0 ? -exponent : exponent).ptr;
   }
-  auto e = text.find('e');
-  for (char c : text.substr(0, e)) {
-    if (c != '.') d.digits.push_back(c);
-  }
-  d.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-  return d;
-}
-
-std::string plain_form(const Decimal& d) {
-  std::string out = d.negative ? "-" : "";
-  const int point = d.exponent + 1;  // digits before the decimal point
+  const int point = exponent + 1;  // digits before the decimal point
   if (point <= 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-point), '0') + d.digits;
-  } else if (point >= static_cast<int>(d.digits.size())) {
-    out += d.digits + std::string(static_cast<std::size_t>(point) - d.digits.size(), '0') + ".0";
+    put("0.", 2);
+    out = std::fill_n(out, -point, '0');
+    put(digits, count);
+  } else if (point >= static_cast<int>(count)) {
+    put(digits, count);
+    out = std::fill_n(out, point - static_cast<int>(count), '0');
+    put(".0", 2);
   } else {
-    out += d.digits.substr(0, static_cast<std::size_t>(point)) + "." + d.digits.substr(static_cast<std::size_t>(point));
+    put(digits, static_cast<std::size_t>(point));
+    *out++ = '.';
+    put(digits + point, count - static_cast<std::size_t>(point));
   }
   return out;
 }
 
-std::string exponent_form(const Decimal& d) {
-  std::string out = d.negative ? "-" : "";
-  out += d.digits.substr(0, 1);
-  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
-  out += d.exponent < 0 ? "e-" : "e+";
-  out += std::to_string(std::abs(d.exponent));
-  return out;
-}
+// Whether the byte needs more than copying: an escape, a control character, or the start of a longer sequence.
+bool plain_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
 // Length of the valid UTF-8 sequence at the front of `s`, or 0 when its first byte starts none.
 std::size_t utf8_sequence_length(std::string_view s) {
@@ -103,15 +105,40 @@ void append_escaped_control(std::string& out, unsigned char c) {
 }  // namespace
 
 std::string format_float(double value) {
-  if (!std::isfinite(value)) return "null";
-  Decimal d = shortest_decimal(value);
-  if (d.exponent >= kPlainExponentMin && d.exponent <= kPlainExponentMax) return plain_form(d);
-  return exponent_form(d);
+  std::string out;
+  append_float(out, value);
+  return out;
+}
+
+void append_float(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buf[64];
+  out.append(buf, write_float(buf, value));
+}
+
+void append_unsigned(std::string& out, unsigned long long value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+void append_signed(std::string& out, long long value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
 }
 
 void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   while (!text.empty()) {
+    std::size_t run = 0;
+    while (run < text.size() && plain_byte(static_cast<unsigned char>(text[run]))) ++run;
+    if (run > 0) {
+      out.append(text.substr(0, run));
+      text.remove_prefix(run);
+      continue;
+    }
     const auto c = static_cast<unsigned char>(text.front());
     std::size_t len = utf8_sequence_length(text);
     if (len == 0) {

@@ -22,6 +22,9 @@ enum class JsonForm { Compact, Pretty, SortedTree };
 
 // 0.0, 3.0, 0.00001, 1000000000000000.0, 1e-6, 2.5e-7, 1e+16; "null" when not finite.
 std::string format_float(double value);
+void append_float(std::string& out, double value);
+void append_unsigned(std::string& out, unsigned long long value);
+void append_signed(std::string& out, long long value);
 
 // Appends `text` as a JSON string. Escapes only the quotation mark, the backslash and control characters; any other
 // character is written as it stands. Bytes that are not UTF-8 become U+FFFD, so the output is always valid JSON.
@@ -102,10 +105,74 @@ class JsonWriter {
   int depth_;
 };
 
+// The compact form appended straight to `out`, with no text of its own for any member: the answers that grow with
+// a folder's files are written this way.
+template <class T>
+void append_compact(std::string& out, const T& x) {
+  if constexpr (std::is_same_v<T, bool>) {
+    out += x ? "true" : "false";
+  } else if constexpr (std::is_same_v<T, double>) {
+    append_float(out, x);
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    append_signed(out, x);
+  } else if constexpr (std::is_integral_v<T>) {
+    append_unsigned(out, x);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    append_json_string(out, x);
+  } else if constexpr (IsOptional<T>::value) {
+    if (x) {
+      append_compact(out, *x);
+    } else {
+      out += "null";
+    }
+  } else if constexpr (IsSequence<T>::value) {
+    out += '[';
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (i > 0) out += ',';
+      append_compact(out, x[i]);
+    }
+    out += ']';
+  } else if constexpr (IsTextMap<T>::value) {
+    out += '{';
+    for (bool first = true; const auto& [key, item] : x) {
+      if (!first) out += ',';
+      first = false;
+      append_json_string(out, key);
+      out += ':';
+      append_compact(out, item);
+    }
+    out += '}';
+  } else {
+    static_assert(StyleRecord<const T>, "a style record needs a fields() list");
+    out += '{';
+    bool first = true;
+    auto member = [&](const char* key, const auto& item, Presence) {
+      if (!first) out += ',';
+      first = false;
+      append_json_string(out, key);
+      out += ':';
+      append_compact(out, item);
+    };
+    fields(member, x);
+    out += '}';
+  }
+}
+
 }  // namespace detail
+
+// Appends the compact form of `record` to `out`.
+template <class R>
+void append_json(std::string& out, const R& record) {
+  detail::append_compact(out, record);
+}
 
 template <class R>
 std::string write_json(const R& record, JsonForm form) {
+  if (form == JsonForm::Compact) {
+    std::string out;
+    append_json(out, record);
+    return out;
+  }
   return detail::JsonWriter(form, 0).value(record);
 }
 
