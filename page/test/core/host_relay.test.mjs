@@ -156,8 +156,8 @@ const PART = 256 * 1024;
 // one window, as in the web view; the call's answer, "<callback id>,<json>", is shelved at a loopback listener. Resolves
 // with the value the caller got, the page world's own JSON.parse of the json, each answer event's kind ('[' a part,
 // ']' the rest, ',' whole) with whether the bridge took it, and the relay's messages and warnings. The events
-// `lose(detail)` picks do not reach the bridge.
-async function callThroughWorlds(json, { lose = () => false, refuse = undefined } = {}) {
+// `lose(detail)` picks do not reach the bridge. `reply`: the answer comes as the call's one reply, not shelved.
+async function callThroughWorlds(json, { lose = () => false, refuse = undefined, reply = false } = {}) {
   const win = Object.assign(new EventTarget(), { crypto });
   const location = { protocol: 'tovalune:', host: 'localhost' };
   const page = vm.createContext({ window: win, location, console });
@@ -177,6 +177,7 @@ async function callThroughWorlds(json, { lose = () => false, refuse = undefined 
         postMessage: async (message) => {
           sent.push(message.startsWith('{') ? 'call' : message);
           if (message === '+1') return pieces.shift();
+          if (reply) return `${id},${json}`;
           return message === '-1' ? '' : `@1:${served.url}`;
         },
       },
@@ -287,4 +288,59 @@ test("the page's bridge takes no part that does not fit and runs no callback for
       `${name}: the whole answer runs it once`,
     );
   }
+});
+
+const REPLY_PART = 32 * 1024;
+
+test('a long answer of one reply is parsed in parts of 32 K characters into the value of its whole text', async () => {
+  const tricky = 'caf\u00e9 "},{" [x] \\ \ud83c\udfb7 \u2028 \u0000';
+  const cases = [
+    ['an analysis answer of some 150 K characters', answerWith(reports(31, 150 * 1024, tricky)), 5],
+    ['just over one part', answerWith(reports(40, REPLY_PART + 2000, 'a')), 2],
+    ['no array to cut', JSON.stringify('\u266a'.repeat(2 * REPLY_PART)), 0],
+    ['short enough for one parse', answerWith(reports(10, REPLY_PART - 500, 'a')), 0],
+  ];
+  for (const [name, json, parts] of cases) {
+    const { value, expected, seen, sent, warnings } = await callThroughWorlds(json, { reply: true });
+    assert.deepStrictEqual(value, expected, name);
+    assert.equal(JSON.stringify(value), JSON.stringify(expected), `${name}: members in the same order`);
+    assert.deepEqual(seen, parts > 0 ? [...Array(parts).fill('[ taken'), '] taken'] : [','], name);
+    assert.deepEqual(sent, ['call'], `${name}: nothing more is asked of the host`);
+    assert.deepEqual(warnings, [], name);
+  }
+});
+
+test('a short answer that comes while a long one is handed in parts is not held behind it', async () => {
+  const win = Object.assign(new EventTarget(), { crypto });
+  const location = { protocol: 'tovalune:', host: 'localhost' };
+  vm.runInContext(INTERNALS, vm.createContext({ window: win, location, console }));
+  const order = [];
+  const json = answerWith(reports(31, 150 * 1024, 'o'));
+  const call = (name) =>
+    new Promise((resolve) => {
+      const id = win.__HOST_INTERNALS__.transformCallback((value) => {
+        order.push(name);
+        resolve(value);
+      }, true);
+      const message = JSON.stringify({ cmd: name, callback: id });
+      win.dispatchEvent(new CustomEvent('__tv_host_message', { detail: message }));
+    });
+  win.webkit = {
+    messageHandlers: {
+      tvhost: {
+        postMessage: async (message) => {
+          const { cmd, callback } = JSON.parse(message);
+          return cmd === 'long' ? `${callback},${json}` : `${callback},"short"`;
+        },
+      },
+    },
+  };
+  const warnings = [];
+  const host = { window: win, location, fetch, setTimeout, TextDecoder, Response, CustomEvent };
+  vm.runInNewContext(RELAY, { ...host, console: { warn: (line) => warnings.push(line) } });
+  const [long, short] = await Promise.all([call('long'), call('short')]);
+  assert.deepEqual(order, ['short', 'long']);
+  assert.equal(short, 'short');
+  assert.equal(JSON.stringify(long), json);
+  assert.deepEqual(warnings, []);
 });

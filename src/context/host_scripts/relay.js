@@ -14,7 +14,9 @@
 // it did not take, or a count that does not add up, sends the answer whole instead, with a warning. The text of a
 // long answer is kept as the pieces it came in and each part is cut from the pieces it spans: a text joined from
 // them is copied into one block the first time it is searched or cut, which held the page's thread 30-130 ms for
-// 10 MB in one stretch.
+// 10 MB in one stretch. An answer that comes as one reply but is still long (a folder analysis of some 150 KB) is
+// followed and handed in parts the same way, in smaller ones, so that a short answer that comes meanwhile is not held
+// behind its one parse.
 (() => {
   if (location.protocol !== 'tovalune:' || location.host !== 'localhost') return;
   const channel = window.webkit?.messageHandlers?.tvhost;
@@ -24,6 +26,8 @@
   const hand = (whole) => window.dispatchEvent(new CustomEvent(ANSWER_EVENT, { detail: whole }));
   const RANGE_BYTES = 256 * 1024;
   const PART_CHARS = 256 * 1024;
+  // A one-reply answer longer than this is followed and handed in parts of this length.
+  const REPLY_PART_CHARS = 32 * 1024;
   // A task's turn: whatever waits for the page's thread runs before the caller goes on.
   const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
   // The length of the UTF-8 character whose first byte is `lead`.
@@ -67,10 +71,10 @@
   };
   // Follows a JSON text given piece by piece, outside its strings, for its longest array that is the whole value or a
   // member of the root object, and the commas between that array's elements where a part can end, about PART_CHARS
-  // apart. `found(text)`, once all of `text` went through: the array's bounds, its element count, its key (JSON text;
+  // apart (`partChars`). `found(text)`, once all of `text` went through: the array's bounds, its element count, its key (JSON text;
   // 'null' for the whole value) and the cuts; null when there is no such array with a cut, when another member has its
   // key (the parse keeps the last one) or when the text does not close.
-  const arrayFinder = () => {
+  const arrayFinder = (partChars = PART_CHARS) => {
     let at = 0;
     let depth = 0;
     let inString = false;
@@ -115,7 +119,7 @@
           keyNext = depth === 1 && root === 0x7b;
           if (array && depth === array.depth + 1) {
             array.commas += 1;
-            if (at + i - array.last >= PART_CHARS) array.cuts.push((array.last = at + i));
+            if (at + i - array.last >= partChars) array.cuts.push((array.last = at + i));
           }
         }
       }
@@ -212,6 +216,19 @@
         channel.postMessage(`+${token}`).then((next) => deliver(next), lost);
       },
     );
+  // A long answer that came as one reply: followed a part's length at a time, with a turn of the page's thread
+  // between, then handed in parts.
+  const handReply = async (answer) => {
+    const text = pieceList();
+    const finder = arrayFinder(REPLY_PART_CHARS);
+    for (let at = 0; at < answer.length; at += REPLY_PART_CHARS) {
+      if (at > 0) await turn();
+      const piece = answer.slice(at, at + REPLY_PART_CHARS);
+      finder.feed(piece);
+      text.add(piece);
+    }
+    await handInParts(text, finder.found(text));
+  };
   const deliver = (answer, pieces = pieceList(), finder = arrayFinder()) => {
     if (typeof answer !== 'string') return;
     if (answer.startsWith('@')) {
@@ -230,6 +247,8 @@
       finder.feed(piece);
       pieces.add(piece);
       handInParts(pieces, finder.found(pieces)).catch(lost);
+    } else if (answer.length > REPLY_PART_CHARS) {
+      handReply(answer).catch(lost);
     } else {
       hand(answer);
     }
