@@ -6,6 +6,7 @@ import {
   applyPlan,
   cssColourToHex,
   isMenuNoteKey,
+  menuLevel,
   menuPosition,
   noteButtonKey,
   noteChoices,
@@ -112,11 +113,21 @@ export function applyChoice(win, button, key, { colour, name, all, sameLetter, t
   }
 }
 
+/** The stacking levels of the elements around `el`: the window it was opened from may float above the menu's own. */
+function levelsAround(win, el) {
+  const levels = [];
+  for (let node = el.parentElement; node; node = node.parentElement) {
+    levels.push(Number.parseInt(win.getComputedStyle(node).zIndex, 10));
+  }
+  return levels;
+}
+
 export function openMenu(win, button, key, x, y) {
   closeMenu();
   menu = buildMenu(win, button, key);
   const at = menuPosition(x, y, win.innerWidth, win.innerHeight);
-  Object.assign(menu.style, { left: `${at.left}px`, top: `${at.top}px` });
+  const zIndex = String(menuLevel(levelsAround(win, button)));
+  Object.assign(menu.style, { left: `${at.left}px`, top: `${at.top}px`, zIndex });
   win.document.body.append(menu);
   const $ = (id) => menu.querySelector(`#${id}`);
   $('ctxX').addEventListener('click', closeMenu);
@@ -150,7 +161,10 @@ export function reapplyChoices(win) {
   }
 }
 
-function menuAllowed(win) {
+// In the two-column layout the fingering-only controls are hidden once their cards are in the grid; the notes grid
+// is then in the Notes card, and its buttons open the menu there.
+function menuAllowed(win, button) {
+  if (button.closest('#carnettoPopup.tvFsTwoColMode #fingeringNotesPanel')) return true;
   const only = byId(win, 'carnettoOnlyControls');
   return Boolean(only) && win.getComputedStyle(only).display !== 'none';
 }
@@ -161,7 +175,7 @@ export function bindNoteColorMenu(win) {
     'contextmenu',
     (ev) => {
       const button = ev.target?.closest?.('.note-item');
-      if (!button || !menuAllowed(win)) return;
+      if (!button || !menuAllowed(win, button)) return;
       const key = noteButtonKey(button);
       if (!isMenuNoteKey(key)) return;
       ev.preventDefault();

@@ -2,6 +2,7 @@
 // colour texts the buttons and the key fills take. Everything lasts until the page is reloaded.
 export const LETTERS = ['A', 'B', 'C', 'D', 'E', 'F', 'G'];
 const MENU_RESERVE = { w: 320, h: 340 };
+const MENU_LEVEL = 99999;
 const EDGE = 8;
 
 /** The key of a note button: the stamped original, else its data-note, else its text; "♯" and "♭" written plainly. */
@@ -21,6 +22,11 @@ export function menuPosition(x, y, winW, winH) {
     left: Math.max(EDGE, Math.min(x, winW - MENU_RESERVE.w)),
     top: Math.max(EDGE, Math.min(y, winH - MENU_RESERVE.h)),
   };
+}
+
+/** The menu's stacking level: its own, or one above the highest level of the elements around the clicked button. */
+export function menuLevel(levelsAround) {
+  return Math.max(MENU_LEVEL, ...levelsAround.filter(Number.isFinite).map((z) => z + 1));
 }
 
 /** "#rrggbb" of a CSS colour text's first three numbers (each clamped to 0..255); "#ff0000" when unreadable. */

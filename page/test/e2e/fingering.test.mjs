@@ -227,3 +227,47 @@ test('in the dark theme a colourful picture is shown without filter and, once id
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// A user reaches the menu from the first screen: the fingering view from the main menu, a right-click on a note
+// button of the Instrument Setup window; in the window's two layouts (two columns when wide, a float when narrow).
+test('the note colours menu opens above the Instrument Setup window, and its Apply renames and colours the note', async (t) => {
+  const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(server.url);
+  await page.waitForSelector('#busyOverlay[aria-hidden="true"]', { state: 'attached' });
+  await page.click('#quickStartMenuBtn');
+  await page.click('#tvMenuTools');
+  await page.click('#tvMenuToolFingering');
+  await page.waitForFunction(() => window.__viewerMode === 'fingering');
+  const layouts = [
+    { name: 'two columns', width: 1600, layout: 'tvFsTwoColMode', note: 'E4', label: 'Mi', colour: '#22aa55' },
+    { name: 'narrow float', width: 900, layout: 'tvFsReducedFloat', note: 'C4', label: 'Do', colour: '#3366cc' },
+  ];
+  for (const l of layouts) {
+    await t.test(l.name, async () => {
+      await page.setViewportSize({ width: l.width, height: 1000 });
+      await page.waitForFunction((cls) => document.getElementById('carnettoPopup').classList.contains(cls), l.layout);
+      const button = page.locator(`#notesBox .note-item[data-note="${l.note}"]`);
+      await button.click({ button: 'right' });
+      assert.equal(await page.locator('.note-ctx-menu').count(), 1, 'the menu opens');
+      const onTop = await page.evaluate(() => {
+        const r = document.getElementById('ctxApply').getBoundingClientRect();
+        return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2)?.id;
+      });
+      assert.equal(onTop, 'ctxApply', 'nothing lies over the menu');
+      await page.fill('#ctxName', l.label);
+      await page.fill('#ctxColor', l.colour);
+      await page.screenshot({ path: screenshotPath(`fingering-note-colours-${l.layout}`) });
+      await page.click('#ctxApply');
+      assert.equal(await page.locator('.note-ctx-menu').count(), 0, 'Apply closes the menu');
+      const [r, g, b] = [1, 3, 5].map((i) => Number.parseInt(l.colour.slice(i, i + 2), 16));
+      assert.deepEqual(await button.evaluate((el) => [el.textContent, getComputedStyle(el).backgroundColor]), [
+        l.label,
+        `rgba(${r}, ${g}, ${b}, 0.55)`,
+      ]);
+    });
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
