@@ -193,6 +193,36 @@ test('a reload in the same session does not restore again', async () => {
   await page.close();
 });
 
+test('the first paint shows the overlay: the document alone, before any script or the style sheet, covers the window', async () => {
+  const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  const refused = [];
+  await page.route(/\.js$|\/index\.css$/, (route) => {
+    refused.push(new URL(route.request().url()).pathname);
+    return route.abort();
+  });
+  await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+  const seen = await page.evaluate(() => {
+    const overlay = document.getElementById('busyOverlay');
+    const box = overlay.getBoundingClientRect();
+    const style = getComputedStyle(overlay);
+    const top = document.elementFromPoint(innerWidth / 2, innerHeight - 5);
+    return {
+      box: [box.left, box.top, box.width, box.height],
+      style: [style.position, style.display, style.zIndex, style.backgroundColor],
+      topmostIsOverlay: overlay.contains(top),
+      text: document.getElementById('busyText').textContent,
+    };
+  });
+  assert.deepEqual(seen, {
+    box: [0, 0, 1200, 800],
+    style: ['fixed', 'flex', '999999', 'rgba(0, 0, 0, 0.45)'],
+    topmostIsOverlay: true,
+    text: 'Loading…',
+  });
+  assert.ok(['/assets/head.js', '/assets/index.css', '/assets/index.js'].every((path) => refused.includes(path)));
+  await page.close();
+});
+
 test('page styles: pseudo-element content is emptied, and the overlay covers the window above everything', async () => {
   const { page } = await openPage();
   await page.waitForSelector('html[data-tv-booted="1"]');
