@@ -3,12 +3,11 @@
 import { byId } from '../core/dom.js';
 import { setInstrumentGifSource } from './gif_source.js';
 import { showFileName } from './file_name_line.js';
-import { importLog, installChart } from './instrument_install.js';
+import { importLog, installChart, viewerWidth } from './instrument_install.js';
 import { clearMarkers, findKeyRegions, keyMaskRgba, targetSize } from './key_detect.js';
 import { effectiveZoom } from '../core/zoom.js';
 
 const DEFAULT_SIZE = { w: 343, h: 1040 };
-const DEFAULT_VIEWER = 800;
 
 const isGif = (f) => f.type === 'image/gif' || /\.gif$/i.test(f.name ?? '');
 const isPng = (f) => f.type === 'image/png' || /\.png$/i.test(f.name ?? '');
@@ -69,9 +68,8 @@ function maskDataUrl(win, mask) {
 }
 
 function viewerLimits(win) {
-  const box = win.document.querySelector('.viewerbox');
   const zoom = effectiveZoom(win);
-  return { viewerWidth: box ? box.clientWidth : DEFAULT_VIEWER, zoom: Number.isFinite(zoom) && zoom > 0 ? zoom : 1 };
+  return { viewerWidth: viewerWidth(win), zoom: Number.isFinite(zoom) && zoom > 0 ? zoom : 1 };
 }
 
 /** The key regions of a marker picture at the chart's size, and the picture without its red as a still picture. */

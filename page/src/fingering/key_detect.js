@@ -2,8 +2,15 @@
 export const MAX_CHART_PIXELS = 650000;
 export const MAX_CHART_HEIGHT = 2200;
 export const MIN_KEY_PIXELS = 60;
+/** The most key regions a chart of the largest size holds: each key is a patch of at least 60 pixels. */
+export const MAX_KEY_REGIONS = Math.floor(MAX_CHART_PIXELS / MIN_KEY_PIXELS);
 const MIN_CHART_WIDTH = 180;
 const VIEWER_MARGIN = 24;
+
+/** The widest chart a viewer `viewerWidth` pixels wide shows at `zoom`. */
+export function maxChartWidth(viewerWidth, zoom) {
+  return Math.max(MIN_CHART_WIDTH, Math.floor((viewerWidth - VIEWER_MARGIN) / Math.max(0.05, zoom)));
+}
 
 /** Strong red: darker, paler or orange-tinted reds and the picture's own shading are not markers. */
 export function isMarkerRed(r, g, b, a) {
@@ -15,7 +22,7 @@ export function isMarkerRed(r, g, b, a) {
  * and at most 650000 pixels.
  */
 export function targetSize(iw, ih, { viewerWidth = 800, zoom = 1 } = {}) {
-  const maxW = Math.max(MIN_CHART_WIDTH, Math.floor((viewerWidth - VIEWER_MARGIN) / Math.max(0.05, zoom)));
+  const maxW = maxChartWidth(viewerWidth, zoom);
   let s = Math.min(1, maxW / iw, MAX_CHART_HEIGHT / ih);
   if (iw * ih * s * s > MAX_CHART_PIXELS) s = Math.sqrt(MAX_CHART_PIXELS / (iw * ih));
   return { scale: s, W: Math.max(1, Math.round(iw * s)), H: Math.max(1, Math.round(ih * s)) };

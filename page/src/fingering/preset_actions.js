@@ -5,7 +5,7 @@ import { saveText } from '../core/save_text.js';
 import { rawBindingCopy } from './binding.js';
 import { applyCarnettoJsonObject } from './binding_file.js';
 import { showFileName } from './file_name_line.js';
-import { applyInstrumentPayload, currentInstrumentPayload, importLog, snapshotResult } from './instrument_install.js';
+import { applyInstrumentPayload, checkedSnapshot, currentInstrumentPayload, importLog } from './instrument_install.js';
 import {
   BUILTIN_ID,
   BUILTIN_NAME,
@@ -130,7 +130,7 @@ async function exportPreset(win) {
 async function importFile(win, file) {
   const doc = importedPreset(JSON.parse(await file.text()), file.name);
   if (!doc) throw new Error('not a fingering preset');
-  if (!snapshotResult(doc.instrument)) {
+  if (!(await checkedSnapshot(win, doc.instrument))) {
     importLog(win, 'Import instrument: preset error.');
     throw new Error('instrument refused');
   }

@@ -96,13 +96,23 @@ test('presets by clicks, and the start-up preset after a reload', async () => {
   };
   await importFile('My Sax.tovalune-fingering-preset.json', exported);
   await until(page, 'Preset imported: My Sax');
-  await importFile('huge.json', { ...exported, instrument: { ...exported.instrument, W: 100000, H: 100000 } });
-  await until(page, 'Preset import failed');
-  await importFile('remote.json', {
-    ...exported,
-    instrument: { ...exported.instrument, backgroundDataUrl: 'http://127.0.0.1:9/x.png' },
+  const refused = async (name, instrument) => {
+    await page.evaluate(() => (document.getElementById('fingeringPresetInfo').textContent = ''));
+    await importFile(name, { ...exported, instrument: { ...exported.instrument, ...instrument } });
+    await until(page, 'Preset import failed');
+  };
+  await refused('huge.json', { W: 100000, H: 100000 });
+  await refused('remote.json', { backgroundDataUrl: 'http://127.0.0.1:9/x.png' });
+  // A picture of a million pixels under the size of the chart it came with.
+  const bigPicture = await page.evaluate(() => {
+    const canvas = Object.assign(document.createElement('canvas'), { width: 1000, height: 1000 });
+    return canvas.toDataURL('image/png');
   });
-  await until(page, 'Preset import failed');
+  await refused('big picture.json', { backgroundDataUrl: bigPicture });
+  await refused('strip.json', { W: 100000, H: 6 });
+  const key = exported.instrument.regions[0];
+  await refused('many keys.json', { regions: Array.from({ length: 20000 }, (_, idx) => ({ ...key, idx })) });
+  assert.equal(await page.evaluate(() => window.__tvFingering.DATA.W), 240);
   assert.deepEqual(await options(page), ['Built-in preset • startup', 'My Sax', 'Six keys']);
 
   // Rename, start-up choice, delete through the page's dialog.

@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { snapshotResult } from '../../src/fingering/instrument_install.js';
+import { MAX_KEY_REGIONS } from '../../src/fingering/key_detect.js';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
 const region = (over = {}) => ({ idx: 0, bbox: [1, 2, 10, 20], centroid: [5, 9], area: 50, maskDataUrl: PNG, ...over });
@@ -16,11 +17,16 @@ const snapshot = (over = {}) => ({
   ...over,
 });
 
+/** The widest chart an import makes in the viewer of these cases. */
+const VIEWER = 1500;
+const keys = (n) => Array.from({ length: n }, (_, idx) => region({ idx }));
+
 test('snapshots: accepted, and refused for what a crafted file could do', async (t) => {
   const cases = [
     { name: 'a snapshot our own import makes', inst: snapshot(), ok: true },
     { name: 'the largest chart an import makes', inst: snapshot({ W: 650, H: 1000 }), ok: true },
-    { name: 'no size: the size in force stays', inst: snapshot({ W: 0, H: null }), ok: true },
+    { name: 'as wide as the viewer allows', inst: snapshot({ W: 1500, H: 433 }), ok: true },
+    { name: 'as many keys as the largest chart holds', inst: snapshot({ regions: keys(MAX_KEY_REGIONS) }), ok: true },
     {
       name: '"background" in place of "backgroundDataUrl"',
       inst: snapshot({ backgroundDataUrl: null, background: PNG }),
@@ -31,6 +37,17 @@ test('snapshots: accepted, and refused for what a crafted file could do', async 
     { name: 'no region', inst: snapshot({ regions: [] }), ok: false },
     { name: 'a canvas of 10^10 pixels', inst: snapshot({ W: 100000, H: 100000 }), ok: false },
     { name: 'one pixel over the largest chart', inst: snapshot({ W: 650001, H: 1 }), ok: false },
+    { name: 'a strip wider than the viewer', inst: snapshot({ W: 100000, H: 6 }), ok: false },
+    { name: 'one pixel wider than the viewer', inst: snapshot({ W: 1501, H: 6 }), ok: false },
+    { name: 'higher than 2200 pixels', inst: snapshot({ W: 200, H: 2201 }), ok: false },
+    { name: 'a negative width', inst: snapshot({ W: -343 }), ok: false },
+    { name: 'no size', inst: snapshot({ W: 0, H: null }), ok: false },
+    { name: 'a size as text', inst: snapshot({ W: '343' }), ok: false },
+    {
+      name: 'more keys than the largest chart holds',
+      inst: snapshot({ regions: keys(MAX_KEY_REGIONS + 1) }),
+      ok: false,
+    },
     {
       name: 'a picture from an address',
       inst: snapshot({ backgroundDataUrl: 'https://example.com/sax.png' }),
@@ -53,7 +70,7 @@ test('snapshots: accepted, and refused for what a crafted file could do', async 
       ok: false,
     },
   ];
-  for (const c of cases) await t.test(c.name, () => assert.equal(snapshotResult(c.inst) !== null, c.ok));
+  for (const c of cases) await t.test(c.name, () => assert.equal(snapshotResult(c.inst, VIEWER) !== null, c.ok));
 });
 
 test('an accepted snapshot gives copies of its regions with numbers and texts', () => {
