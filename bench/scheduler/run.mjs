@@ -1,4 +1,6 @@
 // Figures of the player's scheduler in the real page (real audio context). Prints; asserts nothing.
+//  0. The first Play's wait against a later Play's, on the page of figure 1 and on fresh pages (medians of five): once the
+//     view has settled after the piece is shown, and at once after it.
 //  1. A piece of `minutes` minutes at 120 BPM: for every note handed to the engine, its lead (start time minus the
 //     audio clock at hand-over) and its deviation from the exact start given by its tick.
 //  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode (at the opening's zoom, which the zoom
@@ -20,21 +22,36 @@ const STEP_SEC_120 = 254 / 960;
 
 const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
+/** A Play's wait on `page`: from its click until the playhead moves (the run starts 0.1 s after the click). */
+async function playWait(page) {
+  const clicked = Date.now();
+  await page.click('#midiPreviewBtn');
+  await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0, null, { timeout: 120000, polling: 10 });
+  return Date.now() - clicked;
+}
+
+/** The first Play's wait against a later one's (its floor), from one more page: with `settleMs`, the first Play comes
+ * that long after the piece is shown, once the view has stopped fitting its zoom to the new piece. */
+async function firstPlay(browser, server, count, settleMs) {
+  const page = await openPage(browser, server, ENGINE);
+  await showPiece(page, count);
+  if (settleMs) await page.waitForTimeout(settleMs);
+  const first = await playWait(page);
+  await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
+  await page.click('#midiRestartBtn');
+  const later = await playWait(page);
+  await page.close();
+  return { first, later };
+}
+
 async function jitter(browser, server) {
   const engine = ENGINE;
   const page = await openPage(browser, server, engine);
   const count = Math.ceil((minutes * 60) / STEP_SEC_120);
   await showPiece(page, count);
-  // A Play's wait: from its click until the playhead moves (the run starts 0.1 s after the click). The first Play comes
-  // after the SoundFont's start-up load and should wait for no load of its own: its wait against the measured Play's.
-  const playWait = async () => {
-    const clicked = Date.now();
-    await page.click('#midiPreviewBtn');
-    await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0, null, { timeout: 120000, polling: 10 });
-    return Date.now() - clicked;
-  };
-  // A first Play readies the playback synthesizer (its SoundFont load runs on the audio thread); measured is the next.
-  const firstWait = await playWait();
+  // The first Play comes after the SoundFont's start-up load and should wait for no load of its own: its wait against
+  // the measured Play's. Pressed at once after the piece is shown, it meets the view still fitting its zoom.
+  const firstWait = await playWait(page);
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
   await page.click('#midiRestartBtn');
   // The player reaches its engine by import, so the hand-over is seen where the notes leave the page: the SoundFont
@@ -57,7 +74,7 @@ async function jitter(browser, server) {
       return call(name, batch);
     };
   });
-  const laterWait = await playWait();
+  const laterWait = await playWait(page);
   await page.waitForFunction(() => window.midiPreviewState.ctx === null && window.__handed.length > 0, null, {
     timeout: (minutes * 60 + 30) * 1000,
     polling: 500,
@@ -97,6 +114,18 @@ async function jitter(browser, server) {
     `  Play's wait, click to the playhead moving: first Play ${firstWait} ms, a later Play (floor) ${laterWait} ms,` +
       ` ratio ${(firstWait / laterWait).toFixed(2)} (goal: the first Play waits for no load)`,
   );
+  // Medians over fresh pages, the first Play 1.5 s after the piece is shown (a settled view) and at once after it.
+  for (const settleMs of [1500, 0]) {
+    const runs = [];
+    for (let i = 0; i < 5; i += 1) runs.push(await firstPlay(browser, server, count, settleMs));
+    const med = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2];
+    const [first, later] = [med('first'), med('later')];
+    console.log(
+      `  first Play ${settleMs ? `${settleMs} ms after the piece is shown` : 'at once after the piece is shown'},` +
+        ` median of 5 pages: first ${first} ms, later Play (floor) ${later} ms, ratio ${(first / later).toFixed(2)}` +
+        ` (all: ${runs.map((r) => `${r.first}/${r.later}`).join(' ')}; load ${loadavg()[0].toFixed(1)})`,
+    );
+  }
 }
 
 async function frameCost(browser, server, mode, zoom) {
