@@ -5,6 +5,7 @@ import { KEYS, profileUseOn } from './settings.js';
 import { canonicalizeFamilyForUi, familyEquivalents, styleBindingKey, targetStyleLabel } from './targets.js';
 import { getActiveProfile, getLocalProfileById, upsertLocalProfile } from './profile_cache.js';
 import { mergeMembers } from './merge.js';
+import { sameSourceFolder } from './folder_token.js';
 
 export const BINDINGS_VERSION = 'tv-midi-style-bindings-v1';
 
@@ -16,10 +17,11 @@ export function getBindingsCache(win) {
   return stored && isObject(stored.bindings) ? stored : emptyBindings();
 }
 
+/** Stores the bindings; answers whether the storage took them. */
 export function saveBindingsCache(win, cache) {
   if (!cache.version) cache.version = BINDINGS_VERSION;
   cache.updated_at_utc = unixSecondsText();
-  writeKey(win, KEYS.bindings, JSON.stringify(cache));
+  return writeKey(win, KEYS.bindings, JSON.stringify(cache));
 }
 
 export const clearAllStyleBindings = (win) => saveBindingsCache(win, emptyBindings());
@@ -83,7 +85,7 @@ export function bindProfileToStyleCumulative(win, profile, family, preset) {
   const ids = previousMembers(win, cache.bindings[key]).filter((id) => {
     if (id === profile.profile_id) return false;
     const cached = getLocalProfileById(win, id);
-    return cached && !(profile.source_folder && cached.source_folder === profile.source_folder);
+    return cached && !(profile.source_folder && sameSourceFolder(cached, profile));
   });
   ids.push(profile.profile_id);
   let members = ids.map((id) => getLocalProfileById(win, id)).filter(Boolean);

@@ -1,30 +1,15 @@
 // The learning file: profiles (folder paths replaced by tokens), bindings and the panel's settings in one document,
 // and its import, which replaces the page's profiles and bindings and sets the settings.
-import { fnv1a } from '../generator/primitives.js';
-import { isObject, readKey, unixSecondsText, writeKey } from './storage.js';
-import {
-  KEYS,
-  getActiveProfileId,
-  getInfluencePct,
-  profileUseOn,
-  setActiveProfileId,
-  setInfluencePct,
-  setProfileUse,
-} from './settings.js';
-import { getLocalCache, saveLocalCache } from './profile_cache.js';
+import { isObject, readKey, removeKey, unixSecondsText, writeKey } from './storage.js';
+import { KEYS, getActiveProfileId, getInfluencePct, influencePctOf, profileUseOn } from './settings.js';
+import { MAX_PROFILES, getLocalCache, saveLocalCache } from './profile_cache.js';
 import { getBindingsCache, saveBindingsCache } from './bindings.js';
+import { folderToken } from './folder_token.js';
 
 export const EXPORT_VERSION = 'tv-midi-learning-export-v1';
 export const exportFileName = () => `tovalune_midi_learning_${unixSecondsText()}.json`;
 
-const TOKEN = /^\[folder:[0-9a-f]+\]$/;
-
-/** A folder path's token: "[folder:<fnv1a hex>]"; empty stays empty and a token stays as it is. */
-export function folderToken(text) {
-  const t = String(text ?? '').trim();
-  if (t === '' || TOKEN.test(t)) return t;
-  return `[folder:${fnv1a(t).toString(16)}]`;
-}
+export { folderToken };
 
 function tokenizeProfile(profile) {
   if (!isObject(profile)) return profile;
@@ -63,23 +48,62 @@ export function buildMidiLearningExportPayload(win) {
   };
 }
 
+const isProfile = (p) => isObject(p) && typeof p.profile_id === 'string' && p.profile_id !== '';
+
+/** Refuses a document that is not a learning file of this version or whose profiles are not profile objects. */
+function checkImport(doc) {
+  if (!isObject(doc)) throw new Error('Invalid JSON file');
+  if (doc.version !== EXPORT_VERSION) {
+    throw new Error(
+      `not a learning config of version ${EXPORT_VERSION} (version ${JSON.stringify(doc.version ?? null)})`,
+    );
+  }
+  const cache = doc.local_cache;
+  if (isObject(cache) && Array.isArray(cache.profiles) && !cache.profiles.every(isProfile)) {
+    throw new Error('the learning config holds a profile that is not a style profile object');
+  }
+}
+
+const IMPORTED_KEYS = [KEYS.cache, KEYS.bindings, KEYS.enabled, KEYS.active, KEYS.family, KEYS.preset, KEYS.influence];
+
+/** Runs `writes` (each answers whether the storage took it); a refused one puts every imported key back. */
+function writeAllOrNothing(win, writes) {
+  const before = IMPORTED_KEYS.map((key) => [key, readKey(win, key)]);
+  if (writes.every((write) => write() !== false)) return;
+  for (const [key, value] of before) {
+    if (value === null) removeKey(win, key);
+    else writeKey(win, key, value);
+  }
+  throw new Error('the storage refused the learning config (nothing was changed)');
+}
+
+function importedCache(cache) {
+  const copy = tokenizeCache(cache);
+  copy.profiles = copy.profiles.slice(-MAX_PROFILES);
+  return copy;
+}
+
 /** Applies an imported learning document; answers the page's profile and binding counts afterwards. */
 export function applyImportedMidiLearningConfig(win, doc) {
-  if (!isObject(doc)) throw new Error('Invalid JSON file');
+  checkImport(doc);
+  const ui = isObject(doc.ui_state) ? doc.ui_state : {};
+  const writes = [];
   if (isObject(doc.local_cache) && Array.isArray(doc.local_cache.profiles)) {
-    saveLocalCache(win, tokenizeCache(doc.local_cache));
+    writes.push(() => saveLocalCache(win, importedCache(doc.local_cache)));
   }
   if (isObject(doc.bindings_cache) && isObject(doc.bindings_cache.bindings)) {
-    saveBindingsCache(win, structuredClone(doc.bindings_cache));
+    writes.push(() => saveBindingsCache(win, structuredClone(doc.bindings_cache)));
   }
-  const ui = isObject(doc.ui_state) ? doc.ui_state : {};
-  setProfileUse(win, ui.enabled !== false);
+  writes.push(() => writeKey(win, KEYS.enabled, ui.enabled === false ? '0' : '1'));
   if (typeof ui.active_profile_id === 'string' && ui.active_profile_id !== '') {
-    setActiveProfileId(win, ui.active_profile_id);
+    writes.push(() => writeKey(win, KEYS.active, ui.active_profile_id));
   }
-  writeKey(win, KEYS.family, typeof ui.target_family === 'string' ? ui.target_family : '');
-  writeKey(win, KEYS.preset, typeof ui.target_preset === 'string' && ui.target_preset ? ui.target_preset : '*');
-  setInfluencePct(win, ui.influence_pct ?? 60);
+  writes.push(
+    () => writeKey(win, KEYS.family, typeof ui.target_family === 'string' ? ui.target_family : ''),
+    () => writeKey(win, KEYS.preset, typeof ui.target_preset === 'string' && ui.target_preset ? ui.target_preset : '*'),
+    () => writeKey(win, KEYS.influence, String(influencePctOf(ui.influence_pct ?? 60))),
+  );
+  writeAllOrNothing(win, writes);
   return {
     profileCount: getLocalCache(win).profiles.length,
     bindCount: Object.keys(getBindingsCache(win).bindings).length,

@@ -3,6 +3,7 @@
 import { hostInvoke } from '../boot/host.js';
 import { deepFreeze, isObject, readJsonObject, readKey, unixSecondsText, writeKey } from './storage.js';
 import { KEYS, getActiveProfileId, profileUseOn, setActiveProfileId } from './settings.js';
+import { sameSourceFolder } from './folder_token.js';
 
 export const CACHE_VERSION = 'tv-midi-style-cache-v1';
 export const MAX_PROFILES = 24;
@@ -26,18 +27,17 @@ function sharedCache(win) {
 
 const cacheFor = (win, options) => (options?.shared ? sharedCache(win) : getLocalCache(win));
 
+/** Stores a cache that has a `profiles` array; answers whether the storage took it. */
 export function saveLocalCache(win, cache) {
-  if (!isObject(cache) || !Array.isArray(cache.profiles)) return;
+  if (!isObject(cache) || !Array.isArray(cache.profiles)) return false;
   if (!cache.version) cache.version = CACHE_VERSION;
   cache.updated_at_utc = unixSecondsText();
-  writeKey(win, KEYS.cache, JSON.stringify(cache));
+  return writeKey(win, KEYS.cache, JSON.stringify(cache));
 }
-
-const sameFolder = (a, b) => (a?.source_folder ?? undefined) === (b?.source_folder ?? undefined);
 
 /** Replaces the profile of the same id or folder in place, else appends; keeps the last 24. */
 function placeProfile(cache, profile) {
-  const at = cache.profiles.findIndex((p) => p?.profile_id === profile.profile_id || sameFolder(p, profile));
+  const at = cache.profiles.findIndex((p) => p?.profile_id === profile.profile_id || sameSourceFolder(p, profile));
   if (at >= 0) cache.profiles[at] = profile;
   else cache.profiles.push(profile);
   if (cache.profiles.length > MAX_PROFILES) cache.profiles = cache.profiles.slice(-MAX_PROFILES);

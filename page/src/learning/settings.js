@@ -31,9 +31,14 @@ export function getInfluencePct(win) {
   return Number.isNaN(v) ? DEFAULT_INFLUENCE : Math.min(100, Math.max(0, v));
 }
 
-export function setInfluencePct(win, value) {
+/** The influence a setter stores for `value`: 60 when none is given, 0 when it does not parse, within 0..100. */
+export function influencePctOf(value) {
   const v = parseLeadingInt(value === undefined || value === null ? String(DEFAULT_INFLUENCE) : value);
-  const pct = Number.isNaN(v) ? 0 : Math.min(100, Math.max(0, v));
+  return Number.isNaN(v) ? 0 : Math.min(100, Math.max(0, v));
+}
+
+export function setInfluencePct(win, value) {
+  const pct = influencePctOf(value);
   writeKey(win, KEYS.influence, String(pct));
   return pct;
 }

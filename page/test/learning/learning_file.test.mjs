@@ -7,6 +7,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { createFakeHost } from '../support/host.mjs';
 import { fnv1a } from '../../src/generator/primitives.js';
 import {
+  EXPORT_VERSION,
   applyImportedMidiLearningConfig,
   buildMidiLearningExportPayload,
   exportFileName,
@@ -20,6 +21,7 @@ import {
 } from '../../src/learning/profile_cache.js';
 import { bindProfileToStyleCumulative, getBindingsCache, getProfileForCfg } from '../../src/learning/bindings.js';
 import { KEYS } from '../../src/learning/settings.js';
+import { MemoryStorage } from '../support/storage.mjs';
 
 const profile = (id, folder) => ({ profile_id: id, source_folder: folder, label: id, used_lead_tracks: 1 });
 
@@ -112,7 +114,10 @@ test('the import: replaces profiles and bindings, sets the settings, keeps token
     upsertLocalProfile(win, profile('keep', '/k'));
     local.setItem(KEYS.influence, '10');
     local.setItem(KEYS.family, 'FUNK');
-    assert.deepEqual(applyImportedMidiLearningConfig(win, {}), { profileCount: 1, bindCount: 0 });
+    assert.deepEqual(applyImportedMidiLearningConfig(win, { version: EXPORT_VERSION }), {
+      profileCount: 1,
+      bindCount: 0,
+    });
     assert.deepEqual(
       [KEYS.enabled, KEYS.influence, KEYS.family, KEYS.preset].map((k) => local.getItem(k)),
       ['1', '60', '', '*'],
@@ -124,4 +129,69 @@ test('the import: replaces profiles and bindings, sets the settings, keeps token
       assert.throws(() => applyImportedMidiLearningConfig(win, bad), /Invalid JSON file/);
     }
   });
+});
+
+const exported = (win) => JSON.parse(JSON.stringify(buildMidiLearningExportPayload(win)));
+
+test('an imported profile is replaced by a new analysis of its folder; the target keeps one merged profile', () => {
+  const source = createPageWindow().win;
+  const analyse = (win, p) => {
+    upsertLocalProfile(win, p);
+    return bindProfileToStyleCumulative(win, p, 'ROCK_STRAIGHT', '*');
+  };
+  analyse(source, profile('a', '/music/Rock/One'));
+  analyse(source, profile('b', '/music/Rock/Two'));
+  const { win } = createPageWindow();
+  applyImportedMidiLearningConfig(win, exported(source));
+  const bound = analyse(win, profile('a2', '/music/Rock/One'));
+  assert.equal(bound.member_count, 2);
+  assert.equal(bound.profile.label, 'Merged Rock / Any substyle (2 folders)');
+  assert.deepEqual(getBindingsCache(win).bindings['ROCK_STRAIGHT|*'].member_profile_ids, ['b', 'a2']);
+  const ids = getLocalCache(win).profiles.map((p) => p.profile_id);
+  assert.deepEqual(ids.slice(0, 2), ['a2', 'b'], 'the imported profile of the folder was replaced in place');
+  assert.equal(getLocalCache(win).profiles.filter((p) => p.is_merged_profile).length, 1);
+});
+
+test('the import refuses a foreign or broken file and changes nothing', async (t) => {
+  const good = () => {
+    const source = createPageWindow().win;
+    upsertLocalProfile(source, profile('f1', '/music/funk'));
+    bindProfileToStyleCumulative(source, profile('f1', '/music/funk'), 'FUNK', '*');
+    return exported(source);
+  };
+  const cases = [
+    ['no version', (d) => delete d.version, /version/],
+    ['another version', (d) => (d.version = 'tv-midi-learning-export-v2'), /version/],
+    ['a profile that is a number', (d) => d.local_cache.profiles.push(3), /not a style profile/],
+    ['a null profile', (d) => d.local_cache.profiles.push(null), /not a style profile/],
+    ['a profile without id', (d) => d.local_cache.profiles.push({ label: 'x' }), /not a style profile/],
+  ];
+  for (const [name, spoil, reason] of cases) {
+    await t.test(name, () => {
+      const { win, local } = createPageWindow();
+      upsertLocalProfile(win, profile('old', '/old'));
+      local.setItem(KEYS.influence, '10');
+      const before = local.toObject();
+      const doc = good();
+      spoil(doc);
+      assert.throws(() => applyImportedMidiLearningConfig(win, doc), reason);
+      assert.deepEqual(local.toObject(), before);
+    });
+  }
+  await t.test('a write the storage refuses: a failure, and every imported key as it was', () => {
+    const local = new MemoryStorage({}, { refuse: (key) => key === KEYS.family });
+    const { win } = createPageWindow({ local });
+    upsertLocalProfile(win, profile('old', '/old'));
+    const before = local.toObject();
+    assert.throws(() => applyImportedMidiLearningConfig(win, good()), /storage refused/);
+    assert.deepEqual(local.toObject(), before);
+  });
+});
+
+test('an imported file of more than 24 profiles keeps the 24 last', () => {
+  const { win } = createPageWindow();
+  const profiles = Array.from({ length: 30 }, (_, i) => profile(`p${i}`, `/m/${i}`));
+  const doc = { version: EXPORT_VERSION, local_cache: { profiles, latest_profile_id: 'p29' } };
+  assert.equal(applyImportedMidiLearningConfig(win, doc).profileCount, 24);
+  assert.equal(getLocalCache(win).profiles[0].profile_id, 'p6');
 });

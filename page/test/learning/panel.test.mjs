@@ -152,9 +152,16 @@ test('export to the chosen path, Reset all keeps the index, import brings the le
   assert.equal(p.styleCalls('tv_reset_midi_style_profiles_cache').length, 1);
   assert.notEqual(p.local.getItem(KEYS.index), null);
   const input = p.$('tvMidiImportCfgInput');
-  Object.defineProperty(input, 'files', { value: [{ text: async () => text }], configurable: true });
-  input.dispatchEvent(new p.win.Event('change'));
-  await flushMicrotasks(20);
+  const importText = async (fileText) => {
+    Object.defineProperty(input, 'files', { value: [{ text: async () => fileText }], configurable: true });
+    input.dispatchEvent(new p.win.Event('change'));
+    await flushMicrotasks(20);
+  };
+  await importText(text.replace('tv-midi-learning-export-v1', 'tv-midi-learning-export-v0'));
+  assert.match(p.status(), /^Import failed: .*version/);
+  assert.equal(p.$('tvMidiStyleStatus').style.color, '#ffb4b4');
+  assert.equal(p.win.getLocalCache().profiles.length, 0, 'a refused file changes nothing');
+  await importText(text);
   assert.equal(p.status(), 'Learning config imported. Profiles 1 • Bindings 1');
   assert.ok(p.win.getProfileForCfg({ family: 'ROCK_STRAIGHT', preset: 'Rock_Classic' }));
 });
