@@ -38,9 +38,10 @@ export function learningStyleKey(cfg) {
     const family = String(cfg?.family ?? '').toUpperCase() || 'UNKNOWN';
     const preset = String(cfg?.preset ?? '').trim() || 'DEFAULT';
     let key = `${family}|${preset}`;
-    if (cfg?.feel !== undefined && cfg?.feel !== null && String(cfg.feel) !== '') key += `|${cfg.feel}`;
-    const decade = cfg?.decade;
-    if (decade !== undefined && decade !== null && decade !== 0 && decade !== '') key += `|${decade}`;
+    for (const extra of [cfg?.feel, cfg?.decade]) {
+      const text = String(extra ?? '').trim();
+      if (text !== '') key += `|${text}`;
+    }
     return key;
   } catch {
     /* a configuration that cannot be read keys the default bucket */

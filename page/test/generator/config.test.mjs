@@ -262,7 +262,9 @@ test('a failing learning store leaves base 0 and the configuration without learn
 test('learning style keys', () => {
   const cases = [
     [{ family: 'rock', preset: ' X ', feel: 'swing', decade: 80 }, 'ROCK|X|swing|80'],
-    [{ family: '', preset: '', feel: '', decade: 0 }, 'UNKNOWN|DEFAULT'],
+    [{ family: '', preset: '', feel: '', decade: 0 }, 'UNKNOWN|DEFAULT|0'],
+    [{ family: 'FUNK', preset: 'Funk_70s', feel: ' auto ', decade: ' 70 ' }, 'FUNK|Funk_70s|auto|70'],
+    [{ family: 'FUNK', preset: 'FUNK', feel: '  ', decade: '' }, 'FUNK|FUNK'],
     [{ family: 'FUNK', preset: 'FUNK', feel: 'auto', decade: null }, 'FUNK|FUNK|auto'],
     [{ family: 'FUNK', preset: 'FUNK', decade: 2000 }, 'FUNK|FUNK|2000'],
   ];
