@@ -4,6 +4,7 @@ import { altSoloWindow, isPianoSoloBar } from '../../src/generator/arrange/alt_s
 import { accompanimentBreaks, breakBars } from '../../src/generator/arrange/breaks.js';
 import { leadTonic } from '../../src/generator/arrange/intro_outro.js';
 import { __getSongPlan } from '../../src/generator/form.js';
+import { buildConfig } from '../../src/generator/config.js';
 import { buildSongParts } from '../../src/generator/song_file.js';
 import { songConfig } from './support/songs.mjs';
 
@@ -168,5 +169,40 @@ test("the lead's closing tonic is the one within 50..70 nearest the last pitch, 
     [7, 62, 67],
   ]) {
     assert.equal(leadTonic(pc, pitch), want, `pc ${pc} near ${pitch}`);
+  }
+});
+
+// The saxophone plays one note at a time: where the arrangement joins two lines (the final tonic after the last
+// bar's notes are dropped, the solo line after the normal one and back), a held note ends as the next one starts.
+// The classical family's legato reaches 12 ticks into the next note on purpose and is left out.
+test('no two lead notes sound together at the final tonic or where an alternating solo window begins and ends', () => {
+  const UI = { tracks: ALL_ON, tracksUserSet: { drums: false } };
+  const prompts = [
+    'rock 80s with sax solo in Am 120bpm',
+    'lofi chill piano solo',
+    'R&B love song',
+    'horror film',
+    'western',
+    'funk with sax solo and piano solo',
+    'blues song with sax solo and piano solo',
+    'jazz alternating sax piano solo',
+  ];
+  const heldPast = (lead, at) => {
+    const next = Math.min(...lead.filter((n) => n.t >= at).map((n) => n.t));
+    return lead.filter((n) => n.t < at && n.t + n.dur > next).map((n) => `${n.t}+${n.dur}`);
+  };
+  for (const prompt of prompts) {
+    for (const [bars, seed] of [
+      [16, '3'],
+      [32, '7'],
+      [48, 'night'],
+      [24, '11'],
+    ]) {
+      const cfg = buildConfig(prompt, bars, seed, UI, false);
+      const { lead } = buildSongParts(cfg).parts;
+      const joins = [(cfg.lengthBars - 1) * 1920];
+      if (cfg._altSoloPlan) joins.push(cfg._altSoloPlan.startBar * 1920, cfg._altSoloPlan.endBar * 1920);
+      for (const at of joins) assert.deepEqual(heldPast(lead, at), [], `${prompt} ${bars} bars seed ${seed} at ${at}`);
+    }
   }
 });

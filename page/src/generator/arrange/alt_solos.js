@@ -3,7 +3,7 @@
 import { __getSongPlan } from '../form.js';
 import { callBuilder } from '../hooks.js';
 import { addNote, buildScaleIntervals, chordTones, fnv1a, mulberry32, pcToMidi } from '../primitives.js';
-import { BAR, barOf, introOutroBars, intoRange, sortByStartNoteDur } from './notes.js';
+import { BAR, barOf, endHeldNotesAt, introOutroBars, intoRange, sortByStartNoteDur } from './notes.js';
 
 const PAD_SEVENTHS = new Set(['JAZZ_SWING', 'JAZZ_LATIN', 'JAZZ_FUSION', 'RNB', 'LOFI']);
 
@@ -99,6 +99,9 @@ export function alternateSolos(cfg, ppq, progression, onPadFailure) {
     ...normal.filter((n) => !inWindow(plan, barOf(n.t))),
     ...solo.filter((n) => inWindow(plan, barOf(n.t)) && !isPianoSoloBar(plan, barOf(n.t))),
   ];
+  // the saxophone plays one line: a note held into or out of the window ends where the other line's next note starts
+  endHeldNotesAt(lead, plan.startBar * BAR);
+  endHeldNotesAt(lead, plan.endBar * BAR);
   try {
     lead.push(...saxPads(cfg, progression, plan));
   } catch (error) {

@@ -1,6 +1,6 @@
 // The band starts without the lead on a thinned groove and ends on a clean tonic chord with a final crash.
 import { addNote, chordTones, getScaleIntervals, pcToMidi } from '../primitives.js';
-import { BAR, SEVENTH_ENDINGS, introOutroBars, keepOnly, scaleVel } from './notes.js';
+import { BAR, SEVENTH_ENDINGS, endHeldNotesAt, introOutroBars, keepOnly, scaleVel } from './notes.js';
 
 const ENDING_TICKS = 2400;
 
@@ -65,6 +65,7 @@ function lastBar(cfg, parts, start) {
   const pitch = lastLeadPitch(parts.lead);
   keepOnly(parts.lead, (n) => !inLast(n));
   addNote(parts.lead, start, ENDING_TICKS, leadTonic(pc, pitch), 88);
+  endHeldNotesAt(parts.lead, start);
   const downbeat = (n) => n.t === start && (n.note === 49 || n.note === 36);
   keepOnly(parts.drums, (n) => !inLast(n) || downbeat(n) || (n.note === 38 && n.t === start + 480));
   if (!parts.drums.some((n) => n.note === 49 && n.t === start)) addNote(parts.drums, start, 432, 49, 92);

@@ -32,6 +32,14 @@ export function clearFrom(notes, at, to, minDur = 1) {
   keepOnly(notes, (n) => n.t < at || n.t >= to);
 }
 
+/** A line of one note at a time: the notes starting before tick `at` end where the first note from `at` on starts. */
+export function endHeldNotesAt(notes, at) {
+  let next = Infinity;
+  for (const n of notes) if (n.t >= at && n.t < next) next = n.t;
+  for (const n of notes) if (n.t < at && n.t + n.dur > next) n.dur = next - n.t;
+  return notes;
+}
+
 export function sortByStartNoteDur(notes) {
   return notes.sort((a, b) => a.t - b.t || a.note - b.note || a.dur - b.dur);
 }
