@@ -23,9 +23,9 @@ const status = () => $('tvMidiStyleStatus')?.textContent ?? '';
   });
   await tvStep('batch', async () => {
     const seen = [];
-    new MutationObserver(() => {
-      if (seen.at(-1) !== status()) seen.push(status());
-    }).observe($('tvMidiStyleStatus'), { childList: true, characterData: true, subtree: true });
+    new MutationObserver((records) => {
+      for (const r of records) seen.push(...[...r.addedNodes].map((n) => n.textContent));
+    }).observe($('tvMidiStyleStatus'), { childList: true });
     $('tvMidiAnalyzeMatchedBtn').click();
     if (!(await wait(() => status().startsWith('Batch analysis done')))) throw new Error(`no end: ${status()}`);
     const cache = await window.__HOST__.core.invoke('tv_get_midi_style_profiles_cache', {});

@@ -33,6 +33,10 @@ r = json.loads(sys.argv[1])
 seen = r["seen"]
 assert "Batch analysis 1/2 • Jazz / Jazz Hard Bop • Jazz/Hard Bop • 3 MIDI" in seen, seen
 assert "Batch analysis 2/2 • Rock / Classic Rock • Rock/Classic Rock • 3 MIDI" in seen, seen
+at = seen.index("Batch analysis 1/2 • Jazz / Jazz Hard Bop • Jazz/Hard Bop • 3 MIDI")
+assert seen[at + 1] == "Analyzing MIDI folder…", seen
+at = seen.index("Batch analysis 2/2 • Rock / Classic Rock • Rock/Classic Rock • 3 MIDI")
+assert seen[at + 1] == "Reanalyzing…", seen
 assert seen[-1] == "Batch analysis done • 2/2 folders • styles 2 • MIDI 6 • analyzed 6", seen
 assert r["bindings"] == ["JAZZ_SWING|Jazz_HardBop", "ROCK_STRAIGHT|Rock_Classic"], r
 assert r["options"] == ["None", "Classic Rock (3/3)", "Hard Bop (3/3)"], r

@@ -52,18 +52,11 @@ function appendGeneratorStatus(win, answer, bound) {
 }
 
 /**
- * Analyses one folder; answers the analysis. `manual` marks a second pass with track overrides; `targetOverride`
- * binds to that target instead of the panel's. `keepProgress` leaves a batch's progress line up while it runs.
+ * Analyses one folder; answers the analysis. `manual` marks a second pass (with track overrides, or a batch's later
+ * folders); `targetOverride` binds to that target instead of the panel's.
  */
-export async function runMidiFolderAnalysis(
-  win,
-  folderPath,
-  overrides,
-  manual,
-  targetOverride,
-  { keepProgress = false } = {},
-) {
-  if (!keepProgress) setMidiStyleStatus(win, manual ? 'Reanalyzing…' : 'Analyzing MIDI folder…');
+export async function runMidiFolderAnalysis(win, folderPath, overrides, manual, targetOverride) {
+  setMidiStyleStatus(win, manual ? 'Reanalyzing…' : 'Analyzing MIDI folder…');
   const answer = await hostInvoke(win, 'tv_analyze_midi_folder', { folderPath, overrides: overrides ?? null });
   if (!answer || typeof answer !== 'object' || !answer.profile) throw new Error('Invalid analysis response');
   setAnalysisState(win, { folder_path: folderPath, last_response: answer, overrides: overrides ?? {} });

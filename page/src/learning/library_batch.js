@@ -78,7 +78,7 @@ async function runFolders(win, index, folders, root, target) {
     );
     const path = batchFolderPath(root, f.rel_dir);
     try {
-      const answer = await runMidiFolderAnalysis(win, path, null, i > 0, ownTarget, { keepProgress: true });
+      const answer = await runMidiFolderAnalysis(win, path, null, i > 0, ownTarget);
       totals.ok += 1;
       totals.midi += Number(answer.midi_files) || 0;
       totals.analyzed += Number(answer.analyzed_files) || 0;

@@ -108,11 +108,21 @@ test('indexing the library and a batch over all styles: progress, one failure, b
     /^Library index: 5 folders • 6 MIDI • 4 style-tagged • root Lib • indexed$/,
   );
   const seen = [];
-  const observer = new p.win.MutationObserver(() => seen.push(p.status()));
-  observer.observe(p.$('tvMidiStyleStatus'), { childList: true, characterData: true, subtree: true });
+  const observer = new p.win.MutationObserver((records) => {
+    for (const r of records) seen.push(...[...r.addedNodes].map((n) => n.textContent));
+  });
+  observer.observe(p.$('tvMidiStyleStatus'), { childList: true });
   await p.click('tvMidiAnalyzeMatchedBtn');
-  assert.ok(seen.includes('Batch analysis 1/3 • Jazz / Jazz Hard Bop • Jazz/Hard Bop • 2 MIDI'), seen.join('\n'));
-  assert.ok(seen.includes('Batch analysis 3/3 • Rock / Grunge • Rock/Grunge • 1 MIDI'));
+  const lines = seen.filter((line) => !line.startsWith('Analyzed '));
+  assert.deepEqual(lines.slice(1, 8), [
+    'Batch analysis 1/3 • Jazz / Jazz Hard Bop • Jazz/Hard Bop • 2 MIDI',
+    'Analyzing MIDI folder…',
+    'Batch analysis 2/3 • Rock / Classic Rock • Rock/Classic Rock • 2 MIDI',
+    'Reanalyzing…',
+    'Batch analysis 3/3 • Rock / Grunge • Rock/Grunge • 1 MIDI',
+    'Reanalyzing…',
+    'Batch analysis done • 2/3 folders • styles 3 • 1 failed • MIDI 4 • analyzed 4',
+  ]);
   assert.equal(p.status(), 'Batch analysis done • 2/3 folders • styles 3 • 1 failed • MIDI 4 • analyzed 4');
   assert.equal(p.$('tvMidiStyleStatus').style.color, '#ffb4b4');
   const bindings = p.win.getBindingsCache().bindings;
