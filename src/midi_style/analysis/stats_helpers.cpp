@@ -78,7 +78,7 @@ double mean_polyphony(const std::vector<MidiAnalysisNote>& notes) {
     ends.push_back(note_end(n));
   }
   if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
-  std::sort(ends.begin(), ends.end());
+  if (!std::is_sorted(ends.begin(), ends.end())) std::sort(ends.begin(), ends.end());
   std::uint64_t previous = std::min(starts.front(), ends.front());
   std::int32_t sounding = 0;
   double weighted = 0;

@@ -34,7 +34,7 @@ double chord_ratio(const std::vector<MidiAnalysisNote>& notes) {
   std::vector<std::uint64_t> starts;
   starts.reserve(notes.size());
   for (const MidiAnalysisNote& n : notes) starts.push_back(n.start_tick);
-  std::sort(starts.begin(), starts.end());
+  if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());  // extraction sorts
   std::size_t in_chords = 0;
   for (std::size_t i = 0; i < starts.size();) {
     std::size_t j = i;

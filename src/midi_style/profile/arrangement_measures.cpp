@@ -165,6 +165,12 @@ std::vector<RoleFileMeasures> measure_file_roles(const std::vector<MidiTrackRole
 void accumulate_file_arrangement(ArrangementAccumulator& acc, const std::vector<MidiTrackRole>& entries,
                                  const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq) {
   if (entries.empty()) return;
+  accumulate_file_arrangement(acc, entries, measure_file_roles(entries, tracks, ppq));
+}
+
+void accumulate_file_arrangement(ArrangementAccumulator& acc, const std::vector<MidiTrackRole>& entries,
+                                 const std::vector<RoleFileMeasures>& measures) {
+  if (entries.empty()) return;
   ++acc.files;
   acc.tracks += entries.size();
   for (const auto& [role, group] : group_by_role(entries)) {
@@ -172,7 +178,7 @@ void accumulate_file_arrangement(ArrangementAccumulator& acc, const std::vector<
     acc.role_confidence_values[role].add(mean_of(group.confidences));
   }
   std::vector<std::string> featured, support, texture, doubled;
-  for (const RoleFileMeasures& m : measure_file_roles(entries, tracks, ppq)) {
+  for (const RoleFileMeasures& m : measures) {
     VelocitySeries& v = acc.velocity_values[m.role];
     v.avg_values.push_back(m.velocity_avg);
     v.median_values.push_back(m.velocity_median);

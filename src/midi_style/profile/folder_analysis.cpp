@@ -113,8 +113,9 @@ MidiFileLeadReport analyze_file(FolderState& state, const MidiAnalysisFile& file
   std::vector<MidiTrackRole> roles = classify_roles(file, lead, stats);
   count_role_sets(state.role_sets, roles);
   print_all(seams, instrumentation_lines(rel_path, roles));
-  accumulate_file_arrangement(state.arrangement, roles, file.tracks, file.ppq);
-  print_all(seams, file_arrangement_lines(rel_path, measure_file_roles(roles, file.tracks, file.ppq)));
+  std::vector<RoleFileMeasures> measures = measure_file_roles(roles, file.tracks, file.ppq);
+  accumulate_file_arrangement(state.arrangement, roles, measures);
+  print_all(seams, file_arrangement_lines(rel_path, measures));
   if (lead) measure_lead(state.folder, file, *lead);
   measure_drums(state.folder, file);
   measure_accompaniment(state.folder, file, stats);

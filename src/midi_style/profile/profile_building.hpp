@@ -51,6 +51,9 @@ std::vector<RoleFileMeasures> measure_file_roles(const std::vector<MidiTrackRole
                                                  const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq);
 void accumulate_file_arrangement(ArrangementAccumulator& acc, const std::vector<MidiTrackRole>& entries,
                                  const std::vector<MidiAnalysisTrack>& tracks, std::uint16_t ppq);
+// The same with the file's role measures made once, as the folder analysis also logs them.
+void accumulate_file_arrangement(ArrangementAccumulator& acc, const std::vector<MidiTrackRole>& entries,
+                                 const std::vector<RoleFileMeasures>& measures);
 double spread_consistency(const std::vector<double>& values, double scale);
 double series_count_term(std::uint64_t n);
 double folder_count_term(std::uint64_t n);
