@@ -80,9 +80,16 @@ export const searchText = (parts) =>
     .trim()
     .toLowerCase();
 
-/** Home counts as visible while its view is shown and the Scales view is not. */
+/**
+ * Home counts as visible while its view is shown and the Scales view is not. A view hidden by its own style is not
+ * shown without asking for its computed style: asked every poll while a piece plays, that would lay out the page's
+ * style in the middle of the player's frames.
+ */
 export function homeVisible(win) {
-  return isShown(win, byId(win, 'viewerHome')) === true && isShown(win, byId(win, 'viewerScales')) !== true;
+  const home = byId(win, 'viewerHome');
+  if (!home || home.style.display === 'none') return false;
+  const scales = byId(win, 'viewerScales');
+  return isShown(win, home) === true && !(scales && scales.style.display !== 'none' && isShown(win, scales) === true);
 }
 
 export function showWindowOnHome(win, box) {

@@ -69,11 +69,13 @@ export function fitHomeViewport(win, { onlyIfResized = false } = {}) {
   const home = byId(win, 'viewerHome');
   const wrap = fitWrapper(win);
   if (!home || !wrap) return;
-  const before = `${home.clientWidth}x${home.clientHeight}`;
+  // Hidden by its own style (another view is shown): nothing to measure.
+  const hidden = home.style.display === 'none';
+  const before = hidden ? '' : `${home.clientWidth}x${home.clientHeight}`;
   if (onlyIfResized && lastSizes.get(win) === before) return;
   home.classList.remove(...FIT_CLASSES);
   Object.assign(wrap.style, { transform: '', width: '100%', height: 'auto' });
-  if (!shown(win, home)) return void lastSizes.delete(win);
+  if (hidden || !shown(win, home)) return void lastSizes.set(win, '');
   const W = home.clientWidth;
   const H = home.clientHeight;
   lastSizes.set(win, `${W}x${H}`);

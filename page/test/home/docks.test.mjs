@@ -140,6 +140,31 @@ test('Recents window: a quiet decoration stepping inside Home makes it check not
   assert.equal($('recentTracksDock').style.display, 'none', 'hidden with Home, at once');
 });
 
+test('Recents window: while Home is hidden by its own style (a piece playing), its polls ask no computed style', async (t) => {
+  const { win, $, clock } = dockPage(t, { recents: [rec(1)] });
+  await clock.advance(0);
+  assert.equal($('recentTracksDock').style.display, 'block');
+  $('viewerHome').style.display = 'none';
+  await clock.advance(0);
+  const computed = win.getComputedStyle;
+  let viewChecks = 0;
+  win.getComputedStyle = (el, ...rest) => {
+    if (['viewerHome', 'viewerScales'].includes(el?.id)) viewChecks += 1;
+    return computed.call(win, el, ...rest);
+  };
+  for (let step = 1; step <= 120; step += 1) {
+    $('canvasWrap').setAttribute('data-frame', String(step)); // the player's frames keep the page awake
+    await clock.advance(16);
+  }
+  assert.equal(pollsAwake(win), true);
+  assert.equal(viewChecks, 0, 'no computed style of the views per poll');
+  assert.equal($('recentTracksDock').style.display, 'none');
+  win.getComputedStyle = computed;
+  win.showViewerHome();
+  await clock.advance(0);
+  assert.equal($('recentTracksDock').style.display, 'block', 'shown again with Home');
+});
+
 const fav = (n, extra = {}) => ({ ...rec(n), ...extra });
 
 test('Favourites window: no favourites hides groups; sections, search, locked toggles, renames and removal', async (t) => {
