@@ -291,7 +291,9 @@ const toBytes = (buf) =>
 export function parseMidi(buf) {
   const bytes = toBytes(buf);
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  if (bytes.length < 4 || tagAt(bytes, 0) !== 'MThd') throw new Error(ERR_NO_HEADER);
+  // The header's fields end at byte 14 and a track's length at 8 bytes past its tag: a file cut short before them is
+  // refused as missing that header.
+  if (bytes.length < 14 || tagAt(bytes, 0) !== 'MThd') throw new Error(ERR_NO_HEADER);
   const headerLen = readU32BE(view, 4);
   const format = readU16BE(view, 8);
   const count = readU16BE(view, 10);
@@ -303,7 +305,7 @@ export function parseMidi(buf) {
   startFile(bytes.length, count);
   try {
     for (let i = 0; i < count; i += 1) {
-      if (pos + 4 > bytes.length || tagAt(bytes, pos) !== 'MTrk') throw new Error(ERR_NO_TRACK);
+      if (pos + 8 > bytes.length || tagAt(bytes, pos) !== 'MTrk') throw new Error(ERR_NO_TRACK);
       const len = readU32BE(view, pos + 4);
       const start = pos + 8;
       const end = start + len;

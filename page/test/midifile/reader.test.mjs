@@ -23,8 +23,12 @@ test('refusals of the reader', () => {
       'MIDI: track MTrk manquant',
     ],
   ];
+  const whole = smf([chunk([on(0, 0, 60, 90)])]);
+  for (const cut of [4, 7, 13]) cases.push([`header cut at ${cut}`, whole.slice(0, cut), 'MIDI: header MThd manquant']);
+  for (const cut of [18, 21]) {
+    cases.push([`track length cut at ${cut}`, whole.slice(0, cut), 'MIDI: track MTrk manquant']);
+  }
   for (const [label, bytes, message] of cases) assert.throws(() => parseMidi(bytes), { message }, label);
-  assert.throws(() => parseMidi(new Uint8Array([0x4d, 0x54, 0x68, 0x64, 0, 0, 0])), RangeError, 'header cut short');
 });
 
 test('variable-length quantities', () => {
