@@ -82,7 +82,9 @@ export function importedPreset(value, fileName) {
       bindings: copy(value.bindings),
     };
   }
-  const given = String(doc.meta.name ?? '').trim();
+  // A name that is a list or an object (a hand-made file) counts as none: the file's name is taken.
+  const { name } = doc.meta;
+  const given = typeof name === 'object' ? '' : String(name ?? '').trim();
   doc.meta.name = given ? presetName(given) : fromFile;
   return doc;
 }

@@ -82,6 +82,12 @@ test('import acceptance', async (t) => {
       version: 1,
     },
     {
+      name: 'a name that is an object (one that cannot be made a text) takes the file name',
+      value: { kind: 'tovalune-fingering-preset', meta: { name: { toString: [] } }, instrument: inst, bindings },
+      file: 'Hand made.json',
+      meta: { name: 'Hand made' },
+    },
+    {
       name: 'no file name: "Imported preset"',
       value: { instrument: inst, bindings },
       file: '.json',
