@@ -177,6 +177,18 @@ test('applying a document replaces local storage', async (t) => {
       },
     ],
     [
+      'a setting that is a list or an object (a hand-made file) is stored as its JSON',
+      { settings: { o: { toString: 1 }, l: [1, 2], z: null } },
+      {
+        o: '{"toString":1}',
+        l: '[1,2]',
+        z: 'null',
+        [RECENTS]: '[]',
+        [FAVORITES]: '[]',
+        tv_menu_favorites_meta_v1: '{}',
+      },
+    ],
+    [
       'the document list wins over the same key in settings',
       { settings: { [RECENTS]: '["stale"]' }, recents: [] },
       { [RECENTS]: '[]', [FAVORITES]: '[]', tv_menu_favorites_meta_v1: '{}' },

@@ -124,11 +124,14 @@ export function boundedDocumentText(doc) {
   return content;
 }
 
+/** A setting's stored text: a list or an object (only a hand-made file holds one) as its JSON. */
+const settingText = (value) => (typeof value === 'object' && value !== null ? JSON.stringify(value) : String(value));
+
 /** The local-storage keys and values a document stands for. */
 export function targetEntries(doc) {
   const target = new Map();
   if (isPlainObject(doc.settings)) {
-    for (const [key, value] of Object.entries(doc.settings)) target.set(key, String(value));
+    for (const [key, value] of Object.entries(doc.settings)) target.set(key, settingText(value));
   }
   target.set(KEYS.recents, JSON.stringify(Array.isArray(doc.recents) ? doc.recents : []));
   target.set(KEYS.favorites, JSON.stringify(Array.isArray(doc.favorites) ? doc.favorites : []));
