@@ -212,14 +212,11 @@ test('a document of a newer version is applied as far as known and kept aside, a
   });
   const { page, host, win } = startPage({ files: { [USER_DATA_PATH]: newer } });
   const lines = [];
-  win.console = { ...console, info: (line) => lines.push(line) };
+  win.__HOST__.log = { warn: (line) => lines.push(line) };
   page.domContentLoaded();
   await win.__tvInitialRestorePromise;
   assert.equal(win.localStorage.getItem('carnettoTheme'), 'light');
-  assert.ok(
-    lines.some((l) => /newer version \(2\)/.test(l)),
-    lines.join('\n'),
-  );
+  assert.deepEqual(lines, ['[page] user data written by a newer version (2); kept aside before the next write']);
   win.localStorage.setItem('carnettoTheme', 'dark');
   await page.clock.advance(1500);
   const aside = [...host.files.keys()].filter((p) => p.startsWith(`${USER_DATA_PATH}.bad-`));

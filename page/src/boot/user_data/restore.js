@@ -1,6 +1,7 @@
 // The start-up restore: the stored document replaces local storage once per sessionStorage, and the restored
 // theme, language, saxophone key and lists are applied again as the page settles.
 import { attempt } from '../../core/report.js';
+import { reportToLog } from '../../core/page_log.js';
 import { afterPaint } from '../../core/startup.js';
 import { call } from '../../core/surface.js';
 import { setSaxKey } from '../../core/sax_key.js';
@@ -67,7 +68,7 @@ export async function restoreUserDataFromHost(win) {
   if (isNewerDocument(doc)) {
     // What this page knows of it is applied; the rest would be lost when it is written back as version 1.
     userDataState(win).asideText = raw;
-    note(win, `written by a newer version (${doc.version}), kept aside before the next write`);
+    reportToLog('warn', `user data written by a newer version (${doc.version}); kept aside before the next write`, win);
   }
   win.__tvUserDataNeedsBootstrapPersist = false;
   note(win, 'restored');
