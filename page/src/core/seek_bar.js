@@ -82,6 +82,18 @@ export function showSeek(win, sec, dur) {
   }
 }
 
+/** The bar as a page without a piece shows it (0:00 / 0:00); the player forgets the length of the piece it had. */
+export function emptySeekBar(win) {
+  if (win.midiPreviewState) win.midiPreviewState.durSec = 0;
+  const seek = byId(win, 'midiSeek');
+  if (!seek) return;
+  seek.max = '0';
+  seek.value = '0';
+  win.__lastSeekSec = 0;
+  setText(byId(win, 'midiSeekLabel'), fmtTime(0));
+  setText(byId(win, 'midiDurLabel'), fmtTime(0));
+}
+
 /** Musical seconds at the playhead of the window's player (0 when it cannot be read). */
 export function getCurrentPlayheadSec(win) {
   try {

@@ -6,6 +6,7 @@ import { call } from '../core/surface.js';
 import { bindPlayButton, loopBounds } from './play_button.js';
 import { parseTimeLabelToSec } from '../core/seek_math.js';
 import { followFromTime, showSeek } from './seek.js';
+import { emptySeekBar } from '../core/seek_bar.js';
 import { resetTransportToStart } from './stop.js';
 import { setStatus } from '../core/status.js';
 import { fmtTime, fmtTimeSmart, refreshPlayPauseUI, transportPaused, transportPlaying } from '../core/transport.js';
@@ -183,6 +184,13 @@ function bindSpace(win) {
   win.addEventListener('keyup', handler, { capture: true });
 }
 
+/** A piece gone with none in its place (Clear, Home): the bar no longer shows its length. */
+function emptyBarWithoutPiece(win) {
+  win.addEventListener('tv:piece-change', (ev) => {
+    if (ev.detail?.newPiece && !win.midiData) emptySeekBar(win);
+  });
+}
+
 export function installPlayerBar(win) {
   bindPlayButton(win);
   bindRestart(win);
@@ -190,4 +198,5 @@ export function installPlayerBar(win) {
   bindSpeed(win);
   bindVolume(win);
   bindSpace(win);
+  emptyBarWithoutPiece(win);
 }

@@ -125,3 +125,33 @@ test('Restart stops and rewinds to tile 0; the next Play starts at 0', async () 
   assert.equal(p.$('midiPreviewBtn').textContent, '▶');
   p.close();
 });
+
+test('after Clear or Home the bar no longer shows the length of the piece that was played', async (t) => {
+  const cases = [
+    ['Clear', (p) => p.win.__qbEraseSequenceImpl()],
+    [
+      'Home',
+      (p) => {
+        p.$('goHomeBtn').click();
+        p.confirms.at(-1).onOk();
+      },
+    ],
+  ];
+  for (const [name, leave] of cases) {
+    await t.test(name, async () => {
+      const p = sequencePage();
+      p.show('C4 D4 E4 F4 G4 A4 B4 C5');
+      p.$('midiPreviewBtn').click();
+      await p.clock.advance(500);
+      assert.ok(p.win.midiPreviewState.durSec > 1, 'the piece has a length');
+      leave(p);
+      await p.clock.advance(100);
+      // An empty bar: 0:00 / 0:00, or the 1 s that a later rewind gives a bar without a length.
+      const max = Number(p.$('midiSeek').max);
+      assert.ok(max <= 1, `the bar's length: ${max} s`);
+      assert.match(p.$('midiDurLabel').textContent, /^0:0[01]$/);
+      assert.equal(p.win.midiPreviewState.durSec, 0);
+      p.close();
+    });
+  }
+});
