@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshotPath, useBrowser } from './support/browser.mjs';
 import { clickTile, tileCentre } from './support/tiles.mjs';
+import { typeSequence } from './support/hand_entry.mjs';
 
 let server;
 let browser;
@@ -161,5 +162,27 @@ test("the tile menu's danger button stays readable on the menu", async () => {
     return (a + 0.05) / (b + 0.05);
   });
   assert.ok(contrast >= 4.5, `Delete note's text on its face: contrast ${contrast.toFixed(2)}`);
+  await page.close();
+});
+
+test('the tile menu is 260 to 320 px wide, border included, in both its forms', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.__tvFingering?.imagesSettled?.());
+  await page.evaluate(() => document.getElementById('busyOverlay')?.remove());
+  await typeSequence(page, 'C4 D4 E4 F4');
+  const widthAfterRightClick = async (idx) => {
+    await clickTile(page, idx, { button: 'right' });
+    await page.waitForFunction(() => document.getElementById('seqCtxMenu').getAttribute('aria-hidden') === 'false');
+    const width = await page.evaluate(() => document.getElementById('seqCtxMenu').getBoundingClientRect().width);
+    await page.keyboard.press('Escape');
+    return width;
+  };
+  const single = await widthAfterRightClick(1);
+  await page.keyboard.press('Control+a');
+  const selection = await widthAfterRightClick(1);
+  for (const [form, width] of Object.entries({ single, selection })) {
+    assert.ok(width >= 260 && width <= 320, `${form} form: ${width} px`);
+  }
   await page.close();
 });
