@@ -22,7 +22,10 @@ export function hasUserEdits(win) {
   return Boolean(entry) && entry.source !== 'import-clean';
 }
 
-const question = (win) => (win.__carnettoLang === 'fr' || !win.__carnettoLang ? LOSE_FR : LOSE_EN);
+const french = (win) => win.__carnettoLang === 'fr' || !win.__carnettoLang;
+const question = (win) => (french(win) ? LOSE_FR : LOSE_EN);
+// The dialog's own OK word is "Clear": a transposition clears nothing, it rebuilds the track's tiles.
+const transposeAnswer = (win) => ({ okText: french(win) ? 'Transposer' : 'Transpose' });
 
 function guardShowOnEmpty(win) {
   const btn = byId(win, 'applySequence');
@@ -62,7 +65,7 @@ function guardTransposition(win) {
       ev.stopImmediatePropagation();
       const wanted = sel.value;
       sel.value = before;
-      askConfirm(win, question(win), () => {
+      const onYes = () => {
         sel.value = wanted;
         passing = true;
         try {
@@ -71,7 +74,8 @@ function guardTransposition(win) {
           passing = false;
         }
         note();
-      });
+      };
+      askConfirm(win, question(win), onYes, transposeAnswer(win));
     },
     true,
   );

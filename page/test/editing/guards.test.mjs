@@ -41,6 +41,22 @@ test('a new transposition asks before it rebuilds a track with tile edits; Cance
   p.close();
 });
 
+test('the question before a transposition answers with its own word, not the dialog\'s "Clear"', async (t) => {
+  for (const [lang, word] of [
+    ['fr', 'Transposer'],
+    ['en', 'Transpose'],
+  ]) {
+    await t.test(lang, () => {
+      const p = loadedPage();
+      p.win.__carnettoLang = lang;
+      p.$('midiOctShift').value = '1';
+      p.$('midiOctShift').dispatchEvent(new p.win.Event('change', { bubbles: true }));
+      assert.equal(p.confirms[0].opts?.okText, word);
+      p.close();
+    });
+  }
+});
+
 test('"Show sequence" on an empty text over a file with tile edits asks first; the clean copy asks nothing', async (t) => {
   for (const [name, clean, asks] of [
     ['edited track', false, 1],
