@@ -9,6 +9,7 @@ import { clipHasNotes } from './clipboard.js';
 import { fillVibrato } from './menu_vibrato.js';
 import { setOverlayCurrentIndex } from './text_drop.js';
 import { ticksToMs } from '../sequence/commit.js';
+import { gridNoteName } from '../core/notes_grid.js';
 
 const FALLBACK_MS = 250;
 const MARGIN = 8;
@@ -45,6 +46,13 @@ export function rebuildReplaceList(win) {
   );
 }
 
+/** The title names the note as its tile does (the grid's naming and octave display); it keeps the key for Play. */
+export function showTitleNote(win, key) {
+  const title = byId(win, 'seqCtxTitle');
+  title.dataset.note = key;
+  title.textContent = key ? String(gridNoteName(win, key) ?? key) : '';
+}
+
 export function closeMenu(win) {
   const menu = menuOf(win);
   menu?.setAttribute('aria-hidden', 'true');
@@ -65,9 +73,10 @@ function setForm(win, selection, idx) {
   const it = win.lastSeqItems[idx];
   if (selection) {
     title.textContent = `Selection (${selState(win).set.size})`;
+    title.dataset.note = '';
     byId(win, 'seqMultiPaste').disabled = !clipHasNotes(win);
   } else {
-    title.textContent = String(isRecord(it) ? (it.note ?? '') : (it ?? ''));
+    showTitleNote(win, String(isRecord(it) ? (it.note ?? '') : (it ?? '')));
     fillVibrato(win, it);
   }
   const ms = isRecord(it) ? ticksToMs(win, it.durTicks) : null;

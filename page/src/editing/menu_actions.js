@@ -5,7 +5,7 @@ import { attempt } from '../core/report.js';
 import { seekDebug } from '../core/seek_bar.js';
 import { playNotePreviewByName } from '../sound/parts.js';
 import { isRecord, sequenceActive, ticksOf } from './hit.js';
-import { closeMenu, menuIdx } from './menu.js';
+import { closeMenu, menuIdx, showTitleNote } from './menu.js';
 import { bindVibratoFields, vibFromMenu, vibRecord } from './menu_vibrato.js';
 import { deleteMany, deleteOne } from './delete_math.js';
 import { clearMultiSelection, sortedSelection } from './selection.js';
@@ -168,7 +168,7 @@ function bindPlayNote(win) {
   sync();
   speed?.addEventListener('change', sync);
   btn.addEventListener('click', () => {
-    const note = byId(win, 'seqCtxTitle').textContent.trim();
+    const note = String(byId(win, 'seqCtxTitle').dataset.note ?? '').trim();
     if (note) playNotePreviewByName(win, note);
   });
 }
@@ -186,7 +186,7 @@ export function bindMenuActions(win) {
   on('seqBlankAfter', 'click', () => applySilence(win, false));
   bindVibratoFields(win, () => attempt('tile menu: vibrato', () => applyVibrato(win)));
   on('seqReplaceSel', 'change', () => {
-    byId(win, 'seqCtxTitle').textContent = byId(win, 'seqReplaceSel').value;
+    showTitleNote(win, byId(win, 'seqReplaceSel').value);
     applyReplace(win);
   });
   on('seqReplaceSel', 'keydown', (ev) => {

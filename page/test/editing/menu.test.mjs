@@ -3,6 +3,8 @@ import assert from 'node:assert/strict';
 import { editingPage, placeAt } from './support/page.mjs';
 import { newLoopState, setLoopFromSelection } from '../../src/practice/loop.js';
 import { statusLines } from '../support/status.mjs';
+import { recordingContext } from '../sequence/support/page.mjs';
+import { DATA } from '../../src/fingering/chart.js';
 
 const LINE = [
   ['C4', 0, 480],
@@ -82,14 +84,15 @@ test('replace: a note missing from the list shows the first entry; leaving the l
   assert.equal(p.win.lastSeqItems[1].note, first);
   setField(p, 'seqReplaceSel', 'G4');
   assert.equal(p.win.lastSeqItems[1].note, 'G4');
-  assert.equal(p.$('seqCtxTitle').textContent, 'G4');
+  assert.equal(p.$('seqCtxTitle').dataset.note, 'G4', 'the title shows the chosen note');
   p.close();
 });
 
 test('forms: the selection form only for a tile inside a selection of several in Learn mode', async (t) => {
   const cases = [
     ['inside the selection', (p) => p.win.__setSelectionRange(0, 4), 3, 'Selection (5)'],
-    ['outside the selection', (p) => p.win.__setSelectionRange(0, 2), 3, 'F4'],
+    // The tile's F4 as the tiles name it (middle C = C4).
+    ['outside the selection', (p) => p.win.__setSelectionRange(0, 2), 3, 'F5'],
     [
       'inside, in Play mode',
       (p) => {
@@ -97,7 +100,7 @@ test('forms: the selection form only for a tile inside a selection of several in
         p.$('seqChainMode').value = 'snap';
       },
       3,
-      'F4',
+      'F5',
     ],
   ];
   for (const [name, prepare, idx, title] of cases) {
@@ -200,4 +203,29 @@ test("the menu's play button sounds the tile's note at the player's pitch", () =
   assert.ok(keys.length > 0, 'a tone starts');
   assert.ok(keys.includes(p.win.noteNameToMidi('E4') + 3), `E4 sounds 3 keys up on the alto: ${keys}`);
   p.close();
+});
+
+test("the menu's title names the tile's note as the tile's label does", async (t) => {
+  const cases = [
+    ['middle C = C4 (the default)', 'anglo', 'tomplay'],
+    ['middle C = C3', 'anglo', 'yds'],
+    ['French names', 'fr', 'tomplay'],
+  ];
+  for (const [name, naming, octaves] of cases) {
+    await t.test(name, async () => {
+      const p = editingPage();
+      p.$('noteNaming').value = naming;
+      p.$('octaveDisplayMode').value = octaves;
+      const drawn = recordingContext(p.$('cv'));
+      // One note on every tile: the context keeps labels by their x only.
+      p.showTimed(LINE.map(([, at, len]) => ['E4', at, len]));
+      await p.clock.advance(100);
+      const tile = p.win.lastSeqPlacedByIdx[2];
+      const label = drawn.labels.get(tile.x + DATA.W / 2);
+      assert.ok(label, 'the tile has a label');
+      p.rightClick(2);
+      assert.equal(p.$('seqCtxTitle').textContent, label);
+      p.close();
+    });
+  }
 });
