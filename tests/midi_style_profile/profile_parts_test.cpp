@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "midi_style/analysis/stats_helpers.hpp"
 #include "midi_style/profile/profile_building.hpp"
 
 namespace {
@@ -233,6 +234,31 @@ TEST(Arrangement, RolesOfOneFileAreRankedAndCounted) {
   EXPECT_NE(lines[2].find(" cc7=n/a cc11=n/a pan=n/a "), std::string::npos) << lines[2];
   EXPECT_EQ(file_arrangement_lines("y.mid", {}),
             std::vector<std::string>{"[tv-midi-style][arrangement] y.mid => none | featured=none | texture=none"});
+}
+
+// A role's median velocity is that of its notes whatever their count and order: odd and even counts, repeated
+// values, the extremes of the byte, and notes of two tracks.
+TEST(Arrangement, RoleVelocityMedianIsTheMedianOfItsNotes) {
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+      {"one note", {90}},
+      {"odd count out of order", {100, 20, 64, 64, 127}},
+      {"even count between two values", {10, 0, 255, 11}},
+      {"even count on one value", {70, 70, 10, 120}},
+      {"many repeats", {1, 1, 1, 1, 2, 2, 200, 200, 200}},
+  };
+  for (const auto& [name, velocities] : cases) {
+    SCOPED_TRACE(name);
+    MidiAnalysisTrack first, second;
+    std::vector<double> values;
+    for (std::size_t i = 0; i < velocities.size(); ++i) {
+      MidiAnalysisTrack& track = i % 2 == 0 ? first : second;
+      track.notes.push_back({std::uint64_t(i) * 480, 240, std::uint8_t(40 + i), velocities[i], 1});
+      values.push_back(velocities[i]);
+    }
+    auto records = measure_file_roles({role("bass", 0), role("bass", 1)}, {first, second}, 480);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].velocity_median, quantile(values, 0.5));
+  }
 }
 
 TEST(Performance, LeadEventsFillTheirHistograms) {

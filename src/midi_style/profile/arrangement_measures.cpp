@@ -1,5 +1,6 @@
 // How each role of one file is played, how important it is within the file, and the file's arrangement variant.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -59,17 +60,34 @@ double mean_of(const std::vector<double>& values) {
   return sum / double(values.size());
 }
 
+// The median of the notes' velocities as quantile() answers it, read from their counts: a velocity is one byte.
+double velocity_median(const std::array<std::uint32_t, 256>& counts, std::size_t n) {
+  double pos = double(n - 1) * 0.5;
+  auto lo = std::size_t(std::floor(pos)), hi = std::size_t(std::ceil(pos));
+  auto at = [&](std::size_t rank) {
+    std::size_t below = 0;
+    for (std::size_t v = 0; v < counts.size(); ++v) {
+      below += counts[v];
+      if (below > rank) return double(v);
+    }
+    return double(counts.size() - 1);
+  };
+  if (lo == hi) return at(lo);
+  double t = pos - double(lo);
+  return at(lo) * (1 - t) + at(hi) * t;
+}
+
 void measure_notes(RoleFileMeasures& m, std::vector<MidiAnalysisNote>& notes, std::uint16_t ppq) {
   double eff = ppq <= 1 ? 1.0 : double(ppq);
   auto before = [](const MidiAnalysisNote& a, const MidiAnalysisNote& b) { return note_order(a, b); };
   if (!std::is_sorted(notes.begin(), notes.end(), before)) std::stable_sort(notes.begin(), notes.end(), before);
   double n = double(notes.size());
-  std::vector<double> velocities;
+  std::array<std::uint32_t, 256> velocities{};
   double vel_sum = 0, beats_sum = 0, vmax = 0;
   std::size_t shorts = 0, longs = 0;
   std::uint64_t last_end = 0;
   for (const MidiAnalysisNote& note : notes) {
-    velocities.push_back(note.velocity);
+    ++velocities[note.velocity];
     vel_sum += note.velocity;
     vmax = std::max(vmax, double(note.velocity));
     double beats = double(note.dur_ticks) / eff;
@@ -79,7 +97,7 @@ void measure_notes(RoleFileMeasures& m, std::vector<MidiAnalysisNote>& notes, st
     last_end = std::max(last_end, note_end(note));
   }
   m.velocity_avg = vel_sum / n;
-  m.velocity_median = quantile(std::move(velocities), 0.5);
+  m.velocity_median = velocity_median(velocities, notes.size());
   m.velocity_max = vmax;
   m.note_beats = beats_sum / n;
   if (shorts > 0) {
