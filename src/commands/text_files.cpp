@@ -1,9 +1,7 @@
 // Files the page writes where its save dialog said and reads where its open dialog said, and the user-data document.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -16,14 +14,12 @@
 namespace tv::commands {
 namespace {
 
-constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
-
 // The whole file as UTF-8 text; a byte-order mark stays at the front.
 Result<std::string> read_text(const std::filesystem::path& path, std::uint64_t limit) {
   auto content = file_io::read_all(path, limit);
   if (!content) return fail("read failed: " + content.error());
   if (auto bad = text::first_invalid_utf8(*content)) {
-    return fail("read failed: " + std::string(kNotUtf8) + " (byte offset " + std::to_string(*bad) + ")");
+    return fail("read failed: stream did not contain valid UTF-8 (byte offset " + std::to_string(*bad) + ")");
   }
   return std::move(content).value();
 }
@@ -46,20 +42,12 @@ std::filesystem::path aside_name(const std::filesystem::path& file) {
   return candidate;
 }
 
-// Whether a failed read of the document was refused for what the file is (and will be at the next start too),
-// not for a passing want of the system's resources.
-bool refused_for_good(const std::string& error) {
-  constexpr std::string_view kPrefix = "read failed: ";
-  const std::string_view cause = std::string_view(error).substr(error.starts_with(kPrefix) ? kPrefix.size() : 0);
-  return cause.starts_with("too large: ") || cause.starts_with(kNotUtf8) || cause == std::strerror(EACCES);
-}
-
-// The page starts afresh when its document cannot be read and writes a new one soon after: a document that is
-// there but too large, not UTF-8 or not open to us is renamed aside first, so that nothing of it is lost. A
-// missing document, and what is no regular file (which no write replaces), stay as they are.
+// The page starts afresh when its document cannot be read and writes a new one soon after: a document that is there
+// and cannot be read (too large, not UTF-8, not open to us, a failing disk) is renamed aside first, so that nothing
+// of it is lost. A missing document, and what is no regular file (which no write replaces), stay as they are.
 void set_unreadable_aside(const std::filesystem::path& path, const std::string& reason) {
   struct stat st {};
-  if (!refused_for_good(reason) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   const auto aside = aside_name(path);
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
