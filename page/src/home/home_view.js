@@ -73,12 +73,18 @@ function watchForFit(win) {
   for (const name of ['fullscreenchange', 'visibilitychange']) win.document.addEventListener(name, again);
   win.visualViewport?.addEventListener('resize', again);
   win.visualViewport?.addEventListener('scroll', again);
-  let last = screenPrint(win);
+  // The first print is taken at the first frame, where the page is laid out anyway: taken here, while the page's
+  // scripts still install, it would lay out the half-built page once more.
+  let last = null;
+  win.requestAnimationFrame(() => {
+    last ??= screenPrint(win);
+  });
   pollWhileAwake(
     win,
     () => {
       const now = screenPrint(win);
-      if (now !== last) {
+      if (last === null) last = now;
+      else if (now !== last) {
         last = now;
         again();
       }
