@@ -4,9 +4,12 @@ import { fnv1a } from '../generator/primitives.js';
 
 const TOKEN = /^\[folder:[0-9a-f]+\]$/;
 
-/** A folder path's token; empty stays empty and a token stays as it is. */
+/**
+ * A folder path's token; empty stays empty and a token stays as it is. A list or an object (only a hand-made file
+ * holds one) stands for its JSON.
+ */
 export function folderToken(text) {
-  const t = String(text ?? '').trim();
+  const t = (typeof text === 'object' && text !== null ? JSON.stringify(text) : String(text ?? '')).trim();
   if (t === '' || TOKEN.test(t)) return t;
   return `[folder:${fnv1a(t).toString(16)}]`;
 }

@@ -33,7 +33,9 @@ export function getInfluencePct(win) {
 
 /** The influence a setter stores for `value`: 60 when none is given, 0 when it does not parse, within 0..100. */
 export function influencePctOf(value) {
-  const v = parseLeadingInt(value === undefined || value === null ? String(DEFAULT_INFLUENCE) : value);
+  if (value === undefined || value === null) return DEFAULT_INFLUENCE;
+  // a list or an object (only a hand-made file holds one) does not parse
+  const v = typeof value === 'object' ? Number.NaN : parseLeadingInt(value);
   return Number.isNaN(v) ? 0 : Math.min(100, Math.max(0, v));
 }
 

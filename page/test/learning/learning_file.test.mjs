@@ -95,6 +95,18 @@ test('the export: name, fields, counts and each folder path as one token', () =>
   assert.equal(getLocalCache(win).profiles[0].source_folder, 'C:\\Music\\Funk', 'the page keeps its paths');
 });
 
+test('imported values that are objects (that cannot be made texts): the folder by its JSON, no influence', () => {
+  const { win, local } = createPageWindow();
+  const doc = {
+    version: 'tv-midi-learning-export-v1',
+    local_cache: { profiles: [profile('h', { toString: '' })] },
+    ui_state: { influence_pct: { toString: {} } },
+  };
+  assert.deepEqual(applyImportedMidiLearningConfig(win, doc), { profileCount: 1, bindCount: 0 });
+  assert.equal(getLocalCache(win).profiles[0].source_folder, `[folder:${fnv1a('{"toString":""}').toString(16)}]`);
+  assert.equal(local.getItem(KEYS.influence), '0');
+});
+
 test('the import: replaces profiles and bindings, sets the settings, keeps tokens as exported', async (t) => {
   await t.test('a whole document', () => {
     const source = createPageWindow().win;
