@@ -36,10 +36,11 @@ function measure(dir, which, floor, timeout) {
     const out = execFileSync(process.execPath, [self, '--child', dir, String(which), floor ? '1' : '0'], {
       timeout: timeout * 1000,
       maxBuffer: 1 << 20,
+      stdio: ['ignore', 'pipe', 'ignore'],
     });
     return JSON.parse(String(out).trim().split('\n').pop());
-  } catch {
-    return null;
+  } catch (error) {
+    return { failed: error.signal === 'SIGTERM' ? `not done within ${timeout} s` : 'ran out of memory or failed' };
   }
 }
 
@@ -53,8 +54,8 @@ if (process.argv[2] === '--child') {
     const floor = measure(dir, i, true, timeout);
     const ours = measure(dir, i, false, timeout);
     const size = `${(floor.bytes / 1024).toFixed(0)} KB (${p.groupOps} group opcodes x ${p.regions} regions)`;
-    if (!ours) {
-      console.log(`${size}: not done within ${timeout} s; floor ${floor.ms.toFixed(1)} ms`);
+    if (ours.failed) {
+      console.log(`${size}: ${ours.failed}; floor ${floor.ms.toFixed(1)} ms`);
       return;
     }
     console.log(
