@@ -2,6 +2,7 @@
 #include "midi_style/analysis/melodic_stats.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -80,29 +81,33 @@ std::uint8_t duration_class(double beats) {
 MotifCounts motif_repeat_stats(const std::vector<MotifToken>& tokens, std::size_t w) {
   MotifCounts c;
   if (w == 0 || w > 4 || tokens.size() < w) return c;
-  thread_local KeyCounts patterns, intervals, classes;
+  thread_local KeyCounts patterns, intervals;
   c.windows = tokens.size() - w + 1;
   patterns.reset(c.windows);
-  for (std::size_t i = 0; i + w <= tokens.size(); ++i) {
-    std::uint32_t code_intervals = 0;
-    std::uint32_t code_classes = 0;
-    for (std::size_t k = i; k < i + w; ++k) {
-      code_intervals = (code_intervals << 5) | static_cast<std::uint32_t>(tokens[k].interval + kMaxMotifInterval);
-      code_classes = (code_classes << 2) | tokens[k].duration_class;
-    }
-    patterns.add((code_intervals << 8) | code_classes);
+  // Each window's code rolls on from the last one's: the token that left falls off the top.
+  const std::uint32_t interval_mask = (1u << (5 * w)) - 1, class_mask = (1u << (2 * w)) - 1;
+  std::uint32_t code_intervals = 0;
+  std::uint32_t code_classes = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    code_intervals =
+        ((code_intervals << 5) | static_cast<std::uint32_t>(tokens[k].interval + kMaxMotifInterval)) & interval_mask;
+    code_classes = ((code_classes << 2) | tokens[k].duration_class) & class_mask;
+    if (k + 1 >= w) patterns.add((code_intervals << 8) | code_classes);
   }
   c.distinct_patterns = patterns.keys().size();
   intervals.reset(c.distinct_patterns);
-  classes.reset(c.distinct_patterns);
+  // Duration classes take 8 bits at most: counted in a plain table.
+  std::array<std::uint32_t, 256> classes{};
   for (std::uint32_t code : patterns.keys()) {
     intervals.add(code >> 8);
-    classes.add(code & 0xFFu);
+    ++classes[code & 0xFFu];
   }
   c.interval_patterns = intervals.keys().size();
   c.varied_interval_patterns = intervals.varied();
-  c.class_patterns = classes.keys().size();
-  c.varied_class_patterns = classes.varied();
+  for (std::uint32_t count : classes) {
+    c.class_patterns += count > 0;
+    c.varied_class_patterns += count >= 2;
+  }
   return c;
 }
 
