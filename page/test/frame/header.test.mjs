@@ -17,6 +17,12 @@ test('the header and the player bar by what is shown', async (t) => {
       { header: false, player: false },
     ],
     [
+      'the empty label of another language',
+      { mode: 'home', source: '', label: 'Keine MIDI-Datei' },
+      { header: false, player: false },
+    ],
+    ['"none" of another language', { mode: 'home', source: '', label: 'なし' }, { header: false, player: false }],
+    [
       'hand entry: the player without the header',
       { mode: 'sequence', source: 'manual', label: 'Aucun fichier MIDI' },
       { header: false, player: true },
