@@ -71,10 +71,13 @@ await build({
   logLevel: 'warning',
   loader: { '.png': 'dataurl', '.webp': 'dataurl' },
 });
-// The chunks the main script imports are named in the page's head, so that they are fetched beside the main script
-// rather than one round after it, once it has been read.
+// The main script and the chunks it imports are named in the page's head, so that they are fetched and compiled while
+// the head's scripts run and the body is read, rather than once the parser reaches the main script at the body's end
+// (the chunks one round later still, once the main script has been read).
 const page = readFileSync(join(root, 'index.html'), 'utf8');
-const links = firstChunks(main.metafile).map((path) => `  <link rel="modulepreload" href="/${path}">\n`);
+const links = ['assets/index.js', ...firstChunks(main.metafile)].map(
+  (path) => `  <link rel="modulepreload" href="/${path}">\n`,
+);
 if (!page.includes('</head>')) throw new Error('index.html has no </head>');
 writeFileSync(join(dist, 'index.html'), page.replace('</head>', `${links.join('')}</head>`));
 // Pictures the page names by their /assets/ path (the loader film).
