@@ -34,10 +34,10 @@ void print_all(const FolderAnalysisSeams& seams, const std::vector<std::string>&
   for (const std::string& line : lines) seams.print_line(line);
 }
 
-void add_patterns(PatternCounts& counts, PatternCounts& files, const PatternCounts& lead) {
-  for (const auto& [pattern, count] : lead) {
-    counts[pattern] += count;
-    files[pattern] += 1;
+void add_patterns(PatternCodeCounts& counts, PatternCodeCounts& files, std::size_t n, const MidiAnalysisTrack& lead) {
+  for (const auto& [code, count] : count_interval_codes(lead.notes, n)) {
+    counts[code] += count;
+    files[code] += 1;
   }
 }
 
@@ -50,8 +50,8 @@ void measure_lead(StyleFolderAccumulator& acc, const MidiAnalysisFile& file, con
     acc.degree_weight_sums[std::size_t((n.pitch % 12 - key + 12) % 12)] += weight;
     acc.degree_weight_total += weight;
   }
-  add_patterns(acc.ngram3_counts, acc.ngram3_files, count_interval_ngrams(track.notes, 3));
-  add_patterns(acc.ngram4_counts, acc.ngram4_files, count_interval_ngrams(track.notes, 4));
+  add_patterns(acc.ngram3_counts, acc.ngram3_files, 3, track);
+  add_patterns(acc.ngram4_counts, acc.ngram4_files, 4, track);
   measure_file_performance(acc.perf, track, file.ppq, file.tempos, file.time_signatures);
 }
 

@@ -24,9 +24,9 @@ std::string pattern_text(std::uint64_t code, std::size_t n) {
 
 }  // namespace
 
-// The windows are counted as packed codes first; only each distinct pattern is spelled out as text.
-PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, std::size_t n) {
-  PatternCounts counts;
+std::vector<std::pair<std::uint64_t, std::uint32_t>> count_interval_codes(const std::vector<MidiAnalysisNote>& notes,
+                                                                          std::size_t n) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> counts;
   if (n == 0 || notes.size() < n + 1 || n * kStepBits > 64) return counts;
   thread_local std::vector<std::uint64_t> codes;
   codes.clear();
@@ -44,10 +44,24 @@ PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, 
   for (std::size_t i = 0; i < codes.size();) {
     std::size_t j = i + 1;
     while (j < codes.size() && codes[j] == codes[i]) ++j;
-    counts.emplace(pattern_text(codes[i], n), std::uint32_t(j - i));
+    counts.emplace_back(codes[i], std::uint32_t(j - i));
     i = j;
   }
   return counts;
+}
+
+// The windows are counted as packed codes first; only each distinct pattern is spelled out as text.
+PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, std::size_t n) {
+  PatternCounts counts;
+  for (const auto& [code, count] : count_interval_codes(notes, n)) counts.emplace(pattern_text(code, n), count);
+  return counts;
+}
+
+PatternCounts pattern_texts(const PatternCodeCounts& codes, std::size_t n) {
+  PatternCounts texts;
+  texts.reserve(codes.size());
+  for (const auto& [code, count] : codes) texts.emplace(pattern_text(code, n), count);
+  return texts;
 }
 
 std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCounts& counts, const PatternCounts& files,

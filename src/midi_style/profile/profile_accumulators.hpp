@@ -58,6 +58,8 @@ struct PerfFolderAccumulator {
 };
 
 using PatternCounts = std::unordered_map<std::string, std::uint32_t>;
+// The same keyed by a pattern's packed steps (5 bits each, the first step highest): one map holds one length n.
+using PatternCodeCounts = std::unordered_map<std::uint64_t, std::uint32_t>;
 
 // The statistics of the chosen leads, folded in file by file: sums for the means (added in file order, as a mean
 // over a list would add them), the two lists whose quantiles the profile takes, and the mode counts.
@@ -75,8 +77,8 @@ struct LeadAccumulator {
 
 struct StyleFolderAccumulator {
   PerfFolderAccumulator perf;
-  PatternCounts ngram3_counts, ngram4_counts;
-  PatternCounts ngram3_files, ngram4_files;
+  PatternCodeCounts ngram3_counts, ngram4_counts;
+  PatternCodeCounts ngram3_files, ngram4_files;
   std::array<double, 12> degree_weight_sums{};
   double degree_weight_total = 0;
   std::array<double, 16> drum_onset_sums{};
