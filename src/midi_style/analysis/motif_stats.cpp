@@ -32,14 +32,20 @@ class KeyCounts {
  public:
   void reset(std::size_t expected) {
     std::size_t size = 16;
-    while (size < 2 * expected) size *= 2;
+    shift_ = 28;
+    while (size < 2 * expected) {
+      size *= 2;
+      --shift_;
+    }
     slots_.assign(size, Slot{});
     keys_.clear();
   }
   // Adds one to the key's count; true when the key is new.
   bool add(std::uint32_t key) {
+    // The product's high bits make the slot: its low bits would follow the key's low bits alone, which hold the
+    // few duration classes, and the probes would run long.
     std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = std::uint32_t(key * 0x9E3779B1u) >> shift_;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.count == 0) {
         slot = {key, 1};
@@ -66,6 +72,7 @@ class KeyCounts {
   };
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> keys_;
+  int shift_ = 28;  // 32 less the bits of a slot's index
 };
 
 }  // namespace
