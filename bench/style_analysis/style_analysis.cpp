@@ -89,9 +89,9 @@ void speed(const std::string& folder, int rounds) {
   }
   std::vector<double> floor, reader, project;
   std::size_t sink = 0;
-  std::size_t events = independent_walk(folder), reader_events = reader_walk(folder);
+  std::size_t events = bare::independent_walk(folder), reader_events = reader_walk(folder);
   for (int r = 0; r < rounds; ++r) {  // interleaved, so all three see the same load
-    floor.push_back(seconds_of([&] { return independent_walk(folder); }, sink));
+    floor.push_back(seconds_of([&] { return bare::independent_walk(folder); }, sink));
     reader.push_back(seconds_of([&] { return reader_walk(folder); }, sink));
     project.push_back(seconds_of([&] { return analysis(folder); }, sink));
   }

@@ -1,5 +1,6 @@
 // A folder of generated multi-track MIDI files analysed end to end into one style profile: files per second on
-// one core, and the peak resident memory after folders of growing size.
+// one core against the floor of an independent event walk over the same files (bench/style_analysis/bare_walk.hpp)
+// and their ratio, and the peak resident memory after folders of growing size.
 // Usage: bench_style_profile [FILES]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "../../tests/midi_style/smf_builder.hpp"
+#include "../style_analysis/bare_walk.hpp"
 #include "midi_style/profile/profile_building.hpp"
 
 namespace {
@@ -64,9 +66,12 @@ void run(const fs::path& folder, unsigned files) {
     auto bytes = song(i);
     char name[32];
     std::snprintf(name, sizeof name, "song_%05u.mid", i);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          std::streamsize(bytes.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
+  auto walk_start = std::chrono::steady_clock::now();
+  std::size_t events = bare::independent_walk(folder.string());
+  double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - walk_start).count();
   auto seams = ms::default_folder_analysis_seams();
   seams.print_line = [](std::string_view) {};
   auto start = std::chrono::steady_clock::now();
@@ -79,6 +84,7 @@ void run(const fs::path& folder, unsigned files) {
   std::printf("%6u files: %8.1f files/s (%.3f s), analysed %llu, leads %llu, peak RSS %ld KiB\n", files,
               double(files) / seconds, seconds, static_cast<unsigned long long>(answer->analyzed_files),
               static_cast<unsigned long long>(answer->profile.used_lead_tracks), peak_rss_kib());
+  std::printf("        floor: independent walk %.3f s (%zu events), ratio %.1fx\n", floor, events, seconds / floor);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// MIDI bytes read and extracted per second on one core, over a folder of real MIDI files held in memory.
+// MIDI bytes read and extracted per second on one core, over a folder of real MIDI files held in memory, against
+// the floor of an independent event walk over the same bytes (bench/style_analysis/bare_walk.hpp), with each ratio.
 // Usage: bench_style_scan [FOLDER] [SECONDS]
+#include "../style_analysis/bare_walk.hpp"
 #include "midi_style/analysis/folder_scan.hpp"
 #include "midi_style/analysis/lead_score.hpp"
 #include "midi_style/analysis/smf_reader.hpp"
@@ -39,8 +41,10 @@ std::size_t extract_and_score(const std::vector<std::uint8_t>& bytes) {
   return file ? ms::collect_lead_candidates(file->tracks, file->ppq).size() : 0;
 }
 
-void measure(const char* what, const std::vector<std::vector<std::uint8_t>>& files, std::size_t total_bytes,
-             double seconds, const std::function<std::size_t(const std::vector<std::uint8_t>&)>& work) {
+std::size_t bare_walk(const std::vector<std::uint8_t>& bytes) { return bare::walk_bytes(bytes.data(), bytes.size()); }
+
+double measure(const char* what, const std::vector<std::vector<std::uint8_t>>& files, std::size_t total_bytes,
+               double seconds, const std::function<std::size_t(const std::vector<std::uint8_t>&)>& work) {
   std::size_t rounds = 0, sink = 0;
   auto start = Clock::now();
   double elapsed = 0;
@@ -51,6 +55,7 @@ void measure(const char* what, const std::vector<std::vector<std::uint8_t>>& fil
   }
   double mb = static_cast<double>(total_bytes * rounds) / 1e6;
   std::printf("%-26s %8.1f MB/s  (%zu rounds in %.2f s, check %zu)\n", what, mb / elapsed, rounds, elapsed, sink);
+  return mb / elapsed;
 }
 
 }  // namespace
@@ -71,8 +76,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("%zu MIDI files, %.1f KB, from %s\n", files.size(), static_cast<double>(total) / 1e3, folder.c_str());
-  measure("reader (events walked)", files, total, seconds, read_only);
-  measure("reader + extraction", files, total, seconds, extract);
-  measure("extraction + lead scoring", files, total, seconds, extract_and_score);
+  double floor = measure("floor: independent walk", files, total, seconds, bare_walk);
+  const std::pair<const char*, std::size_t (*)(const std::vector<std::uint8_t>&)> stages[] = {
+      {"reader (events walked)", read_only},
+      {"reader + extraction", extract},
+      {"extraction + lead scoring", extract_and_score},
+  };
+  for (const auto& [what, work] : stages) {
+    std::printf("  %.2fx the floor's time\n", floor / measure(what, files, total, seconds, work));
+  }
   return 0;
 }
