@@ -3,7 +3,8 @@
 import { byId } from '../core/dom.js';
 import { setInstrumentGifSource } from './gif_source.js';
 import { showFileName } from './file_name_line.js';
-import { importLog, installChart, viewerWidth } from './instrument_install.js';
+import { importLog, installChart } from './instrument_install.js';
+import { viewerWidth } from './snapshot_check.js';
 import { clearMarkers, findKeyRegions, keyMaskRgba, targetSize } from './key_detect.js';
 import { effectiveZoom } from '../core/zoom.js';
 

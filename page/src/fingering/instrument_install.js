@@ -1,6 +1,5 @@
 // Installing another instrument chart (an imported picture or a preset's snapshot), and the snapshot of the chart
 // in force that presets store.
-import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { setInstrumentGifSource } from './gif_source.js';
 import { reportToLog } from '../core/page_log.js';
@@ -8,16 +7,13 @@ import { setDisplayBaselineFromCurrent } from './baseline.js';
 import { updateBgLayer } from './bg_layer.js';
 import { DATA, copyRegion } from './chart.js';
 import { resizeChart } from './chart_sync.js';
-import { MAX_CHART_HEIGHT, MAX_CHART_PIXELS, MAX_KEY_REGIONS, maxChartWidth } from './key_detect.js';
 import { draw } from './key_highlight.js';
 import { reseatChart } from './reseat.js';
+import { checkedSnapshot } from './snapshot_check.js';
 import { waitImages } from './startup.js';
 import { applyZoom, updateZoomPolicy, updateZoomPolicySoon } from '../core/zoom.js';
 
 const PRESET_ERROR = 'Import instrument: preset error.';
-const DEFAULT_VIEWER_WIDTH = 800;
-/** The zoom slider's lowest value, where its element does not say. */
-const LOWEST_ZOOM = 0.3;
 
 /** The object URL of the still picture of the last import, released when another picture replaces it. */
 export let importedBgObjectUrl = null;
@@ -113,79 +109,6 @@ export async function currentInstrumentPayload(win) {
     importLog(win, `Import instrument: snapshot failed: ${error?.message ?? error}`);
     return null;
   }
-}
-
-const isDataUrl = (u) => typeof u === 'string' && /^data:/i.test(u);
-
-/** The inner width of the chart's viewer (800 where there is none). */
-export function viewerWidth(win) {
-  const box = win.document.querySelector('.viewerbox');
-  return box ? box.clientWidth : DEFAULT_VIEWER_WIDTH;
-}
-
-/** The widest chart an import makes in this viewer (laid out or not): the one made at the zoom slider's lowest value. */
-function widestImport(win) {
-  const zoom = Number(byId(win, 'zoom')?.min) / 100 || LOWEST_ZOOM;
-  return maxChartWidth(viewerWidth(win) || DEFAULT_VIEWER_WIDTH, zoom);
-}
-
-function boxFits(bbox) {
-  if (!Array.isArray(bbox) || bbox.length !== 4 || !bbox.every(Number.isFinite)) return false;
-  const [x0, y0, x1, y1] = bbox;
-  return x1 >= x0 && y1 >= y0 && (x1 - x0 + 1) * (y1 - y0 + 1) <= MAX_CHART_PIXELS;
-}
-
-/** A chart size an import could make: at least one pixel each way, no wider than `maxWidth`, within the caps. */
-function sizeFits(W, H, maxWidth) {
-  return W >= 1 && H >= 1 && W <= maxWidth && H <= MAX_CHART_HEIGHT && W * H <= MAX_CHART_PIXELS;
-}
-
-const regionCopy = (r) => ({
-  idx: Number(r?.idx),
-  bbox: Array.isArray(r?.bbox) ? [...r.bbox] : [],
-  centroid: Array.isArray(r?.centroid) ? [...r.centroid] : [],
-  area: Number(r?.area),
-  maskDataUrl: String(r?.maskDataUrl ?? ''),
-});
-
-/**
- * The chart a snapshot describes, or null when it may not be installed: no picture or region, a size or a number of
- * keys our own import cannot make (`maxWidth` is the widest chart it makes here), a key box larger than the largest
- * chart, or a picture that is not a data: URL.
- */
-export function snapshotResult(inst, maxWidth = Infinity) {
-  if (typeof inst !== 'object' || inst === null) return null;
-  const { W, H } = inst;
-  const background = inst.backgroundDataUrl || inst.background;
-  if (typeof W !== 'number' || typeof H !== 'number' || !sizeFits(W, H, maxWidth)) return null;
-  if (!background || !Array.isArray(inst.regions) || inst.regions.length > MAX_KEY_REGIONS) return null;
-  const regions = inst.regions.map(regionCopy);
-  if (!regions.length) return null;
-  if (!isDataUrl(background) || !regions.every((r) => isDataUrl(r.maskDataUrl) && boxFits(r.bbox))) return null;
-  const gif = inst.gifDataUrl ?? null;
-  if (gif !== null && !isDataUrl(gif)) return null;
-  return { W, H, background: String(background), regions, gif };
-}
-
-/** The pixel size of a picture once loaded, or null when it does not load. */
-function loadedSize(win, url) {
-  return new Promise((resolve) => {
-    const img = new win.Image();
-    img.onload = () => resolve({ w: img.naturalWidth, h: img.naturalHeight });
-    img.onerror = () => resolve(null);
-    img.src = url;
-  });
-}
-
-/**
- * A snapshot's chart when it may be installed in this window: as `snapshotResult`, and its picture loads with no
- * more pixels than the largest chart (the size a file declares is not the size of the picture it holds).
- */
-export async function checkedSnapshot(win, inst) {
-  const result = snapshotResult(inst, widestImport(win));
-  if (!result) return null;
-  const size = await loadedSize(win, result.background);
-  return size && size.w * size.h <= MAX_CHART_PIXELS ? result : null;
 }
 
 /** Installs a snapshot; `label` names it on the instrument's file line. */

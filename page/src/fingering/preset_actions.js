@@ -5,7 +5,8 @@ import { saveText } from '../core/save_text.js';
 import { rawBindingCopy } from './binding.js';
 import { applyCarnettoJsonObject } from './binding_file.js';
 import { showFileName } from './file_name_line.js';
-import { applyInstrumentPayload, checkedSnapshot, currentInstrumentPayload, importLog } from './instrument_install.js';
+import { applyInstrumentPayload, currentInstrumentPayload, importLog } from './instrument_install.js';
+import { checkedSnapshot } from './snapshot_check.js';
 import {
   BUILTIN_ID,
   BUILTIN_NAME,

@@ -109,6 +109,8 @@ test('presets by clicks, and the start-up preset after a reload', async () => {
     return canvas.toDataURL('image/png');
   });
   await refused('big picture.json', { backgroundDataUrl: bigPicture });
+  const [first, ...rest] = exported.instrument.regions;
+  await refused('big mask.json', { regions: [{ ...first, maskDataUrl: bigPicture }, ...rest] });
   await refused('strip.json', { W: 100000, H: 6 });
   const key = exported.instrument.regions[0];
   await refused('many keys.json', { regions: Array.from({ length: 20000 }, (_, idx) => ({ ...key, idx })) });

@@ -2,7 +2,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { snapshotResult } from '../../src/fingering/instrument_install.js';
+import { instrumentFixture } from '../../../tools/artwork/instrument_fixture.mjs';
+import { pngHeaderSize, snapshotResult } from '../../src/fingering/snapshot_check.js';
 import { MAX_KEY_REGIONS } from '../../src/fingering/key_detect.js';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
@@ -79,4 +80,17 @@ test('an accepted snapshot gives copies of its regions with numbers and texts', 
   assert.deepEqual(out.regions, [{ idx: 3, bbox: [1, 2, 10, 20], centroid: [5, 9], area: 50, maskDataUrl: PNG }]);
   assert.notEqual(out.regions[0].bbox, inst.regions[0].bbox);
   assert.deepEqual([out.W, out.H, out.background, out.gif], [343, 1040, PNG, null]);
+});
+
+test('the size a PNG data: URL declares in its header', () => {
+  const fixture = instrumentFixture();
+  const png = `data:image/png;base64,${Buffer.from(fixture.png).toString('base64')}`;
+  const cases = [
+    [png, { w: fixture.width, h: fixture.height }],
+    [png.slice(0, 40), null],
+    [PNG, null],
+    ['data:image/gif;base64,R0lGODlhAQABAAAAACw=', null],
+    ['data:image/png;base64,!!!!', null],
+  ];
+  for (const [url, size] of cases) assert.deepEqual(pngHeaderSize(url), size, url.slice(0, 40));
 });
