@@ -37,9 +37,8 @@ GenerationHintsV1 build_generation_hints(const LeadMeans& m, const StyleFolderAc
   h.onset_hist16 = shares(m.onset_sums, hist_divisor);
   h.dur_hist16 = shares(m.dur_sums, hist_divisor);
   h.degree_hist12 = shares(acc.degree_weight_sums, std::max(acc.degree_weight_total, 1.0));
-  h.interval_ngrams =
-      top_interval_ngrams(pattern_texts(acc.ngram3_counts, 3), pattern_texts(acc.ngram3_files, 3), 3, 12);
-  auto four = top_interval_ngrams(pattern_texts(acc.ngram4_counts, 4), pattern_texts(acc.ngram4_files, 4), 4, 8);
+  h.interval_ngrams = top_interval_ngrams(acc.ngram3_counts, acc.ngram3_files, 3, 12);
+  auto four = top_interval_ngrams(acc.ngram4_counts, acc.ngram4_files, 4, 8);
   h.interval_ngrams.insert(h.interval_ngrams.end(), four.begin(), four.end());
   return h;
 }

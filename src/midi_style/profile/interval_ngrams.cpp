@@ -1,7 +1,9 @@
 // Interval patterns of the leads: runs of 3 or 4 pitch steps, kept when they recur across files.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "midi_style/profile/profile_building.hpp"
 
@@ -57,39 +59,60 @@ PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, 
   return counts;
 }
 
-PatternCounts pattern_texts(const PatternCodeCounts& codes, std::size_t n) {
-  PatternCounts texts;
-  texts.reserve(codes.size());
-  for (const auto& [code, count] : codes) texts.emplace(pattern_text(code, n), count);
-  return texts;
+namespace {
+
+struct Candidate {
+  std::string pattern;
+  std::uint32_t count;
+  double raw;
+};
+
+// A pattern is ranked when it recurs: three times in all, in two files at least.
+std::optional<Candidate> candidate(std::string_view pattern, std::uint32_t count, std::uint32_t file_count) {
+  if (count < 3 || file_count < 2) return std::nullopt;
+  return Candidate{std::string(pattern), count, double(count) * (1.0 + 0.25 * double(file_count - 1))};
 }
 
-std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCounts& counts, const PatternCounts& files,
-                                                   std::uint8_t n, std::size_t keep) {
-  struct Candidate {
-    const std::string* pattern;
-    std::uint32_t count;
-    double raw;
-  };
-  std::vector<Candidate> candidates;
-  for (const auto& [pattern, count] : counts) {
-    auto f = files.find(pattern);
-    std::uint32_t file_count = f == files.end() ? 0 : f->second;
-    if (count < 3 || file_count < 2) continue;
-    candidates.push_back({&pattern, count, double(count) * (1.0 + 0.25 * double(file_count - 1))});
-  }
+std::vector<IntervalNGramItem> rank(std::vector<Candidate> candidates, std::uint8_t n, std::size_t keep) {
   // Equal weights fall back to the pattern text, so the list does not depend on the hash map's order.
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     if (a.raw != b.raw) return a.raw > b.raw;
-    return *a.pattern < *b.pattern;
+    return a.pattern < b.pattern;
   });
   std::vector<IntervalNGramItem> items;
   if (candidates.empty()) return items;
   double top = std::max(candidates.front().raw, 1.0);
   for (std::size_t i = 0; i < candidates.size() && i < keep; ++i) {
-    items.push_back({n, *candidates[i].pattern, candidates[i].count, std::clamp(candidates[i].raw / top, 0.0, 1.0)});
+    items.push_back({n, candidates[i].pattern, candidates[i].count, std::clamp(candidates[i].raw / top, 0.0, 1.0)});
   }
   return items;
+}
+
+template <class Counts, class Text>
+std::vector<IntervalNGramItem> top_of(const Counts& counts, const Counts& files, std::uint8_t n, std::size_t keep,
+                                      const Text& text) {
+  std::vector<Candidate> candidates;
+  for (const auto& [pattern, count] : counts) {
+    auto f = files.find(pattern);
+    if (auto c = candidate("", count, f == files.end() ? 0 : f->second)) {
+      c->pattern = text(pattern);
+      candidates.push_back(std::move(*c));
+    }
+  }
+  return rank(std::move(candidates), n, keep);
+}
+
+}  // namespace
+
+std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCounts& counts, const PatternCounts& files,
+                                                   std::uint8_t n, std::size_t keep) {
+  return top_of(counts, files, n, keep, [](const std::string& pattern) { return pattern; });
+}
+
+// Only the patterns that recur are spelled out as text.
+std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCodeCounts& counts, const PatternCodeCounts& files,
+                                                   std::uint8_t n, std::size_t keep) {
+  return top_of(counts, files, n, keep, [n](std::uint64_t code) { return pattern_text(code, n); });
 }
 
 }  // namespace tv::midi_style

@@ -36,11 +36,12 @@ bool needs_manual_validation(const std::vector<MidiLeadCandidate>& sorted);
 // ---- interval patterns ----
 // n from 1 to 12; any other n finds nothing.
 PatternCounts count_interval_ngrams(const std::vector<MidiAnalysisNote>& notes, std::size_t n);
-// The same counts by packed code, in code order; the text of a code is spelled out by pattern_texts.
+// The same counts by packed code, in code order.
 std::vector<std::pair<std::uint64_t, std::uint32_t>> count_interval_codes(const std::vector<MidiAnalysisNote>& notes,
                                                                           std::size_t n);
-PatternCounts pattern_texts(const PatternCodeCounts& codes, std::size_t n);
 std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCounts& counts, const PatternCounts& files,
+                                                   std::uint8_t n, std::size_t keep);
+std::vector<IntervalNGramItem> top_interval_ngrams(const PatternCodeCounts& counts, const PatternCodeCounts& files,
                                                    std::uint8_t n, std::size_t keep);
 
 // ---- role sets and instrumentation ----
