@@ -18,11 +18,14 @@ export function syncSectionTitles(win) {
   }
 }
 
+// One run at the next animation frame for any number of requests before it. A request made while one is pending
+// leaves it in place: put off to the frame after, the opening of hand entry would first be painted without the wide
+// dock, and the note box would jump to its place a frame later, away from a click aimed at it.
 function queued(win, fn) {
   let pending = 0;
   return () => {
     if (typeof win.requestAnimationFrame !== 'function') return void fn();
-    if (pending) win.cancelAnimationFrame(pending);
+    if (pending) return;
     pending = win.requestAnimationFrame(() => {
       pending = 0;
       attempt('hand entry window sync', fn);
