@@ -38,7 +38,22 @@ export function openSettings(win) {
   refreshThemeLabel(win);
 }
 
+// Settings asked for by name (the Menu's entry): a view whose layout keeps Settings away (hand entry) leaves it open
+// until the player closes it, so that an instrument can be connected there.
+const ASKED = 'tvSettingsAsked';
+
+export function askForSettings(win) {
+  win.document.body?.classList.add(ASKED);
+}
+
+export const settingsAsked = (win) => Boolean(win.document.body?.classList.contains(ASKED));
+
+export function forgetSettingsAsked(win) {
+  win.document.body?.classList.remove(ASKED);
+}
+
 export function closeSettings(win) {
+  forgetSettingsAsked(win);
   quietBackdrop(byId(win, 'settingsBackdrop'));
   hideWindow(byId(win, 'settingsModal'));
 }

@@ -3,6 +3,7 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { closeMenu } from '../frame/top_bar.js';
+import { askForSettings } from '../frame/settings_window.js';
 import { cleanImportMidiMenuAfterErase, notesInMemory } from '../views/navigation.js';
 import { eraseSequence } from '../sequence/clear.js';
 import { showViewerHelpTips } from '../help/help_view.js';
@@ -246,7 +247,10 @@ const ACTIONS = {
   tvMenuOpen: (win) => byId(win, 'homeImportMidiBtn')?.click(),
   tvMenuSave: (win) => exportCurrentTrackToMidi(win, {}),
   tvMenuExport: (win) => presentCentred(win, 'exportPrimaryBtn', 'ioModal', 'ioBackdrop', 'ioMinBtn'),
-  tvMenuSettings: (win) => presentCentred(win, 'settingsBtn', 'settingsModal', 'settingsBackdrop', 'settingsMinBtn'),
+  tvMenuSettings: (win) => {
+    askForSettings(win);
+    presentCentred(win, 'settingsBtn', 'settingsModal', 'settingsBackdrop', 'settingsMinBtn');
+  },
   tvMenuHelp: (win) => showViewerHelpTips(win),
   tvMenuToolMetronome: (win) => presentCentred(win, 'metronomeBtn', 'metroPopup', 'metroBackdrop', 'metroMinBtn'),
   tvMenuToolAI: (win) => byId(win, 'homeAiBackingBtn')?.click(),

@@ -1,8 +1,10 @@
 // While hand entry (source "manual" in the sequence view) is open, the Settings and advanced voices windows are
-// closed and the rail button that opens Settings is hidden.
+// closed and the rail button that opens Settings is hidden; Settings asked for from the Menu stays until closed.
 import { pollWhileAwake } from '../core/awake.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
+import { isWindowOpen } from '../core/window_frame.js';
+import { forgetSettingsAsked, settingsAsked } from '../frame/settings_window.js';
 
 const CLASS = 'tvHideSettingsDockForVezezoDori';
 const CHECK_MS = 200;
@@ -30,7 +32,11 @@ export function syncHandEntrySettings(win) {
     if (open) rail.setAttribute('tabindex', '-1');
     else rail.removeAttribute('tabindex');
   }
-  if (!open) return;
+  if (!open) return void forgetSettingsAsked(win);
+  if (settingsAsked(win)) {
+    if (['settingsModal', 'advVoicesModal'].some((id) => isWindowOpen(byId(win, id)))) return;
+    forgetSettingsAsked(win);
+  }
   closeWindow(win, 'settingsModal', 'settingsBackdrop');
   closeWindow(win, 'advVoicesModal', 'advVoicesBackdrop');
 }

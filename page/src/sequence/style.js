@@ -12,8 +12,9 @@ body.dark #seqHighlight { border-color: rgba(255,255,255,.72); backdrop-filter: 
 #seqGifOverlay { z-index: 0; border-radius: 12px; pointer-events: none; overflow: hidden; }
 #seqGifOverlayImg { width: 100%; height: 100%; object-fit: contain; object-position: center; }
 #seqChainMode { display: none; }
-body.tvHideSettingsDockForVezezoDori .railBtn[data-rail-open="settingsModal"], body.tvHideSettingsDockForVezezoDori #settingsModal,
-body.tvHideSettingsDockForVezezoDori #settingsBackdrop, body.tvHideSettingsDockForVezezoDori #advVoicesModal,
+body.tvHideSettingsDockForVezezoDori .railBtn[data-rail-open="settingsModal"],
+body.tvHideSettingsDockForVezezoDori:not(.tvSettingsAsked) #settingsModal, body.tvHideSettingsDockForVezezoDori #settingsBackdrop,
+body.tvHideSettingsDockForVezezoDori:not(.tvSettingsAsked) #advVoicesModal,
 body.tvHideSettingsDockForVezezoDori #advVoicesBackdrop { display: none !important; pointer-events: none !important; }
 .seqModeSwitch { align-items: center; gap: 8px; }
 .seqModeSwitch label { display: inline-flex; align-items: center; gap: 6px; cursor: pointer; }

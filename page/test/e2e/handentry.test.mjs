@@ -1,4 +1,5 @@
-// Hand entry in headless Chromium, as a player meets it right after opening it from Home.
+// Hand entry in headless Chromium, as a player meets it right after opening it from Home: the note box takes typing
+// at once, and the Menu's Settings opens there so that the instrument can be connected before REC.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.mjs';
@@ -26,6 +27,8 @@ async function openPage() {
   return { page, errors };
 }
 
+const settingsShown = (page) => page.locator('#settingsModal').isVisible();
+
 test('the note box is painted where it stays from its first frame, so a click aimed at it at once types there', async () => {
   const { page, errors } = await openPage();
   // The box's place in the first frame that lays it out (a resize observation comes after the frame's callbacks).
@@ -46,6 +49,42 @@ test('the note box is painted where it stays from its first frame, so a click ai
   await page.mouse.click(first.x + first.w / 2, first.y + first.h / 2);
   await page.keyboard.type('C4 D4 E4');
   assert.equal(await page.inputValue('#noteSequence'), 'C4 D4 E4');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Menu > Settings opens in hand entry, centred, and stays while the instrument is connected; closed, it stays away', async () => {
+  const { page, errors } = await openPage();
+  await openHandEntry(page);
+  assert.equal(await settingsShown(page), false, 'no layout of hand entry shows Settings');
+  await page.click('#quickStartMenuBtn');
+  await page.click('#tvMenuSettings');
+  await page.locator('#settingsModal').waitFor({ state: 'visible' });
+  const place = await page.evaluate(() => {
+    const el = document.getElementById('settingsModal');
+    return { docked: el.classList.contains('docked'), transform: el.style.transform, parent: el.parentElement.id };
+  });
+  assert.deepEqual(place, { docked: false, transform: 'translate(-50%, -50%)', parent: '' });
+
+  await page.click('#midiInputRefreshBtn');
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('#midiInputSelect option')].some((o) => o.value === 'fake:wind'),
+  );
+  await page.selectOption('#midiInputSelect', 'fake:wind');
+  await page.click('#midiInputConnectBtn');
+  // REC takes the connection at its next watch, by which time hand entry's own checks have run several times.
+  await page.waitForFunction(() => {
+    const rec = document.getElementById('tvVezezoDoriRecBtn');
+    return rec && !rec.disabled && rec.title === 'Start recording';
+  });
+  assert.equal(await settingsShown(page), true, 'Settings stays open in hand entry');
+
+  await page.click('#settingsClose');
+  assert.equal(await settingsShown(page), false);
+  await page.click('#topHomeBtn');
+  await page.waitForFunction(() => window.__viewerMode === 'home');
+  await openHandEntry(page);
+  assert.equal(await settingsShown(page), false, 'hand entry still keeps Settings out of its layout');
   assert.deepEqual(errors, []);
   await page.close();
 });
