@@ -54,6 +54,10 @@ export function closeDialog(win, keepPending = false) {
   const st = practiceState(win);
   st.pendingRel = '';
   st.pendingLabel = '';
+  // Closed with Escape, the dialog leaves the focus on the scale button that opened it, where the next Enter would
+  // press that button and open the dialog again.
+  const anchor = anchors.get(win);
+  if (anchor && anchor === win.document.activeElement) anchor.blur();
 }
 
 export function openForRel(win, path, anchor) {

@@ -138,3 +138,17 @@ test('Start practice on a scale: loaded at the chosen speed, played, and held in
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('Escape closes the practice dialog opened by a scale button, and a later Enter does not open it again', async () => {
+  const { page, errors } = await openPage(1400);
+  await page.evaluate(() => window.showViewerScales());
+  await page.click('[data-family="Major Scales"] .fileBtn[data-path="Major Scales/Major/C Major.mid"]');
+  assert.equal(await page.getAttribute('#scalePracticeMenu', 'aria-hidden'), 'false');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.getAttribute('#scalePracticeMenu', 'aria-hidden'), 'true');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.getAttribute('#scalePracticeMenu', 'aria-hidden'), 'true');
+  assert.equal(await page.evaluate(() => window.__tvCurrentMidiSource), '', 'no scale was loaded');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
