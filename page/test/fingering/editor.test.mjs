@@ -13,6 +13,7 @@ import { createPageWindow } from '../support/page_window.mjs';
 import { PAGE_BODY } from '../support/page_markup.mjs';
 import { createFakeHost } from '../support/host.mjs';
 import { installHostSave } from '../../src/boot/install.js';
+import { watchMode } from '../../src/fingering/editor_mode.js';
 
 // Two overlapping boxes: region 0's mask is opaque only in its left half, region 1 covers the same area fully.
 const mask = (w, h, opaqueAt) => {
@@ -300,4 +301,23 @@ test('binding export: a download without a host, the save dialog alone under the
       page.close();
     });
   }
+});
+
+test('a dock change reads the Instrument Setup window once, at the next frame, not in the middle of the change', async (t) => {
+  const page = createPageWindow({ body: PAGE_BODY });
+  t.after(() => page.close());
+  const { win, clock } = page;
+  watchMode(win);
+  await clock.advance(50);
+  const popup = win.document.getElementById('carnettoPopup');
+  const computed = win.getComputedStyle;
+  let reads = 0;
+  win.getComputedStyle = (el, ...rest) => {
+    if (el === popup) reads += 1;
+    return computed.call(win, el, ...rest);
+  };
+  for (let i = 0; i < 3; i += 1) win.dispatchEvent(new win.Event('tv:dock-layout-changed'));
+  assert.equal(reads, 0, 'none while the change runs');
+  await clock.advance(16);
+  assert.equal(reads, 1, 'one for the three changes, at the frame');
 });
