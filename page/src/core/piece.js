@@ -2,12 +2,14 @@
 // list (`midiSeqDetailed`), the viewer track (`lastTrackIdx`), the edits by track (`midiEditsByTrack`) and the
 // player's transport record (`midiPreviewState`). Areas change it through the named changes below; the window names
 // are accessors of this record, so they always answer the very objects stored here. Each change raises
-// `tv:piece-change` on the window with { fields, reason, newPiece }.
+// `tv:piece-change` on the window with { fields, reason, newPiece, editsDropped }.
 //
 // Whether a change brings a new piece is decided here and nowhere else: the song dropped or replaced by another one
 // (the typed piece's song built again from its own tiles is `rebuildSong`, the same piece), or the shown list
 // dropped. A new piece starts without edits by track; what else is kept for one piece only (the undo history)
-// listens for `newPiece`.
+// listens for `newPiece`. Edits the player agreed to lose (a track built again from the file, all edits reset) are
+// dropped through `dropTrackEdits` and `resetEdits`, whose change says `editsDropped`: what was kept of those edits
+// (the undo history again) goes with them.
 import { bindState } from './surface.js';
 
 export const PIECE_FIELDS = [
@@ -53,7 +55,7 @@ function bringsNewPiece(piece, changes) {
   return 'lastSeqItems' in changes && noSong(changes.lastSeqItems) && !noSong(piece.lastSeqItems);
 }
 
-function apply(win, changes, reason, samePiece) {
+function apply(win, changes, reason, { samePiece = false, editsDropped = false } = {}) {
   const piece = pieceOf(win);
   for (const name of Object.keys(changes)) {
     if (!PIECE_FIELDS.includes(name)) throw new RangeError(`not a field of the piece: ${name}`);
@@ -62,21 +64,21 @@ function apply(win, changes, reason, samePiece) {
   const all = newPiece && !('midiEditsByTrack' in changes) ? { ...changes, midiEditsByTrack: new Map() } : changes;
   const fields = Object.keys(all);
   for (const name of fields) piece[name] = all[name];
-  raise(win, fields, reason, newPiece);
+  raise(win, fields, reason, { newPiece, editsDropped });
 }
 
 /** Stores every field of `changes` ({ midiData: song, ... }) at once and raises one change event. */
-export const changePiece = (win, changes, reason) => apply(win, changes, reason, false);
+export const changePiece = (win, changes, reason) => apply(win, changes, reason);
 
-function raise(win, fields, reason, newPiece = false) {
+function raise(win, fields, reason, { newPiece = false, editsDropped = false } = {}) {
   if (typeof win.dispatchEvent === 'function' && typeof win.CustomEvent === 'function') {
-    win.dispatchEvent(new win.CustomEvent('tv:piece-change', { detail: { fields, reason, newPiece } }));
+    win.dispatchEvent(new win.CustomEvent('tv:piece-change', { detail: { fields, reason, newPiece, editsDropped } }));
   }
 }
 
 export const setSong = (win, song, reason) => changePiece(win, { midiData: song }, reason);
 /** The typed piece's song built again from its own tiles (an edit, a Play): the piece stays the same. */
-export const rebuildSong = (win, song, reason) => apply(win, { midiData: song }, reason, true);
+export const rebuildSong = (win, song, reason) => apply(win, { midiData: song }, reason, { samePiece: true });
 /** The song is dropped with the edits made to it (`more` may drop other fields in the same change). */
 export const dropSong = (win, reason, more = {}) =>
   changePiece(win, { midiData: null, midiEditsByTrack: new Map(), ...more }, reason);
@@ -98,7 +100,14 @@ export const setShownItems = (win, items, reason) => changePiece(win, { lastSeqI
 export const showItems = (win, items, reason) =>
   changePiece(win, { lastSeqItems: items, midiSeqDetailed: items }, reason);
 export const setViewerTrack = (win, idx, reason) => changePiece(win, { lastTrackIdx: idx }, reason);
-export const resetEdits = (win, reason) => changePiece(win, { midiEditsByTrack: new Map() }, reason);
+export const resetEdits = (win, reason) => apply(win, { midiEditsByTrack: new Map() }, reason, { editsDropped: true });
+/** The tile edits of track `idx` dropped: the next build of that track starts again from the file's notes. */
+export function dropTrackEdits(win, idx, reason) {
+  const was = pieceOf(win).midiEditsByTrack;
+  const edits = new Map(was instanceof Map ? was : []);
+  edits.delete(Number(idx));
+  apply(win, { midiEditsByTrack: edits }, reason, { editsDropped: true });
+}
 export const setTransport = (win, record, reason) => changePiece(win, { midiPreviewState: record }, reason);
 
 /** The edits by track, a Map made when there is none. */

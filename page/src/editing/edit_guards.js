@@ -1,6 +1,7 @@
 // Asking before a change would throw away the player's tile edits of the current track: a new transposition (which
 // rebuilds the track's tiles) and "Show sequence" on an empty text over a loaded file (which drops the file).
 import { byId } from '../core/dom.js';
+import { dropTrackEdits } from '../core/piece.js';
 import { askConfirm } from '../core/ask.js';
 
 const LOSE_FR = 'Tes modifications des notes de cette piste seront perdues. Continuer ?';
@@ -66,6 +67,8 @@ function guardTransposition(win) {
       const wanted = sel.value;
       sel.value = before;
       const onYes = () => {
+        // The edits go before the rebuild, which would otherwise build the track from them at the old octave.
+        dropTrackEdits(win, currentTrack(win), 'transpose');
         sel.value = wanted;
         passing = true;
         try {

@@ -1,6 +1,8 @@
 // The undo stack of sequence edits: up to 30 snapshots of the shown list, an unchanged snapshot not pushed twice;
 // undo draws the last snapshot back as it was. Emptied whenever the piece's owner says a new piece came (another
-// piece loaded, typed or generated, or the sequence cleared), so that no snapshot of one piece lands in another.
+// piece loaded, typed or generated, or the sequence cleared), so that no snapshot of one piece lands in another, and
+// when it says edits were dropped (a track built again from the file at a new transposition): undo must not bring
+// back what the player agreed to lose.
 import { attempt } from '../core/report.js';
 import { copyVib } from '../sequence/model.js';
 import { clearMultiSelection } from './selection.js';
@@ -53,6 +55,6 @@ export function createUndo(win) {
 
 export function clearUndoOnPieceChange(win, undo) {
   win.addEventListener('tv:piece-change', (ev) => {
-    if (ev.detail?.newPiece) undo.clear();
+    if (ev.detail?.newPiece || ev.detail?.editsDropped) undo.clear();
   });
 }

@@ -6,9 +6,11 @@ import {
   changePiece,
   changeSong,
   dropSong,
+  dropTrackEdits,
   editsByTrack,
   pieceOf,
   rebuildSong,
+  resetEdits,
   setDetailed,
   setShownItems,
   setSong,
@@ -43,8 +45,8 @@ test('each change raises one tv:piece-change with its fields and reason; unknown
   changePiece(win, { midiData: null, midiSeqDetailed: null }, 'clear');
   win.midiData = { tracks: [] };
   assert.deepEqual(seen, [
-    { fields: ['midiData', 'midiSeqDetailed'], reason: 'clear', newPiece: false },
-    { fields: ['midiData', 'midiEditsByTrack'], reason: 'window', newPiece: true },
+    { fields: ['midiData', 'midiSeqDetailed'], reason: 'clear', newPiece: false, editsDropped: false },
+    { fields: ['midiData', 'midiEditsByTrack'], reason: 'window', newPiece: true, editsDropped: false },
   ]);
   assert.throws(() => changePiece(win, { midiDta: 1 }, 'typo'), /not a field of the piece: midiDta/);
   win.close();
@@ -66,8 +68,13 @@ test('a change of the song keeps the song object; dropping it drops its edits to
   assert.notEqual(win.midiEditsByTrack, edits);
   assert.equal(win.midiEditsByTrack.size, 0);
   assert.deepEqual(seen.slice(1), [
-    { fields: ['midiData'], reason: 'tempo', newPiece: false },
-    { fields: ['midiData', 'midiEditsByTrack', 'lastTrackIdx'], reason: 'drop-song', newPiece: true },
+    { fields: ['midiData'], reason: 'tempo', newPiece: false, editsDropped: false },
+    {
+      fields: ['midiData', 'midiEditsByTrack', 'lastTrackIdx'],
+      reason: 'drop-song',
+      newPiece: true,
+      editsDropped: false,
+    },
   ]);
   win.close();
 });
@@ -97,6 +104,32 @@ test('the owner says when a new piece comes, and a new piece starts without the 
       change(win);
       assert.deepEqual(seen, [expected]);
       assert.equal(win.midiEditsByTrack.size, expected ? 0 : 1, 'the edits by track');
+      win.close();
+    });
+  }
+});
+
+test('dropped edits are said so: one track dropped keeps the others, a reset drops them all; the piece stays', async (t) => {
+  const cases = [
+    ['one track', (win) => dropTrackEdits(win, 1, 'transpose'), [0]],
+    ['all tracks', (win) => resetEdits(win, 'clear'), []],
+  ];
+  for (const [label, drop, kept] of cases) {
+    await t.test(label, () => {
+      const win = new Window();
+      const song = { tracks: [{}, {}] };
+      setSong(win, song, 'import');
+      editsByTrack(win).set(0, { detailed: [{ note: 'C4' }] });
+      editsByTrack(win).set(1, { detailed: [{ note: 'D4' }] });
+      const seen = [];
+      win.addEventListener('tv:piece-change', (e) => seen.push(e.detail));
+      drop(win);
+      assert.deepEqual([...win.midiEditsByTrack.keys()], kept);
+      assert.equal(win.midiData, song);
+      assert.deepEqual(
+        seen.map((d) => [d.fields, d.newPiece, d.editsDropped]),
+        [[['midiEditsByTrack'], false, true]],
+      );
       win.close();
     });
   }

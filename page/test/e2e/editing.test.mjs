@@ -1,8 +1,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { screenshotPath, useBrowser } from './support/browser.mjs';
 import { clickTile, tileCentre } from './support/tiles.mjs';
 import { typeSequence } from './support/hand_entry.mjs';
+import { fileBytes, writeTrackChunk } from '../../src/midifile/smf_write.js';
 
 let server;
 let browser;
@@ -184,5 +188,52 @@ test('the tile menu is 260 to 320 px wide, border included, in both its forms', 
   for (const [form, width] of Object.entries({ single, selection })) {
     assert.ok(width >= 260 && width <= 320, `${form} form: ${width} px`);
   }
+  await page.close();
+});
+
+/** A one-track file of the quarter notes `pitches`. */
+function tuneFile(pitches) {
+  const events = pitches.flatMap((p, i) => [
+    { t: i * 480, bytes: [0x90, p, 90] },
+    { t: i * 480 + 400, bytes: [0x80, p, 0] },
+  ]);
+  const file = join(mkdtempSync(join(tmpdir(), 'tv-e2e-')), 'tune.mid');
+  writeFileSync(file, fileBytes([writeTrackChunk('Lead', 0, 65, 500000, 480, events, true)], 480));
+  return file;
+}
+
+test('a transposition that drops tile edits leaves nothing for Ctrl+Z to bring back', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(server.url);
+  await page.waitForFunction(
+    () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
+  );
+  await page.evaluate(() => {
+    document.getElementById('busyOverlay')?.remove();
+    window.addEventListener(
+      'tv:midi-import-loaded',
+      () => {
+        document.getElementById('midiTrackSelect').value = '0';
+        document.getElementById('midiValidateBtn').click();
+      },
+      { once: true },
+    );
+  });
+  await page.setInputFiles('#midiFile', tuneFile([60, 62, 64, 65]));
+  await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length === 4);
+  const notes = () => page.evaluate(() => window.lastSeqItems.map((i) => i.note));
+  await clickTile(page, 2);
+  await page.keyboard.press('Delete');
+  await page.waitForFunction(() => window.lastSeqItems.length === 3);
+  await page.selectOption('#midiOctShift', '1');
+  await page.waitForFunction(() => document.getElementById('confirmOk')?.offsetParent);
+  await page.click('#confirmOk');
+  await page.waitForFunction(() => window.lastSeqItems?.[0]?.note === 'C5');
+  assert.deepEqual(await notes(), ['C5', 'D5', 'E5', 'F5']);
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await notes(), ['C5', 'D5', 'E5', 'F5'], 'no edit of the old octave comes back');
+  assert.deepEqual(errors, []);
   await page.close();
 });

@@ -1,6 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { editingPage } from './support/page.mjs';
+import { midiPage } from '../midifile/support/page.mjs';
+import { chunk, name as trackName, off, on, smf } from '../midifile/support/smf.mjs';
+import { installEditing } from '../../src/editing/install.js';
 
 const LINE = [
   ['C4', 0, 480],
@@ -55,6 +58,33 @@ test('the question before a transposition answers with its own word, not the dia
       p.close();
     });
   }
+});
+
+const TUNE = smf([chunk([trackName('Lead'), ...[60, 62, 64, 65].flatMap((n) => [on(0, 0, n), off(480, 0, n)])])]);
+
+test('a confirmed transposition drops the tile edits and every undo point that could bring them back', async () => {
+  const p = midiPage();
+  installEditing(p.win);
+  p.domContentLoaded();
+  await p.importFile(TUNE, 'Tune.mid');
+  p.$('midiTrackSelect').value = '0';
+  p.$('midiValidateBtn').click();
+  await p.settle(100);
+  const notes = () => p.win.lastSeqItems.map((i) => i.note);
+  p.win.ctxIdx = 2;
+  p.$('seqDelete').click();
+  assert.deepEqual(notes(), ['C4', 'D4', 'F4']);
+  p.$('midiOctShift').value = '1';
+  p.$('midiOctShift').dispatchEvent(new p.win.Event('change', { bubbles: true }));
+  p.confirms.at(-1).onOk();
+  await p.settle(100);
+  assert.deepEqual(notes(), ['C5', 'D5', 'E5', 'F5'], "the file's notes, an octave up");
+  assert.equal(p.win.midiEditsByTrack.get(0).source, 'import-clean');
+  const ctrlZ = new p.win.KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true, cancelable: true });
+  p.win.document.body.dispatchEvent(ctrlZ);
+  assert.equal(ctrlZ.defaultPrevented, false, 'nothing to undo');
+  assert.deepEqual(notes(), ['C5', 'D5', 'E5', 'F5']);
+  p.close();
 });
 
 test('"Show sequence" on an empty text over a file with tile edits asks first; the clean copy asks nothing', async (t) => {
