@@ -2,7 +2,7 @@
 // not JSON is refused by JSON.parse; everything else answers a document or null, never an error.
 import { instrumentFixture } from '../../../tools/artwork/instrument_fixture.mjs';
 import { BUILTIN_CHART } from '../../src/fingering/builtin_chart.js';
-import { snapshotResult } from '../../src/fingering/instrument_install.js';
+import { snapshotResult } from '../../src/fingering/snapshot_check.js';
 import { importedPreset, presetDocument, presetFileName } from '../../src/fingering/preset_format.js';
 import { jsonOr } from '../check.mjs';
 import { mutatedJson } from '../json_mutation.mjs';
