@@ -2,7 +2,8 @@
 // undo draws the last snapshot back as it was. Emptied whenever the piece's owner says a new piece came (another
 // piece loaded, typed or generated, or the sequence cleared), so that no snapshot of one piece lands in another, and
 // when it says edits were dropped (a track built again from the file at a new transposition): undo must not bring
-// back what the player agreed to lose.
+// back what the player agreed to lose. Emptied too when it says the viewer moved to another track of the song: a
+// snapshot of one track drawn in another would become that track's edits.
 import { attempt } from '../core/report.js';
 import { copyVib } from '../sequence/model.js';
 import { clearMultiSelection } from './selection.js';
@@ -55,6 +56,6 @@ export function createUndo(win) {
 
 export function clearUndoOnPieceChange(win, undo) {
   win.addEventListener('tv:piece-change', (ev) => {
-    if (ev.detail?.newPiece || ev.detail?.editsDropped) undo.clear();
+    if (ev.detail?.newPiece || ev.detail?.editsDropped || ev.detail?.newTrack) undo.clear();
   });
 }

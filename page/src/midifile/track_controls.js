@@ -1,5 +1,5 @@
 // The hidden track select, the Validate button that turns the chosen track into tiles, and the transpose select.
-import { editsByTrack, setDetailed } from '../core/piece.js';
+import { changePiece, editsByTrack } from '../core/piece.js';
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { rememberShift } from './memory_api.js';
@@ -73,7 +73,9 @@ function onValidate(win) {
   }
   const built = buildSequenceFromTrack(win, idx) ?? { text: [], detailed: [] };
   const detailed = Array.isArray(built.detailed) && built.detailed.length ? built.detailed : null;
-  setDetailed(win, detailed, 'validate-track');
+  // A viewer track followed until now gives way to the validated one: the next edit is stored as this track's.
+  const moved = Number.isFinite(win.lastTrackIdx) && win.lastTrackIdx !== idx ? { lastTrackIdx: idx } : {};
+  changePiece(win, { midiSeqDetailed: detailed, ...moved }, 'validate-track');
   win.seqAnchorStartTicks = detailed && Number.isFinite(detailed[0].startTicks) ? detailed[0].startTicks : null;
   if (detailed) {
     editsByTrack(win).set(idx, {

@@ -191,15 +191,44 @@ test('the tile menu is 260 to 320 px wide, border included, in both its forms', 
   await page.close();
 });
 
-/** A one-track file of the quarter notes `pitches`. */
-function tuneFile(pitches) {
-  const events = pitches.flatMap((p, i) => [
-    { t: i * 480, bytes: [0x90, p, 90] },
-    { t: i * 480 + 400, bytes: [0x80, p, 0] },
-  ]);
+/** A file of one track per entry of `tracks` ({ name: quarter-note pitches }), each on its own channel. */
+function songFile(tracks) {
+  const chunks = Object.entries(tracks).map(([name, pitches], ch) => {
+    const events = pitches.flatMap((p, i) => [
+      { t: i * 480, bytes: [0x90 + ch, p, 90] },
+      { t: i * 480 + 400, bytes: [0x80 + ch, p, 0] },
+    ]);
+    return writeTrackChunk(name, ch, 65, 500000, 480, events, ch === 0);
+  });
   const file = join(mkdtempSync(join(tmpdir(), 'tv-e2e-')), 'tune.mid');
-  writeFileSync(file, fileBytes([writeTrackChunk('Lead', 0, 65, 500000, 480, events, true)], 480));
+  writeFileSync(file, fileBytes(chunks, 480));
   return file;
+}
+const tuneFile = (pitches) => songFile({ Lead: pitches });
+
+/** A fresh page with `file` imported and its track `idx` shown as tiles. */
+async function importedPage(file, idx, tileCount) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(server.url);
+  await page.waitForFunction(
+    () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
+  );
+  await page.evaluate((track) => {
+    document.getElementById('busyOverlay')?.remove();
+    window.addEventListener(
+      'tv:midi-import-loaded',
+      () => {
+        document.getElementById('midiTrackSelect').value = track;
+        document.getElementById('midiValidateBtn').click();
+      },
+      { once: true },
+    );
+  }, String(idx));
+  await page.setInputFiles('#midiFile', file);
+  await page.waitForFunction((n) => window.sequenceMode === true && window.lastSeqItems?.length === n, tileCount);
+  return { page, errors };
 }
 
 test('a transposition that drops tile edits leaves nothing for Ctrl+Z to bring back', async () => {
@@ -234,6 +263,30 @@ test('a transposition that drops tile edits leaves nothing for Ctrl+Z to bring b
   assert.deepEqual(await notes(), ['C5', 'D5', 'E5', 'F5']);
   await page.keyboard.press('Control+z');
   assert.deepEqual(await notes(), ['C5', 'D5', 'E5', 'F5'], 'no edit of the old octave comes back');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("Ctrl+Z after a switch to another track brings nothing of the first track's edits into it", async () => {
+  const { page, errors } = await importedPage(songFile({ Lead: [60, 62, 64, 65], Solo: [72, 74, 76] }), 0, 4);
+  await clickTile(page, 2);
+  await page.keyboard.press('Delete');
+  await page.waitForFunction(() => window.lastSeqItems.length === 3);
+  await page.evaluate(() => {
+    const sel = document.getElementById('midiTrackSelect');
+    sel.value = '1';
+    sel.dispatchEvent(new Event('change', { bubbles: true }));
+    document.getElementById('midiValidateBtn').click();
+  });
+  await page.waitForFunction(() => window.lastSeqItems?.[0]?.note === 'C5');
+  const shown = () =>
+    page.evaluate(() => ({
+      tiles: window.lastSeqItems.map((i) => i.note),
+      edits: (window.midiEditsByTrack.get(1)?.detailed ?? []).map((i) => i.note),
+    }));
+  const before = await shown();
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await shown(), before, "track 2's tiles and edits stay its own");
   assert.deepEqual(errors, []);
   await page.close();
 });
