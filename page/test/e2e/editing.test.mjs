@@ -232,26 +232,7 @@ async function importedPage(file, idx, tileCount) {
 }
 
 test('a transposition that drops tile edits leaves nothing for Ctrl+Z to bring back', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  const errors = [];
-  page.on('pageerror', (err) => errors.push(String(err)));
-  await page.goto(server.url);
-  await page.waitForFunction(
-    () => typeof window.loadMidiFromInput === 'function' && window.__tvFingering?.imagesSettled?.(),
-  );
-  await page.evaluate(() => {
-    document.getElementById('busyOverlay')?.remove();
-    window.addEventListener(
-      'tv:midi-import-loaded',
-      () => {
-        document.getElementById('midiTrackSelect').value = '0';
-        document.getElementById('midiValidateBtn').click();
-      },
-      { once: true },
-    );
-  });
-  await page.setInputFiles('#midiFile', tuneFile([60, 62, 64, 65]));
-  await page.waitForFunction(() => window.sequenceMode === true && window.lastSeqItems?.length === 4);
+  const { page, errors } = await importedPage(tuneFile([60, 62, 64, 65]), 0, 4);
   const notes = () => page.evaluate(() => window.lastSeqItems.map((i) => i.note));
   await clickTile(page, 2);
   await page.keyboard.press('Delete');
