@@ -1,6 +1,7 @@
 /* For bench/startup/page_parts.sh: a bare WebKitGTK window that serves a folder (a build of the page, page/dist) over
  * the program's own scheme, with no backend and no host scripts, and prints "load MS" when the page's load event has
- * fired (its moment on the wall clock, milliseconds since the epoch, read from the page). Usage: dist_page FOLDER */
+ * fired (its moment on the wall clock, milliseconds since the epoch, read from the page). The page's console goes to
+ * the standard output, where bench/startup/marks.sh reads its marks. Usage: dist_page FOLDER */
 #include <stdio.h>
 #include <string.h>
 
@@ -68,6 +69,8 @@ int main(int argc, char **argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1600, 1000);
   GtkWidget *view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
+  g_object_set(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), "enable-write-console-messages-to-stdout", TRUE,
+               NULL);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   g_signal_connect(view, "notify::title", G_CALLBACK(on_title), NULL);
