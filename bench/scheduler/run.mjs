@@ -16,7 +16,7 @@ import { ENGINE, openPage, playingPage, serveOptions, showPiece } from './play_p
 import { busiestDelta, rendererMainCpu } from './cpu.mjs';
 
 const minutes = Number(process.argv[2] ?? 2);
-// The figures to print (all by default): learn, play, play100, jitter.
+// The figures to print (all by default): learn, play, play100, jitter; or first, first-at-once (figure 0 alone).
 const only = new Set((process.argv[3] ?? 'learn,play,play100,jitter').split(','));
 const STEP_SEC_120 = 254 / 960;
 
@@ -42,6 +42,22 @@ async function firstPlay(browser, server, count, settleMs) {
   const later = await playWait(page);
   await page.close();
   return { first, later };
+}
+
+/** Medians over five fresh pages of the first Play's wait against a later Play's, for each wait in `settles` (ms)
+ * between the piece being shown and the first Play (0: at once). */
+async function firstPlays(browser, server, count, settles) {
+  for (const settleMs of settles) {
+    const runs = [];
+    for (let i = 0; i < 5; i += 1) runs.push(await firstPlay(browser, server, count, settleMs));
+    const med = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2];
+    const [first, later] = [med('first'), med('later')];
+    console.log(
+      `  first Play ${settleMs ? `${settleMs} ms after the piece is shown` : 'at once after the piece is shown'},` +
+        ` median of 5 pages: first ${first} ms, later Play (floor) ${later} ms, ratio ${(first / later).toFixed(2)}` +
+        ` (all: ${runs.map((r) => `${r.first}/${r.later}`).join(' ')}; load ${loadavg()[0].toFixed(1)})`,
+    );
+  }
 }
 
 async function jitter(browser, server) {
@@ -114,18 +130,7 @@ async function jitter(browser, server) {
     `  Play's wait, click to the playhead moving: first Play ${firstWait} ms, a later Play (floor) ${laterWait} ms,` +
       ` ratio ${(firstWait / laterWait).toFixed(2)} (goal: the first Play waits for no load)`,
   );
-  // Medians over fresh pages, the first Play 1.5 s after the piece is shown (a settled view) and at once after it.
-  for (const settleMs of [1500, 0]) {
-    const runs = [];
-    for (let i = 0; i < 5; i += 1) runs.push(await firstPlay(browser, server, count, settleMs));
-    const med = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2];
-    const [first, later] = [med('first'), med('later')];
-    console.log(
-      `  first Play ${settleMs ? `${settleMs} ms after the piece is shown` : 'at once after the piece is shown'},` +
-        ` median of 5 pages: first ${first} ms, later Play (floor) ${later} ms, ratio ${(first / later).toFixed(2)}` +
-        ` (all: ${runs.map((r) => `${r.first}/${r.later}`).join(' ')}; load ${loadavg()[0].toFixed(1)})`,
-    );
-  }
+  await firstPlays(browser, server, count, [1500, 0]);
 }
 
 async function frameCost(browser, server, mode, zoom) {
@@ -171,6 +176,11 @@ try {
   // Without the zoom policy the canvas is as wide as the viewer divided by the zoom: at 100 % it is the viewer's width.
   if (only.has('play100')) await frameCost(browser, server, 'play', 100);
   if (only.has('jitter')) await jitter(browser, server);
+  // The first Play's figures alone (the fresh pages of the jitter figure, without its whole piece played through):
+  // "first" at once after the piece is shown and once the view has settled, "first-at-once" at once only.
+  const firstCount = Math.ceil((minutes * 60) / STEP_SEC_120);
+  if (only.has('first')) await firstPlays(browser, server, firstCount, [1500, 0]);
+  if (only.has('first-at-once')) await firstPlays(browser, server, firstCount, [0]);
 } finally {
   await browser.close();
   await server.close();
