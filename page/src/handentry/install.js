@@ -70,10 +70,13 @@ export function watchTick(win) {
   return updateRecButtonUi(win);
 }
 
-function wrapNeighbours(win) {
+/** `nudge` syncs the wide dock now: left, hand entry gives the viewer its width back in the frame in which the view
+ * changes otherwise (the header), so that the tiles are fitted to the new size once, not once for each change. */
+function wrapNeighbours(win, nudge) {
   const after = (next, ...args) => {
     const out = next(...args);
     attempt('REC after context change', () => afterContextChange(win));
+    attempt('hand entry window sync', nudge);
     return out;
   };
   wrap(win, '__tvSetMidiSource', after, 'rec');
@@ -99,8 +102,8 @@ export function installHandEntry(win) {
     __tvVezezoDoriShouldCaptureLiveInput: () => shouldCaptureLiveInput(win),
   });
   onDomReady(win, () => {
-    wrapNeighbours(win);
     const p = bindPanels(win);
+    wrapNeighbours(win, p.nudge);
     bindAll(win, {
       __tvSyncVezezoDoriCarnettoPanels: p.panels,
       __tvSyncVezezoDoriCarnettoSectionTitles: p.titles,

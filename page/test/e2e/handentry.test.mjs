@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.mjs';
 import { fakeBrowserHost } from '../support/browser_host.mjs';
-import { openHandEntry } from './support/hand_entry.mjs';
+import { openHandEntry, typeSequence } from './support/hand_entry.mjs';
 
 let server;
 let browser;
@@ -85,6 +85,23 @@ test('Menu > Settings opens in hand entry, centred, and stays while the instrume
   await page.waitForFunction(() => window.__viewerMode === 'home');
   await openHandEntry(page);
   assert.equal(await settingsShown(page), false, 'hand entry still keeps Settings out of its layout');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('typed notes leaving hand entry get the viewer’s width back in the turn the header shows: one fit, not two', async () => {
+  const { page, errors } = await openPage();
+  await typeSequence(page, 'C4 D4 E4 F4 G4 A4 B4 C5 '.repeat(20).trim());
+  await page.waitForFunction(() => document.body.classList.contains('tvVezezoDoriDockNudge'));
+  // The source cleared as the view switches do: the header shows, and the wide dock goes with it.
+  const left = await page.evaluate(() => {
+    window.__tvSetMidiSource('');
+    return {
+      header: !document.getElementById('viewerHeader').classList.contains('headerAutoHidden'),
+      nudge: document.body.classList.contains('tvVezezoDoriDockNudge'),
+    };
+  });
+  assert.deepEqual(left, { header: true, nudge: false });
   assert.deepEqual(errors, []);
   await page.close();
 });
