@@ -8,12 +8,26 @@ const pending = new WeakMap();
 /** The key of what the canvas shows after the last full Learn-mode paint, per window. */
 const shown = new WeakMap();
 const relayouts = new WeakSet();
+/** Per window, what fits the tiles to the viewer again when its size changed since they were laid out. */
+const refits = new WeakMap();
 
 export const sameKey = (a, b) => Boolean(a && b) && a.length === b.length && a.every((v, i) => v === b[i]);
 
-/** Paints now what waits for the next frame (before anything else draws on the canvas). */
-export function flushPaint(win) {
-  const job = pending.get(win);
+/** Gives the window's refit: run at the frame of a paint, before it, so that a paint asked for just before the viewer
+ * changed size (a header shown, the dock widened) is made at the size the viewer has now, not painted once stale and
+ * once more when the resize is seen. */
+export function setPaintRefit(win, refit) {
+  refits.set(win, refit);
+}
+
+/** Paints now what waits for the next frame (before anything else draws on the canvas); `atFrame`: from that frame. */
+export function flushPaint(win, atFrame = false) {
+  let job = pending.get(win);
+  if (!job) return;
+  const refit = atFrame ? refits.get(win) : null;
+  if (refit) attempt('tiles: refit before paint', refit);
+  // The refit may lay the tiles out anew (the waiting paint then shows the new layout) or draw the strip instead.
+  job = pending.get(win);
   if (!job) return;
   const before = job.before;
   job.before = null;
@@ -37,7 +51,7 @@ export function requestPaint(win, key, paint) {
     () =>
       win.requestAnimationFrame(() => {
         next.raf = 0;
-        flushPaint(win);
+        flushPaint(win, true);
       }),
     null,
   );

@@ -3,7 +3,7 @@ import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { isSeqModeSwitching } from './mode.js';
 import { viewerBox } from './viewport.js';
-import { asRelayout } from './paint.js';
+import { asRelayout, setPaintRefit } from './paint.js';
 import { applyZoom, updateZoomPolicy, getSeqChainMode } from '../core/zoom.js';
 import { playerFocusIdx } from '../core/player_steps.js';
 
@@ -51,15 +51,22 @@ export function scheduleSequenceOverlayRelayout(win) {
 /** Size changes of 2 px or more and every dock layout change lead to one relayout. */
 export function bindRelayout(win) {
   let last = null;
+  const movedFrom = (size) => !last || Math.abs(size[0] - last[0]) >= 2 || Math.abs(size[1] - last[1]) >= 2;
   const check = () => {
     const box = viewerBox(win);
     if (!box) return;
     const size = [box.clientWidth, box.clientHeight];
     win.__tvViewerSizeSeen = size;
-    const moved = !last || Math.abs(size[0] - last[0]) >= 2 || Math.abs(size[1] - last[1]) >= 2;
+    const moved = movedFrom(size);
     if (last && moved) win.__tvScheduleSequenceOverlayRelayout('resize');
     if (moved) last = size;
   };
+  // A size change not yet seen when the tiles are about to be painted: laid out for it now, painted once. The
+  // relayout the change schedules when it is seen then finds the tiles as they should be and paints nothing.
+  setPaintRefit(win, () => {
+    const box = viewerBox(win);
+    if (box && last && movedFrom([box.clientWidth, box.clientHeight])) relayoutSequenceOverlay(win);
+  });
   win.__tvScheduleSequenceOverlayRelayout = () => scheduleSequenceOverlayRelayout(win);
   win.__tvRelayoutSequenceOverlay = () => relayoutSequenceOverlay(win);
   const box = viewerBox(win);

@@ -77,6 +77,26 @@ test('a relayout keeps the layout and onset tables of an unchanged list; a new w
   p.close();
 });
 
+test('a redraw asked for just before the viewer changes size is painted once, at the fit of the new size', async () => {
+  const { p, drawn, size } = openingPage();
+  p.show(NOTES);
+  await p.clock.advance(500);
+  const before = drawn.full().length;
+  // An edit redraws the tiles; in the same turn a header shows over them (its resize is seen later).
+  p.win.lastSeqItems[1].startTicks += 100;
+  p.win.rerenderAfterEdit(1);
+  size.h = 500;
+  await p.clock.advance(20);
+  assert.equal(p.$('zoom').value, '15', 'the three-row fit of the shorter viewer, before the frame paints');
+  assert.equal(drawn.full().length, before + 1);
+  p.win.dispatchEvent(new p.win.Event('resize'));
+  await p.clock.advance(500);
+  assert.equal(drawn.full().length, before + 1, 'the resize, once seen, finds the tiles as they should be');
+  assert.equal(p.$('zoom').value, '15');
+  assert.equal(p.win.lastSeqStartTicksDense[1], p.win.lastSeqItems[1].startTicks, 'the edit is shown');
+  p.close();
+});
+
 test('a tile drawn over the canvas first lets the waiting paint happen, then draws on top', async () => {
   const { p, drawn } = openingPage();
   p.show(NOTES);
