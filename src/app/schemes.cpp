@@ -40,11 +40,12 @@ void finish_with_gbytes(WebKitURISchemeRequest* request, GBytes* body, const std
   g_object_unref(stream);
 }
 
-void finish_with_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t>&& bytes, const std::string& type) {
-  auto* heap = new std::vector<std::uint8_t>(std::move(bytes));
-  GBytes* gbytes = g_bytes_new_with_free_func(
-      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap);
-  finish_with_gbytes(request, gbytes, type);
+// The body shares the unpacked file rather than copying it: the answer holds a reference until WebKit lets go.
+void finish_with_file(WebKitURISchemeRequest* request, const PageFile& file) {
+  auto* held = new UnpackedPage::Bytes(file.bytes);
+  GBytes* gbytes = g_bytes_new_with_free_func((*held)->data(), (*held)->size(),
+                                              [](gpointer p) { delete static_cast<UnpackedPage::Bytes*>(p); }, held);
+  finish_with_gbytes(request, gbytes, file.content_type);
   g_bytes_unref(gbytes);
 }
 
@@ -54,14 +55,15 @@ void finish_with_error(WebKitURISchemeRequest* request, const char* what) {
   g_error_free(error);
 }
 
-// Unpacked on the page server's workers; the request is finished back on the main thread, which WebKit requires.
+// Answered at once when the file is unpacked already, else once the page server's workers have unpacked it; either
+// way the request is finished on the main thread, which WebKit requires.
 void on_page_request(WebKitURISchemeRequest* request, gpointer user) {
   const auto* data = static_cast<const SchemeData*>(user);
   const char* path = webkit_uri_scheme_request_get_path(request);
   g_object_ref(request);
-  data->page->serve(path ? path : "", [request](std::optional<PageResponse> response) {
-    if (response) {
-      finish_with_bytes(request, std::move(response->bytes), response->content_type);
+  data->page->serve(path ? path : "", [request](std::optional<PageFile> file) {
+    if (file) {
+      finish_with_file(request, *file);
     } else {
       finish_with_error(request, "not found");
     }

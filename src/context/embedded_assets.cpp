@@ -6,25 +6,27 @@
 
 namespace tv {
 
-namespace {
-const AssetEntry* find_entry(const AssetTable& table, std::string_view key) {
+const AssetEntry* find_asset(const AssetTable& table, std::string_view key) {
   if (table.count == 0 || table.bucket_count == 0) return nullptr;
   std::uint32_t bucket = asset_hash(key, 0) % table.bucket_count;
   std::uint32_t slot = asset_hash(key, table.displacements[bucket]) % table.count;
   const AssetEntry& entry = table.entries[slot];
   return entry.key == key ? &entry : nullptr;
 }
-}  // namespace
 
 std::optional<std::vector<std::uint8_t>> lookup_asset(const AssetTable& table, std::string_view key) {
-  const AssetEntry* entry = find_entry(table, key);
+  const AssetEntry* entry = find_asset(table, key);
   if (!entry) return std::nullopt;
+  return decode_asset(*entry);
+}
+
+std::optional<std::vector<std::uint8_t>> decode_asset(const AssetEntry& entry) {
   std::vector<std::uint8_t> out;
-  out.reserve(entry->size);
+  out.reserve(entry.size);
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (!state) return std::nullopt;
-  std::size_t avail_in = entry->size;
-  const std::uint8_t* next_in = entry->data;
+  std::size_t avail_in = entry.size;
+  const std::uint8_t* next_in = entry.data;
   BrotliDecoderResult result;
   do {
     std::size_t avail_out = 0;
@@ -110,7 +112,7 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-std::optional<PageResponse> serve_page_request(const AssetTable& table, std::string_view request_path) {
+std::array<std::string, 4> page_request_keys(std::string_view request_path) {
   std::string path(request_path);
   if (!path.empty() && path.back() == '/') path.pop_back();
   path = percent_decode(path);
@@ -120,8 +122,11 @@ std::optional<PageResponse> serve_page_request(const AssetTable& table, std::str
     path.erase(0, 1);
   }
   const std::string key = "/" + path;
-  const std::string tries[] = {key, key + ".html", key + "/index.html", "/index.html"};
-  for (const auto& candidate : tries) {
+  return {key, key + ".html", key + "/index.html", "/index.html"};
+}
+
+std::optional<PageResponse> serve_page_request(const AssetTable& table, std::string_view request_path) {
+  for (const auto& candidate : page_request_keys(request_path)) {
     if (auto bytes = lookup_asset(table, candidate)) {
       PageResponse response{candidate, std::string(content_type_for(candidate, *bytes)), std::move(*bytes)};
       return response;

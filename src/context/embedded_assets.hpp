@@ -1,5 +1,6 @@
 #pragma once
 // The page compiled into the program: brotli streams under exact keys, found through a perfect hash.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,10 @@ struct EmbeddedAssetValue {
 
 inline EmbeddedAssetValue embedded_asset_value(const AssetTable& table) { return {&table, {}, {}}; }
 
+// The entry of an exact key of the table, else null.
+const AssetEntry* find_asset(const AssetTable& table, std::string_view key);
+// The entry's bytes, or nothing when its stream does not decode.
+std::optional<std::vector<std::uint8_t>> decode_asset(const AssetEntry& entry);
 // The file's bytes, or nothing when the key is not an exact key of the table or its stream does not decode.
 std::optional<std::vector<std::uint8_t>> lookup_asset(const AssetTable& table, std::string_view key);
 void for_each_asset(const AssetTable& table, const std::function<void(const AssetEntry&)>& visit);
@@ -52,8 +57,12 @@ struct PageResponse {
   std::vector<std::uint8_t> bytes;
 };
 
-// Answers a request path of the page's own origin: trailing "/" dropped, percent-escapes decoded, then the key, key +
-// ".html", key + "/index.html" and "/index.html" are tried in turn. Nothing when even the page document is missing.
+// The keys a request path of the page's own origin may name, in the order they are tried: trailing "/" dropped,
+// percent-escapes decoded, then the key, key + ".html", key + "/index.html" and "/index.html".
+std::array<std::string, 4> page_request_keys(std::string_view request_path);
+
+// Answers a request path with the first of its keys that is in the table and decodes. Nothing when even the page
+// document is missing.
 std::optional<PageResponse> serve_page_request(const AssetTable& table, std::string_view request_path);
 
 std::string percent_decode(std::string_view text);
