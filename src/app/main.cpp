@@ -97,6 +97,14 @@ void setup_hook(AppHandle& app) {
   }).detach();
 }
 
+// What interrupted writes left in the data folders goes on a thread of its own once the page is on its way: a large
+// MIDI cache folder takes a while to list, and the window need not wait for it. A file a writer still holds, or one
+// written in the last minute, is left alone, so the commands the page sends meanwhile lose nothing. `folders` lives
+// as long as the process.
+void tidy_beside_the_window(const Folders& folders) {
+  std::thread([&folders] { commands::tidy_data_folders(folders); }).detach();
+}
+
 int run(int argc, char** argv) {
   Folders folders = default_folders();
   if (folders.local_data.empty()) fatal("running the application failed", "app_local_data_dir failed: unknown path");
@@ -104,7 +112,6 @@ int run(int argc, char** argv) {
     if (!plugin.setup(folders)) fatal("a valid plugin was expected", plugin.name);
   }
   const int instance_socket = claim_single_instance(folders);
-  commands::tidy_data_folders(folders);
   AppContext context = build_context_on_thread(embedded_asset_value(embedded_page));
   if (!gtk_init_check(&argc, &argv)) fatal("running the application failed", "cannot open the display");
   std::error_code ec;
@@ -125,6 +132,7 @@ int run(int argc, char** argv) {
               listener.error());
   }
   MainWindow main_window = create_main_window(context, handle->folders(), router, dialogs);
+  tidy_beside_the_window(handle->folders());
   setup_hook(*handle);
   if (instance_socket >= 0) g_unix_fd_add(instance_socket, G_IO_IN, on_raise_request, main_window.window);
   gtk_main();
