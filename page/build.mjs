@@ -35,6 +35,11 @@ function firstChunks(metafile) {
   return [...found].sort();
 }
 
+/** The data URLs of the images a built style sheet holds, each once, in the sheet's order. */
+function sheetImages(css) {
+  return [...new Set([...css.matchAll(/url\("(data:image\/[^"\\]*)"\)/g)].map((match) => match[1]))];
+}
+
 rmSync(dist, { recursive: true, force: true });
 mkdirSync(join(dist, 'assets'), { recursive: true });
 
@@ -74,10 +79,16 @@ await build({
 // The main script and the chunks it imports are named in the page's head, so that they are fetched and compiled while
 // the head's scripts run and the body is read, rather than once the parser reaches the main script at the body's end
 // (the chunks one round later still, once the main script has been read).
+// The images the style sheet holds inline (the player's icons) are named there too: the page under the busy overlay is
+// first styled only once the main script has started, and an image first asked for then would hold the load event
+// back until it has been read.
 const page = readFileSync(join(root, 'index.html'), 'utf8');
-const links = ['assets/index.js', ...firstChunks(main.metafile)].map(
-  (path) => `  <link rel="modulepreload" href="/${path}">\n`,
-);
+const links = [
+  ...['assets/index.js', ...firstChunks(main.metafile)].map((path) => `  <link rel="modulepreload" href="/${path}">\n`),
+  ...sheetImages(readFileSync(join(dist, 'assets/index.css'), 'utf8')).map(
+    (url) => `  <link rel="preload" as="image" href="${url.replaceAll('&', '&amp;').replaceAll('"', '&quot;')}">\n`,
+  ),
+];
 if (!page.includes('</head>')) throw new Error('index.html has no </head>');
 writeFileSync(join(dist, 'index.html'), page.replace('</head>', `${links.join('')}</head>`));
 // Pictures the page names by their /assets/ path (the loader film).

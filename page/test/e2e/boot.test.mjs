@@ -57,3 +57,32 @@ test('the icons with no glyph in common fonts are drawn by the page, not taken f
   }
   await page.close();
 });
+
+test('the page under the busy overlay is drawn once the main script has started, its sheet images read before', async () => {
+  const displays = (page) =>
+    page.evaluate(() =>
+      ['#busyOverlay', '.tvLayout', '#settingsModal'].map(
+        (sel) => getComputedStyle(document.querySelector(sel)).display,
+      ),
+    );
+  const held = await browser.newPage();
+  await held.route('**/assets/index.js', (route) => route.abort());
+  await held.goto(server.url);
+  assert.deepEqual(await displays(held), ['flex', 'none', 'none'], 'without the main script, only the overlay');
+  await held.close();
+
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-tv-booted="1"]');
+  assert.deepEqual(await displays(page), ['flex', 'flex', 'none']);
+  assert.equal(await page.getAttribute('html', 'class'), '');
+  const { sheet, preloaded } = await page.evaluate(() => ({
+    sheet: [...document.styleSheets]
+      .flatMap((s) => (s.href?.endsWith('/assets/index.css') ? [...s.cssRules].map((r) => r.cssText) : []))
+      .flatMap((text) => [...text.matchAll(/url\("(data:image\/[^"]*)"\)/g)].map((m) => m[1])),
+    preloaded: [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((l) => l.getAttribute('href')),
+  }));
+  assert.ok(sheet.length > 0);
+  for (const url of sheet) assert.ok(preloaded.includes(url), `${url.slice(0, 60)}… is preloaded`);
+  await page.close();
+});
