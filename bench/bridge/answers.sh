@@ -72,7 +72,7 @@ print(f"    holds of the page's thread over 8 ms during the whole analysis: {h['
       f" together {h['sumMs']:.0f} ms")
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     print(f"    {name} of the round trips meanwhile: program {long[key] * 1000:.0f} us, floor {f[key] * 1000:.0f} us,"
-          f" ratio {long[key] / f[key]:.2f} (goal: at most 3)")
+          f" ratio {long[key] / f[key]:.2f} (goal: at most 2)")
 def apart(what, g):
     if g["groups"]:
         print(f"    {what}: median {g['medianMs'] / f['medianMs']:.2f}, p99 {g['p99Ms'] / f['p99Ms']:.2f} times the floor"

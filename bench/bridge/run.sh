@@ -56,7 +56,7 @@ for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
 for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
     p = statistics.median(r["program"]["starting"][key] for r in rows)
     f = med("floor", key)
-    print(f"  {name} while the page starts: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 3)")
+    print(f"  {name} while the page starts: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 2)")
 start_away = [r["program"]["starting"].get("awayFromPictureChanges") for r in rows]
 if all(start_away):
     print("  Home picture changes while the page starts: " + ", ".join(str(a["pictureChanges"]) for a in start_away))
@@ -67,7 +67,7 @@ if all("analysing" in r["program"] for r in rows):
     for key, name in (("medianMs", "median"), ("p99Ms", "p99")):
         p = statistics.median(r["program"]["analysing"][key] for r in rows)
         f = med("floor", key)
-        print(f"  {name} while a folder analysis runs: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 3)")
+        print(f"  {name} while a folder analysis runs: program {p * 1000:.0f} us, ratio {p / f:.2f} (goal: at most 2)")
     for r in rows:
         a, fl = r["program"]["analysing"], r["floor"]
         def ratios(g):
