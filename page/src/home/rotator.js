@@ -10,7 +10,8 @@ import { byId } from '../core/dom.js';
 import { report } from '../core/report.js';
 import { createQueue, PICTURES, validPictures } from './rotator_cycle.js';
 import { crossFade } from './rotator_fade.js';
-import { drawPlain, frameMask, frameSize, twinCanvas } from './rotator_picture.js';
+import { createCopyDrawer } from './rotator_copy_worker.js';
+import { drawPlain, frameMask, frameSize, layerGeometry, twinCanvas } from './rotator_picture.js';
 
 export const CHANGE_MS = 7000;
 const SWAP_WAIT_MS = 350;
@@ -24,6 +25,7 @@ function shown(win, el) {
 export function createRotator(win, table = PICTURES, random = Math.random) {
   const pictures = validPictures(table);
   const queue = createQueue(pictures, random);
+  const drawInWorker = createCopyDrawer(win);
   const st = {
     card: null,
     frame: null,
@@ -83,9 +85,53 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
       else c.canvas.width = 0;
     });
   };
+  function takeSpare() {
+    const spare = st.spare;
+    st.spare = null;
+    return spare;
+  }
   function dropSpare() {
     if (st.spare) st.spare.width = 0;
     st.spare = null;
+  }
+
+  /** The copy of a picture drawn on the page: the picture decoded off the page's thread, drawn on it. */
+  async function drawHere(pic) {
+    const img = await load(pic.u);
+    const spare = takeSpare();
+    let copy = null;
+    try {
+      copy = img ? await drawPlain(win, img, st.layers[0], st.frame, spare) : null;
+    } finally {
+      if (spare && copy?.canvas !== spare) spare.width = 0; // a canvas not used gives its pixels back
+      letGo(img);
+    }
+    return copy;
+  }
+
+  /** The copy of a picture drawn by the worker and put on a canvas of the page; drawn here when the worker fails. */
+  async function drawOffThread(pic) {
+    const size = frameSize(win, st.frame);
+    const layer = st.layers[0];
+    if (!size || !layer) return null;
+    const { box, look } = layerGeometry(win, layer);
+    if (!(box.w > 0 && box.h > 0)) return null;
+    let bitmap;
+    try {
+      bitmap = await drawInWorker(new URL(pic.u, win.document.baseURI).href, { box, look, size });
+    } catch (error) {
+      report('Home picture drawn by its worker', error);
+      return drawHere(pic);
+    }
+    const canvas = takeSpare() ?? win.document.createElement('canvas');
+    if (canvas.width !== size.w) canvas.width = size.w;
+    if (canvas.height !== size.h) canvas.height = size.h;
+    const ctx = canvas.getContext('2d');
+    ctx?.clearRect(0, 0, size.w, size.h);
+    ctx?.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    if (!ctx) canvas.width = 0;
+    return ctx ? { canvas, w: size.w, h: size.h } : null;
   }
 
   /** The copy of a picture at the frame's size ({canvas, w, h}, or null when it cannot be drawn), made once. */
@@ -95,19 +141,7 @@ export function createRotator(win, table = PICTURES, random = Math.random) {
     if (known && known.key === key) return known.copy;
     if (known) release(known.copy);
     const entry = { key, copy: null, done: false, value: null };
-    entry.copy = load(pic.u)
-      .then(async (img) => {
-        const spare = st.spare;
-        st.spare = null;
-        let copy = null;
-        try {
-          copy = img ? await drawPlain(win, img, st.layers[0], st.frame, spare) : null;
-        } finally {
-          if (spare && copy?.canvas !== spare) spare.width = 0; // a canvas not used gives its pixels back
-          letGo(img);
-        }
-        return copy;
-      })
+    entry.copy = (drawInWorker ? drawOffThread(pic) : drawHere(pic))
       .catch((error) => {
         report('Home picture', error);
         return null;

@@ -25,19 +25,12 @@ export const frameMask = () =>
  * multiplies by 1 / (1 - c), up to the brightness and contrast's 0.9384, and the `difference` from 3 takes their
  * offset of -0.01 (the few greys darker than 3 come out as 3 - v instead of 0).
  */
-const GREY_STEPS = Object.freeze([
+export const GREY_STEPS = Object.freeze([
   ['multiply', 'rgb(149, 255, 138)'],
   ['saturation', 'rgb(0, 0, 0)'],
   ['color-dodge', 'rgb(31, 31, 31)'],
   ['difference', 'rgb(3, 3, 3)'],
 ]);
-
-/** The mask as a gradient across the canvas `width` wide, applied by `destination-in`. */
-function maskGradient(ctx, width) {
-  const gradient = ctx.createLinearGradient(0, 0, width, 0);
-  for (const [at, a] of MASK_STOPS) gradient.addColorStop(at, `rgba(0, 0, 0, ${a})`);
-  return gradient;
-}
 
 /** The horizontal scale of a computed transform ("none" or "matrix(a, b, c, d, e, f)"). */
 export function transformScale(transform) {
@@ -47,20 +40,20 @@ export function transformScale(transform) {
   return scale > 0 ? scale : 1;
 }
 
-const pair = (text, fallback) => {
-  const parts = String(text ?? '')
-    .trim()
-    .split(/\s+/)
-    .map(parseFloat);
-  return [Number.isFinite(parts[0]) ? parts[0] : fallback, Number.isFinite(parts[1]) ? parts[1] : fallback];
-};
-
 /**
  * Where a w x h picture lands in the frame, in CSS pixels of the frame: the layer box `box` (x, y, w, h in the
  * frame) covered by the picture at `position` (percentages), then scaled by `scale` about `origin` (pixels of
  * the layer box).
  */
 export function placement(w, h, box, { position = '50% 50%', scale = 1, origin = '' } = {}) {
+  // self-contained: the copies' worker runs it too (rotator_copy_worker.js)
+  const pair = (text, fallback) => {
+    const parts = String(text ?? '')
+      .trim()
+      .split(/\s+/)
+      .map(parseFloat);
+    return [Number.isFinite(parts[0]) ? parts[0] : fallback, Number.isFinite(parts[1]) ? parts[1] : fallback];
+  };
   const cover = Math.max(box.w / w, box.h / h);
   const [px, py] = pair(position, 50);
   const [ox, oy] = pair(origin, NaN).map((v, i) => (Number.isFinite(v) ? v : (i ? box.h : box.w) / 2));
@@ -75,7 +68,7 @@ export function placement(w, h, box, { position = '50% 50%', scale = 1, origin =
 }
 
 /** How `layer` shows an original picture (its box in the frame, background position, transform). */
-function layerGeometry(win, layer) {
+export function layerGeometry(win, layer) {
   const plain = layer.classList.contains('is-plain');
   layer.classList.remove('is-plain'); // read and put back before anything is painted
   const cs = win.getComputedStyle(layer);
@@ -111,20 +104,31 @@ export async function drawPlain(win, img, layer, frame, onto = null) {
   if (canvas.height !== size.h) canvas.height = size.h;
   const ctx = canvas.getContext('2d');
   if (!ctx) return null;
+  paintCopy(ctx, img, at, size);
+  return { canvas, w: size.w, h: size.h };
+}
+
+/**
+ * Paints the copy of `source` (a picture w x h placed at `at`, CSS pixels of the frame) on `ctx`, a canvas of
+ * `size` (screen pixels): drawn, greyed and masked. Self-contained: the copies' worker runs it too.
+ */
+export function paintCopy(ctx, source, at, size, greySteps = GREY_STEPS, maskStops = MASK_STOPS) {
   ctx.globalCompositeOperation = 'source-over';
   ctx.clearRect(0, 0, size.w, size.h);
   ctx.imageSmoothingQuality = 'high';
-  ctx.drawImage(img, at.x * size.dpr, at.y * size.dpr, at.w * size.dpr, at.h * size.dpr);
-  for (const [mode, colour] of GREY_STEPS) {
+  ctx.drawImage(source, at.x * size.dpr, at.y * size.dpr, at.w * size.dpr, at.h * size.dpr);
+  for (const [mode, colour] of greySteps) {
     ctx.globalCompositeOperation = mode;
     ctx.fillStyle = colour;
     ctx.fillRect(0, 0, size.w, size.h);
   }
+  // the mask as a gradient across the canvas, applied by `destination-in`
+  const gradient = ctx.createLinearGradient(0, 0, size.w, 0);
+  for (const [x, a] of maskStops) gradient.addColorStop(x, `rgba(0, 0, 0, ${a})`);
   ctx.globalCompositeOperation = 'destination-in';
-  ctx.fillStyle = maskGradient(ctx, size.w);
+  ctx.fillStyle = gradient;
   ctx.fillRect(0, 0, size.w, size.h);
   ctx.globalCompositeOperation = 'source-over';
-  return { canvas, w: size.w, h: size.h };
 }
 
 /** A second canvas showing the same copy (one element cannot sit on both layers). */

@@ -377,6 +377,8 @@ test('by clicks only: import, star, group, drag in, search, and reopen from the 
 
 test('Home: the background picture drawn from its copy looks as the picture through the filter, scale and mask', async () => {
   const { page, errors } = await openPage();
+  const pictureReports = [];
+  page.on('console', (m) => /Home picture/.test(m.text()) && pictureReports.push(m.text()));
   await page.waitForSelector('.tvQsBgRotLayer.is-visible.is-plain', { state: 'attached' });
   // A still copy of the frame with the shown layer at full strength (a difference shows six times more than at
   // rest), shot from the picture's copy, then from the picture itself under the layer's filter and the mask the
@@ -425,6 +427,7 @@ test('Home: the background picture drawn from its copy looks as the picture thro
   const diff = await readShots(page, [a, b]);
   // resampled once against twice: a level or two apart on average, hardly a pixel far off
   assert.ok(diff.mean < 2 && diff.over < 0.01, JSON.stringify(diff));
+  assert.deepEqual(pictureReports, [], 'the copies are drawn by their worker, none on the page');
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -5,6 +5,8 @@ import assert from 'node:assert/strict';
 import { buildCycle, createQueue, PICTURES, validPictures } from '../../src/home/rotator_cycle.js';
 import { CHANGE_MS, createRotator } from '../../src/home/rotator.js';
 import { FADE_MS, crossFade } from '../../src/home/rotator_fade.js';
+import { copyWorkerMain } from '../../src/home/rotator_copy_worker.js';
+import { paintCopy, placement } from '../../src/home/rotator_picture.js';
 import { addReportSink, forgetReports } from '../../src/core/report.js';
 import { createPageWindow } from '../support/page_window.mjs';
 import { flushMicrotasks } from '../support/clock.mjs';
@@ -73,7 +75,7 @@ class FakeImage {
 }
 
 /** A Home card and its rotator, on a page that has loaded (the pictures wait for the load) unless `loaded` is false. */
-function rotatorPage(t, { loaded = true } = {}) {
+function rotatorPage(t, { loaded = true, setup = () => {} } = {}) {
   const page = createPageWindow({
     body: '<div id="viewerHome"><div id="qsTilesCard"></div></div><div id="viewerScales" style="display:none"></div><div id="canvasWrap"></div>',
   });
@@ -86,6 +88,7 @@ function rotatorPage(t, { loaded = true } = {}) {
   win.Image = FakeImage;
   let hidden = false;
   Object.defineProperty(win.document, 'hidden', { get: () => hidden, configurable: true });
+  setup(win);
   const rot = createRotator(win, PICTURES, seq(3));
   const $ = (id) => win.document.getElementById(id);
   const shownId = () => win.document.querySelector('.tvQsBgRotLayer.is-visible')?.dataset.bgId;
@@ -293,6 +296,77 @@ test('each picture is shown from its canvas at the frame size, unmasked and neve
   assert.equal(canvases.alive().length, 0, 'without the card every copy is released');
 });
 
+/**
+ * The copies' worker run in this thread (its own program, on a scope of its own), its fetch answered by `serve(url)`;
+ * lists what it was asked to fetch and the bitmaps it made and let go.
+ */
+function inThreadWorker(win, serve) {
+  const seen = { fetched: [], made: 0, closed: 0 };
+  const bitmap = (width, height) => ({ width, height, close: () => (seen.closed += 1) });
+  const ctx = { clearRect() {}, drawImage() {}, fillRect() {}, createLinearGradient: () => ({ addColorStop() {} }) };
+  win.OffscreenCanvas = class {
+    constructor(width, height) {
+      Object.assign(this, { width, height });
+    }
+    getContext = () => ctx;
+    transferToImageBitmap() {
+      seen.made += 1;
+      return bitmap(this.width, this.height);
+    }
+  };
+  win.createImageBitmap = async () => bitmap(1536, 1024);
+  Object.assign(win.URL, { createObjectURL: () => 'blob:copies', revokeObjectURL() {} });
+  win.Worker = class {
+    constructor() {
+      this.scope = {
+        fetch: async (url) => (seen.fetched.push(url), serve(url)),
+        createImageBitmap: win.createImageBitmap,
+        OffscreenCanvas: win.OffscreenCanvas,
+        postMessage: (data) => queueMicrotask(() => this.onmessage?.({ data })),
+      };
+      copyWorkerMain(this.scope, placement, paintCopy);
+    }
+    postMessage(data) {
+      queueMicrotask(() => this.scope.onmessage({ data }));
+    }
+    terminate() {}
+  };
+  return seen;
+}
+
+test('the copies are drawn by their worker, the page decoding no picture; a copy the worker cannot make is drawn on the page, said once', async (t) => {
+  const cases = [
+    ['served', () => ({ ok: true, blob: async () => 'webp' }), { onPage: 0, reports: 0 }],
+    ['not served', () => ({ ok: false, status: 404 }), { onPage: 3, reports: 1 }],
+  ];
+  for (const [name, serve, { onPage, reports: expected }] of cases) {
+    FakeImage.loads = true;
+    FakeImage.decoded = [];
+    forgetReports();
+    const reports = [];
+    const stop = addReportSink((label, error) => reports.push([label, error.message]));
+    let seen;
+    const { rot, step, win } = rotatorPage(t, { setup: (w) => (seen = inThreadWorker(w, serve)) });
+    withCanvas(win, { draws: true });
+    rot.sync();
+    await step(0);
+    await step(CHANGE_MS);
+    const shown = win.document.querySelector('.tvQsBgRotLayer.is-visible');
+    assert.equal(shown.dataset.plainSize, '1332x600', `${name}: a copy is shown`);
+    assert.equal(shown.querySelectorAll('canvas').length, 1, name);
+    assert.equal(seen.fetched.length, 3, `${name}: the two shown and the next asked of the worker`);
+    assert.ok(
+      seen.fetched.every((u) => /^[a-z]+:\/\/.*html_embedded_images\/html_img_0\d\d\.webp$/.test(u)),
+      name,
+    );
+    assert.equal(FakeImage.decoded.length, onPage, `${name}: pictures decoded on the page`);
+    assert.equal(seen.closed, seen.made + (onPage ? 0 : 3), `${name}: every bitmap let go, the pictures' too`);
+    assert.equal(reports.length, expected, `${name}: ${JSON.stringify(reports)}`);
+    if (expected) assert.match(reports[0][1], /not served \(status 404\)/);
+    stop();
+  }
+});
+
 test('a picture is decoded only to draw the copy of one shown or shown next, and let go once drawn', async (t) => {
   FakeImage.loads = true;
   FakeImage.decoded = [];
@@ -390,7 +464,7 @@ test('a picture whose copy cannot be drawn is shown as it is, greyed by the styl
 });
 
 test('the copy: the picture where the layer shows it', async () => {
-  const { placement, transformScale } = await import('../../src/home/rotator_picture.js');
+  const { transformScale } = await import('../../src/home/rotator_picture.js');
   const box = { x: 0, y: 0, w: 100, h: 100 };
   for (const [look, want] of [
     [{}, { x: -50, y: 0, w: 200, h: 100 }],
