@@ -22,18 +22,43 @@ const STEP_SEC_120 = 254 / 960;
 
 const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
-/** A Play's wait on `page`: from its click until the playhead moves (the run starts 0.1 s after the click). */
+/** Marks in the page, for each click of Play, the time of its input event (when the browser took the click, so a
+ * click held up behind the page's own work counts that wait) and the playhead's first move after it. */
+async function markPlays(page) {
+  await page.evaluate(() => {
+    document.getElementById('midiPreviewBtn').addEventListener(
+      'click',
+      (ev) => {
+        const mark = { clicked: ev.timeStamp, moved: null };
+        window.__benchPlay = mark;
+        const poll = () => {
+          if (window.getCurrentPlayheadSec() > 0) mark.moved = performance.now();
+          else setTimeout(poll, 1);
+        };
+        poll();
+      },
+      true,
+    );
+  });
+}
+
+/** A Play's wait on `page`: from its click until the playhead moves (the run starts 0.1 s after the click), as the
+ * driver sees it (`driver`, its own steps before the click included) and in the page from the click's input event. */
 async function playWait(page) {
   const clicked = Date.now();
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0, null, { timeout: 120000, polling: 10 });
-  return Date.now() - clicked;
+  const driver = Date.now() - clicked;
+  const mark = await page.waitForFunction(() => window.__benchPlay?.moved && window.__benchPlay);
+  const { clicked: at, moved } = await mark.jsonValue();
+  return { driver, page: Math.round(moved - at) };
 }
 
 /** The first Play's wait against a later one's (its floor), from one more page: with `settleMs`, the first Play comes
  * that long after the piece is shown, once the view has stopped fitting its zoom to the new piece. */
 async function firstPlay(browser, server, count, settleMs) {
   const page = await openPage(browser, server, ENGINE);
+  await markPlays(page);
   await showPiece(page, count);
   if (settleMs) await page.waitForTimeout(settleMs);
   const first = await playWait(page);
@@ -50,24 +75,29 @@ async function firstPlays(browser, server, count, settles) {
   for (const settleMs of settles) {
     const runs = [];
     for (let i = 0; i < 5; i += 1) runs.push(await firstPlay(browser, server, count, settleMs));
-    const med = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2];
-    const [first, later] = [med('first'), med('later')];
+    const med = (play, seen) => runs.map((r) => r[play][seen]).sort((a, b) => a - b)[2];
+    const figure = (seen) => {
+      const [first, later] = [med('first', seen), med('later', seen)];
+      const all = runs.map((r) => `${r.first[seen]}/${r.later[seen]}`).join(' ');
+      return `first ${first} ms, later Play (floor) ${later} ms, ratio ${(first / later).toFixed(2)} (all: ${all})`;
+    };
     console.log(
       `  first Play ${settleMs ? `${settleMs} ms after the piece is shown` : 'at once after the piece is shown'},` +
-        ` median of 5 pages: first ${first} ms, later Play (floor) ${later} ms, ratio ${(first / later).toFixed(2)}` +
-        ` (all: ${runs.map((r) => `${r.first}/${r.later}`).join(' ')}; load ${loadavg()[0].toFixed(1)})`,
+        ` median of 5 pages: ${figure('driver')}; load ${loadavg()[0].toFixed(1)}`,
     );
+    console.log(`    the same in the page, from the click's input event: ${figure('page')}`);
   }
 }
 
 async function jitter(browser, server) {
   const engine = ENGINE;
   const page = await openPage(browser, server, engine);
+  await markPlays(page);
   const count = Math.ceil((minutes * 60) / STEP_SEC_120);
   await showPiece(page, count);
   // The first Play comes after the SoundFont's start-up load and should wait for no load of its own: its wait against
   // the measured Play's. Pressed at once after the piece is shown, it meets the view still fitting its zoom.
-  const firstWait = await playWait(page);
+  const firstWait = (await playWait(page)).driver;
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
   await page.click('#midiRestartBtn');
   // The player reaches its engine by import, so the hand-over is seen where the notes leave the page: the SoundFont
@@ -90,7 +120,7 @@ async function jitter(browser, server) {
       return call(name, batch);
     };
   });
-  const laterWait = await playWait(page);
+  const laterWait = (await playWait(page)).driver;
   await page.waitForFunction(() => window.midiPreviewState.ctx === null && window.__handed.length > 0, null, {
     timeout: (minutes * 60 + 30) * 1000,
     polling: 500,
