@@ -68,6 +68,11 @@ LoadedStyleCache load_style_cache_file(const Folders& folders) {
   loaded.state = CacheFileState::Unreadable;
   auto bytes = file_io::read_all(loaded.path, limits::kStyleCacheBytes);
   if (!bytes) {
+    // A reset may take the file away between the look and the read: it is then absent, not unreadable.
+    if (fs::symlink_status(loaded.path, ec).type() == fs::file_type::not_found) {
+      loaded.state = CacheFileState::Absent;
+      return loaded;
+    }
     loaded.reason = bytes.error();
     return loaded;
   }
