@@ -36,7 +36,10 @@ export const copyWorkerSource = () => `(${copyWorkerMain})(self, ${placement}, $
  * the worker's error. Null when the page cannot run such a worker; the worker starts at the first copy.
  */
 export function createCopyDrawer(win) {
-  const can = ['Worker', 'OffscreenCanvas', 'createImageBitmap'].every((name) => typeof win[name] === 'function');
+  const can =
+    typeof win.Worker === 'function' &&
+    typeof win.OffscreenCanvas === 'function' &&
+    typeof win.createImageBitmap === 'function';
   if (!can) return null;
   let worker = null;
   let next = 1;

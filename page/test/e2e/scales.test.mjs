@@ -81,6 +81,11 @@ test('the Scales page: columns at 1261, 1260 and 780 px, the root order, a searc
   for (const width of [1261, 1260, 780]) {
     const { page, errors } = await openPage(width);
     await page.evaluate(() => window.showViewerScales());
+    // The library comes in its own chunk: the page is filled once it has arrived.
+    await page.waitForFunction(
+      (count) => document.querySelectorAll('#scalesGrid .scaleFamilyCard').length === count,
+      8,
+    );
     assert.deepEqual(await columns(page), want[width], `${width} px`);
     await page.screenshot({ path: screenshotPath(`scales-page-${width}`), fullPage: false });
     if (width === 1261) {
