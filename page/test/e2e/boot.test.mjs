@@ -71,10 +71,22 @@ test('the page under the busy overlay is drawn once the main script has started,
   assert.deepEqual(await displays(held), ['flex', 'none', 'none'], 'without the main script, only the overlay');
   await held.close();
 
+  // The overlay goes a while after the boot mark (at once on a busy machine), so what is drawn is read when the mark
+  // is set, in the page, before any later task can let the overlay go.
   const page = await browser.newPage();
+  await page.addInitScript(() => {
+    // Set up before the document element exists: the whole document is watched.
+    new MutationObserver((changes, observer) => {
+      if (document.documentElement.getAttribute('data-tv-booted') !== '1') return;
+      observer.disconnect();
+      window.displaysAtBoot = ['#busyOverlay', '.tvLayout', '#settingsModal'].map(
+        (sel) => getComputedStyle(document.querySelector(sel)).display,
+      );
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-tv-booted'] });
+  });
   await page.goto(server.url);
   await page.waitForSelector('html[data-tv-booted="1"]');
-  assert.deepEqual(await displays(page), ['flex', 'flex', 'none']);
+  assert.deepEqual(await page.evaluate(() => window.displaysAtBoot), ['flex', 'flex', 'none']);
   assert.equal(await page.getAttribute('html', 'class'), '');
   const { sheet, preloaded } = await page.evaluate(() => ({
     sheet: [...document.styleSheets]
