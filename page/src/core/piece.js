@@ -2,15 +2,14 @@
 // list (`midiSeqDetailed`), the viewer track (`lastTrackIdx`), the edits by track (`midiEditsByTrack`) and the
 // player's transport record (`midiPreviewState`). Areas change it through the named changes below; the window names
 // are accessors of this record, so they always answer the very objects stored here. Each change raises
-// `tv:piece-change` on the window with { fields, reason, newPiece, editsDropped, newTrack }.
+// `tv:piece-change` on the window with { fields, reason, newPiece, editsDropped }.
 //
 // Whether a change brings a new piece is decided here and nowhere else: the song dropped or replaced by another one
 // (the typed piece's song built again from its own tiles is `rebuildSong`, the same piece), or the shown list
 // dropped. A new piece starts without edits by track; what else is kept for one piece only (the undo history)
 // listens for `newPiece`. Edits the player agreed to lose (a track built again from the file, all edits reset) are
 // dropped through `dropTrackEdits` and `resetEdits`, whose change says `editsDropped`: what was kept of those edits
-// (the undo history again) goes with them. A viewer track other than the last one followed says `newTrack`, even
-// when no track was followed in between: what was kept for one track only (the undo history) must not reach another.
+// (the undo history again) goes with them.
 import { bindState } from './surface.js';
 
 export const PIECE_FIELDS = [
@@ -22,7 +21,6 @@ export const PIECE_FIELDS = [
   'midiPreviewState',
 ];
 const pieces = new WeakMap();
-const followedTracks = new WeakMap();
 
 /** The piece record of `win` (read it, change it only through this module); made and bound on first use. */
 export function pieceOf(win) {
@@ -57,34 +55,24 @@ function bringsNewPiece(piece, changes) {
   return 'lastSeqItems' in changes && noSong(changes.lastSeqItems) && !noSong(piece.lastSeqItems);
 }
 
-/** Whether the viewer track moves to another track than the last one followed (remembered across a null). */
-function switchesTrack(win, changes) {
-  if (!('lastTrackIdx' in changes) || !Number.isFinite(changes.lastTrackIdx)) return false;
-  const was = followedTracks.get(win);
-  followedTracks.set(win, changes.lastTrackIdx);
-  return Number.isFinite(was) && was !== changes.lastTrackIdx;
-}
-
 function apply(win, changes, reason, { samePiece = false, editsDropped = false } = {}) {
   const piece = pieceOf(win);
   for (const name of Object.keys(changes)) {
     if (!PIECE_FIELDS.includes(name)) throw new RangeError(`not a field of the piece: ${name}`);
   }
   const newPiece = !samePiece && bringsNewPiece(piece, changes);
-  if (newPiece) followedTracks.delete(win);
-  const newTrack = switchesTrack(win, changes);
   const all = newPiece && !('midiEditsByTrack' in changes) ? { ...changes, midiEditsByTrack: new Map() } : changes;
   const fields = Object.keys(all);
   for (const name of fields) piece[name] = all[name];
-  raise(win, fields, reason, { newPiece, editsDropped, newTrack });
+  raise(win, fields, reason, { newPiece, editsDropped });
 }
 
 /** Stores every field of `changes` ({ midiData: song, ... }) at once and raises one change event. */
 export const changePiece = (win, changes, reason) => apply(win, changes, reason);
 
-function raise(win, fields, reason, { newPiece = false, editsDropped = false, newTrack = false } = {}) {
+function raise(win, fields, reason, { newPiece = false, editsDropped = false } = {}) {
   if (typeof win.dispatchEvent === 'function' && typeof win.CustomEvent === 'function') {
-    const detail = { fields, reason, newPiece, editsDropped, newTrack };
+    const detail = { fields, reason, newPiece, editsDropped };
     win.dispatchEvent(new win.CustomEvent('tv:piece-change', { detail }));
   }
 }

@@ -33,7 +33,8 @@ const race = (win, promise, ms) =>
   Promise.race([Promise.resolve(promise).catch((error) => report('count-down audio readying', error)), delay(win, ms)]);
 
 export function createAutoPlay(win) {
-  const state = { active: false, runId: 0, prewarming: false };
+  // `trackIdx`: the track the current request starts at its end (the last one validated meanwhile).
+  const state = { active: false, runId: 0, prewarming: false, trackIdx: 0 };
   const status = (text) => setStatus(win, text);
   const overlay = () => countdownOverlay(win);
 
@@ -149,6 +150,7 @@ export function createAutoPlay(win) {
   async function run(trackIdxIn, source) {
     const id = ++state.runId;
     const trackIdx = Number.isFinite(Number(trackIdxIn)) ? Number(trackIdxIn) : 0;
+    state.trackIdx = trackIdx;
     const o = overlay();
     try {
       call(win, 'stopMidiPreview');
@@ -163,7 +165,7 @@ export function createAutoPlay(win) {
       await countDown();
       if (id !== state.runId) return void o?.hide();
       status('Lecture');
-      await restartRun(win, trackIdx);
+      await restartRun(win, state.trackIdx);
     } catch (error) {
       o?.hide();
       throw error;
@@ -181,7 +183,10 @@ export function createAutoPlay(win) {
 
   function onValidate() {
     const source = eligible();
-    if (!source || state.active || state.prewarming) return;
+    if (!source) return;
+    // The tiles shown are the newly validated track's: the running request starts that track, not the one it began
+    // with, so that what plays (and the viewer track it sets) matches what the player sees and edits.
+    if (state.active || state.prewarming) return void (state.trackIdx = trackFromSelect());
     later(trackFromSelect(), source);
   }
 

@@ -52,7 +52,8 @@ function timedCopy(win, items, trackIdx) {
   return out.items;
 }
 
-function activeTrackIdx(win) {
+/** The track of the loaded file whose edits the shown tiles are: the viewer track, else the track list's choice. */
+export function activeTrackIdx(win) {
   if (win.lastTrackIdx !== null && win.lastTrackIdx !== undefined && Number.isFinite(Number(win.lastTrackIdx))) {
     return Number(win.lastTrackIdx);
   }

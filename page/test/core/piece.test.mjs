@@ -14,7 +14,6 @@ import {
   setDetailed,
   setShownItems,
   setSong,
-  setViewerTrack,
   showItems,
 } from '../../src/core/piece.js';
 
@@ -46,14 +45,8 @@ test('each change raises one tv:piece-change with its fields and reason; unknown
   changePiece(win, { midiData: null, midiSeqDetailed: null }, 'clear');
   win.midiData = { tracks: [] };
   assert.deepEqual(seen, [
-    { fields: ['midiData', 'midiSeqDetailed'], reason: 'clear', newPiece: false, editsDropped: false, newTrack: false },
-    {
-      fields: ['midiData', 'midiEditsByTrack'],
-      reason: 'window',
-      newPiece: true,
-      editsDropped: false,
-      newTrack: false,
-    },
+    { fields: ['midiData', 'midiSeqDetailed'], reason: 'clear', newPiece: false, editsDropped: false },
+    { fields: ['midiData', 'midiEditsByTrack'], reason: 'window', newPiece: true, editsDropped: false },
   ]);
   assert.throws(() => changePiece(win, { midiDta: 1 }, 'typo'), /not a field of the piece: midiDta/);
   win.close();
@@ -75,13 +68,12 @@ test('a change of the song keeps the song object; dropping it drops its edits to
   assert.notEqual(win.midiEditsByTrack, edits);
   assert.equal(win.midiEditsByTrack.size, 0);
   assert.deepEqual(seen.slice(1), [
-    { fields: ['midiData'], reason: 'tempo', newPiece: false, editsDropped: false, newTrack: false },
+    { fields: ['midiData'], reason: 'tempo', newPiece: false, editsDropped: false },
     {
       fields: ['midiData', 'midiEditsByTrack', 'lastTrackIdx'],
       reason: 'drop-song',
       newPiece: true,
       editsDropped: false,
-      newTrack: false,
     },
   ]);
   win.close();
@@ -141,36 +133,4 @@ test('dropped edits are said so: one track dropped keeps the others, a reset dro
       win.close();
     });
   }
-});
-
-test('the owner says when the viewer moves to another track than the last one followed', async (t) => {
-  const cases = [
-    ['a first track followed', [0], [false]],
-    ['the same track again (an edit, a play)', [0, 0], [false, false]],
-    ['another track', [0, 1], [false, true]],
-    ['another track after none followed', [0, null, 1], [false, false, true]],
-    ['the same track after none followed', [0, null, 0], [false, false, false]],
-  ];
-  for (const [label, tracks, expected] of cases) {
-    await t.test(label, () => {
-      const win = new Window();
-      setSong(win, { tracks: [{}, {}] }, 'import');
-      const seen = [];
-      win.addEventListener('tv:piece-change', (e) => seen.push(e.detail.newTrack));
-      for (const idx of tracks) setViewerTrack(win, idx, 'validate-track');
-      assert.deepEqual(seen, expected);
-      win.close();
-    });
-  }
-  await t.test('a new piece starts with no track followed', () => {
-    const win = new Window();
-    setSong(win, { tracks: [{}, {}] }, 'import');
-    setViewerTrack(win, 0, 'play');
-    const seen = [];
-    win.addEventListener('tv:piece-change', (e) => seen.push(e.detail.newTrack));
-    setSong(win, { tracks: [{}, {}] }, 'import');
-    setViewerTrack(win, 1, 'play');
-    assert.deepEqual(seen, [false, false]);
-    win.close();
-  });
 });

@@ -10,10 +10,15 @@ import { fileBytes, writeTrackChunk } from '../../src/midifile/smf_write.js';
 
 let server;
 let browser;
-useBrowser((s, b) => {
-  server = s;
-  browser = b;
-});
+// A Play that a test starts (a restart from the mixer, a count-down) asks for the SoundFont: served, so that no
+// "SoundFont unavailable" alert can come over the dialog a test waits for.
+useBrowser(
+  (s, b) => {
+    server = s;
+    browser = b;
+  },
+  { mounts: { '/assets/soundfonts/FluidR3_GM.sf2': '/usr/share/sounds/sf2/TimGM6mb.sf2' } },
+);
 
 /** Presses a note of the grid and drags it to a client point. */
 async function dragNote(page, key, [x, y]) {
@@ -248,26 +253,34 @@ test('a transposition that drops tile edits leaves nothing for Ctrl+Z to bring b
   await page.close();
 });
 
-test("Ctrl+Z after a switch to another track brings nothing of the first track's edits into it", async () => {
-  const { page, errors } = await importedPage(songFile({ Lead: [60, 62, 64, 65], Solo: [72, 74, 76] }), 0, 4);
+test('Ctrl+Z after a switch to another track in the mixer shows the first track again and undoes its edit there', async () => {
+  const { page, errors } = await importedPage(songFile({ Lead: [60, 62, 64, 65], Bass: [48, 50, 52] }), 0, 4);
   await clickTile(page, 2);
   await page.keyboard.press('Delete');
   await page.waitForFunction(() => window.lastSeqItems.length === 3);
-  await page.evaluate(() => {
-    const sel = document.getElementById('midiTrackSelect');
-    sel.value = '1';
-    sel.dispatchEvent(new Event('change', { bubbles: true }));
-    document.getElementById('midiValidateBtn').click();
-  });
-  await page.waitForFunction(() => window.lastSeqItems?.[0]?.note === 'C5');
+  await page.evaluate(() => window.__midiMixerShow());
+  await page.selectOption('#midiMixerViewerSelect', '1');
+  await page.waitForFunction(() => window.lastTrackIdx === 1 && window.lastSeqItems?.[0]?.note === 'C3');
   const shown = () =>
     page.evaluate(() => ({
+      track: window.lastTrackIdx,
+      list: document.getElementById('midiTrackSelect').value,
       tiles: window.lastSeqItems.map((i) => i.note),
-      edits: (window.midiEditsByTrack.get(1)?.detailed ?? []).map((i) => i.note),
+      lead: (window.midiEditsByTrack.get(0)?.detailed ?? []).map((i) => i.note),
+      bass: (window.midiEditsByTrack.get(1)?.detailed ?? []).map((i) => i.note),
     }));
   const before = await shown();
+  assert.deepEqual(before.lead, ['C4', 'D4', 'F4']);
+  await page.click('#midiMixerCloseBtn');
   await page.keyboard.press('Control+z');
-  assert.deepEqual(await shown(), before, "track 2's tiles and edits stay its own");
+  await page.waitForFunction(() => window.lastTrackIdx === 0);
+  assert.deepEqual(await shown(), {
+    track: 0,
+    list: '0',
+    tiles: ['C4', 'D4', 'E4', 'F4'],
+    lead: ['C4', 'D4', 'E4', 'F4'],
+    bass: before.bass,
+  });
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -71,12 +71,14 @@ function autoPage() {
     attributes: true,
   });
   const starts = [];
+  const started = [];
   const inner = p.win.previewTrack;
   p.win.previewTrack = (idx) => {
     starts.push([p.clock.now, p.win.__tvLoopRestarting]);
+    started.push(idx);
     return inner(idx);
   };
-  return { ...p, seen, starts };
+  return { ...p, seen, starts, started };
 }
 
 const steps = (seen) => seen.filter(([, text], k) => k === 0 || text !== seen[k - 1][1]);
@@ -186,4 +188,27 @@ test('a stop during the awaited first start of a restart is a real stop', async 
   await p.clock.advance(100);
   assert.equal(p.win.midiPreviewState.scheduler ?? null, null, 'the superseded start plays nothing');
   p.close();
+});
+
+test('a track validated during the preparation or the count-down is the one that starts at its end', async (t) => {
+  for (const [moment, ms] of [
+    ['preparing', 60],
+    ['counting', 900],
+  ]) {
+    await t.test(moment, async () => {
+      const p = autoPage();
+      const sel = p.$('midiTrackSelect');
+      sel.replaceChildren(
+        ...['0', '1'].map((v) => Object.assign(p.win.document.createElement('option'), { value: v, textContent: v })),
+      );
+      sel.value = '0';
+      p.$('midiValidateBtn').click();
+      await p.clock.advance(ms);
+      sel.value = '1';
+      p.$('midiValidateBtn').click();
+      await p.clock.advance(4000);
+      assert.deepEqual(p.started, [1]);
+      p.close();
+    });
+  }
 });
