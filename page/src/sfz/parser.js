@@ -38,6 +38,28 @@ function sliceOver(state, length) {
   return true;
 }
 
+const BLANK = /\s/g;
+
+/**
+ * Reads the opcodes of `text` a slice at a time, handing each slice's opcodes to `take` in text order, with a pause
+ * after each slice of a text longer than one: a single line of megabytes does not hold the page either. Slices end
+ * at a blank, so no token (and no header token) is cut; a later name still wins, as over the whole text.
+ */
+async function readOps(state, text, take, { dropHeaders = false } = {}) {
+  let start = 0;
+  while (start < text.length) {
+    BLANK.lastIndex = start + SLICE_CHARS;
+    const end = start + SLICE_CHARS < text.length && BLANK.exec(text) ? BLANK.lastIndex - 1 : text.length;
+    const slice = text.slice(start, end);
+    take(parseOps(dropHeaders ? slice.replace(ANY_HEADER, ' ') : slice));
+    start = end;
+    if (start < text.length && state.pause) {
+      state.sliceLeft = SLICE_CHARS;
+      await state.pause();
+    }
+  }
+}
+
 /** The opcodes a new region inherits: a region's own record is built from these, the group's winning. */
 function inherited(state, group) {
   const ops = {};
@@ -59,7 +81,7 @@ function headerOf(line) {
   for (const name of HEADERS) {
     const tag = `<${name}>`;
     const at = lower.lastIndexOf(tag);
-    if (at >= 0) return { name, rest: line.slice(at + tag.length).replace(ANY_HEADER, ' ') };
+    if (at >= 0) return { name, rest: line.slice(at + tag.length) };
   }
   return null;
 }
@@ -92,26 +114,23 @@ export async function parseFile(readText, relPath, state, group = state.group) {
       continue;
     }
     const header = headerOf(line);
-    if (header) openSection(state, file, header, dir);
-    else addToSection(state, file, parseOps(line));
+    if (header) {
+      openSection(state, file, header.name, dir);
+      // Any other header on the line is a token without opcodes.
+      await readOps(state, header.rest, (ops) => addToSection(state, file, ops), { dropHeaders: true });
+    } else await readOps(state, line, (ops) => addToSection(state, file, ops));
   }
 }
 
-function openSection(state, file, { name, rest }, dir) {
-  const ops = parseOps(rest);
+/** Opens a section with no opcodes yet: the header line's opcodes are added to it as any later line's. */
+function openSection(state, file, name, dir) {
   file.section = name;
   file.region = null;
-  if (name === 'control') addControl(state, ops);
-  else if (name === 'global' || name === 'master') Object.assign(state[name], ops);
-  else if (name === 'group') {
-    file.group = { ...ops };
+  if (name === 'group') {
+    file.group = {};
     state.group = file.group;
-  } else {
-    file.region = {
-      ops: Object.assign(inherited(state, file.group), ops),
-      dir,
-      defaultPath: state.control.default_path ?? '',
-    };
+  } else if (name === 'region') {
+    file.region = { ops: inherited(state, file.group), dir, defaultPath: state.control.default_path ?? '' };
     state.regions.push(file.region);
   }
 }

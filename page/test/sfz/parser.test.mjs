@@ -213,6 +213,51 @@ test('a large program', async (t) => {
     assert.equal(ranFirst, true);
     assert.equal(state.regions.length, 40000);
   });
+  // Opcodes enough to fill several slices of one line; none of them shapes a region.
+  const filler = Array.from({ length: 30000 }, (_, i) => `xf_cc${i}=${i % 128}`).join(' ');
+  const LONG_LINES = [
+    [
+      'a region header: a name given again later wins',
+      `<region> lokey=1 sample=early.wav ${filler} lokey=5 ${filler} sample=late.wav`,
+      [{ sampleRel: 'Programs/late.wav', lokey: 5, keycenter: 5 }],
+    ],
+    [
+      'a group header with another header token inside: the next region inherits all of its opcodes',
+      `<group> lovel=9 ${filler} <curve>hivel=80 ${filler} <region>\n<region> sample=a.wav`,
+      [{ sampleRel: 'Programs/a.wav', lovel: 9, hivel: 80 }],
+    ],
+    [
+      'a control header whose default path comes last',
+      `<control> ${filler} default_path=./Samples/\n<region> sample=a.wav`,
+      [{ sampleRel: 'Programs/Samples/a.wav' }],
+    ],
+    [
+      'a line of opcodes adds to the region above it; a header token there is an opcode name',
+      `<region> sample=a.wav\n${filler} key=60 <curve>key=3 ${filler} tune=7`,
+      [{ sampleRel: 'Programs/a.wav', lokey: 60, hikey: 60, keycenter: 60, tuneCents: 7 }],
+    ],
+  ];
+  const REGION = { lokey: 0, hikey: 127, lovel: 0, hivel: 127, keycenter: 0, tuneCents: 0, volDb: 0 };
+  await t.test('a long line is read in slices, with the result of a line read whole', async (tt) => {
+    for (const [name, text, expected] of LONG_LINES) {
+      await tt.test(name, async () => {
+        let pauses = 0;
+        const pause = () => {
+          pauses += 1;
+          return new Promise((resolve) => setTimeout(resolve, 0));
+        };
+        const state = newParseState({ pause });
+        await parseFile(async () => text, 'Programs/x.sfz', state);
+        // The first line alone fills the first slice: more than one pause means pauses inside it.
+        assert.ok(pauses > 1, `${pauses} pause(s)`);
+        assert.deepEqual(
+          buildPatch(state.regions),
+          expected.map((r) => ({ ...REGION, ...r })),
+        );
+        assert.deepEqual(buildPatch(state.regions), await one(text));
+      });
+    }
+  });
   await t.test('a line of blanks that is not an include is read over at once', { timeout: 20000 }, async () => {
     assert.deepEqual(await one(`#include${' '.repeat(200000)}a\rb\n<region> sample=a.wav`), [
       { lokey: 0, hikey: 127, lovel: 0, hivel: 127, sampleRel: 'Programs/a.wav', keycenter: 0, tuneCents: 0, volDb: 0 },
