@@ -1,7 +1,9 @@
 // What the presets card does: apply, save or update, rename, delete, export, import, and the start-up choice.
 import { askConfirm, askText } from '../core/ask.js';
 import { byId } from '../core/dom.js';
+import { checkNames, NameTooLong } from '../core/name_bound.js';
 import { saveText } from '../core/save_text.js';
+import { setStatus } from '../core/status.js';
 import { rawBindingCopy } from './binding.js';
 import { applyCarnettoJsonObject } from './binding_file.js';
 import { showFileName } from './file_name_line.js';
@@ -76,6 +78,7 @@ async function saveOrUpdate(win) {
   if (id === BUILTIN_ID) {
     const answer = await askName(win, 'Preset name', 'New preset');
     if (answer === null || answer === undefined || !String(answer).trim()) return refreshCard(win);
+    checkNames([['the preset name', answer]]);
     const name = presetName(answer);
     const record = { id: newPresetId(), name, updatedAt: Date.now(), payload: await currentSetup(win, name) };
     await putPresetRecord(win, record);
@@ -96,6 +99,7 @@ async function rename(win) {
   if (!record) throw new Error('preset not found');
   const answer = await askName(win, 'Rename preset', record.name || 'Preset');
   if (answer === null || answer === undefined || !String(answer).trim()) return refreshCard(win);
+  checkNames([['the preset name', answer]]);
   const name = presetName(answer);
   record.name = name;
   record.updatedAt = Date.now();
@@ -149,13 +153,17 @@ async function useAtStartup(win) {
   await listPresets(win, id, `Will use at startup: ${selectedName(win)}`);
 }
 
-/** Runs an action; a failure writes `failure` on the info line (and the cause to the log). */
+/**
+ * Runs an action; a failure writes `failure` on the info line (and the cause to the log). A name refused for its
+ * length also says so on the status line, since the info line's text alone would not tell the player why.
+ */
 export async function guarded(win, failure, action) {
   try {
     await action();
   } catch (error) {
     importLog(win, `${failure}: ${error?.message ?? error}`);
     setInfo(win, failure);
+    if (error instanceof NameTooLong) setStatus(win, `${failure}: ${error.message}.`);
   }
 }
 

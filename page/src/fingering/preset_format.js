@@ -1,5 +1,7 @@
 // Fingering presets as documents: names, file names, record ids, the document built from the current setup and
 // what an imported file may hold.
+import { checkNames } from '../core/name_bound.js';
+
 export const PRESET_KIND = 'tovalune-fingering-preset';
 export const FILE_SUFFIX = '.tovalune-fingering-preset.json';
 export const BUILTIN_ID = '__builtin_default__';
@@ -64,13 +66,15 @@ const copy = (v) => JSON.parse(JSON.stringify(v));
 
 /**
  * The preset an imported file holds, named, or null: a preset document, or any object with an instrument and
- * bindings (wrapped in a new document).
+ * bindings (wrapped in a new document). Throws NameTooLong, before any copy, for a name no one would type.
  */
 export function importedPreset(value, fileName) {
   if (typeof value !== 'object' || value === null || !value.instrument || !value.bindings) return null;
+  const ours = value.kind === PRESET_KIND;
   const fromFile = nameFromFileName(fileName) || IMPORTED_NAME;
+  checkNames([['the preset name', ours ? value.meta?.name : undefined]]);
   let doc;
-  if (value.kind === PRESET_KIND) {
+  if (ours) {
     doc = copy(value);
     if (typeof doc.meta !== 'object' || doc.meta === null || Array.isArray(doc.meta)) doc.meta = {};
   } else {
@@ -86,5 +90,6 @@ export function importedPreset(value, fileName) {
   const { name } = doc.meta;
   const given = typeof name === 'object' ? '' : String(name ?? '').trim();
   doc.meta.name = given ? presetName(given) : fromFile;
+  checkNames([['the preset name', doc.meta.name]]);
   return doc;
 }

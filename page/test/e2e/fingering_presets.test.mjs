@@ -147,3 +147,45 @@ test('presets by clicks, and the start-up preset after a reload', async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('a preset file whose name no one would type is refused with a status, and nothing is stored', async () => {
+  const context = await browser.newContext({ viewport: { width: 1500, height: 950 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await open(page);
+  await until(page, 'Built-in preset selected • startup');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#fingeringPresetExportBtn')]);
+  const preset = JSON.parse(
+    await (await download.createReadStream()).toArray().then((c) => Buffer.concat(c).toString()),
+  );
+  await page.evaluate(() => {
+    window.__statuses = [];
+    window.addEventListener('tv:status', (e) => window.__statuses.push(e.detail.message));
+  });
+  const atBound = 'é'.repeat(500);
+  const cases = [
+    { name: 'one character over the bound', preset: 'é'.repeat(501), info: 'Preset import failed' },
+    { name: 'four million characters', preset: 'x'.repeat(4_000_000), info: 'Preset import failed' },
+    { name: 'at the bound', preset: atBound, info: `Preset imported: ${atBound}` },
+  ];
+  for (const c of cases) {
+    await page.evaluate(() => {
+      document.getElementById('fingeringPresetInfo').textContent = '';
+      window.__statuses.length = 0;
+    });
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#fingeringPresetImportBtn')]);
+    const doc = { ...preset, meta: { ...preset.meta, name: c.preset } };
+    await chooser.setFiles({ name: 'p.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(doc)) });
+    await until(page, c.info);
+    const statuses = await page.evaluate(() => window.__statuses);
+    const refusal = 'Preset import failed: the preset name is longer than 500 characters.';
+    assert.deepEqual(statuses.includes(refusal), c.info === 'Preset import failed', `${c.name}: ${statuses}`);
+  }
+  // Only the preset at the bound was stored.
+  await open(page);
+  await until(page, 'Built-in preset selected • startup');
+  assert.deepEqual(await options(page), ['Built-in preset • startup', atBound]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -11,6 +11,7 @@ import {
   presetFileName,
   presetName,
 } from '../../src/fingering/preset_format.js';
+import { MAX_NAME_LENGTH, NameTooLong } from '../../src/core/name_bound.js';
 
 test('names and file names', async (t) => {
   const names = [
@@ -99,12 +100,58 @@ test('import acceptance', async (t) => {
       file: 'a.json',
       refused: true,
     },
+    {
+      name: 'a name at the length bound, in characters that take two units each',
+      value: {
+        kind: 'tovalune-fingering-preset',
+        meta: { name: '🎷'.repeat(MAX_NAME_LENGTH) },
+        instrument: inst,
+        bindings,
+      },
+      file: 'a.json',
+      meta: { name: '🎷'.repeat(MAX_NAME_LENGTH) },
+    },
+    {
+      name: 'a long name in a document of another kind is not read',
+      value: { kind: 'other-app', meta: { name: 'x'.repeat(4e6) }, instrument: inst, bindings },
+      file: 'theirs.json',
+      meta: { name: 'theirs' },
+    },
+    {
+      name: 'a name one character over the bound',
+      value: {
+        kind: 'tovalune-fingering-preset',
+        meta: { name: 'é'.repeat(MAX_NAME_LENGTH + 1) },
+        instrument: inst,
+        bindings,
+      },
+      file: 'a.json',
+      tooLong: true,
+    },
+    {
+      name: 'a name of four million characters',
+      value: { kind: 'tovalune-fingering-preset', meta: { name: 'x'.repeat(4e6) }, instrument: inst, bindings },
+      file: 'a.json',
+      tooLong: true,
+    },
+    {
+      name: 'a file name over the bound, when it names the preset',
+      value: { instrument: inst, bindings },
+      file: `${'a'.repeat(MAX_NAME_LENGTH + 1)}.json`,
+      tooLong: true,
+    },
     { name: 'no instrument', value: { instrument: null, bindings }, file: 'a.json', refused: true },
     { name: 'an array', value: [inst, bindings], file: 'a.json', refused: true },
     { name: 'null', value: null, file: 'a.json', refused: true },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
+      if (c.tooLong) {
+        return assert.throws(
+          () => importedPreset(c.value, c.file),
+          (e) => e instanceof NameTooLong,
+        );
+      }
       const doc = importedPreset(c.value, c.file);
       if (c.refused) return assert.equal(doc, null);
       assert.equal(doc.kind, 'tovalune-fingering-preset');
