@@ -22,6 +22,7 @@ import { recButton, updateRecButtonUi } from './rec_button.js';
 import { onRecClick } from './rec_click.js';
 import { bindTransportGuards } from './transport_guards.js';
 import { bindPanels } from './panels.js';
+import { watchReducedFloat } from './reduced_float.js';
 import { setSetupNeighbours } from '../frame/dock.js';
 import { setStatus } from '../core/status.js';
 
@@ -71,12 +72,14 @@ export function watchTick(win) {
 }
 
 /** `nudge` syncs the wide dock now: left, hand entry gives the viewer its width back in the frame in which the view
- * changes otherwise (the header), so that the tiles are fitted to the new size once, not once for each change. */
-function wrapNeighbours(win, nudge) {
+ * changes otherwise (the header), so that the tiles are fitted to the new size once, not once for each change.
+ * `float` syncs the float beside the viewer at the next frame, once the view's switch is laid out. */
+function wrapNeighbours(win, nudge, float) {
   const after = (next, ...args) => {
     const out = next(...args);
     attempt('REC after context change', () => afterContextChange(win));
     attempt('hand entry window sync', nudge);
+    attempt('hand entry float', float);
     return out;
   };
   wrap(win, '__tvSetMidiSource', after, 'rec');
@@ -103,7 +106,12 @@ export function installHandEntry(win) {
   });
   onDomReady(win, () => {
     const p = bindPanels(win);
-    wrapNeighbours(win, p.nudge);
+    const float = attempt(
+      'hand entry float',
+      () => watchReducedFloat(win),
+      () => {},
+    );
+    wrapNeighbours(win, p.nudge, float);
     bindAll(win, {
       __tvSyncVezezoDoriCarnettoPanels: p.panels,
       __tvSyncVezezoDoriCarnettoSectionTitles: p.titles,

@@ -2,7 +2,7 @@
 // at once, and the Menu's Settings opens there so that the instrument can be connected before REC.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser } from './support/browser.mjs';
+import { screenshotPath, useBrowser } from './support/browser.mjs';
 import { fakeBrowserHost } from '../support/browser_host.mjs';
 import { openHandEntry, typeSequence } from './support/hand_entry.mjs';
 
@@ -102,6 +102,76 @@ test('typed notes leaving hand entry get the viewer’s width back in the turn t
     };
   });
   assert.deepEqual(left, { header: true, nudge: false });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+/** Where the Instrument Setup window is, and what lies at the middle of its note box. */
+const setupPlace = (page) =>
+  page.evaluate(() => {
+    const popup = document.getElementById('carnettoPopup');
+    const box = document.getElementById('noteSequence').getBoundingClientRect();
+    const viewer = document.querySelector('.panel.viewer').getBoundingClientRect();
+    const r = popup.getBoundingClientRect();
+    return {
+      parent: popup.parentElement.id || popup.parentElement.tagName,
+      docked: popup.classList.contains('docked'),
+      float: popup.classList.contains('tvVezezoDoriReducedFloat'),
+      reducedBody: document.body.classList.contains('tvVezezoDoriReducedWindowMode'),
+      dockCollapsed: document.body.classList.contains('tvDockCollapsed'),
+      inset: [Math.round(r.left - viewer.left), Math.round(r.top - viewer.top)],
+      width: Math.round(r.width),
+      z: getComputedStyle(popup).zIndex,
+      box: [box.width, box.height].map(Math.round),
+      atBox: document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.id,
+    };
+  });
+
+test('hand entry in a window that collapses the dock: Instrument Setup floats on the viewer, takes typing, and docks back', async () => {
+  const { page, errors } = await openPage();
+  await openHandEntry(page);
+  const before = await setupPlace(page);
+  assert.deepEqual([before.parent, before.docked, before.float], ['dockStack', true, false]);
+
+  await page.setViewportSize({ width: 1200, height: 760 });
+  await page.waitForFunction(() =>
+    document.getElementById('carnettoPopup').classList.contains('tvVezezoDoriReducedFloat'),
+  );
+  const floating = await setupPlace(page);
+  assert.deepEqual(
+    { ...floating, box: floating.box.every((n) => n > 0) },
+    {
+      parent: 'BODY',
+      docked: false,
+      float: true,
+      reducedBody: true,
+      dockCollapsed: true,
+      inset: [16, 16],
+      width: 520,
+      z: '120000',
+      box: true,
+      atBox: 'noteSequence',
+    },
+  );
+  await page.screenshot({ path: screenshotPath('handentry-reduced-float') });
+  await page.click('#noteSequence');
+  await page.keyboard.type('C4 D4 E4');
+  assert.equal(await page.inputValue('#noteSequence'), 'C4 D4 E4');
+
+  // Narrower than 630 px the float keeps 110 px of the viewport free.
+  await page.setViewportSize({ width: 600, height: 760 });
+  await page.waitForFunction(() => document.getElementById('carnettoPopup').getBoundingClientRect().width === 490);
+
+  // The dock comes back only where the wide hand-entry dock leaves the viewer its room.
+  await page.setViewportSize({ width: 1920, height: 1000 });
+  await page.waitForFunction(() => !document.body.classList.contains('tvDockCollapsed'));
+  await page.waitForFunction(() => document.getElementById('carnettoPopup').parentElement.id === 'dockStack');
+  const back = await setupPlace(page);
+  assert.deepEqual(
+    [back.docked, back.float, back.reducedBody, back.atBox, back.box.every((n) => n > 0)],
+    [true, false, false, 'noteSequence', true],
+  );
+  assert.equal(await page.inputValue('#noteSequence'), 'C4 D4 E4', 'the typed notes stay');
   assert.deepEqual(errors, []);
   await page.close();
 });
