@@ -1,5 +1,6 @@
 // The learning file: profiles (folder paths replaced by tokens), bindings and the panel's settings in one document,
 // and its import, which replaces the page's profiles and bindings and sets the settings.
+import { checkNames } from '../core/name_bound.js';
 import { isObject, readKey, removeKey, unixSecondsText, writeKey } from './storage.js';
 import { KEYS, getActiveProfileId, getInfluencePct, influencePctOf, profileUseOn } from './settings.js';
 import { MAX_PROFILES, getLocalCache, saveLocalCache } from './profile_cache.js';
@@ -50,7 +51,36 @@ export function buildMidiLearningExportPayload(win) {
 
 const isProfile = (p) => isObject(p) && typeof p.profile_id === 'string' && p.profile_id !== '';
 
-/** Refuses a document that is not a learning file of this version or whose profiles are not profile objects. */
+const listOf = (value) => (Array.isArray(value) ? value : []);
+
+/** The names, labels and ids a learning file brings into the panel's lists and selectors, each with what it is. */
+function* importedNames(doc) {
+  const cache = isObject(doc.local_cache) ? doc.local_cache : {};
+  for (const profile of listOf(cache.profiles)) {
+    yield ['a profile label', profile.label];
+    yield ['a profile id', profile.profile_id];
+    for (const id of listOf(profile.merged_from_profile_ids)) yield ['a profile id', id];
+  }
+  const bindings =
+    isObject(doc.bindings_cache) && isObject(doc.bindings_cache.bindings) ? doc.bindings_cache.bindings : {};
+  for (const [key, binding] of Object.entries(bindings)) {
+    yield ['a style binding key', key];
+    if (!isObject(binding)) continue;
+    yield ['a profile id', binding.profile_id];
+    yield ['a style family', binding.family];
+    yield ['a style preset', binding.preset];
+    for (const id of listOf(binding.member_profile_ids)) yield ['a profile id', id];
+  }
+  const ui = isObject(doc.ui_state) ? doc.ui_state : {};
+  yield ['the active profile id', ui.active_profile_id];
+  yield ['the target family', ui.target_family];
+  yield ['the target preset', ui.target_preset];
+}
+
+/**
+ * Refuses a document that is not a learning file of this version, whose profiles are not profile objects, or that
+ * holds a name longer than anyone would type.
+ */
 function checkImport(doc) {
   if (!isObject(doc)) throw new Error('Invalid JSON file');
   if (doc.version !== EXPORT_VERSION) {
@@ -62,6 +92,7 @@ function checkImport(doc) {
   if (isObject(cache) && Array.isArray(cache.profiles) && !cache.profiles.every(isProfile)) {
     throw new Error('the learning config holds a profile that is not a style profile object');
   }
+  checkNames(importedNames(doc));
 }
 
 const IMPORTED_KEYS = [KEYS.cache, KEYS.bindings, KEYS.enabled, KEYS.active, KEYS.family, KEYS.preset, KEYS.influence];

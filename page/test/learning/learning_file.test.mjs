@@ -22,6 +22,7 @@ import {
 import { bindProfileToStyleCumulative, getBindingsCache, getProfileForCfg } from '../../src/learning/bindings.js';
 import { KEYS } from '../../src/learning/settings.js';
 import { MemoryStorage } from '../support/storage.mjs';
+import { MAX_NAME_LENGTH } from '../../src/core/name_bound.js';
 
 const profile = (id, folder) => ({ profile_id: id, source_folder: folder, label: id, used_lead_tracks: 1 });
 
@@ -177,6 +178,21 @@ test('the import refuses a foreign or broken file and changes nothing', async (t
     ['a profile that is a number', (d) => d.local_cache.profiles.push(3), /not a style profile/],
     ['a null profile', (d) => d.local_cache.profiles.push(null), /not a style profile/],
     ['a profile without id', (d) => d.local_cache.profiles.push({ label: 'x' }), /not a style profile/],
+    // Names no one would type: refused before anything is written.
+    ['a profile label over the bound', (d) => (d.local_cache.profiles[0].label = 'é'.repeat(501)), /profile label/],
+    ['a profile id of 4 M characters', (d) => (d.local_cache.profiles[0].profile_id = 'p'.repeat(4e6)), /profile id/],
+    [
+      'a binding key over the bound',
+      (d) => (d.bindings_cache.bindings[`FUNK|${'x'.repeat(500)}`] = {}),
+      /style binding key is longer than 500 characters/,
+    ],
+    ['a bound family over the bound', (d) => (d.bindings_cache.bindings['FUNK|*'].family = 'F'.repeat(501)), /family/],
+    [
+      'a member id over the bound',
+      (d) => d.bindings_cache.bindings['FUNK|*'].member_profile_ids.push('m'.repeat(501)),
+      /profile id/,
+    ],
+    ['a target preset over the bound', (d) => (d.ui_state.target_preset = '*'.repeat(501)), /target preset/],
   ];
   for (const [name, spoil, reason] of cases) {
     await t.test(name, () => {
@@ -190,6 +206,17 @@ test('the import refuses a foreign or broken file and changes nothing', async (t
       assert.deepEqual(local.toObject(), before);
     });
   }
+  await t.test('names at the bound are taken', () => {
+    const { win, local } = createPageWindow();
+    const doc = good();
+    const atBound = (c) => c.repeat(MAX_NAME_LENGTH);
+    Object.assign(doc.local_cache.profiles[0], { label: atBound('🎷'), profile_id: atBound('p') });
+    doc.bindings_cache.bindings['FUNK|*'].member_profile_ids = [atBound('p')];
+    doc.ui_state.target_family = atBound('F');
+    assert.deepEqual(applyImportedMidiLearningConfig(win, doc), { profileCount: 1, bindCount: 1 });
+    assert.equal(getLocalCache(win).profiles[0].label, atBound('🎷'));
+    assert.equal(local.getItem(KEYS.family), atBound('F'));
+  });
   await t.test('a write the storage refuses: a failure, and every imported key as it was', () => {
     const local = new MemoryStorage({}, { refuse: (key) => key === KEYS.family });
     const { win } = createPageWindow({ local });

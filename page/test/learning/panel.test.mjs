@@ -171,6 +171,11 @@ test('export to the chosen path, Reset all keeps the index, import brings the le
   assert.match(p.status(), /^Import failed: .*version/);
   assert.equal(p.$('tvMidiStyleStatus').style.color, '#ffb4b4');
   assert.equal(p.win.getLocalCache().profiles.length, 0, 'a refused file changes nothing');
+  const longLabel = JSON.parse(text);
+  longLabel.local_cache.profiles[0].label = 'x'.repeat(4e6);
+  await importText(JSON.stringify(longLabel));
+  assert.equal(p.status(), 'Import failed: a profile label is longer than 500 characters');
+  assert.equal(p.win.getLocalCache().profiles.length, 0);
   await importText(text);
   assert.equal(p.status(), 'Learning config imported. Profiles 1 • Bindings 1');
   assert.ok(p.win.getProfileForCfg({ family: 'ROCK_STRAIGHT', preset: 'Rock_Classic' }));
