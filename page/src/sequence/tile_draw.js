@@ -7,6 +7,7 @@ import { LABEL_H } from './layout.js';
 import { tileKeyScale } from './pulse.js';
 import { canvasUnits } from './canvas_units.js';
 import { drawingOver } from './paint.js';
+import { burnsNow, drawBurn } from './burn.js';
 import { normalizeNoteKey } from '../fingering/note_key.js';
 import { getBgDrawImage } from '../fingering/picture.js';
 import { darkenCanvas, darkenableContext, drawsOwnDark, undoDarkLookRgb } from '../core/dark_look.js';
@@ -332,7 +333,7 @@ export function drawTileNow(win, idx, x, y) {
 /**
  * A tile with its label, for the note of an item; finished tiles are drawn from a cache of rendered tiles. On a
  * canvas that draws the dark look itself, a finished tile's cached picture is put into that look once, and an
- * unfinished one is put into it on each draw.
+ * unfinished one is put into it on each draw. The fire orbs of the "burn" effect go over the finished tile.
  */
 export function drawTile(win, ctx, x, y, item, idx) {
   const note = normalizeNoteKey(noteOf(item));
@@ -361,8 +362,9 @@ export function drawTile(win, ctx, x, y, item, idx) {
   if (drawn) {
     const scale = keyScaleOf(win, idx);
     if (scale > 1.001) drawPulsingKeys(win, ctx, x, y, regionIdxs, note, scale, dark);
-    return;
+  } else {
+    drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx);
+    drawLabel(win, ctx, x, y, note);
   }
-  drawOneAtTo(win, ctx, x, y, regionIdxs, note, idx);
-  drawLabel(win, ctx, x, y, note);
+  if (regionIdxs.length && burnsNow(win)) attempt('tile_draw: burn', () => drawBurn(win, ctx, x, y, regionIdxs, dark));
 }

@@ -22,6 +22,7 @@ import {
   timingWindowSec,
 } from './layout.js';
 import { drawTile } from './tile_draw.js';
+import { burnsNow } from './burn.js';
 import { boxScale, canvasUnits, pixelScale, sizeCanvas } from './canvas_units.js';
 import { cleanupSequenceViewport, effectiveZoom, setUpBand, sliderZoom, viewerBox } from './viewport.js';
 import { canvasChanged, drawingOver, dropPaint, inRelayout, requestPaint, sameKey } from './paint.js';
@@ -383,6 +384,25 @@ export function slideSequenceSnapWindow(win, items, startIdx) {
       : -1;
   if (steps < 0) return void drawStrip(win, s);
   slideStrip(cv, steps + stripProgress(win, s.current, s.loop), s.zoom);
+  if (burnsNow(win)) rekindleStrip(win, cv);
+}
+
+/** The strip's tiles painted again where they stand, so that the flames of the "burn" effect move. */
+function rekindleStrip(win, cv) {
+  const ctx = cv.getContext('2d');
+  const placed = win.lastSeqPlaced ?? [];
+  if (!ctx) return;
+  drawingOver(win);
+  const { w, h } = canvasUnits(cv);
+  ctx.clearRect(0, 0, w, h);
+  for (let i = 0; i < placed.length; i += 1) {
+    const p = placed[i];
+    try {
+      drawTile(win, ctx, p.x, p.y, win.lastSeqItems?.[p.idx], p.idx);
+    } catch (error) {
+      report('tiles: drawTile', error);
+    }
+  }
 }
 
 /** Redraws the tiles of Play mode's strip within `margin` units of tile `idx`, clipped to that span (a pulse's keys

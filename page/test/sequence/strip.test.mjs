@@ -154,3 +154,35 @@ test('Play mode: the strip slides toward the next onset, and from the last tile 
     p.close();
   }
 });
+
+test('Play mode: with the "burn" effect the strip is painted on every frame while playing, so that the flames move', async () => {
+  for (const [effect, burns] of [
+    ['burn', true],
+    ['laser', false],
+  ]) {
+    const { p, drawn } = await playingStrip();
+    p.win.localStorage.setItem('qb_progress_effect_v1', effect);
+    p.$('midiPreviewBtn').click();
+    await p.clock.advance(200);
+    const frames = [];
+    for (let frame = 0; frame < 20; frame += 1) {
+      const before = { clears: drawn.full().length, orbs: drawn.orbs.length };
+      await p.clock.advance(16);
+      frames.push({ painted: drawn.full().length > before.clears, orbs: drawn.orbs.length - before.orbs });
+    }
+    if (burns) {
+      assert.ok(
+        frames.every((f) => f.painted && f.orbs > 0),
+        `${effect}: every frame paints the strip with its orbs`,
+      );
+    } else {
+      assert.ok(
+        frames.every((f) => f.orbs === 0),
+        `${effect}: no orbs`,
+      );
+      assert.ok(frames.filter((f) => f.painted).length <= 3, `${effect}: the strip mostly slides`);
+    }
+    p.$('midiPreviewBtn').click();
+    p.close();
+  }
+});

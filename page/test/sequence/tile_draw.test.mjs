@@ -17,7 +17,8 @@ import { LABEL_H } from '../../src/sequence/layout.js';
 import { sizeCanvas } from '../../src/sequence/canvas_units.js';
 import { drawTile } from '../../src/sequence/tile_draw.js';
 import { fakeCanvas, fakeCanvasDocument } from '../support/fake_canvas.mjs';
-import { OWN_DARK_CLASS } from '../../src/core/dark_look.js';
+import { OWN_DARK_CLASS, darkLookRgb } from '../../src/core/dark_look.js';
+import { addReportSink, forgetReports } from '../../src/core/report.js';
 
 const TILE_H = DATA.H + LABEL_H;
 
@@ -218,5 +219,139 @@ test('tiles and their swelling keys drawn frame after frame read no picture sour
     assert.equal(made.length - before, 3, `after ${change.name}: the tile and its keys drawn anew, once`);
   }
   assert.equal(reads, 0);
+  setNoteRegions('A4', []);
+});
+
+/** A window drawing tiles of A4 on two pressed keys with their masks loaded, in `mode` ('snap' is Play mode) with
+ * the progress effect stored as `effect` (null: none stored), at `nowMs` on the page clock. */
+function burnWindow({ mode = 'snap', effect = 'burn', dark = false, nowMs = 0 } = {}) {
+  setImageMaker(() => ({ addEventListener() {}, complete: true, naturalWidth: 8 }));
+  reloadMasks();
+  reloadBackground();
+  const keys = regions.filter((r) => Array.isArray(r.bbox)).slice(3, 5);
+  setNoteRegions(
+    'A4',
+    keys.map((r) => r.idx),
+  );
+  const { document } = fakeCanvasDocument({
+    body: { classList: { contains: (c) => dark && c === 'dark' } },
+    getElementById: (id) => (id === 'seqChainMode' ? { value: mode } : null),
+  });
+  const win = {
+    document,
+    sequenceMode: true,
+    performance: { now: () => nowMs },
+    localStorage: { getItem: (key) => (key === 'qb_progress_effect_v1' ? effect : null) },
+  };
+  const view = fakeCanvas();
+  view.canvas.classList = { contains: (c) => dark && c === OWN_DARK_CLASS };
+  sizeCanvas(view.canvas, 2000, 3000, 0.5);
+  return { win, view, keys };
+}
+
+const ORB_STOPS = [
+  [0, 'rgba(255,255,210,1)'],
+  [0.35, 'rgba(255,220,120,0.98)'],
+  [0.65, 'rgba(255,150,40,0.96)'],
+  [1, 'rgba(255,70,0,0.92)'],
+];
+const FLAME_STOPS = [
+  [0, 'rgba(255,245,180,0.95)'],
+  [0.4, 'rgba(255,180,70,0.85)'],
+  [0.8, 'rgba(255,90,0,0.45)'],
+  [1, 'rgba(255,60,0,0.0)'],
+];
+const darkened = (stops) =>
+  stops.map(([at, colour]) => {
+    const [r, g, b, a] = colour.slice(5, -1).split(',').map(Number);
+    return [at, `rgba(${darkLookRgb(r, g, b).join(',')},${a})`];
+  });
+const gradients = (calls, kind) => calls.filter(([name]) => name === kind).map(([, ...args]) => args);
+const fills = (calls, kind) =>
+  calls.filter(([name, v]) => name === 'fillStyle=' && v?.kind === kind).map(([, gradient]) => gradient);
+
+test('the "burn" effect puts a fire orb with a crown of flames on each pressed key, in Play mode only', async (t) => {
+  const cases = [
+    { name: 'Play mode, burn', mode: 'snap', effect: 'burn', burns: true },
+    { name: 'Play mode, BuRn in any case', mode: 'snap', effect: 'BuRn', burns: true },
+    { name: 'Play mode, burn, dark look drawn by the canvas', mode: 'snap', effect: 'burn', dark: true, burns: true },
+    { name: 'Learn mode, burn', mode: 'follow', effect: 'burn', burns: false },
+    { name: 'Play mode, laser', mode: 'snap', effect: 'laser', burns: false },
+    { name: 'Play mode, laser_particles', mode: 'snap', effect: 'laser_particles', burns: false },
+    { name: 'Play mode, off', mode: 'snap', effect: 'off', burns: false },
+    { name: 'Play mode, nothing stored', mode: 'snap', effect: null, burns: false },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, () => {
+      const { win, view, keys } = burnWindow(c);
+      drawTile(win, view.ctx, 369, 0, 'A4', 1);
+      const orbs = fills(view.calls, 'createRadialGradient');
+      const flames = fills(view.calls, 'createLinearGradient');
+      if (!c.burns) {
+        assert.deepEqual([orbs.length, flames.length], [0, 0], 'no fire');
+        return;
+      }
+      const tile = view.calls.findIndex(([name]) => name === 'drawImage');
+      const firstOrb = view.calls.findIndex(([name]) => name === 'createRadialGradient');
+      assert.ok(tile >= 0 && firstOrb > tile, 'the orbs go over the drawn tile');
+      assert.deepEqual(
+        orbs.map((g) => g.args),
+        keys.map(({ bbox: [x0, y0, x1, y1] }) => {
+          const [w, h] = [x1 - x0 + 1, y1 - y0 + 1];
+          const r = Math.max(w, h) * 0.68;
+          const [cx, cy] = [369 + x0 + w / 2, y0 + h / 2];
+          return [cx, cy, r * 0.05, cx, cy, r];
+        }),
+        'one orb per key, centred on its box',
+      );
+      const orbStops = c.dark ? darkened(ORB_STOPS) : ORB_STOPS;
+      for (const g of orbs) assert.deepEqual(g.stops, orbStops);
+      assert.equal(flames.length, 20 * keys.length, 'a crown of 20 flames per key');
+      const flameStops = c.dark ? darkened(FLAME_STOPS) : FLAME_STOPS;
+      for (const g of flames) assert.deepEqual(g.stops, flameStops);
+      flames.forEach((g, i) => {
+        const [cx, cy, , , , r] = orbs[Math.floor(i / 20)].args;
+        const [bx, by, tx, ty] = g.args;
+        assert.ok(Math.abs(Math.hypot(bx - cx, by - cy) - 0.95 * r) < 1e-9, `flame ${i}: its base on the rim`);
+        const reach = Math.hypot(tx - cx, ty - cy) / r;
+        assert.ok(reach >= 0.94 && reach <= 1.5, `flame ${i}: its tip at ${reach} r`);
+      });
+      const curves = view.calls.filter(([name]) => name === 'quadraticCurveTo').length;
+      assert.equal(curves, 2 * flames.length, 'each flame is two curves');
+    });
+  }
+  setNoteRegions('A4', []);
+});
+
+test('the flames of the "burn" effect move with the page clock', () => {
+  const tips = (nowMs) => {
+    const { win, view } = burnWindow({ nowMs });
+    drawTile(win, view.ctx, 0, 0, 'A4', 0);
+    return gradients(view.calls, 'createLinearGradient').map(([, , tx, ty]) => [tx, ty]);
+  };
+  assert.deepEqual(tips(1000), tips(1000), 'the same moment draws the same crown');
+  assert.notDeepEqual(tips(1000), tips(1250), 'a quarter second later the flames stand elsewhere');
+  setNoteRegions('A4', []);
+});
+
+test('a failing fire orb leaves the rest of the tile drawn and is reported once', () => {
+  forgetReports();
+  const seen = [];
+  const stop = addReportSink((label) => seen.push(label));
+  const { win, view } = burnWindow();
+  view.ctx.createRadialGradient = () => {
+    throw new Error('no gradients here');
+  };
+  for (let idx = 0; idx < 3; idx += 1) drawTile(win, view.ctx, idx * 369, 0, 'A4', idx);
+  stop();
+  assert.deepEqual(
+    copies(view.calls).map(([, , x]) => x),
+    [0, 369, 738],
+    'every tile is drawn',
+  );
+  const saves = view.calls.filter(([name]) => name === 'save').length;
+  const restores = view.calls.filter(([name]) => name === 'restore').length;
+  assert.equal(saves, restores, 'the context is left as it was');
+  assert.deepEqual(seen, ['tile_draw: burn'], 'one report for all the tiles');
   setNoteRegions('A4', []);
 });

@@ -33,6 +33,19 @@ export function fakeCanvas(width = 300, height = 150, { lacks = [] } = {}) {
           return { width: w, height: h, data: new Uint8ClampedArray(w * h * 4) };
         };
       }
+      if (name.endsWith('Gradient')) {
+        // a gradient that keeps its colour stops, as [offset, colour]
+        return (...args) => {
+          const gradient = {
+            kind: name,
+            args,
+            stops: [],
+            addColorStop: (at, colour) => gradient.stops.push([at, colour]),
+          };
+          calls.push([name, ...args]);
+          return gradient;
+        };
+      }
       return (...args) => {
         calls.push([name, ...args]);
         return undefined;

@@ -53,12 +53,20 @@ export function sequencePage({ engine = 'builtin' } = {}) {
 }
 
 // The web view's 2D context as far as the tiles use it, recording each clear (a clear of the whole canvas is a full
-// redraw of the tiles) and what the canvas shows: the label of each tile by its centre (in canvas units).
+// redraw of the tiles), what the canvas shows: the label of each tile by its centre (in canvas units), and the
+// centre of each radial gradient made (a fire orb of the "burn" effect).
 export function recordingContext(cv) {
   const clears = [];
   const labels = new Map();
+  const orbs = [];
+  const gradient = { addColorStop() {} };
   const ctx = new Proxy(
     {
+      createRadialGradient: (x, y) => {
+        orbs.push([x, y]);
+        return gradient;
+      },
+      createLinearGradient: () => gradient,
       clearRect: (x, y, w, h) => {
         clears.push([x, y, w, h, canvasUnits(cv)]);
         for (const at of labels.keys()) if (at >= x && at <= x + w) labels.delete(at);
@@ -72,5 +80,5 @@ export function recordingContext(cv) {
   );
   cv.getContext = () => ctx;
   const full = () => clears.filter(([x, y, w, h, units]) => x === 0 && y === 0 && w === units.w && h === units.h);
-  return { clears, full, labels };
+  return { clears, full, labels, orbs };
 }
