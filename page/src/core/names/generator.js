@@ -4,5 +4,8 @@ export default {
     __aiBuildGeneratedSongTitle __aiRenderDifficulty __aiStripPromptBpm __applyAutoMixerForCfg __mmApplySaxFirstMixRules
     __mmPresetForCfg __mmRoleFromName tvOpenAiBacking
   `,
-  state: '__lastAiLeadNotes lastGeneratedAiMidi',
+  state: `
+    __lastAiLeadNotes __leadFam __leadIsBlues __leadIsChorus __leadPhrasePos __leadRegTarget __phraseOctLeapDone
+    lastGeneratedAiMidi
+  `,
 };

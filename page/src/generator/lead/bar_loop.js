@@ -9,6 +9,7 @@ import { chooseRhythmSlotsForBar, isSixteenGrid, isTripGrid, maybeSoloSpeedVaria
 import { hookActiveInBar, hookStartRules, noHookPlan, playHookSlot } from './riffs.js';
 import { endRun } from './runs.js';
 import { shapeAndWrite } from './shaping.js';
+import { showBarState } from './bar_state.js';
 import { familySet, isBluesSong, isJazz, isRocky } from './style.js';
 import { round2 } from './util.js';
 
@@ -118,6 +119,7 @@ function beginBar(S, b) {
   S.barState.regTarget = registerTarget(S, pos, isChorus, sectionChange);
   S.barWin = leadBarWindowForBar(S, b, sec, isChorus, solo, pos);
   S.barState.regTarget = shiftIntoLeadWindow(S.barState.regTarget, S.barWin.min, S.barWin.max);
+  showBarState(S.barState);
   return {
     b,
     base: b * S.bar,
