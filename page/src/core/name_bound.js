@@ -24,3 +24,12 @@ export class NameTooLong extends Error {
 export function checkNames(pairs) {
   for (const [what, value] of pairs) if (isOverlongName(value)) throw new NameTooLong(what);
 }
+
+/** `text` cut to the bound, by characters: for a name the page writes into a document it will read back. */
+export function cutName(text) {
+  return isOverlongName(text)
+    ? Array.from(text.slice(0, 2 * MAX_NAME_LENGTH))
+        .slice(0, MAX_NAME_LENGTH)
+        .join('')
+    : text;
+}

@@ -10,6 +10,7 @@ import {
 import { createFakeHost, DATA_DIR } from '../support/host.mjs';
 import { createPageWindow } from '../support/page_window.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
+import { MAX_NAME_LENGTH } from '../../src/core/name_bound.js';
 
 const RECENTS = 'tv_menu_recents_midi_v2_clean';
 const FAVORITES = 'tv_menu_favorites_midi_v1';
@@ -264,5 +265,32 @@ test('the MIDI cache is refilled from recents then favourites, one entry at a ti
       { key: 'f1', b64: 'AQ==' },
     ],
   );
+  await page.close();
+});
+
+test('names the page stored past the bound are cut in its document, so that the document reads back', async () => {
+  const long = 'é'.repeat(4 * MAX_NAME_LENGTH);
+  const entry = { name: long, b64: 'TVRoZA==', hash: 'h1', len: 4, trackName: long };
+  const doc = await built({
+    [RECENTS]: JSON.stringify([entry]),
+    [FAVORITES]: JSON.stringify([entry]),
+    tv_menu_favorites_meta_v1: JSON.stringify({
+      groups: [{ id: 'g1', name: long }],
+      itemMeta: { h1: { displayName: long, groupId: 'g1' } },
+    }),
+  });
+  const cut = 'é'.repeat(MAX_NAME_LENGTH);
+  const { recents, favorites, favoritesMeta } = doc;
+  assert.deepEqual(
+    [recents[0].name, recents[0].trackName, favorites[0].name, favorites[0].trackName],
+    [cut, cut, cut, cut],
+  );
+  assert.deepEqual(favoritesMeta, {
+    groups: [{ id: 'g1', name: cut }],
+    itemMeta: { h1: { displayName: cut, groupId: 'g1' } },
+  });
+  const page = createPageWindow({ host: createFakeHost() });
+  await applyUserDataDocument(page.win, JSON.parse(documentText(doc)));
+  assert.equal(JSON.parse(page.local.getItem(RECENTS))[0].name, cut);
   await page.close();
 });

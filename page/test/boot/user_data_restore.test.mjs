@@ -6,6 +6,7 @@ import { transposeForKey } from '../../src/core/sax_key.js';
 import { createFakeHost, USER_DATA_PATH } from '../support/host.mjs';
 import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
+import { statusLines } from '../support/status.mjs';
 
 const STORED = JSON.stringify({
   version: 1,
@@ -223,5 +224,26 @@ test('a document of a newer version is applied as far as known and kept aside, a
   assert.equal(aside.length, 1);
   assert.equal(host.files.get(aside[0]), newer);
   assert.equal(JSON.parse(host.files.get(USER_DATA_PATH)).version, 1);
+  await page.close();
+});
+
+test('a stored document holding a name no one would type is not applied, is kept aside, and the status says why', async () => {
+  const stored = JSON.parse(STORED);
+  stored.recents[0].name = 'x'.repeat(4e6);
+  const raw = JSON.stringify(stored);
+  const { page, host, events, win } = startPage({ files: { [USER_DATA_PATH]: raw }, local: { stale: '1' } });
+  const statuses = statusLines(win);
+  page.domContentLoaded();
+  await win.__tvInitialRestorePromise;
+  assert.deepEqual(statuses, [
+    'User data not restored: the name of a recent piece is longer than 500 characters; ' +
+      'the file is kept aside before the next save',
+  ]);
+  assert.deepEqual([page.local.getItem('stale'), page.local.getItem('carnettoTheme')], ['1', null]);
+  assert.equal(events.length, 0);
+  win.localStorage.setItem('carnettoTheme', 'dark');
+  await page.clock.advance(1500);
+  const aside = [...host.files.keys()].filter((p) => p.startsWith(`${USER_DATA_PATH}.bad-`));
+  assert.equal(host.files.get(aside[0]), raw);
   await page.close();
 });

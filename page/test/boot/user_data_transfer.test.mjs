@@ -6,6 +6,7 @@ import { createFakeHost, USER_DATA_PATH } from '../support/host.mjs';
 import { createPageWindow } from '../support/page_window.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { statusLines } from '../support/status.mjs';
+import { MAX_NAME_LENGTH } from '../../src/core/name_bound.js';
 
 const IMPORT_PATH = '/home/player/backup.json';
 const BEFORE = { carnettoTheme: 'dark', tv_menu_recents_midi_v2_clean: '[]', tvSaxKey: 'alto' };
@@ -149,4 +150,52 @@ test('the default document path, empty on failure', async () => {
   });
   assert.equal(await failing.win.tvGetDefaultUserDataPath(), '');
   await failing.page.close();
+});
+
+test('names in an imported document: at the bound taken, longer refused with the reason and nothing stored', async (t) => {
+  const piece = (name, trackName = '') => ({ source: 'import', name, b64: 'TVRoZA==', hash: 'h1', len: 4, trackName });
+  const documentWith = ({ recent = 'Blue', favourite = 'Blue', track = '', group = 'Jazz', shown = 'Blue take' }) => ({
+    version: 1,
+    kind: 'tovalune-user-data',
+    settings: { carnettoTheme: 'light' },
+    recents: [piece(recent, track)],
+    favorites: [piece(favourite)],
+    favoritesMeta: { groups: [{ id: 'g1', name: group }], itemMeta: { h1: { displayName: shown, groupId: 'g1' } } },
+  });
+  const atBound = '🎷'.repeat(MAX_NAME_LENGTH);
+  const over = 'é'.repeat(MAX_NAME_LENGTH + 1);
+  for (const [name, names, refusal] of [
+    [
+      'every name at the bound',
+      { recent: atBound, favourite: atBound, track: atBound, group: atBound, shown: atBound },
+    ],
+    ['a recent piece’s name', { recent: over }, 'the name of a recent piece'],
+    [
+      'a recent piece’s track name of four million characters',
+      { track: 'x'.repeat(4e6) },
+      'the track name of a recent piece',
+    ],
+    ['a favourite’s name', { favourite: over }, 'the name of a favourite'],
+    ['a favourites group', { group: over }, 'a favourites group name'],
+    ['a favourite’s display name', { shown: over }, 'the display name of a favourite'],
+  ]) {
+    await t.test(name, async () => {
+      const doc = documentWith(names);
+      const files = { [IMPORT_PATH]: JSON.stringify(doc) };
+      const { host, page, win, statuses } = openPage({ files, open: () => IMPORT_PATH });
+      const imported = await settle(page, win.tvImportUserDataFile());
+      if (!refusal) {
+        assert.equal(imported, true);
+        assert.deepEqual(JSON.parse(page.local.getItem('tv_menu_recents_midi_v2_clean'))[0].name, atBound);
+        assert.deepEqual(JSON.parse(page.local.getItem('tv_menu_favorites_meta_v1')), doc.favoritesMeta);
+      } else {
+        assert.equal(imported, false);
+        assert.deepEqual(statuses, [`User data import failed: ${refusal} is longer than 500 characters`]);
+        assert.deepEqual(page.local.toObject(), BEFORE);
+        assert.equal(host.files.has(USER_DATA_PATH), false);
+        assert.equal(page.reloads, 0);
+      }
+      await page.close();
+    });
+  }
 });

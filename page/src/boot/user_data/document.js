@@ -1,4 +1,5 @@
 // The user-data document: built from local storage, and applied back into it.
+import { checkNames, cutName } from '../../core/name_bound.js';
 import { hasHostInvoke } from '../host.js';
 import { cachedB64, inlineUnlessCached, refillMidiCache } from './cached_bytes.js';
 import { EXCLUDED_SETTINGS, KEYS, MAX_DOCUMENT_BYTES, MAX_PORTABLE_RECENTS, userDataState } from './state.js';
@@ -49,13 +50,13 @@ export async function portableEntry(win, entry, { keepBytesInCache = false } = {
   if (!isPlainObject(entry)) return null;
   const out = {
     source: text(entry.source) || text(entry.kind) || 'import',
-    name: text(entry.name),
+    name: cutName(text(entry.name)),
     b64: text(entry.b64),
     idbKey: text(entry.idbKey),
     hash: text(entry.hash),
     len: number(entry.len),
     trackIdx: numberOrNull(entry.trackIdx),
-    trackName: text(entry.trackName),
+    trackName: cutName(text(entry.trackName)),
     ts: number(entry.ts),
   };
   if (out.name === '') return null;
@@ -64,6 +65,38 @@ export async function portableEntry(win, entry, { keepBytesInCache = false } = {
   if (out.hash === '') out.hash = out.idbKey;
   if (out.idbKey === '') out.idbKey = out.hash;
   return out.b64 !== '' || out.idbKey !== '' ? out : null;
+}
+
+/** Each of the lists' groups and pieces with what it is, for the length bound of the names a document brings. */
+function* documentNames(doc) {
+  for (const [list, what] of [
+    [doc.recents, 'a recent piece'],
+    [doc.favorites, 'a favourite'],
+  ]) {
+    for (const entry of Array.isArray(list) ? list : []) {
+      if (!isPlainObject(entry)) continue;
+      yield [`the name of ${what}`, entry.name];
+      yield [`the track name of ${what}`, entry.trackName];
+    }
+  }
+  const meta = isPlainObject(doc.favoritesMeta) ? doc.favoritesMeta : {};
+  for (const group of Array.isArray(meta.groups) ? meta.groups : []) yield ['a favourites group name', group?.name];
+  for (const item of Object.values(isPlainObject(meta.itemMeta) ? meta.itemMeta : {})) {
+    yield ['the display name of a favourite', item?.displayName];
+  }
+}
+
+/** The favourites' groups with their names and display names held to the bound (the document must read back). */
+function boundedMeta(meta) {
+  if (!isPlainObject(meta)) return meta;
+  const records = [
+    ...(Array.isArray(meta.groups) ? meta.groups : []).map((group) => [group, 'name']),
+    ...Object.values(isPlainObject(meta.itemMeta) ? meta.itemMeta : {}).map((item) => [item, 'displayName']),
+  ];
+  for (const [record, field] of records) {
+    if (isPlainObject(record) && typeof record[field] === 'string') record[field] = cutName(record[field]);
+  }
+  return meta;
 }
 
 // Stops as soon as the pieces' bytes pass what the program reads back: no larger document is ever built whole.
@@ -94,7 +127,7 @@ export async function buildUserDataDocument(win, options = {}) {
   const recentList = storedList(storage, KEYS.recents).slice(0, MAX_PORTABLE_RECENTS);
   const recents = await portableList(win, recentList, options, budget);
   const favorites = await portableList(win, storedList(storage, KEYS.favorites), options, budget);
-  const meta = parseJson(storage.getItem(KEYS.favoritesMeta), {});
+  const meta = boundedMeta(parseJson(storage.getItem(KEYS.favoritesMeta), {}));
   const learning = parseJson(storage.getItem(KEYS.aiLearning), null);
   return {
     version: DOCUMENT_VERSION,
@@ -154,6 +187,8 @@ export function writeEntries(storage, entries) {
 /** Replaces local storage with the document; throws "Invalid Tovalune user data file" for a non-object. */
 export async function applyUserDataDocument(win, doc) {
   if (!isPlainObject(doc)) throw new Error('Invalid Tovalune user data file');
+  // A name no one would type refuses the whole document, before anything is written.
+  checkNames(documentNames(doc));
   const target = targetEntries(doc);
   const state = userDataState(win);
   state.applying = true;

@@ -1,11 +1,13 @@
 // The start-up restore: the stored document replaces local storage once per sessionStorage, and the restored
 // theme, language, saxophone key and lists are applied again as the page settles.
+import { NameTooLong } from '../../core/name_bound.js';
 import { attempt } from '../../core/report.js';
 import { reportToLog } from '../../core/page_log.js';
 import { afterPaint } from '../../core/startup.js';
 import { call } from '../../core/surface.js';
 import { setSaxKey } from '../../core/sax_key.js';
 import { hasHostInvoke, hostInvoke } from '../host.js';
+import { reportStatus } from '../save_file.js';
 import { applyUserDataDocument, DOCUMENT_VERSION } from './document.js';
 import { KEYS, userDataState } from './state.js';
 
@@ -58,11 +60,14 @@ export async function restoreUserDataFromHost(win) {
   try {
     doc = JSON.parse(raw);
     await applyUserDataDocument(win, doc);
-  } catch {
-    /* an unreadable document is kept aside and the page starts with its own settings */
+  } catch (error) {
+    /* an unreadable or refused document is kept aside and the page starts with its own settings */
     userDataState(win).asideText = raw;
     markRestored(win);
-    note(win, 'unreadable, kept aside before the next write');
+    if (error instanceof NameTooLong) {
+      note(win, `refused (${error.message}), kept aside before the next write`);
+      reportStatus(win, `User data not restored: ${error.message}; the file is kept aside before the next save`);
+    } else note(win, 'unreadable, kept aside before the next write');
     return false;
   }
   if (isNewerDocument(doc)) {

@@ -1,4 +1,5 @@
 // Export and import of the user-data document through the native dialogs.
+import { NameTooLong } from '../../core/name_bound.js';
 import { report } from '../../core/report.js';
 import { hostInvoke, hostWriteText, pickOpenPath, pickSavePath } from '../host.js';
 import { reportStatus } from '../save_file.js';
@@ -72,7 +73,10 @@ export async function importUserDataFile(win) {
   } catch (error) {
     report('user data import', error);
     restoreSnapshot(win, snapshot);
-    reportStatus(win, 'User data import failed');
+    reportStatus(
+      win,
+      error instanceof NameTooLong ? `User data import failed: ${error.message}` : 'User data import failed',
+    );
     return false;
   }
   try {
