@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kChannel = "tvhost";
 constexpr const char* kTestChannel = "tvtest";
-constexpr const char* kHostWorld = "tovalune-host";
 
 WebKitWebView* g_view = nullptr;  // main thread only; cleared when the view goes away
 // Main thread only. Never destroyed: the replies it may hold are not let go after the web view is gone.
@@ -110,6 +109,7 @@ bool is_own_page(const char* uri) {
 
 void install_host_channel(WebKitUserContentManager* content, const PageScripts& scripts, HostRouter& router) {
   add_script(content, scripts.relay, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHostWorld);
+  add_script(content, scripts.file_inputs, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHostWorld);
   for (auto s : scripts.bridge) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   for (auto s : scripts.global_api) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   for (auto s : scripts.plugin_page) add_script(content, s, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);

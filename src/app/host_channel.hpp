@@ -13,6 +13,9 @@
 
 namespace tv::app {
 
+// The script world of the host's own scripts in the page, apart from the page's scripts.
+inline constexpr const char* kHostWorld = "tovalune-host";
+
 // Adds the host scripts and the message channel to `content`. The router must outlive the web view.
 void install_host_channel(WebKitUserContentManager* content, const PageScripts& scripts, HostRouter& router);
 

@@ -4,6 +4,7 @@
 
 #include "app/close_guard.hpp"
 #include "app/downloads.hpp"
+#include "app/folder_inputs.hpp"
 #include "app/host_channel.hpp"
 #include "app/schemes.hpp"
 #include "common/log.hpp"
@@ -115,6 +116,7 @@ MainWindow create_main_window(const AppContext& context, const Folders& folders,
   auto* web_view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings", settings,
                                    "user-content-manager", content, "website-policies", policies, nullptr));
+  answer_folder_inputs(web_view, content, kHostWorld, dialogs);
   g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(content);

@@ -24,6 +24,7 @@ PageScripts page_scripts(bool offer_global_host_object, std::vector<std::string_
       .global_api = {},
       .plugin_page = {script("dialog_page.js"), script("opener_page.js")},
       .relay = script("relay.js"),
+      .file_inputs = script("file_inputs.js"),
       .before_close = script("before_close.js"),
   };
   if (offer_global_host_object) out.global_api = std::move(global_api);

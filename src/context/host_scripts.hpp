@@ -20,6 +20,7 @@ struct PageScripts {
   std::vector<std::string_view> global_api;   // the host object (when the configuration offers it)
   std::vector<std::string_view> plugin_page;  // the dialogs' and the opener's page scripts
   std::string_view relay;                     // runs in the host's own script world
+  std::string_view file_inputs;               // host's world too: says which kind of file input was clicked
   std::string_view before_close;              // body of the async function run before the window closes
 };
 
