@@ -10,7 +10,7 @@ export const BODY_CLASS = 'tvVezezoDoriReducedWindowMode';
 const SAVED_STYLE = ['position', 'left', 'top', 'right', 'bottom', 'transform', 'width', 'maxWidth', 'maxHeight'];
 const FALLBACK_PANEL = { left: 76, top: 12 };
 const INSET = 16;
-const states = new WeakMap(); // window -> { state, undockedHere, managed, saved }
+const states = new WeakMap(); // window -> { state, undockedHere, dockNext, managed, saved }
 
 /**
  * 'reduced', 'full' or 'off' from what the page shows. A window folded to its title bar stays reduced: docked, it
@@ -30,7 +30,7 @@ export function floatPlace(panelRect) {
 
 function stateOf(win) {
   let s = states.get(win);
-  if (!s) states.set(win, (s = { state: null, undockedHere: false, managed: false, saved: null }));
+  if (!s) states.set(win, (s = { state: null, undockedHere: false, dockNext: null, managed: false, saved: null }));
   return s;
 }
 
@@ -53,7 +53,9 @@ const isDocked = (win, popup) => popup.classList.contains('docked') || popup.par
 
 function applyFloat(win, popup, s) {
   if (isDocked(win, popup)) {
-    // A window in the stack but without the class would stay inside the hidden dock zone: take it out as well.
+    // Its place among the docked windows, to come back to. A window in the stack but without the class would stay
+    // inside the hidden dock zone: it is taken out as well.
+    s.dockNext = popup.parentElement === stack(win) ? popup.nextElementSibling : null;
     if (!undockModal(win, popup)) win.document.body.append(popup);
     s.undockedHere = true;
   } else if (!s.managed) {
@@ -84,12 +86,13 @@ function clearFloat(win, popup, s) {
   const takenOver = popup.classList.contains('tvFsReducedFloat');
   const dock = stack(win);
   if (s.undockedHere && dock && !takenOver) {
-    dock.append(popup);
+    if (s.dockNext?.parentElement === dock) dock.insertBefore(popup, s.dockNext);
+    else dock.append(popup);
     setDockedStyle(popup);
   } else if (!takenOver) {
     Object.assign(popup.style, Object.fromEntries(SAVED_STYLE.map((k) => [k, s.saved?.[k] ?? ''])));
   }
-  Object.assign(s, { undockedHere: false, managed: false, saved: null });
+  Object.assign(s, { undockedHere: false, dockNext: null, managed: false, saved: null });
 }
 
 /**

@@ -6,7 +6,8 @@ import { openCarnettoPopup, closeCarnettoPopup } from '../../src/frame/dock.js';
 import { setDockCollapsedForSeqMode } from '../../src/sequence/mode.js';
 import { setMinimized } from '../../src/core/window_frame.js';
 
-/** Hand entry with Instrument Setup open in the dock and the viewer panel at a fractional place. */
+/** Hand entry with Instrument Setup open in the dock above Import / Export, and the viewer panel at a fractional
+ * place. */
 function handEntryPage() {
   const p = editingPage();
   installHandEntry(p.win);
@@ -14,6 +15,9 @@ function handEntryPage() {
   p.show('C4 D4 E4');
   placeAt(p.win.document.querySelector('.panel.viewer'), { left: 46.4, top: 0.6, width: 1100, height: 700 });
   openCarnettoPopup(p.win);
+  const below = p.$('ioModal');
+  p.$('dockStack').append(below);
+  below.classList.add('docked');
   const popup = p.$('carnettoPopup');
   const body = p.win.document.body;
   // The few frames in which a switch's layout events and the syncs they queue have run.
@@ -24,6 +28,7 @@ function handEntryPage() {
   };
   const place = () => ({
     parent: popup.parentElement.id || popup.parentElement.tagName,
+    stack: [...p.$('dockStack').children].map((el) => el.id),
     docked: popup.classList.contains('docked'),
     float: popup.classList.contains('tvVezezoDoriReducedFloat'),
     bodyMode: body.classList.contains('tvVezezoDoriReducedWindowMode'),
@@ -35,11 +40,22 @@ function handEntryPage() {
 /** Floating 16 px inside the viewer; an inline width stays under the style sheet's until the float ends. */
 const floating = (width = '') => ({
   parent: 'BODY',
+  stack: ['ioModal'],
   docked: false,
   float: true,
   bodyMode: true,
   style: ['fixed', '62px', '17px', width],
 });
+
+/** Back in the dock at its former place, above Import / Export. */
+const DOCKED = {
+  parent: 'dockStack',
+  stack: ['carnettoPopup', 'ioModal'],
+  docked: true,
+  float: false,
+  bodyMode: false,
+  style: ['relative', '', '', ''],
+};
 
 test('Instrument Setup floats on the viewer while the dock is collapsed and goes back where it was', async (t) => {
   const cases = [
@@ -47,7 +63,7 @@ test('Instrument Setup floats on the viewer while the dock is collapsed and goes
       name: 'docked: back into the dock',
       from: () => {},
       width: '',
-      back: { parent: 'dockStack', docked: true, float: false, bodyMode: false, style: ['relative', '', '', ''] },
+      back: DOCKED,
     },
     {
       name: 'dragged out: back to its own place and size',
@@ -59,6 +75,7 @@ test('Instrument Setup floats on the viewer while the dock is collapsed and goes
       width: '400px',
       back: {
         parent: 'BODY',
+        stack: ['ioModal'],
         docked: false,
         float: false,
         bodyMode: false,
@@ -90,16 +107,8 @@ test('what keeps the float and what ends it while the dock stays collapsed', asy
   const cases = [
     // Folded into the dock zone that is not displayed, it could not be unfolded again.
     ['folded to its title bar: it stays on the viewer', (p) => setMinimized(p.popup, null, true), floating()],
-    [
-      'closed: back into the dock, hidden',
-      (p) => closeCarnettoPopup(p.win),
-      { parent: 'dockStack', docked: true, float: false, bodyMode: false, style: ['relative', '', '', ''] },
-    ],
-    [
-      'hand entry left: back into the dock',
-      (p) => p.win.__tvSetMidiSource(''),
-      { parent: 'dockStack', docked: true, float: false, bodyMode: false, style: ['relative', '', '', ''] },
-    ],
+    ['closed: back into the dock, hidden', (p) => closeCarnettoPopup(p.win), DOCKED],
+    ['hand entry left: back into the dock', (p) => p.win.__tvSetMidiSource(''), DOCKED],
     ['opened again, which docks it: floats again', (p) => openCarnettoPopup(p.win), floating()],
   ];
   for (const [name, act, expected] of cases) {
