@@ -14,7 +14,10 @@ import { songSecToTicks, songTicksToSec } from '../core/song_time.js';
 
 const BETWEEN_TILES = 'Mode enchaînement actif : retour note unique pour éditer.';
 const num = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
-const contextRunning = (win) => transportPlaying(win);
+// While the count-down before auto-play is up, the player's context is already awake but the piece is not playing:
+// the count-down starts it, from where the slider stands then, so a click there only moves that position.
+const countingDown = (win) => Boolean(byId(win, 'tvLaunchCountdown')?.classList.contains('tv-show'));
+const contextRunning = (win) => transportPlaying(win) && !countingDown(win);
 
 /** The loop-start tile when an A-B loop is on: the first onset at or after the loop start, else the last tile. */
 export function loopStartIdx(detailed, loopStartTicks) {
@@ -111,6 +114,7 @@ function seekToTile(win, t, clicked) {
       clickedIdx: t,
     });
     showSeek(win, s, dur);
+    if (countingDown(win)) return;
     if (contextRunning(win)) return restartAt(win, s, num(win.lastTrackIdx));
     return keepForNextPlay(win, s, ticks);
   }
@@ -125,6 +129,7 @@ function seekToTile(win, t, clicked) {
   const fallback = secAt(clicked.idx) ?? num(slider.value) ?? 0;
   const maxDur = num(slider.max) > 0 ? Number(slider.max) : Number(win.midiPreviewState?.durSec) || 0;
   showSeek(win, fallback, maxDur);
+  if (countingDown(win)) return;
   if (contextRunning(win)) return restartAt(win, fallback, num(win.lastTrackIdx) ?? 0);
   attempt('seek: armPendingPlaybackNav', () => armPendingPlaybackNav(win, fallback, null, activeViewerTrackIdx(win)));
 }

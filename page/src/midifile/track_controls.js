@@ -73,9 +73,8 @@ function onValidate(win) {
   }
   const built = buildSequenceFromTrack(win, idx) ?? { text: [], detailed: [] };
   const detailed = Array.isArray(built.detailed) && built.detailed.length ? built.detailed : null;
-  // A viewer track followed until now gives way to the validated one: the next edit is stored as this track's.
-  const moved = Number.isFinite(win.lastTrackIdx) && win.lastTrackIdx !== idx ? { lastTrackIdx: idx } : {};
-  changePiece(win, { midiSeqDetailed: detailed, ...moved }, 'validate-track');
+  // The validated track becomes the followed one: the next edit is stored as this track's.
+  changePiece(win, { midiSeqDetailed: detailed, lastTrackIdx: idx }, 'validate-track');
   win.seqAnchorStartTicks = detailed && Number.isFinite(detailed[0].startTicks) ? detailed[0].startTicks : null;
   if (detailed) {
     editsByTrack(win).set(idx, {

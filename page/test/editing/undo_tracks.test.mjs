@@ -42,6 +42,7 @@ async function songPage() {
   };
   await byList(0);
   assert.deepEqual(notes(), LEAD);
+  assert.equal(p.win.lastTrackIdx, 0, 'the validated track is followed from its first Validate on');
   return { ...p, notes, edits, byList, byMixer, deleteTile, ctrlZ };
 }
 
