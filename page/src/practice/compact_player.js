@@ -6,47 +6,65 @@ import { playbackRunning } from '../sequence/highlight.js';
 import { compactClasses } from './countdown_math.js';
 import { getSeqChainMode } from '../sequence/mode.js';
 
-function rowWidth(win) {
-  const row = win.document.querySelector('#bottomMenu .bottomPlayer');
+const ROW = '#bottomMenu .bottomPlayer';
+
+/** The row's width as last laid out, per window: from the resize observer's deliveries or from a measure. */
+const keptWidths = new WeakMap();
+
+/** Measures the row's width now (a layout when the page has changed since the last one). */
+export function measureRowWidth(win) {
+  const row = win.document.querySelector(ROW);
   if (!row) return 0;
   const w = row.getBoundingClientRect().width;
   return Math.round(w > 0 ? w : row.offsetWidth || 0);
 }
 
-export function applyCompactModes(win) {
+/** Sets the compact classes for a row `width` pixels wide, which is kept as the row's width. */
+export function applyCompactModes(win, width) {
+  keptWidths.set(win, width);
   const body = win.document.body;
-  for (const [name, on] of Object.entries(compactClasses(rowWidth(win)))) {
+  for (const [name, on] of Object.entries(compactClasses(width))) {
     if (body.classList.contains(name) !== on) body.classList.toggle(name, on);
   }
 }
 
+const borderWidth = (entry) => {
+  const box = entry.borderBoxSize;
+  const size = box?.length ? box[0] : box;
+  return Math.round(size?.inlineSize ?? entry.contentRect?.width ?? 0);
+};
+
 export function watchCompactModes(win) {
-  const check = () => attempt('compact player', () => applyCompactModes(win));
-  // A change of the dock or of the page's classes is measured at the next frame, once for all the changes of the
-  // step, before it is painted: measured at once, the row would lay the page out in the middle of the change.
+  // The classes are set at the next frame, once for all the changes of the step, before it is painted: set inside
+  // the resize observer's delivery they would change the sizes it observes.
   let frame = 0;
-  const checkAtFrame = () => {
+  const applyAtFrame = () => {
     if (frame) return;
     frame = win.requestAnimationFrame(() => {
       frame = 0;
-      check();
+      attempt('compact player', () => applyCompactModes(win, keptWidths.get(win) ?? measureRowWidth(win)));
     });
   };
-  check();
-  win.requestAnimationFrame(check);
-  win.setTimeout(check, 120);
-  for (const name of ['resize', 'orientationchange']) win.addEventListener(name, check);
-  win.addEventListener('tv:dock-layout-changed', checkAtFrame);
-  if (typeof win.ResizeObserver === 'function') {
-    // The classes change the observed sizes: applied in the next frame, not inside the observer's own delivery.
-    const sizes = new win.ResizeObserver(checkAtFrame);
-    for (const sel of ['#bottomMenu .bottomPlayer', '.panel.viewer']) {
-      const el = win.document.querySelector(sel);
-      if (el) sizes.observe(el);
-    }
+  const row = win.document.querySelector(ROW);
+  if (row && typeof win.ResizeObserver === 'function') {
+    // The row's width comes with each layout that changes it, so that nothing here lays the page out: neither a
+    // frame while a piece plays nor a change of the dock or of the page's classes (the row's width follows them).
+    keptWidths.set(win, 0);
+    new win.ResizeObserver((entries) => {
+      for (const entry of entries) if (entry.target === row) keptWidths.set(win, borderWidth(entry));
+      applyAtFrame();
+    }).observe(row);
+    return;
   }
-  if (typeof win.MutationObserver === 'function') {
-    new win.MutationObserver(checkAtFrame).observe(win.document.body, { attributes: true, attributeFilter: ['class'] });
+  // Without the observer the row is measured after the changes that can move it.
+  const measureAtFrame = () => {
+    keptWidths.delete(win);
+    applyAtFrame();
+  };
+  attempt('compact player', () => applyCompactModes(win, measureRowWidth(win)));
+  win.setTimeout(measureAtFrame, 120);
+  for (const name of ['resize', 'orientationchange', 'tv:dock-layout-changed']) {
+    win.addEventListener(name, measureAtFrame);
   }
 }
 

@@ -5,7 +5,7 @@ import { audioOutlet } from '../core/audio_outlet.js';
 import { byId } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { call } from '../core/surface.js';
-import { delay } from '../core/startup.js';
+import { afterPaint, delay } from '../core/startup.js';
 import { ensurePlayerChain, masterLevel } from '../playback/chain.js';
 import { COUNT_STEPS, ELIGIBLE_SOURCES, countClickLevel, countClickSound } from './countdown_math.js';
 import { countdownOverlay } from './countdown_overlay.js';
@@ -160,6 +160,10 @@ export function createAutoPlay(win) {
       showSeek(win, 0, ticks > 0 ? songTicksToSec(win, ticks) : 0);
       o?.show('prep', 'Ready', 'Preparing audio…', false);
       status('Preparing audio…');
+      // The audio is readied once the frame that shows the card (with the piece's new tiles) is painted, so that
+      // the step that lays out the tiles does not also build the player's audio chain.
+      await afterPaint(win);
+      if (id !== state.runId) return void o?.hide();
       await prepare(source);
       if (id !== state.runId) return void o?.hide();
       await countDown();

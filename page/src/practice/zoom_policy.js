@@ -9,7 +9,7 @@ import { fitPercent, threeRowsPercent, zoomBucket, zoomTarget } from './zoom_mat
 import { applyZoom as applyZoomOf, effectiveZoom, getSeqChainMode, snapFactor } from '../core/zoom.js';
 import { drawSequence, drawSequenceSnapWindow } from '../sequence/tiles.js';
 import { getPreferredSequenceFocusIdx } from '../playback/seek.js';
-import { applyCompactModes } from './compact_player.js';
+import { applyCompactModes, measureRowWidth } from './compact_player.js';
 
 const PLAY_FIT = 0.96;
 const FINGERING_FIT = 0.7;
@@ -118,8 +118,9 @@ export function createZoomPolicy(win) {
     applyZoom,
     update: () => update(),
     // The player bar's compact classes change the viewer's height: settled now, not at the next frame after the fit.
+    // The row is measured as the new view lays it out (it may have been hidden, or the dock may have moved it).
     fitBeforeLayout: () => {
-      attempt('compact player', () => applyCompactModes(win));
+      attempt('compact player', () => applyCompactModes(win, measureRowWidth(win)));
       update(true);
     },
     updateSoon,

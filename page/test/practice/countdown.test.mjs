@@ -31,26 +31,72 @@ test('count-down clicks and compact widths', async (t) => {
   });
 });
 
-test('the player bar is measured at the next frame after a dock or class change, not during it', async () => {
+/** Counts the reads of `el`'s laid-out size (each one lays the page out when it changed since the last). */
+function countLayoutReads(el) {
+  const seen = { reads: 0 };
+  const rect = Object.getPrototypeOf(el).getBoundingClientRect;
+  Object.defineProperty(el, 'getBoundingClientRect', {
+    configurable: true,
+    get: () => () => {
+      seen.reads += 1;
+      return (seen.layout ?? rect).call(el);
+    },
+    set: (fn) => {
+      seen.layout = fn;
+    },
+  });
+  for (const name of ['offsetWidth', 'offsetHeight', 'clientWidth', 'clientHeight']) {
+    Object.defineProperty(el, name, {
+      configurable: true,
+      get() {
+        seen.reads += 1;
+        return 0;
+      },
+    });
+  }
+  return seen;
+}
+
+test("the player bar's compact classes follow the row's laid-out width at the next frame, and nothing measures it", async (t) => {
   const p = practicePage();
   await p.clock.advance(500);
   const row = p.win.document.querySelector('#bottomMenu .bottomPlayer');
   const body = p.win.document.body;
-  let reads = 0;
-  row.getBoundingClientRect = () => {
-    reads += 1;
-    return { width: 900, height: 40, left: 0, top: 0, right: 900, bottom: 40, x: 0, y: 0 };
-  };
-  p.win.dispatchEvent(new p.win.Event('tv:dock-layout-changed'));
-  body.classList.add('tvDockCollapsed');
-  await Promise.resolve();
-  assert.deepEqual([reads, body.classList.contains('tvPlayerCompact')], [0, false], 'nothing measured in the step');
-  await p.clock.advance(FRAME_MS);
-  assert.deepEqual(
-    [reads > 0, body.classList.contains('tvPlayerCompact'), body.classList.contains('tvPlayerUltraCompact')],
-    [true, true, true],
-    'the classes of a 900 px row before the frame is painted',
-  );
+  const classes = () => ['tvPlayerCompact', 'tvPlayerUltraCompact'].filter((c) => body.classList.contains(c));
+  const layout = countLayoutReads(row);
+  await t.test('each width the layout gives the row, in the frame after it', async () => {
+    for (const [width, expected] of [
+      [900, ['tvPlayerCompact', 'tvPlayerUltraCompact']],
+      [1000, ['tvPlayerCompact']],
+      [1121, []],
+      [1100, ['tvPlayerCompact']],
+      [0, []],
+    ]) {
+      const before = classes();
+      p.resize(row, width);
+      assert.deepEqual(classes(), before, `${width} px: nothing set inside the observer's delivery`);
+      await p.clock.advance(FRAME_MS);
+      assert.deepEqual(classes(), expected, `${width} px`);
+    }
+    assert.equal(layout.reads, 0);
+  });
+  await t.test('a piece playing in Play mode, the dock and the page classes changing: nothing measured', async () => {
+    p.resize(row, 900);
+    p.show('C4 D4 E4 F4 G4 A4 B4 C5 '.repeat(8));
+    p.$('seqChainModeSwitch').checked = true;
+    p.$('seqChainModeSwitch').dispatchEvent(new p.win.Event('change', { bubbles: true }));
+    await p.clock.advance(500);
+    p.$('midiPreviewBtn').click();
+    await p.clock.advance(100);
+    layout.reads = 0;
+    for (let i = 0; i < 10; i += 1) {
+      body.classList.toggle('tvDockCollapsed');
+      p.win.dispatchEvent(new p.win.Event('tv:dock-layout-changed'));
+      await p.clock.advance(200);
+    }
+    assert.equal(p.win.__isPlaying(), true, 'the piece is still playing');
+    assert.deepEqual([layout.reads, classes()], [0, ['tvPlayerCompact', 'tvPlayerUltraCompact']]);
+  });
   p.close();
 });
 
@@ -85,7 +131,14 @@ const steps = (seen) => seen.filter(([, text], k) => k === 0 || text !== seen[k 
 
 test('Validate of an imported piece: Ready, then 3-2-1 at 650 ms and Play! for 780 ms, then the piece starts', async () => {
   const p = autoPage();
+  const nodes = p.ctx.nodes.length;
   p.$('midiValidateBtn').click();
+  await p.clock.advance(0);
+  assert.deepEqual(
+    [steps(p.seen).map(([, text]) => text), p.ctx.nodes.length, p.made.length],
+    [['Ready'], nodes, 0],
+    'the card comes up with the tiles; no audio is made or readied before that frame is painted',
+  );
   await p.clock.advance(4000);
   const s = steps(p.seen);
   assert.deepEqual(
@@ -97,7 +150,7 @@ test('Validate of an imported piece: Ready, then 3-2-1 at 650 ms and Play! for 7
     at.slice(2).map((ms, k) => ms - at[k + 1]),
     [650, 650, 650, 780],
   );
-  assert.equal(at[1] - at[0], 120, 'the preparation ends with its last 120 ms wait');
+  assert.equal(at[1] - at[0], FRAME_MS + 120, 'the audio readied after the frame that shows the card, then 120 ms');
   assert.deepEqual(p.starts, [[at[5], true]], 'one start, marked as a restart, when the card goes');
   assert.equal(p.win.__tvLoopRestarting, false);
   assert.equal(p.statuses.at(-1).startsWith('Pré-écoute'), true);
