@@ -1,7 +1,7 @@
 // The page set up for the scheduler's figures: the chosen engine, a piece of notes typed into the sequence box and,
 // for a frame figure, Play started in Learn or Play mode. Shared by run.mjs and profile.mjs.
 import { existsSync } from 'node:fs';
-import { typeSequenceWithoutSource } from '../../page/test/e2e/support/hand_entry.mjs';
+import { typeSequence, typeSequenceWithoutSource } from '../../page/test/e2e/support/hand_entry.mjs';
 
 export const SOUNDFONT = ['build/assets/soundfonts/FluidR3_GM.sf2', '/usr/share/sounds/sf2/FluidR3_GM.sf2'].find(
   existsSync,
@@ -24,9 +24,15 @@ export async function openPage(browser, server, engine = 'builtin') {
     select.value = name;
     select.dispatchEvent(new Event('change', { bubbles: true }));
   }, engine);
-  if (engine === 'soundfont')
-    {await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 60000 });}
+  if (engine === 'soundfont') {
+    await page.waitForFunction(() => window.__sfLoadedOnce === true, null, { timeout: 60000 });
+  }
   return page;
+}
+
+/** Types `count` notes into hand entry and shows them as a player does ("Show sequence"). */
+export async function typePiece(page, count) {
+  await typeSequence(page, Array.from({ length: count }, (_, i) => NOTES[i % NOTES.length]).join(' '));
 }
 
 /** Types `count` notes into hand entry and shows them with the viewer's header (its Learn/Play switch). */
@@ -45,10 +51,11 @@ export async function playingPage(browser, server, mode, zoom) {
   }
   // The zoom policy settles the opening's zoom a frame or two after the view changes.
   await page.waitForTimeout(300);
-  if (zoom)
-    {await page.evaluate((z) => {
+  if (zoom) {
+    await page.evaluate((z) => {
       document.getElementById('zoom').value = String(z);
-    }, zoom);}
+    }, zoom);
+  }
   await page.click('#midiPreviewBtn');
   await page.waitForTimeout(500);
   return page;

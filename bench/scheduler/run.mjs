@@ -3,16 +3,17 @@
 //     view has settled after the piece is shown, and at once after it.
 //  1. A piece of `minutes` minutes at 120 BPM: for every note handed to the engine, its lead (start time minus the
 //     audio clock at hand-over) and its deviation from the exact start given by its tick.
-//  2. A 2,000-note piece playing 10 s in Learn mode and 10 s in Play mode (at the opening's zoom, which the zoom
-//     policy sets to fit the viewer, and at 100 %):
-//     main-thread script time per frame, from Chromium's own counters (Performance.getMetrics ScriptDuration) and
-//     the count of animation frames, with the SoundFont engine when the General MIDI SoundFont is found (the
-//     built-in voices build audio nodes per note, which is counted as script too). Headless Chromium runs without a
+//  2. A 2,000-note piece playing in Learn mode and in Play mode (at the opening's zoom, which the zoom policy sets to
+//     fit the viewer, and at 100 %), five fresh pages of 10 s each, with a blank page sliding a strip of tiles after
+//     each as the floor: main-thread script time per frame in windows of a second (median and p90), from Chromium's
+//     own counters (Performance.getMetrics ScriptDuration) and the count of animation frames, with the SoundFont
+//     engine when the General MIDI SoundFont is found (the built-in voices build audio nodes per note, which is
+//     counted as script too). Headless Chromium runs without a
 //     GPU: canvas drawing is done in software. Also the CPU time of the renderer's main thread (script, style,
 //     layout and paint), which a busy machine does not inflate as it does the wall-time counters.
 import { loadavg } from 'node:os';
 import { launchBrowser, serveDist } from '../../page/test/e2e/support/browser.mjs';
-import { ENGINE, openPage, playingPage, serveOptions, showPiece } from './play_page.mjs';
+import { ENGINE, openPage, playingPage, serveOptions, showPiece, typePiece } from './play_page.mjs';
 import { busiestDelta, rendererMainCpu } from './cpu.mjs';
 
 const minutes = Number(process.argv[2] ?? 2);
@@ -23,13 +24,23 @@ const STEP_SEC_120 = 254 / 960;
 const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 
 /** Marks in the page, for each click of Play, the time of its input event (when the browser took the click, so a
- * click held up behind the page's own work counts that wait) and the playhead's first move after it. */
+ * click held up behind the page's own work counts that wait), the moment the page was last ready for it (the typed
+ * piece shown, or a restart done) and the playhead's first move after it. */
 async function markPlays(page) {
   await page.evaluate(() => {
+    window.__benchReady = null;
+    // The piece is shown when the page says so, at the end of "Show sequence"'s step.
+    window.addEventListener('tv:status', (ev) => {
+      if (String(ev.detail?.line ?? '').startsWith('Sequence shown')) window.__benchReady = performance.now();
+    });
+    // A restart is done when the page's own handling of its click is over (this listener comes after it).
+    document.getElementById('midiRestartBtn').addEventListener('click', () => {
+      window.__benchReady = performance.now();
+    });
     document.getElementById('midiPreviewBtn').addEventListener(
       'click',
       (ev) => {
-        const mark = { clicked: ev.timeStamp, moved: null };
+        const mark = { clicked: ev.timeStamp, ready: window.__benchReady, moved: null };
         window.__benchPlay = mark;
         const poll = () => {
           if (window.getCurrentPlayheadSec() > 0) mark.moved = performance.now();
@@ -43,23 +54,25 @@ async function markPlays(page) {
 }
 
 /** A Play's wait on `page`: from its click until the playhead moves (the run starts 0.1 s after the click), as the
- * driver sees it (`driver`, its own steps before the click included) and in the page from the click's input event. */
+ * driver sees it (`driver`, its own steps before the click included), in the page from the click's input event
+ * (`page`) and in the page from the moment it was ready for the click (`shown`: the piece shown, or the restart done). */
 async function playWait(page) {
   const clicked = Date.now();
   await page.click('#midiPreviewBtn');
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 0, null, { timeout: 120000, polling: 10 });
   const driver = Date.now() - clicked;
   const mark = await page.waitForFunction(() => window.__benchPlay?.moved && window.__benchPlay);
-  const { clicked: at, moved } = await mark.jsonValue();
-  return { driver, page: Math.round(moved - at) };
+  const { clicked: at, ready, moved } = await mark.jsonValue();
+  return { driver, page: Math.round(moved - at), shown: ready === null ? NaN : Math.round(moved - ready) };
 }
 
-/** The first Play's wait against a later one's (its floor), from one more page: with `settleMs`, the first Play comes
- * that long after the piece is shown, once the view has stopped fitting its zoom to the new piece. */
+/** The first Play's wait against a later one's (its floor), from one more page where the notes are typed and shown
+ * as a player does (hand entry, "Show sequence"): with `settleMs`, the first Play comes that long after the piece is
+ * shown, once the view has stopped moving. */
 async function firstPlay(browser, server, count, settleMs) {
   const page = await openPage(browser, server, ENGINE);
   await markPlays(page);
-  await showPiece(page, count);
+  await typePiece(page, count);
   if (settleMs) await page.waitForTimeout(settleMs);
   const first = await playWait(page);
   await page.waitForFunction(() => window.getCurrentPlayheadSec() > 1, null, { timeout: 120000 });
@@ -86,6 +99,9 @@ async function firstPlays(browser, server, count, settles) {
         ` median of 5 pages: ${figure('driver')}; load ${loadavg()[0].toFixed(1)}`,
     );
     console.log(`    the same in the page, from the click's input event: ${figure('page')}`);
+    console.log(
+      `    the same in the page, from the moment the piece is shown (a later Play: the restart done): ${figure('shown')}`,
+    );
   }
 }
 
@@ -163,9 +179,14 @@ async function jitter(browser, server) {
   await firstPlays(browser, server, count, [1500, 0]);
 }
 
-async function frameCost(browser, server, mode, zoom) {
-  const page = await playingPage(browser, server, mode, zoom);
-  const slider = await page.evaluate(() => document.getElementById('zoom').value);
+const RUNS = 5;
+const WINDOW_SEC = 1;
+
+/**
+ * Script time per animation frame on `page` over `seconds`, in windows of a second: for each window, Chromium's
+ * script time (Performance.getMetrics ScriptDuration) over the frames drawn in it. Also the whole span's figures.
+ */
+async function frameWindows(page, seconds) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () =>
@@ -178,33 +199,119 @@ async function frameCost(browser, server, mode, zoom) {
     };
     requestAnimationFrame(f);
   });
+  const frames = () => page.evaluate(() => window.__frames);
+  const windows = [];
   const cpuBefore = rendererMainCpu();
-  const a = await metric();
   const at = Date.now();
-  await page.waitForTimeout(10000);
-  const b = await metric();
-  const seconds = (Date.now() - at) / 1000;
+  const first = { m: await metric(), f: await frames() };
+  let last = first;
+  for (let i = 0; i < seconds / WINDOW_SEC; i += 1) {
+    await page.waitForTimeout(WINDOW_SEC * 1000);
+    const now = { m: await metric(), f: await frames() };
+    const n = now.f - last.f;
+    if (n > 0) windows.push(((now.m.ScriptDuration - last.m.ScriptDuration) * 1000) / n);
+    last = now;
+  }
+  const span = (Date.now() - at) / 1000;
   const cpuMs = busiestDelta(cpuBefore, rendererMainCpu());
-  const frames = await page.evaluate(() => window.__frames);
+  const n = last.f - first.f;
+  return {
+    windows,
+    frames: n,
+    script: ((last.m.ScriptDuration - first.m.ScriptDuration) * 1000) / n,
+    tasks: ((last.m.TaskDuration - first.m.TaskDuration) * 1000) / n,
+    cpu: cpuMs / n,
+    perSecond: n / span,
+  };
+}
+
+/**
+ * The floor of a Play-mode frame, independent of the program: a blank page of the same browser whose strip of 2,000
+ * tiles (drawn once on a canvas) slides under a fixed mark at every frame, placed from the audio clock.
+ */
+async function bareFrames(browser, seconds) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.setContent('<body style="margin:0;overflow:hidden;background:#111"><canvas id="s"></canvas></body>');
+  await page.evaluate(() => {
+    const ctx = new AudioContext();
+    const strip = document.getElementById('s');
+    strip.width = 16000;
+    strip.height = 300;
+    const g = strip.getContext('2d');
+    for (let i = 0; i < 2000; i += 1) {
+      g.fillStyle = `hsl(${(i * 37) % 360} 60% 50%)`;
+      g.fillRect(i * 8, 40, 7, 220);
+    }
+    strip.style.willChange = 'transform';
+    const slide = () => {
+      strip.style.transform = `translateX(${-((ctx.currentTime * 480) % 14000).toFixed(1)}px)`;
+      requestAnimationFrame(slide);
+    };
+    requestAnimationFrame(slide);
+  });
+  const out = await frameWindows(page, seconds);
   await page.close();
-  const scriptMs = (b.ScriptDuration - a.ScriptDuration) * 1000;
-  const taskMs = (b.TaskDuration - a.TaskDuration) * 1000;
+  return out;
+}
+
+/** The frame figure of each build in `builds` (`{ name, server }`), their runs alternating, with the floor's. */
+async function frameCost(browser, builds, mode, zoom) {
+  for (const b of builds) b.runs = [];
+  const floor = [];
+  const loads = [];
+  let slider = '';
+  for (let r = 0; r < RUNS; r += 1) {
+    for (const b of r % 2 ? builds.slice().reverse() : builds) {
+      const page = await playingPage(browser, b.server, mode, zoom);
+      slider = await page.evaluate(() => document.getElementById('zoom').value);
+      b.runs.push(await frameWindows(page, 10));
+      await page.close();
+    }
+    floor.push(await bareFrames(browser, 5));
+    loads.push(loadavg()[0].toFixed(1));
+  }
+  const sorted = (list) => list.slice().sort((x, y) => x - y);
+  const med = (list) => sorted(list)[Math.floor(list.length / 2)];
+  const bare = sorted(floor.flatMap((r) => r.windows));
   const where = zoom ? `zoom ${zoom} %` : `zoom of the opening, ${slider} %`;
+  const ms = (v) => v.toFixed(2);
   console.log(
-    `frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, ${ENGINE}, 2,000 notes, 10 s): ${frames} frames, script ${(scriptMs / frames).toFixed(2)} ms/frame,` +
-      ` all main-thread tasks ${(taskMs / frames).toFixed(2)} ms/frame; script ${(scriptMs / seconds).toFixed(0)} ms a second;` +
-      ` main-thread CPU ${(cpuMs / seconds).toFixed(0)} ms a second, ${(cpuMs / frames).toFixed(2)} ms/frame;` +
-      ` load ${loadavg()[0].toFixed(1)}`,
+    `frames (${mode === 'play' ? 'Play' : 'Learn'} mode, ${where}, ${ENGINE}, 2,000 notes, ${RUNS} runs of 10 s),` +
+      ` load after each run ${loads.join(' ')}:`,
+  );
+  for (const b of builds) {
+    const ours = sorted(b.runs.flatMap((r) => r.windows));
+    console.log(
+      `  ${b.name}: script a frame over ${ours.length} windows of ${WINDOW_SEC} s: median ${ms(pct(ours, 0.5))} ms,` +
+        ` p90 ${ms(pct(ours, 0.9))} ms; ratio to the floor: median ${(pct(ours, 0.5) / pct(bare, 0.5)).toFixed(1)},` +
+        ` p90 ${(pct(ours, 0.9) / pct(bare, 0.9)).toFixed(1)} (goal: under 4 ms quiet, 8 ms at load 16);` +
+        ` runs' medians ${b.runs.map((r) => ms(med(r.windows))).join(' ')} ms; frames a second` +
+        ` ${b.runs.map((r) => r.perSecond.toFixed(0)).join(' ')}; all main-thread tasks` +
+        ` ${b.runs.map((r) => ms(r.tasks)).join(' ')} ms/frame; main-thread CPU ${b.runs.map((r) => ms(r.cpu)).join(' ')} ms/frame`,
+    );
+  }
+  console.log(
+    `  floor (a blank page slides a strip of 2,000 tiles by the audio clock each frame, same browser, same runs):` +
+      ` median ${ms(pct(bare, 0.5))} ms, p90 ${ms(pct(bare, 0.9))} ms; main-thread CPU` +
+      ` ${floor.map((r) => ms(r.cpu)).join(' ')} ms/frame`,
   );
 }
 
 const server = await serveDist(process.env.TV_BENCH_DIST || undefined, serveOptions());
+// TV_BENCH_DIST_B: a second build of the page whose frame runs alternate with this one's (e.g. the build before).
+const builds = [{ name: 'this build', server }];
+if (process.env.TV_BENCH_DIST_B) {
+  builds.push({
+    name: process.env.TV_BENCH_DIST_B,
+    server: await serveDist(process.env.TV_BENCH_DIST_B, serveOptions()),
+  });
+}
 const browser = await launchBrowser();
 try {
-  if (only.has('learn')) await frameCost(browser, server, 'learn');
-  if (only.has('play')) await frameCost(browser, server, 'play');
+  if (only.has('learn')) await frameCost(browser, builds, 'learn');
+  if (only.has('play')) await frameCost(browser, builds, 'play');
   // Without the zoom policy the canvas is as wide as the viewer divided by the zoom: at 100 % it is the viewer's width.
-  if (only.has('play100')) await frameCost(browser, server, 'play', 100);
+  if (only.has('play100')) await frameCost(browser, builds, 'play', 100);
   if (only.has('jitter')) await jitter(browser, server);
   // The first Play's figures alone (the fresh pages of the jitter figure, without its whole piece played through):
   // "first" at once after the piece is shown and once the view has settled, "first-at-once" at once only.
@@ -213,5 +320,5 @@ try {
   if (only.has('first-at-once')) await firstPlays(browser, server, firstCount, [0]);
 } finally {
   await browser.close();
-  await server.close();
+  for (const b of builds) await b.server.close();
 }
