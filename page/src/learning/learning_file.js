@@ -97,15 +97,27 @@ function checkImport(doc) {
 
 const IMPORTED_KEYS = [KEYS.cache, KEYS.bindings, KEYS.enabled, KEYS.active, KEYS.family, KEYS.preset, KEYS.influence];
 
-/** Runs `writes` (each answers whether the storage took it); a refused one puts every imported key back. */
+/** The error of an import that changed nothing. */
+const notStored = (why) => new Error(`the learning config could not be stored (nothing was changed): ${why}`);
+
+/**
+ * Runs `writes` (each answers whether the storage took it); a refused one, or one that throws (a value that cannot
+ * be copied or made a text, such as one nested too deep), puts every imported key back.
+ */
 function writeAllOrNothing(win, writes) {
   const before = IMPORTED_KEYS.map((key) => [key, readKey(win, key)]);
-  if (writes.every((write) => write() !== false)) return;
+  let failure = null;
+  try {
+    if (!writes.every((write) => write() !== false)) failure = notStored('the storage refused a write');
+  } catch (error) {
+    failure = notStored(error instanceof Error ? `${error.name}: ${error.message}` : String(error));
+  }
+  if (!failure) return;
   for (const [key, value] of before) {
     if (value === null) removeKey(win, key);
     else writeKey(win, key, value);
   }
-  throw new Error('the storage refused the learning config (nothing was changed)');
+  throw failure;
 }
 
 function importedCache(cache) {

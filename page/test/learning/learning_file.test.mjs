@@ -217,14 +217,52 @@ test('the import refuses a foreign or broken file and changes nothing', async (t
     assert.equal(getLocalCache(win).profiles[0].label, atBound('🎷'));
     assert.equal(local.getItem(KEYS.family), atBound('F'));
   });
-  await t.test('a write the storage refuses: a failure, and every imported key as it was', () => {
-    const local = new MemoryStorage({}, { refuse: (key) => key === KEYS.family });
-    const { win } = createPageWindow({ local });
-    upsertLocalProfile(win, profile('old', '/old'));
-    const before = local.toObject();
-    assert.throws(() => applyImportedMidiLearningConfig(win, good()), /storage refused/);
-    assert.deepEqual(local.toObject(), before);
-  });
+});
+
+// A file nested this deep parses, but copying or writing it out runs past the stack.
+const nestedDeep = (depth) => JSON.parse(`${'{"n":'.repeat(depth)}1${'}'.repeat(depth)}`);
+
+test('an import that fails half-way puts every imported key back', async (t) => {
+  const good = () => {
+    const source = createPageWindow().win;
+    upsertLocalProfile(source, profile('new', '/music/new'));
+    bindProfileToStyleCumulative(source, profile('new', '/music/new'), 'FUNK', '*');
+    const doc = exported(source);
+    doc.ui_state = { ...doc.ui_state, target_family: 'FUNK', target_preset: 'Funk_Classic', influence_pct: 90 };
+    return doc;
+  };
+  const cases = [
+    [
+      'a write the storage refuses (the target family, after the profiles and bindings were stored)',
+      { refuse: (key, value) => key === KEYS.family && value === 'FUNK' },
+      (d) => d,
+      /could not be stored \(nothing was changed\): the storage refused a write/,
+    ],
+    [
+      'a write that throws: bindings nested 100,000 deep, after the profiles were stored',
+      {},
+      (d) => ({ ...d, bindings_cache: { ...d.bindings_cache, bindings: { deep: nestedDeep(100_000) } } }),
+      /could not be stored \(nothing was changed\): RangeError/,
+    ],
+    [
+      'a binding that throws when it is made a text, after the profiles were stored',
+      {},
+      (d) => ({ ...d, bindings_cache: { ...d.bindings_cache, bindings: { big: { size: 10n } } } }),
+      /could not be stored \(nothing was changed\): TypeError/,
+    ],
+  ];
+  for (const [name, storage, spoil, reason] of cases) {
+    await t.test(name, () => {
+      const local = new MemoryStorage({}, storage);
+      const { win } = createPageWindow({ local });
+      upsertLocalProfile(win, profile('old', '/old'));
+      bindProfileToStyleCumulative(win, profile('old', '/old'), 'ROCK_STRAIGHT', '*');
+      local.setItem(KEYS.family, 'ROCK_STRAIGHT');
+      const before = local.toObject();
+      assert.throws(() => applyImportedMidiLearningConfig(win, spoil(good())), reason);
+      assert.deepEqual(local.toObject(), before);
+    });
+  }
 });
 
 test('an imported file of more than 24 profiles keeps the 24 last', () => {

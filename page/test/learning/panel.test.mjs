@@ -180,3 +180,28 @@ test('export to the chosen path, Reset all keeps the index, import brings the le
   assert.equal(p.status(), 'Learning config imported. Profiles 1 • Bindings 1');
   assert.ok(p.win.getProfileForCfg({ family: 'ROCK_STRAIGHT', preset: 'Rock_Classic' }));
 });
+
+test('a learning file that fails half-way: "Import failed" in the error colour, and the profiles as they were', async () => {
+  const p = setup();
+  p.win.tvOpenStyleLearning();
+  await p.click('tvMidiIndexLibraryBtn');
+  await p.select('tvMidiTargetFamilySelect', 'ROCK_STRAIGHT');
+  await p.click('tvMidiAnalyzeMatchedBtn');
+  await p.click('tvMidiExportCfgBtn');
+  const doc = JSON.parse(p.host.files.get('/exports/learning.json'));
+  const before = p.local.toObject();
+  // Valid profiles, then bindings nested 100,000 deep: the profiles were stored before the bindings failed.
+  doc.local_cache.profiles = [{ profile_id: 'imported', source_folder: '/elsewhere', label: 'imported' }];
+  doc.bindings_cache.bindings = { deep: 'DEEP' };
+  const text = JSON.stringify(doc).replace('"DEEP"', `${'{"n":'.repeat(100_000)}1${'}'.repeat(100_000)}`);
+  const input = p.$('tvMidiImportCfgInput');
+  Object.defineProperty(input, 'files', { value: [{ text: async () => text }], configurable: true });
+  input.dispatchEvent(new p.win.Event('change'));
+  await flushMicrotasks(20);
+  assert.match(
+    p.status(),
+    /^Import failed: the learning config could not be stored \(nothing was changed\): RangeError/,
+  );
+  assert.equal(p.$('tvMidiStyleStatus').style.color, '#ffb4b4');
+  assert.deepEqual(p.local.toObject(), before);
+});
