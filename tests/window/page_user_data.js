@@ -34,6 +34,12 @@ async function settled() {
       dark: document.body.classList.contains('dark'),
     };
   });
+  // The recent pieces as stored: name, cache key and the length of any bytes the list itself carries.
+  const recents = JSON.parse(localStorage.getItem('tv_menu_recents_midi_v2_clean') ?? '[]');
+  tvReport(
+    'recents',
+    recents.map((e) => [e.name, e.idbKey, String(e.b64 ?? '').length]),
+  );
   if (window.tvMode !== 'report') {
     await settled();
     localStorage.setItem('tvTestMarker', 'changed');

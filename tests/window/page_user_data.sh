@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page keeps its settings in the user-data document: a document written beforehand through the backend is
 # restored at start, a setting changed in the page is in the file within two seconds, closing the window writes a
-# change still pending, and an unreadable document is kept aside while the page starts with its defaults.
+# change still pending, recents carrying more base64 than the web view's storage holds are restored through the MIDI
+# cache and kept by the next write, and an unreadable document is kept aside while the page starts with its defaults.
 source "$(dirname "$0")/support/lib.sh"
 
 HOME_DIR=$TV_TMP/home
@@ -61,7 +62,42 @@ start report
 tv_expect_result restored '{"theme": "light", "sax": "tenor", "marker": "closing", "dark": false}'
 tv_stop_program
 
-# 3. An unreadable document is kept aside before the first write over it; the page starts with its defaults.
+# 3. A document whose six recents carry 1 MiB of base64 each (as the former version wrote them; more than the web
+#    view's storage holds in one key) is restored whole: each piece's bytes go to the MIDI cache, the list keeps
+#    their keys, and the next write keeps all six with nothing set aside.
+/usr/bin/python3 - "$DOC" "$TV_TMP/large-expected.json" <<'PY'
+import base64, json, random, sys
+rng = random.Random(64)
+recents = []
+for i in range(6):
+    data = rng.randbytes(786432)
+    recents.append({"source": "import", "name": f"large piece {i}.mid", "b64": base64.b64encode(data).decode(),
+                    "idbKey": f"tvtest-large-{i}", "hash": f"tvtest-large-{i}", "len": len(data),
+                    "trackIdx": None, "trackName": "", "ts": 1700000000000 + i})
+doc = {"version": 1, "kind": "tovalune-user-data", "settings": {"carnettoTheme": "light", "tvTestMarker": "large"},
+       "recents": recents, "favorites": [], "favoritesMeta": {}, "aiLearning": None}
+json.dump(doc, open(sys.argv[1], "w"), indent=2)
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+start change
+tv_expect_result restored '{"theme": "light", "sax": null, "marker": "large", "dark": false}'
+tv_expect_result recents "$(/usr/bin/python3 -c 'import json; print(json.dumps([[f"large piece {i}.mid", f"tvtest-large-{i}", 0] for i in range(6)]))')"
+tv_wait_for_log 'page-test set=' 120
+doc_has '"tvTestMarker": "changed"' 2
+/usr/bin/python3 - "$DOC" "$TV_TMP/large-expected.json" "$DATA/tovalune-cache" <<'PY' || tv_fail "the large recents were not kept"
+import base64, json, os, sys
+saved, expected, cache = json.load(open(sys.argv[1])), json.load(open(sys.argv[2])), sys.argv[3]
+names = [(e["name"], e["idbKey"], e["len"]) for e in saved["recents"]]
+want = [(e["name"], e["idbKey"], e["len"]) for e in expected["recents"]]
+assert names == want, f"the written recents: {names}"
+for e in expected["recents"]:
+    path = os.path.join(cache, e["idbKey"] + ".mid")
+    assert open(path, "rb").read() == base64.b64decode(e["b64"]), f"{path} differs"
+PY
+if ls "$DOC".bad-* >/dev/null 2>&1; then tv_fail "a document was set aside: $(ls "$DOC".bad-*)"; fi
+tv_stop_program
+
+# 4. An unreadable document is kept aside before the first write over it; the page starts with its defaults.
 printf '%s' "$UNREADABLE" >"$DOC"
 start change
 tv_expect_result restored '{"theme": "dark", "sax": null, "marker": null, "dark": true}'

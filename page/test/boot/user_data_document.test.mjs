@@ -165,13 +165,13 @@ test('applying a document replaces local storage', async (t) => {
   const recents = [{ name: 'r', idbKey: 'k', b64: 'AA==' }];
   for (const [name, doc, expected] of [
     [
-      'settings as strings, lists as the document gives them',
+      'settings as strings, lists as the document gives them but for the bytes, which are in the MIDI cache',
       { settings: { a: 'x', n: 3, b: true }, recents, favorites: [], favoritesMeta: { g: 1 }, aiLearning: { v: 1 } },
       {
         a: 'x',
         n: '3',
         b: 'true',
-        [RECENTS]: JSON.stringify(recents),
+        [RECENTS]: JSON.stringify([{ ...recents[0], b64: '' }]),
         [FAVORITES]: '[]',
         tv_menu_favorites_meta_v1: '{"g":1}',
         tv_ai_learn_v1: '{"v":1}',
@@ -239,7 +239,7 @@ test('a refused storage write skips that key only', async () => {
   assert.deepEqual(Object.keys(storage), ['a', 'b', RECENTS, FAVORITES, 'tv_menu_favorites_meta_v1']);
 });
 
-test('the MIDI cache is refilled from recents then favourites, one entry at a time, failures ignored', async () => {
+test('the MIDI cache is refilled from recents then favourites, one at a time; bytes it refuses stay in the list', async () => {
   const host = createFakeHost({
     commands: {
       tv_midi_cache_put_b64: ({ key }) => {
@@ -265,6 +265,9 @@ test('the MIDI cache is refilled from recents then favourites, one entry at a ti
       { key: 'f1', b64: 'AQ==' },
     ],
   );
+  const storedBytes = (key) => JSON.parse(page.local.getItem(key)).map((e) => e.b64 ?? null);
+  assert.deepEqual(storedBytes(RECENTS), ['', '??', null]);
+  assert.deepEqual(storedBytes(FAVORITES), ['']);
   await page.close();
 });
 

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 
 import { installBridge } from '../../src/boot/install.js';
 import { transposeForKey } from '../../src/core/sax_key.js';
-import { createFakeHost, USER_DATA_PATH } from '../support/host.mjs';
+import { cacheFileName, createFakeHost, DATA_DIR, USER_DATA_PATH } from '../support/host.mjs';
 import { BUSY_OVERLAY_HTML, createPageWindow } from '../support/page_window.mjs';
 import { MemoryStorage } from '../support/storage.mjs';
 import { statusLines } from '../support/status.mjs';
@@ -20,12 +20,12 @@ const STORED = JSON.stringify({
 });
 
 /** A page whose head has run: the bridge installed while the document is still loading. */
-function startPage({ files = {}, local = {}, session = {}, withHost = true, commands = {} } = {}) {
+function startPage({ files = {}, local = {}, session = {}, withHost = true, commands = {}, storage = {} } = {}) {
   const host = createFakeHost({ files, commands });
   const page = createPageWindow({
     host: withHost ? host : null,
     body: BUSY_OVERLAY_HTML,
-    local: new MemoryStorage(local),
+    local: new MemoryStorage(local, storage),
     session: new MemoryStorage(session),
   });
   page.win.document.body.classList.add('dark');
@@ -246,4 +246,100 @@ test('a stored document holding a name no one would type is not applied, is kept
   const aside = [...host.files.keys()].filter((p) => p.startsWith(`${USER_DATA_PATH}.bad-`));
   assert.equal(host.files.get(aside[0]), raw);
   await page.close();
+});
+
+// The web view's local storage holds about 5 M characters; a document of the former version carried every piece's
+// bytes as base64 in its lists.
+const STORAGE_QUOTA = 5_000_000;
+const RECENTS = 'tv_menu_recents_midi_v2_clean';
+const asideFiles = (host) => [...host.files.keys()].filter((p) => p.startsWith(`${USER_DATA_PATH}.bad-`));
+const cachedBytes = (host, key) => host.files.get(`${DATA_DIR}/tovalune-cache/${cacheFileName(key)}`);
+
+test('recents carrying 6 MB of base64 are restored through the MIDI cache and kept by the next autosave', async () => {
+  const pieces = Array.from({ length: 6 }, (_, i) => Buffer.alloc(786_432, i + 1)); // 1 MiB of base64 each
+  const recents = pieces.map((bytes, i) => ({
+    source: 'import',
+    name: `piece ${i}.mid`,
+    b64: bytes.toString('base64'),
+    idbKey: `midi:${i}`,
+    hash: `midi:${i}`,
+    len: bytes.length,
+    trackIdx: null,
+    trackName: '',
+    ts: 1000 + i,
+  }));
+  const stored = JSON.stringify({ version: 1, settings: { carnettoTheme: 'light' }, recents, favorites: [] });
+  const { page, host, win } = startPage({ files: { [USER_DATA_PATH]: stored }, storage: { quota: STORAGE_QUOTA } });
+  const statuses = statusLines(win);
+  page.domContentLoaded();
+  await win.__tvInitialRestorePromise;
+  pieces.forEach((bytes, i) => assert.ok(bytes.equals(cachedBytes(host, `midi:${i}`)), `piece ${i} in the cache`));
+  const list = JSON.parse(win.localStorage.getItem(RECENTS));
+  assert.deepEqual(
+    list.map((e) => [e.name, e.idbKey, e.b64]),
+    recents.map((e) => [e.name, e.idbKey, '']),
+  );
+  assert.deepEqual(statuses, []);
+  win.localStorage.setItem('carnettoTheme', 'dark');
+  await page.clock.advance(1500);
+  const saved = JSON.parse(host.files.get(USER_DATA_PATH));
+  assert.equal(saved.settings.carnettoTheme, 'dark');
+  assert.deepEqual(
+    saved.recents.map((e) => [e.name, e.idbKey, e.len]),
+    recents.map((e) => [e.name, e.idbKey, e.len]),
+  );
+  assert.deepEqual(asideFiles(host), []);
+  await page.close();
+});
+
+test('a key the storage refuses: the document is kept aside before any write, the log and the status say why', async (t) => {
+  const doc = {
+    version: 1,
+    settings: { carnettoTheme: 'light', tvTestMarker: 'kept' },
+    recents: [{ name: 'r', idbKey: 'k1', hash: 'k1', len: 1, b64: 'AA==' }],
+    favorites: [{ name: 'f', idbKey: 'k2', hash: 'k2', len: 1, b64: 'AQ==' }],
+    favoritesMeta: { groups: [] },
+    aiLearning: { v: 1 },
+  };
+  const raw = JSON.stringify(doc);
+  for (const [key, shown] of [
+    ['tvTestMarker', 'the setting "tvTestMarker"'],
+    [RECENTS, 'the recent pieces'],
+    ['tv_menu_favorites_midi_v1', 'the favourites'],
+    ['tv_menu_favorites_meta_v1', 'the favourites’ groups'],
+    ['tv_ai_learn_v1', 'the generator’s learning'],
+  ]) {
+    await t.test(key, async () => {
+      const { page, host, win } = startPage({
+        files: { [USER_DATA_PATH]: raw },
+        storage: { refuse: (k) => k === key },
+      });
+      const statuses = statusLines(win);
+      const lines = [];
+      win.__HOST__.log = { warn: (line) => lines.push(line), info: (line) => lines.push(line) };
+      page.domContentLoaded();
+      await win.__tvInitialRestorePromise;
+      assert.equal(win.localStorage.getItem(key), null);
+      assert.equal(win.localStorage.getItem('carnettoTheme'), 'light', 'the other keys are restored');
+      assert.deepEqual(statuses, [
+        `User data restored in part: ${shown} could not be stored (over the storage limit); ` +
+          'the file is kept aside (tovalune-user-data.json.bad-…) before the next save',
+      ]);
+      assert.deepEqual(lines, [
+        `[page] user data: the storage refused ${key} (QuotaExceededError: quota exceeded writing ${key}); ` +
+          'kept aside before the next write',
+      ]);
+      assert.equal(host.files.get(USER_DATA_PATH), raw, 'nothing written yet');
+      win.localStorage.setItem('carnettoTheme', 'dark');
+      await page.clock.advance(1500);
+      const aside = asideFiles(host);
+      assert.equal(aside.length, 1);
+      assert.equal(host.files.get(aside[0]), raw, 'the document as found');
+      assert.equal(lines[1], `[page] user data kept aside as ${aside[0]}`);
+      const order = host.calls.map((c) => c.cmd);
+      assert.ok(order.indexOf('tv_write_text_file') < order.indexOf('tv_user_data_write_default'));
+      assert.equal(JSON.parse(host.files.get(USER_DATA_PATH)).settings.carnettoTheme, 'dark');
+      await page.close();
+    });
+  }
 });

@@ -1,11 +1,14 @@
 // An in-memory Web Storage (localStorage / sessionStorage) with the browser's key order and string values.
-// `refuse(key, value)` answering true makes that write throw, as a full quota does.
+// `refuse(key, value)` answering true makes that write throw, as a full quota does; `quota` refuses a write that
+// would leave more than that many characters of keys and values stored, as the web view's storage does.
 export class MemoryStorage {
   #items = new Map();
   #refuse;
+  #quota;
 
-  constructor(entries = {}, { refuse = () => false } = {}) {
+  constructor(entries = {}, { refuse = () => false, quota = Infinity } = {}) {
     this.#refuse = refuse;
+    this.#quota = quota;
     for (const [key, value] of Object.entries(entries)) this.#items.set(key, String(value));
   }
 
@@ -22,8 +25,15 @@ export class MemoryStorage {
     return value === undefined ? null : value;
   }
 
+  #sizeWith(key, value) {
+    let size = key.length + value.length;
+    for (const [k, v] of this.#items) if (k !== key) size += k.length + v.length;
+    return size;
+  }
+
   setItem(key, value) {
-    if (this.#refuse(String(key), String(value))) {
+    const over = Number.isFinite(this.#quota) && this.#sizeWith(String(key), String(value)) > this.#quota;
+    if (this.#refuse(String(key), String(value)) || over) {
       throw new DOMException(`quota exceeded writing ${key}`, 'QuotaExceededError');
     }
     this.#items.set(String(key), String(value));

@@ -1,6 +1,7 @@
 // The autosave: every write to local storage leads to one document write at most 1500 ms later. A document
 // found unreadable or written by a newer version at start is kept aside before anything is written over it.
 import { report } from '../../core/report.js';
+import { reportToLog } from '../../core/page_log.js';
 import { hasHostInvoke, hostInvoke, hostWriteText } from '../host.js';
 import { reportStatus } from '../save_file.js';
 import { boundedDocumentText, buildUserDataDocument, DocumentTooLarge } from './document.js';
@@ -33,8 +34,10 @@ async function keepFoundDocumentAside(win) {
   if (state.asideText === null) return;
   state.aside ??= (async () => {
     const path = await hostInvoke(win, 'tv_user_data_default_path', {});
-    await hostWriteText(win, `${path}.bad-${Math.floor(Date.now() / 1000)}`, state.asideText);
+    const asidePath = `${path}.bad-${Math.floor(Date.now() / 1000)}`;
+    await hostWriteText(win, asidePath, state.asideText);
     state.asideText = null;
+    reportToLog('info', `user data kept aside as ${asidePath}`, win);
   })().finally(() => {
     state.aside = null;
   });

@@ -1,7 +1,7 @@
 // The user-data document: built from local storage, and applied back into it.
 import { checkNames, cutName } from '../../core/name_bound.js';
 import { hasHostInvoke } from '../host.js';
-import { cachedB64, inlineUnlessCached, refillMidiCache } from './cached_bytes.js';
+import { cachedB64, inlineUnlessCached, refillMidiCache, storedForm } from './cached_bytes.js';
 import { EXCLUDED_SETTINGS, KEYS, MAX_DOCUMENT_BYTES, MAX_PORTABLE_RECENTS, userDataState } from './state.js';
 
 export const DOCUMENT_KIND = 'tovalune-user-data';
@@ -173,30 +173,37 @@ export function targetEntries(doc) {
   return target;
 }
 
-/** Puts entries back into storage one by one; a refused write (quota) skips that key. */
+/** Puts entries back into storage one by one; a refused write (quota) skips that key. Answers the refused ones. */
 export function writeEntries(storage, entries) {
+  const refused = [];
   for (const [key, value] of entries) {
     try {
       storage.setItem(key, value);
-    } catch {
-      // this key stays out; the others are written
+    } catch (error) {
+      refused.push({ key, error }); // this key stays out; the others are written
     }
   }
+  return refused;
 }
 
-/** Replaces local storage with the document; throws "Invalid Tovalune user data file" for a non-object. */
+/**
+ * Replaces local storage with the document; throws "Invalid Tovalune user data file" for a non-object. The pieces'
+ * bytes go to the MIDI cache first, so that the lists stored after them hold only their keys: lists carrying every
+ * piece as base64 can pass the storage's quota and be refused. Answers the keys the storage refused, with why.
+ */
 export async function applyUserDataDocument(win, doc) {
   if (!isPlainObject(doc)) throw new Error('Invalid Tovalune user data file');
   // A name no one would type refuses the whole document, before anything is written.
   checkNames(documentNames(doc));
-  const target = targetEntries(doc);
   const state = userDataState(win);
   state.applying = true;
   try {
-    win.localStorage.clear();
-    writeEntries(win.localStorage, target);
-    win.sessionStorage?.setItem(KEYS.restoredFlag, '1');
     await refillMidiCache(win, doc);
+    const target = targetEntries(storedForm(win, doc));
+    win.localStorage.clear();
+    const refused = writeEntries(win.localStorage, target);
+    win.sessionStorage?.setItem(KEYS.restoredFlag, '1');
+    return refused;
   } finally {
     state.applying = false;
   }

@@ -45,6 +45,32 @@ async function readStoredText(win) {
 
 const isNewerDocument = (doc) => typeof doc.version === 'number' && doc.version > DOCUMENT_VERSION;
 
+const KEY_NAMES = new Map([
+  [KEYS.recents, 'the recent pieces'],
+  [KEYS.favorites, 'the favourites'],
+  [KEYS.favoritesMeta, 'the favourites’ groups'],
+  [KEYS.aiLearning, 'the generator’s learning'],
+]);
+const keyName = (key) => KEY_NAMES.get(key) ?? `the setting "${key}"`;
+const refusalReason = (error) =>
+  error?.name === 'QuotaExceededError' ? 'over the storage limit' : String(error?.message ?? error);
+
+/**
+ * Keys the storage refused are missing from local storage, so the next write would drop them from the document:
+ * the document as found is kept aside before that write, and the log and the status line say why.
+ */
+function keepAsideForRefusedKeys(win, raw, refused) {
+  userDataState(win).asideText = raw;
+  const keys = refused.map(({ key, error }) => `${key} (${error?.name ?? 'Error'}: ${error?.message ?? error})`);
+  reportToLog('warn', `user data: the storage refused ${keys.join(', ')}; kept aside before the next write`, win);
+  const names = refused.map(({ key }) => keyName(key)).join(', ');
+  reportStatus(
+    win,
+    `User data restored in part: ${names} could not be stored (${refusalReason(refused[0].error)}); ` +
+      'the file is kept aside (tovalune-user-data.json.bad-…) before the next save',
+  );
+}
+
 /** Restores the stored document into local storage; always answers false (nothing for the caller to do). */
 export async function restoreUserDataFromHost(win) {
   if (!hasHostInvoke(win) || sessionFlag(win) === '1') return false;
@@ -57,9 +83,10 @@ export async function restoreUserDataFromHost(win) {
     return false;
   }
   let doc;
+  let refused;
   try {
     doc = JSON.parse(raw);
-    await applyUserDataDocument(win, doc);
+    refused = await applyUserDataDocument(win, doc);
   } catch (error) {
     /* an unreadable or refused document is kept aside and the page starts with its own settings */
     userDataState(win).asideText = raw;
@@ -70,13 +97,14 @@ export async function restoreUserDataFromHost(win) {
     } else note(win, 'unreadable, kept aside before the next write');
     return false;
   }
+  if (refused.length > 0) keepAsideForRefusedKeys(win, raw, refused);
   if (isNewerDocument(doc)) {
     // What this page knows of it is applied; the rest would be lost when it is written back as version 1.
     userDataState(win).asideText = raw;
     reportToLog('warn', `user data written by a newer version (${doc.version}); kept aside before the next write`, win);
   }
   win.__tvUserDataNeedsBootstrapPersist = false;
-  note(win, 'restored');
+  note(win, refused.length > 0 ? 'restored in part' : 'restored');
   applyBootRestoredState(win, 'user-data');
   attempt('restore: dispatchEvent', () => win.dispatchEvent(new win.Event('tv:settings-restore-done')));
   return false;
