@@ -155,16 +155,18 @@ async function useAtStartup(win) {
 
 /**
  * Runs an action; a failure writes `failure` on the info line (and the cause to the log). A name refused for its
- * length also says so on the status line, since the info line's text alone would not tell the player why.
+ * length is the player's to mend: the info line and the status line say why.
  */
 export async function guarded(win, failure, action) {
   try {
     await action();
   } catch (error) {
     importLog(win, `${failure}: ${error?.message ?? error}`);
-    setInfo(win, failure);
-    if (error instanceof NameTooLong) setStatus(win, `${failure}: ${error.message}.`);
+    if (!(error instanceof NameTooLong)) return setInfo(win, failure);
+    setInfo(win, `${failure}: ${error.message}`);
+    setStatus(win, `${failure}: ${error.message}`);
   }
+  return undefined;
 }
 
 export const PRESET_ACTIONS = {

@@ -164,9 +164,10 @@ test('a preset file whose name no one would type is refused with a status, and n
     window.addEventListener('tv:status', (e) => window.__statuses.push(e.detail.message));
   });
   const atBound = 'é'.repeat(500);
+  const refusal = 'Preset import failed: the preset name is longer than 500 characters';
   const cases = [
-    { name: 'one character over the bound', preset: 'é'.repeat(501), info: 'Preset import failed' },
-    { name: 'four million characters', preset: 'x'.repeat(4_000_000), info: 'Preset import failed' },
+    { name: 'one character over the bound', preset: 'é'.repeat(501), info: refusal },
+    { name: 'four million characters', preset: 'x'.repeat(4_000_000), info: refusal },
     { name: 'at the bound', preset: atBound, info: `Preset imported: ${atBound}` },
   ];
   for (const c of cases) {
@@ -179,8 +180,7 @@ test('a preset file whose name no one would type is refused with a status, and n
     await chooser.setFiles({ name: 'p.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(doc)) });
     await until(page, c.info);
     const statuses = await page.evaluate(() => window.__statuses);
-    const refusal = 'Preset import failed: the preset name is longer than 500 characters.';
-    assert.deepEqual(statuses.includes(refusal), c.info === 'Preset import failed', `${c.name}: ${statuses}`);
+    assert.equal(statuses.includes(refusal), c.info === refusal, `${c.name}: ${statuses}`);
   }
   // Only the preset at the bound was stored.
   await open(page);
