@@ -5,6 +5,17 @@ export function byId(win, id) {
   return win.document?.getElementById(id) ?? null;
 }
 
+/** Whether `el` is a field the player types text into: a text-like input, a text area or editable content. */
+export function isTextField(el) {
+  if (!el) return false;
+  const tag = String(el.tagName ?? '').toLowerCase();
+  if (tag === 'textarea' || el.isContentEditable) return true;
+  if (tag !== 'input') return false;
+  return !['button', 'checkbox', 'radio', 'range', 'submit', 'reset', 'color', 'file'].includes(
+    String(el.type ?? '').toLowerCase(),
+  );
+}
+
 /** `value` limited to [lo, hi]. */
 export function clamp(value, lo, hi) {
   return Math.min(hi, Math.max(lo, value));

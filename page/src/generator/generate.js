@@ -1,8 +1,8 @@
 // The Generate action and the new idea. Generate builds the configuration, the file and a fresh title from the
 // dialog, reports what it built, saves the dialog's settings, loads the song and, once loaded, files it in the
 // recent pieces, keeps it as the last generated song, mixes it, hands it to the feedback learning and closes the
-// dialog. One Generate at a time: a press while one runs is ignored.
-import { byId } from '../core/dom.js';
+// dialog, unless the player is already typing in it. One Generate at a time: a press while one runs is ignored.
+import { byId, isTextField } from '../core/dom.js';
 import { attempt, report } from '../core/report.js';
 import { captureRecent } from '../core/recents_capture.js';
 import { bind } from '../core/surface.js';
@@ -62,19 +62,35 @@ export function seedDice(win) {
   updateParsedPreview(win, false);
 }
 
-function afterLoad(win, cfg, blob, filename, bytes) {
+/** The text of each of the dialog's text fields now, to tell later whether the player has typed since. */
+function typedText(win) {
+  const fields = byId(win, 'aiMidiModal')?.querySelectorAll('input, textarea, [contenteditable]') ?? [];
+  return new Map([...fields].filter(isTextField).map((field) => [field, textOf(field)]));
+}
+
+const textOf = (field) => (field.isContentEditable ? field.textContent : field.value);
+
+/** The player is typing in the dialog: the focus is in one of its text fields, whose text changed since `before`. */
+function typingInDialog(win, before) {
+  const field = win.document.activeElement;
+  return before.has(field) && textOf(field) !== before.get(field);
+}
+
+function afterLoad(win, cfg, blob, filename, bytes, before) {
   captureRecent(win, 'ai', filename, bytes, null, '');
   bind(win, 'lastGeneratedAiMidi', { filename, cfg, blob });
   attempt('generated song: mix', () => applyAutoMixerForCfg(win, cfg));
   win.setTimeout(() => attempt('generated song: mix again', () => applyAutoMixerForCfg(win, cfg)), REMIX_DELAY_MS);
   learningQueueFeedback(cfg);
-  attempt('generated song: close dialog', () => closeDialog(win));
+  // Closing would take the focus, and the rest of the typing, from a player who already types the next prompt.
+  attempt('generated song: close dialog', () => typingInDialog(win, before) || closeDialog(win));
 }
 
 /** The song assembly and its part builders, loaded with the first Generate (they are most of the generator). */
 const loadAssembly = () => import('./song_file.js');
 
 async function runGenerate(win) {
+  const before = typedText(win);
   const { prompt, bars, seedText } = dialogInputs(win);
   if (!prompt) return void setAiStatus(win, EMPTY_PROMPT_TEXT);
   if (win.__tvAiForceNextAutoIdea && !seedText) seedDice(win);
@@ -101,7 +117,7 @@ async function runGenerate(win) {
   const { cfg, blob, filename, load } = built;
   // A song that did not load is not announced as built: the dialog says why instead.
   if (!load.ok) return void setAiStatus(win, escapeHtml(load.message));
-  afterLoad(win, cfg, blob, filename, load.bytes);
+  afterLoad(win, cfg, blob, filename, load.bytes, before);
 }
 
 /** The Generate action; a second call while one runs returns at once. */

@@ -1,6 +1,6 @@
 // The player bar's handlers: Play/Pause, back to start, the seek slider, speed, volume, track and transpose
 // selects, the hidden Validate button, and Space outside text fields.
-import { byId } from '../core/dom.js';
+import { byId, isTextField } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { call } from '../core/surface.js';
 import { bindPlayButton, loopBounds } from './play_button.js';
@@ -148,16 +148,6 @@ function bindVolume(win) {
 /** Space toggles Play outside text fields while the bar is visible; held down, it toggles once. */
 export function isSpaceKey(ev) {
   return ev.code === 'Space' || ev.key === ' ' || ['space', 'spacebar'].includes(String(ev.key ?? '').toLowerCase());
-}
-
-export function isTextField(el) {
-  if (!el) return false;
-  const tag = String(el.tagName ?? '').toLowerCase();
-  if (tag === 'textarea' || el.isContentEditable) return true;
-  if (tag !== 'input') return false;
-  return !['button', 'checkbox', 'radio', 'range', 'submit', 'reset', 'color', 'file'].includes(
-    String(el.type ?? '').toLowerCase(),
-  );
 }
 
 function playerVisible(win) {

@@ -203,3 +203,51 @@ test('a tile deleted in typed notes, then Generate: Ctrl+Z brings nothing of the
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('typing on at once after Generate: every key reaches the prompt, which keeps the focus through the count-in', async () => {
+  const { page, errors } = await openPage();
+  await page.evaluate(() => window.tvOpenAiBacking('home'));
+  await page.waitForSelector('#aiMidiModal', { state: 'visible' });
+  await page.fill('#aiStyleInput', 'funk in E minor, 8 bars');
+  // The page may still be starting: the keys begin once the prompt holds the focus.
+  await page.focus('#aiStyleInput');
+  await page.waitForFunction(() => document.activeElement?.id === 'aiStyleInput');
+  // Watched from inside the page while the keys go in: the song's load and the count-in both come and go.
+  await page.evaluate(() => {
+    window.__seen = { loaded: false, counting: false, focusLost: [] };
+    const look = () => {
+      const s = window.__seen;
+      if (window.lastGeneratedAiMidi) s.loaded = true;
+      if (document.querySelector('#tvLaunchCountdown.tv-show')) s.counting = true;
+      if (document.activeElement?.id !== 'aiStyleInput') s.focusLost.push(document.activeElement?.id || 'body');
+      requestAnimationFrame(look);
+    };
+    look();
+  });
+  const next = ' then a slow blues in G';
+  await page.keyboard.press('Enter');
+  await page.keyboard.type(next, { delay: 120 });
+  // Keys go on until the count-in has ended and the piece plays.
+  await page.waitForFunction(
+    () =>
+      window.__seen.counting &&
+      !document.querySelector('#tvLaunchCountdown.tv-show') &&
+      window.getCurrentPlayheadSec() > 0.2,
+  );
+  await page.keyboard.type(' with brushes', { delay: 60 });
+  const got = await page.evaluate(() => ({
+    text: document.getElementById('aiStyleInput').value,
+    focus: document.activeElement?.id,
+    lost: window.__seen.focusLost,
+    loaded: window.__seen.loaded,
+  }));
+  assert.deepEqual(got, {
+    text: `funk in E minor, 8 bars${next} with brushes`,
+    focus: 'aiStyleInput',
+    lost: [],
+    loaded: true,
+  });
+  await page.screenshot({ path: screenshotPath('generator-typing-through-count-in') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -147,3 +147,44 @@ test('the top bar way in rolls an idea at the opening and another at the first G
   assert.equal(bucket.seeds.base, 2);
   assert.equal(win.__tvAiForceNextAutoIdea, 0);
 });
+
+test('a player already typing in the dialog when the song has loaded keeps it open, the focus and the text', async (t) => {
+  // [case, what is done while the song loads, the dialog closes]
+  const cases = [
+    ['nothing typed, the focus still in the prompt', () => {}, true],
+    ['the prompt typed on', ({ $ }) => ($('aiStyleInput').value += ' then bossa'), false],
+    [
+      'the seed field typed in',
+      ({ $ }) => {
+        $('aiSeedInput').focus();
+        $('aiSeedInput').value = '12';
+      },
+      false,
+    ],
+    [
+      'the prompt changed, the focus gone to a button',
+      ({ $ }) => {
+        $('aiStyleInput').value += ' then bossa';
+        $('aiMidiClose').focus();
+      },
+      true,
+    ],
+  ];
+  for (const [name, meanwhile, closes] of cases) {
+    await t.test(name, async (tt) => {
+      const g = setup(tt);
+      const { $, win } = g;
+      win.tvOpenAiBacking();
+      g.type('funk in E minor, 8 bars', '');
+      $('aiStyleInput').focus();
+      const run = generateFromUI(win);
+      meanwhile(g);
+      const typed = { prompt: $('aiStyleInput').value, focus: win.document.activeElement?.id };
+      await g.finish(run);
+      assert.ok(win.lastGeneratedAiMidi, 'the song was built and loaded');
+      assert.equal($('aiMidiModal').style.display === 'none', closes, 'closed');
+      assert.equal($('aiStyleInput').value, typed.prompt);
+      if (!closes) assert.equal(win.document.activeElement?.id, typed.focus, 'the focus stays where the player types');
+    });
+  }
+});

@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { sequencePage } from '../sequence/support/page.mjs';
-import { isSpaceKey, isTextField } from '../../src/playback/player_bar.js';
+import { isSpaceKey } from '../../src/playback/player_bar.js';
+import { isTextField } from '../../src/core/dom.js';
 
 test('the BPM field: clamped on leaving, letters put the tempo back, locked while a context is active', async () => {
   const p = sequencePage();
