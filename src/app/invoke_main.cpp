@@ -3,15 +3,20 @@
 // anything else the command prints go to standard error. Usage errors exit 2.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bridge/command_table.hpp"
 #include "bridge/headless_app.hpp"
 #include "bridge/host_router.hpp"
 #include "commands/file_commands.hpp"
+#include "midi_input/midi_input.hpp"
 
 namespace {
+
+constexpr std::chrono::milliseconds kThreadsEndLimit{10'000};
 
 int usage(const char* why) {
   std::fprintf(stderr, "%s\nusage: tovalune-invoke COMMAND ['JSON-ARGS']\n", why);
@@ -48,5 +53,13 @@ int main(int argc, char** argv) {
   std::string text = answer.ok ? answer.json : error_text(answer.json);
   std::fprintf(answer_out, "%s\n", text.c_str());
   std::fclose(answer_out);
-  return answer.ok ? 0 : 1;
+  const int code = answer.ok ? 0 : 1;
+  // The instrument input's threads (device polling, a background scan that a list command started) use `app` and
+  // the log: they end before main's objects and the program's statics go. One that a system call still holds at the
+  // limit would meet them torn down, so the process then ends without tearing anything down.
+  if (!tv::midi_input::stop_midi_subsystem(kThreadsEndLimit)) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

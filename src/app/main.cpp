@@ -2,6 +2,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -57,6 +58,8 @@ Status launch_uri(const std::string& uri) {
   if (error) g_error_free(error);
   return fail("cannot open " + uri + ": " + why);
 }
+
+constexpr std::chrono::milliseconds kMidiThreadsEndLimit{3000};
 
 // One program per data folder: a later start asks the running one to raise its window and ends here. Answers the
 // socket on which the running program hears such requests (-1 when the check is not available).
@@ -138,7 +141,12 @@ int run(int argc, char** argv) {
   gtk_main();
   // Closing the window ends the process at once: commands still queued or running (a folder analysis, say) are
   // dropped with it rather than waited for. Every file they write is replaced whole, so nothing is left half written,
-  // and the log is written through record by record.
+  // and the log is written through record by record. The instrument input's threads (a background scan, the device
+  // polling) are ended first, so that none writes to the log or the page as the process goes; the exit runs no
+  // teardown, so one that a system call holds past the limit is harmless.
+  if (!midi_input::stop_midi_subsystem(kMidiThreadsEndLimit)) {
+    log::warn(log::kShellTarget, "an instrument input thread did not end in time");
+  }
   log::info(log::kShellTarget, "window closed: the program ends");
   std::fflush(nullptr);
   std::_Exit(0);

@@ -110,8 +110,10 @@ Status MidiInput::start_ble_scan_if_due(AppHandle& app) {
   });
   if (!decided) return fail(decided.error());
   if (!*decided) return ok_status();
-  auto started = platform_->spawn([this, &app] { ble_background_scan(app, std::string(kScanSource)); });
-  if (!started) {
+  auto started = spawn([this, &app] { ble_background_scan(app, std::string(kScanSource)); });
+  if (!started && stopping()) {
+    (void)runtime_.with([](RuntimeState& s) { s.scan_in_progress = false; });
+  } else if (!started) {
     // Nothing else would end the scan's in-progress state, and no scan would ever run again.
     log::warn(kMidiTarget, "BLE background scan thread failed to start source={} err={}", kScanSource, started.error());
     (void)runtime_.with([](RuntimeState& s) { s.scan_in_progress = false; });
@@ -123,6 +125,7 @@ void MidiInput::ble_background_scan(AppHandle& app, const std::string& source) {
   RefreshRecords records(true);
   records.add("BLE background scan begin source={}", source);
   auto scanned = scan_ble_midi(*platform_, records);
+  if (stopping()) return;  // the program ends: what the scan found is told to no one
   bool new_failure =
       failure_is_new(&RuntimeState::ble_failure, scanned ? std::nullopt : std::optional<std::string>(scanned.error()));
   if (!scanned) {

@@ -1,6 +1,7 @@
 #include "midi_input/runtime.hpp"
 
 #include "common/log.hpp"
+#include "midi_input/midi_input.hpp"
 
 namespace tv::midi_input {
 namespace {
@@ -43,6 +44,54 @@ Status MidiInput::init(AppHandle& app) {
   return ok_status();
 }
 
+Status MidiInput::spawn(std::function<void()> body) {
+  {
+    std::lock_guard lock(threads_->mutex);
+    if (threads_->stopping) return fail("the instrument input is stopping");
+    ++threads_->running;
+  }
+  // Counted off when the last copy of the body goes: after it ran, or unrun when the platform drops it.
+  struct Ticket {
+    explicit Ticket(std::shared_ptr<Threads> counted) : threads(std::move(counted)) {}
+    Ticket(const Ticket&) = delete;
+    Ticket& operator=(const Ticket&) = delete;
+    ~Ticket() {
+      std::lock_guard lock(threads->mutex);
+      --threads->running;
+      threads->ended.notify_all();
+    }
+    std::shared_ptr<Threads> threads;
+  };
+  auto ticket = std::make_shared<Ticket>(threads_);
+  return platform_->spawn([ticket, body = std::move(body)] { body(); });
+}
+
+bool MidiInput::stopping() const {
+  std::lock_guard lock(threads_->mutex);
+  return threads_->stopping;
+}
+
+bool MidiInput::stop(std::chrono::milliseconds limit) {
+  {
+    std::lock_guard lock(threads_->mutex);
+    threads_->stopping = true;
+  }
+  platform_->stop_waits();
+  // The watcher and the open input end outside the runtime lock: their handlers take it, and ending them waits for
+  // a handler that runs.
+  std::unique_ptr<DeviceWatch> watcher;
+  MidiConnection connection;
+  (void)runtime_.with([&](RuntimeState& s) {
+    watcher = std::move(s.watcher);
+    s.watching = false;
+    connection = std::exchange(s.connection, MidiConnection{});
+  });
+  close_quietly(connection);
+  watcher.reset();
+  std::unique_lock lock(threads_->mutex);
+  return threads_->ended.wait_for(lock, limit, [this] { return threads_->running == 0; });
+}
+
 void MidiInput::start_watch(AppHandle& app) {
   auto watch = platform_->start_watch([this, &app](WatchEvent event) {
     if (event == WatchEvent::Stopped) {
@@ -56,11 +105,15 @@ void MidiInput::start_watch(AppHandle& app) {
     return;
   }
   auto stored = runtime_.with([&](RuntimeState& s) {
+    if (stopping()) return false;  // stop() has taken the watcher already
     s.watcher = std::move(*watch);
     s.watching = true;
     log::info(kMidiTarget, "Windows MIDI DeviceWatcher started");
+    return true;
   });
-  if (!stored) {
+  if (stored && !*stored) {
+    watch->reset();
+  } else if (!stored) {
     watch->reset();
     log::warn(kMidiTarget, "Windows MIDI native watcher unavailable, keeping polling fallback: {}", stored.error());
   }
@@ -68,8 +121,8 @@ void MidiInput::start_watch(AppHandle& app) {
 
 // Without a polling thread the list still follows the devices through the watcher and the commands' own refreshes.
 void MidiInput::start_polling(AppHandle& app) {
-  auto started = platform_->spawn([this, &app] { poll_loop(app); });
-  if (started) return;
+  auto started = spawn([this, &app] { poll_loop(app); });
+  if (started || stopping()) return;
   log::warn(kMidiTarget, "MIDI poll thread start failed: {}", started.error());
   (void)runtime_.with([](RuntimeState& s) { s.poll_started = false; });
 }
@@ -96,6 +149,7 @@ void MidiInput::poll_loop(AppHandle& app) {
     } else if (!platform_->sleep_ms(kPollIntervalMs)) {
       return;
     }
+    if (stopping()) return;
     poll_once(app);
   }
 }
@@ -114,9 +168,22 @@ void MidiInput::poll_once(AppHandle& app) {
   (void)runtime_.with([&](RuntimeState& s) { s.polled_nodes = nodes; });
 }
 
+namespace {
+std::atomic<MidiInput*> g_process_input{nullptr};
+}  // namespace
+
 MidiInput& process_midi_input() {
-  static MidiInput* const instance = new MidiInput(make_default_platform());
+  static MidiInput* const instance = [] {
+    auto* made = new MidiInput(make_default_platform());
+    g_process_input = made;
+    return made;
+  }();
   return *instance;
+}
+
+bool stop_midi_subsystem(std::chrono::milliseconds limit) {
+  MidiInput* made = g_process_input.load();
+  return !made || made->stop(limit);
 }
 
 }  // namespace tv::midi_input

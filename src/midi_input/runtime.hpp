@@ -2,6 +2,9 @@
 // The instrument input's state and operations. One MidiInput per process serves the program (process_midi_input);
 // tests build their own over the fake platform.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,7 +103,25 @@ class MidiInput {
   EventSink& events() { return events_; }
   Guarded<RuntimeState>& runtime() { return runtime_; }
 
+  // For the end of the program: every thread of the instrument input (the polling thread, a background scan, the
+  // device watcher, the open input's receiver) is told to end and waited for, at most `limit`; once this answers
+  // true none of them runs, emits or logs any more. Later calls start no thread. False when one still runs at the
+  // limit (a system call that does not return): the caller then ends the process without tearing anything down.
+  bool stop(std::chrono::milliseconds limit);
+  bool stopping() const;
+
  private:
+  // The threads started through spawn() that have not ended yet.
+  struct Threads {
+    mutable std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    bool stopping = false;
+  };
+  // Runs `body` on a thread of the platform, counted until it ends (or is dropped without running); refused once
+  // stop() has begun.
+  Status spawn(std::function<void()> body);
+
   void start_watch(AppHandle& app);
   void start_polling(AppHandle& app);
   std::vector<MidiDevice> native_list(RefreshRecords& records);
@@ -120,10 +141,11 @@ class MidiInput {
   EventSink events_;
   Guarded<RuntimeState> runtime_;
   std::atomic<std::uint64_t> generation_{0};
+  const std::shared_ptr<Threads> threads_ = std::make_shared<Threads>();
 };
 
-// The program's one instance over the default platform; created on first use and never destroyed, since the
-// polling and receive threads may outlive main.
+// The program's one instance over the default platform; created on first use and never destroyed: the program ends
+// its threads with stop_midi_subsystem() before it ends.
 MidiInput& process_midi_input();
 
 }  // namespace tv::midi_input

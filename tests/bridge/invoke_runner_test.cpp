@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -17,10 +18,14 @@ struct Outcome {
 };
 
 // `home` empty: HOME is unset.
-Outcome run_invoke(const std::string& home, const std::string& args) {
+FILE* start_invoke(const std::string& home, const std::string& args) {
   std::string env = home.empty() ? "env -u HOME XDG_DATA_HOME=" : "HOME='" + home + "' XDG_DATA_HOME=";
   std::string command = env + " '" + std::string(TOVALUNE_BUILD_DIR) + "/tovalune-invoke' " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
+  return popen(command.c_str(), "r");
+}
+
+// The exit code is -1 when the runner did not exit (a signal ended it).
+Outcome finish_invoke(FILE* pipe) {
   if (!pipe) return {-1, ""};
   std::string out;
   char buffer[256];
@@ -28,6 +33,8 @@ Outcome run_invoke(const std::string& home, const std::string& args) {
   int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
+
+Outcome run_invoke(const std::string& home, const std::string& args) { return finish_invoke(start_invoke(home, args)); }
 
 TEST(InvokeRunner, PrintsTheAnswerAndExitsByOutcome) {
   auto home = test::temp_folder("invoke");
@@ -65,6 +72,29 @@ TEST(InvokeRunner, WithoutHomeTheLocalDataFolderIsUnknown) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, unknown);
   }
+}
+
+// The list commands start the instrument input's threads (the device polling, a background Bluetooth LE scan that
+// fails at once on a machine without Bluetooth and logs why): the runner ends them before it ends, so that none
+// writes to the log or emits while the program's statics go. A crash there came about one run in eight.
+TEST(InvokeRunner, TheListCommandsEndCleanlyRunAfterRun) {
+  auto home = test::temp_folder("invoke-list");
+  constexpr int kRuns = 200, kTogether = 8;
+  int crashed = 0;
+  std::string first;
+  for (int started = 0; started < kRuns; started += kTogether) {
+    std::vector<FILE*> running;
+    for (int i = 0; i < kTogether; ++i) {
+      running.push_back(start_invoke(home.string(), i % 2 ? "tv_midi_list_inputs" : "list_midi_input_devices"));
+    }
+    for (FILE* pipe : running) {
+      Outcome r = finish_invoke(pipe);
+      if (r.exit_code == 0 && r.out.starts_with("[")) continue;
+      if (crashed++ == 0) first = "exit " + std::to_string(r.exit_code) + ", answer " + r.out;
+    }
+  }
+  std::filesystem::remove_all(home);
+  EXPECT_EQ(crashed, 0) << "of " << kRuns << " runs; the first: " << first;
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ class FedInstrument : public ::testing::Test {
 
 TEST_F(FedInstrument, PlaysTheFeedThroughTheConnectedPortAtItsTimes) {
   MidiInput input{make_fed_fake_platform()};
+  // The polling thread that the connect starts ends before the input and the application go.
+  struct StopAtEnd {
+    MidiInput& input;
+    ~StopAtEnd() { EXPECT_TRUE(input.stop(std::chrono::minutes(1))); }
+  } stop_at_end{input};
   auto reply = input.connect_device(app, std::string(kFeedPortId));
   ASSERT_TRUE(reply.ok()) << reply.error();
   EXPECT_EQ(connect_reply_json(*reply), R"({"connected":true,"device_id":"fake:wind","device_name":"Bench Wind",)"

@@ -1,9 +1,9 @@
 // The Linux platform: ALSA sequencer ports as the native road, rawmidi ports as the legacy road, Bluetooth LE through
 // BlueZ.
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "midi_input/platform/alsa_rawmidi.hpp"
 #include "midi_input/platform/alsa_sequencer.hpp"
@@ -37,9 +37,12 @@ class AlsaPlatform final : public Platform {
     alsa::DeviceNodesWatch* nodes = nullptr;
     {
       std::lock_guard lock(nodes_mutex_);
+      if (stopped_) return NodesWait::Stop;
       nodes = nodes_.get();  // kept as long as the platform once made
     }
-    return nodes ? nodes->wait(ms) : NodesWait::Unwatched;
+    auto woke = nodes ? nodes->wait(ms) : NodesWait::Unwatched;
+    std::lock_guard lock(nodes_mutex_);
+    return stopped_ ? NodesWait::Stop : woke;  // stop_waits() wakes a wait that began before it
   }
   void wake_nodes_wait() override {
     std::lock_guard lock(nodes_mutex_);
@@ -49,7 +52,10 @@ class AlsaPlatform final : public Platform {
   LegacyOpen open_legacy(std::size_t index, const std::string& name, MessageHandler handler) override {
     return alsa::open_rawmidi_port(index, name, std::move(handler));
   }
-  Result<BleScanAnswer> ble_scan() override { return bluez::scan_unpaired(); }
+  Result<BleScanAnswer> ble_scan() override {
+    return bluez::scan_unpaired(
+        [this](std::chrono::milliseconds time) { return sleep_ms(std::uint32_t(time.count())); });
+  }
   Result<std::unique_ptr<BleDevice>> open_ble_by_id(const std::string& raw_id) override {
     return bluez::open_by_id(raw_id);
   }
@@ -58,14 +64,22 @@ class AlsaPlatform final : public Platform {
   }
   std::uint64_t wall_ms() override { return alsa::system_wall_ms(); }
   bool sleep_ms(std::uint32_t ms) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return true;
+    std::unique_lock lock(nodes_mutex_);
+    return !stop_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped_; });
   }
   Status spawn(std::function<void()> body) override { return alsa::spawn_detached(std::move(body)); }
+  void stop_waits() override {
+    std::lock_guard lock(nodes_mutex_);
+    stopped_ = true;
+    stop_.notify_all();
+    if (nodes_) nodes_->wake();
+  }
 
  private:
-  std::mutex nodes_mutex_;
+  std::mutex nodes_mutex_;  // also guards stopped_
   std::unique_ptr<alsa::DeviceNodesWatch> nodes_;
+  std::condition_variable stop_;
+  bool stopped_ = false;
 };
 
 struct PlatformMaker {

@@ -1,7 +1,5 @@
 // The BlueZ scan: LE discovery on the first adapter for a bounded time, then the devices it lists that are not
 // paired.
-#include <chrono>
-#include <thread>
 
 #include "common/text.hpp"
 #include "midi_input/platform/bluez_bus.hpp"
@@ -10,7 +8,7 @@
 namespace tv::midi_input::bluez {
 namespace {
 
-constexpr auto kDiscoveryTime = std::chrono::seconds(5);
+constexpr auto kDiscoveryTime = std::chrono::milliseconds(5000);
 constexpr int kCallTimeoutMs = 10'000;
 
 const Object* first_adapter(const Snapshot& snap) {
@@ -35,7 +33,7 @@ Status start_le_discovery(GDBusConnection* bus, const std::string& adapter) {
 
 }  // namespace
 
-Result<BleScanAnswer> scan_unpaired() {
+Result<BleScanAnswer> scan_unpaired(const DiscoveryWait& wait) {
   auto bus = system_bus();
   if (!bus) return fail(bus.error());
   auto before = managed_objects(bus->get());
@@ -46,8 +44,9 @@ Result<BleScanAnswer> scan_unpaired() {
   std::string adapter_address = text::ascii_lower(text(adapter->props(kAdapter), "Address").value_or(""));
   std::optional<bool> pairable = flag(adapter->props(kAdapter), "Pairable");
   if (auto st = start_le_discovery(bus->get(), adapter_path); !st) return fail(st.error());
-  std::this_thread::sleep_for(kDiscoveryTime);
+  bool waited = wait(kDiscoveryTime);
   (void)call(bus->get(), adapter_path, kAdapter, "StopDiscovery", nullptr, kCallTimeoutMs);
+  if (!waited) return fail("the scan was stopped");
   auto after = managed_objects(bus->get());
   if (!after) return fail(after.error());
   BleScanAnswer answer{"org.bluez.Device1 adapter=" + adapter_path + " transport=le paired=false", {}};

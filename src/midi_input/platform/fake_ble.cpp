@@ -1,4 +1,5 @@
 // The fake platform's Bluetooth LE side: scripted scans, devices with GATT answers, value handlers and notifications.
+#include <condition_variable>
 #include <map>
 
 #include "common/text.hpp"
@@ -10,6 +11,9 @@ struct FakePlatform::BleState {
   mutable std::mutex mutex;
   std::deque<Result<BleScanAnswer>> scans;
   int scan_calls = 0;
+  bool scans_held = false;
+  bool stopped = false;
+  std::condition_variable scans_released;
   std::vector<BleScript> devices;
   std::vector<std::string> opens;
   // Held while a notification is delivered and while a handler is removed, so that a removed handler is never
@@ -108,10 +112,29 @@ std::vector<std::string> FakePlatform::ble_opens() const {
   return ble->opens;
 }
 
+void FakePlatform::hold_ble_scans() {
+  std::lock_guard lock(ble_->mutex);
+  ble_->scans_held = true;
+}
+
+void FakePlatform::release_ble_scans() {
+  std::lock_guard lock(ble_->mutex);
+  ble_->scans_held = false;
+  ble_->scans_released.notify_all();
+}
+
+void FakePlatform::stop_ble_scans() {
+  std::lock_guard lock(ble_->mutex);
+  ble_->stopped = true;
+  ble_->scans_released.notify_all();
+}
+
 Result<BleScanAnswer> FakePlatform::ble_scan() {
   auto& ble = ble_;
-  std::lock_guard lock(ble->mutex);
+  std::unique_lock lock(ble->mutex);
   ++ble->scan_calls;
+  ble->scans_released.wait(lock, [&] { return !ble->scans_held || ble->stopped; });
+  if (ble->stopped) return fail("the scan was stopped");
   if (ble->scans.empty()) return BleScanAnswer{"unpaired-le", {}};
   Result<BleScanAnswer> answer = ble->scans.front();
   if (ble->scans.size() > 1) ble->scans.pop_front();

@@ -1,9 +1,11 @@
 #include "midi_input/platform/fake_feed.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -41,16 +43,24 @@ class FedFakePlatform final : public Platform {
   }
   std::uint64_t wall_ms() override { return now_ms(); }
   bool sleep_ms(std::uint32_t ms) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return true;
+    std::unique_lock lock(mutex_);
+    return !stop_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped_; });
   }
   Status spawn(std::function<void()> body) override {
     std::thread(std::move(body)).detach();
     return ok_status();
   }
+  void stop_waits() override {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    stop_.notify_all();
+  }
 
  private:
   std::shared_ptr<FakePlatform> fake_;
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopped_ = false;
 };
 
 std::string hex_text(const std::vector<std::uint8_t>& bytes) {

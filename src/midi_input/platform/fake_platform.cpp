@@ -249,6 +249,7 @@ Status FakePlatform::watch_device_nodes() {
 
 Platform::NodesWait FakePlatform::wait_device_nodes(std::optional<std::uint32_t> ms) {
   std::lock_guard lock(mutex_);
+  if (stopped_) return NodesWait::Stop;
   if (!nodes_waits_left_) return NodesWait::Unwatched;
   nodes_waits_.push_back(ms);
   if (nodes_waits_left_->empty()) return NodesWait::Stop;
@@ -296,10 +297,19 @@ std::uint64_t FakePlatform::wall_ms() {
 bool FakePlatform::sleep_ms(std::uint32_t ms) {
   std::lock_guard lock(mutex_);
   sleeps_.push_back(ms);
+  if (stopped_) return false;
   if (!sleeps_left_) return true;
   if (*sleeps_left_ == 0) return false;
   --*sleeps_left_;
   return true;
+}
+
+void FakePlatform::stop_waits() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  stop_ble_scans();
 }
 
 Status FakePlatform::spawn(std::function<void()> body) {

@@ -64,6 +64,9 @@ class FakePlatform final : public Platform {
   // Bluetooth LE: scan answers (taken like the enumerations; none scripted: an empty scan), openable devices,
   // notifications delivered to every registered value handler (answers how many received it).
   void script_ble_scans(std::vector<Result<BleScanAnswer>> answers);
+  // While held, every scan waits inside ble_scan (already counted by ble_scans) until released or stop_waits().
+  void hold_ble_scans();
+  void release_ble_scans();
   void add_ble_device(BleScript device);
   int inject_ble(std::vector<std::uint8_t> bytes, std::optional<std::int64_t> timestamp_100ns = std::nullopt);
   int ble_handlers() const;
@@ -94,12 +97,15 @@ class FakePlatform final : public Platform {
   std::uint64_t wall_ms() override;
   bool sleep_ms(std::uint32_t ms) override;
   Status spawn(std::function<void()> body) override;
+  // From then on sleep_ms answers false, wait_device_nodes Stop and ble_scan an error, a held scan included.
+  void stop_waits() override;
 
   struct PortState;
   struct WatchState;
 
  private:
   std::unique_ptr<InputPort> make_port(std::string road, std::string what, MessageHandler handler);
+  void stop_ble_scans();
 
   mutable std::mutex mutex_;
   std::deque<Result<std::vector<NativePort>>> native_;
@@ -120,6 +126,7 @@ class FakePlatform final : public Platform {
   std::uint64_t wall_ms_ = 1'700'000'000'000;
   std::vector<std::uint32_t> sleeps_;
   std::optional<std::size_t> sleeps_left_;
+  bool stopped_ = false;
   SpawnMode spawn_mode_ = SpawnMode::Hold;
   std::string spawn_error_;
   std::vector<std::function<void()>> held_;

@@ -144,10 +144,13 @@ class Platform {
 
   // Milliseconds since 1970 (0 before it).
   virtual std::uint64_t wall_ms() = 0;
-  // Sleeps; false when the caller should stop (never on a real system).
+  // Sleeps; false when the caller should stop: after stop_waits().
   virtual bool sleep_ms(std::uint32_t ms) = 0;
   // Runs `body` on a new detached thread.
   virtual Status spawn(std::function<void()> body) = 0;
+  // For the end of the program: every wait of sleep_ms, wait_device_nodes and ble_scan ends at once, now and from
+  // then on (sleep_ms answers false, wait_device_nodes Stop, a scan an error).
+  virtual void stop_waits() {}
 };
 
 // "alsa" or "fake"; anything else answers an error.
