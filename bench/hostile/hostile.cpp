@@ -118,7 +118,7 @@ Figures measure(const fs::path& folder) {
   pid_t child = ::fork();
   if (child == 0) {
     auto seams = ms::default_folder_analysis_seams();
-    seams.print_line = [](std::string_view) {};
+    seams.print_lines = [](const std::vector<std::string>&) {};
     auto start = std::chrono::steady_clock::now();
     auto answer = ms::analyze_midi_folder(folder.string(), {}, seams);
     Figures f;

@@ -1,13 +1,20 @@
-// Style analysis of a folder against its floor, an independent event walk over the same files (bare_walk.cpp: the
-// files found, read whole and every event walked, in code of its own): time per round and their ratio (goal: at most
-// 20x), with the ratio to our own reader's walk beside it (the earlier floor), then the peak memory of analyses of
-// growing generated folders, each in a fresh process (goal: flat in the file count apart from the answer text).
+// Style analysis of a folder against its floor, an independent event walk over the same files (bare_walk.hpp: the
+// files found, read whole and every event walked, in code of its own), as a player's call costs it: the command
+// through the command runner (tovalune-invoke beside this bench), from the process start to its whole answer and to
+// its exit, with the profile stored and the console lines written; beside it the analysis in this process (answer
+// text only) and our own reader's walk (the earlier floor). Each round runs all of them, interleaved, with the load
+// average read beside it; medians over the rounds and the ratios to the floor (goal: the command at most 20x). Then
+// the peak memory of analyses of growing generated folders, each in a fresh process (goal: flat in the file count
+// apart from the answer text).
 // Usage: bench_style_analysis [FOLDER] [ROUNDS] [FILES]
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +23,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "../../tests/midi_style/smf_builder.hpp"
 #include "bare_walk.hpp"
@@ -50,7 +59,7 @@ std::size_t reader_walk(const std::string& folder) {
 // the profile is not stored).
 std::size_t analysis(const std::string& folder) {
   auto seams = ms::default_folder_analysis_seams();
-  seams.print_line = [](std::string_view) {};
+  seams.print_lines = [](const std::vector<std::string>&) {};
   std::string answer;
   auto no_store = [](const ms::MidiStyleProfileV1&) -> tv::Result<std::string> { return std::string("-"); };
   auto done = ms::write_folder_analysis_in_place(folder, {}, seams, no_store, answer);
@@ -81,27 +90,107 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+struct CommandRun {
+  double to_answer = 0;  // seconds from the start to the end of the answer on standard output
+  double to_exit = 0;    // seconds from the start to the process's end
+  std::size_t answer_bytes = 0;
+};
+
+// One `tv_analyze_midi_folder` through the command runner, as the page's call reaches it: a data folder of its own
+// (the profile is stored there), the console lines written to a file in it, the answer read whole from a pipe.
+CommandRun run_command(const fs::path& runner, const std::string& folder, const fs::path& data) {
+  std::string args = nlohmann::json{{"folderPath", folder}}.dump();
+  std::string lines = (data / "console-lines.txt").string();
+  std::string env_data = "XDG_DATA_HOME=" + data.string();
+  int out[2];
+  if (::pipe(out) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, lines.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> env_text{env_data, "HOME=" + data.string(), "PATH=/usr/bin:/bin"};
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::string runner_text = runner.string(), command = "tv_analyze_midi_folder";
+  char* argv[] = {runner_text.data(), command.data(), args.data(), nullptr};
+  CommandRun run;
+  auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, runner_text.c_str(), &actions, nullptr, argv, env.data()) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", runner_text.c_str());
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  char buffer[1 << 16];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    run.answer_bytes += std::size_t(n);
+  }
+  run.to_answer = std::chrono::duration<double>(Clock::now() - start).count();
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.to_exit = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the command failed (status %d); its lines: %s\n", status, lines.c_str());
+    std::exit(1);
+  }
+  return run;
+}
+
 void speed(const std::string& folder, int rounds) {
   std::size_t files = ms::scan_midi_files(folder).size();
   if (files == 0) {
     std::printf("speed: skipped, no MIDI files under %s (install openttd-openmsx or pass a folder)\n", folder.c_str());
     return;
   }
-  std::vector<double> floor, reader, project;
-  std::size_t sink = 0;
+  const fs::path runner = fs::read_symlink("/proc/self/exe").parent_path() / "tovalune-invoke";
+  const bool with_command = fs::exists(runner);
+  fs::path data = fs::temp_directory_path() / ("tv-bench-style-command-" + std::to_string(::getpid()));
+  fs::create_directories(data);
+  std::vector<double> floor, reader, project, answer, ends, loads;
+  std::size_t sink = 0, answer_bytes = 0;
   std::size_t events = bare::independent_walk(folder), reader_events = reader_walk(folder);
-  for (int r = 0; r < rounds; ++r) {  // interleaved, so all three see the same load
+  if (with_command) run_command(runner, folder, data);  // the first run stores the profile: later ones replace it
+  std::printf("speed: %zu files from %s, %d rounds\n", files, folder.c_str(), rounds);
+  for (int r = 0; r < rounds; ++r) {  // interleaved, so all of them see the same load
     floor.push_back(seconds_of([&] { return bare::independent_walk(folder); }, sink));
     reader.push_back(seconds_of([&] { return reader_walk(folder); }, sink));
     project.push_back(seconds_of([&] { return analysis(folder); }, sink));
+    if (with_command) {
+      CommandRun run = run_command(runner, folder, data);
+      answer.push_back(run.to_answer);
+      ends.push_back(run.to_exit);
+      answer_bytes = run.answer_bytes;
+    }
+    loads.push_back(load_average());
+    std::printf("  round %d: floor %8.2f ms, in process %8.2f ms", r + 1, floor.back() * 1e3, project.back() * 1e3);
+    if (with_command)
+      std::printf(", command %8.2f ms to the answer, %8.2f ms to its end", answer.back() * 1e3, ends.back() * 1e3);
+    std::printf(", load %.2f\n", loads.back());
   }
+  fs::remove_all(data);
   double f = median(floor), o = median(reader), p = median(project);
-  std::printf("speed: %zu files from %s, median of %d rounds, load average %.2f at the end\n", files, folder.c_str(),
-              rounds, load_average());
-  std::printf("  style analysis + answer     %9.2f ms\n", p * 1e3);
+  std::printf("medians of %d rounds (load %.2f to %.2f):\n", rounds, *std::min_element(loads.begin(), loads.end()),
+              *std::max_element(loads.begin(), loads.end()));
+  if (with_command) {
+    double a = median(answer), e = median(ends);
+    std::printf("  command, start to answer     %9.2f ms (%zu bytes of answer; profile stored, console lines on)\n",
+                a * 1e3, answer_bytes);
+    std::printf("  command, start to its end    %9.2f ms\n", e * 1e3);
+    std::printf("  ratio %.1fx to the independent walk to the answer, %.1fx to the end (goal <= 20x)\n", a / f, e / f);
+  } else {
+    std::printf("  command: skipped, %s is not built\n", runner.c_str());
+  }
+  std::printf("  in process, analysis + answer %8.2f ms: %.1fx to the independent walk; %.1fx to our reader's walk\n",
+              p * 1e3, p / f, p / o);
   std::printf("  floor: independent walk     %9.2f ms (%zu events)\n", f * 1e3, events);
   std::printf("  our reader's walk           %9.2f ms (%zu events)\n", o * 1e3, reader_events);
-  std::printf("  ratio %.1fx to the independent walk (goal <= 20x); %.1fx to our reader's walk\n", p / f, p / o);
 }
 
 // Lead, drums, bass and chords over 16 bars, varied by the file's number.

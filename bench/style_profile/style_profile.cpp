@@ -73,7 +73,7 @@ void run(const fs::path& folder, unsigned files) {
   std::size_t events = bare::independent_walk(folder.string());
   double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - walk_start).count();
   auto seams = ms::default_folder_analysis_seams();
-  seams.print_line = [](std::string_view) {};
+  seams.print_lines = [](const std::vector<std::string>&) {};
   auto start = std::chrono::steady_clock::now();
   auto answer = ms::analyze_midi_folder(folder.string(), {}, seams);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -37,7 +37,9 @@ class ProfileFolder : public ::testing::Test {
     fs::create_directories(root_);
     seams_ = default_folder_analysis_seams();
     seams_.now_seconds = [] { return kClock; };
-    seams_.print_line = [this](std::string_view line) { lines_.emplace_back(line); };
+    seams_.print_lines = [this](const std::vector<std::string>& lines) {
+      lines_.insert(lines_.end(), lines.begin(), lines.end());
+    };
   }
   void TearDown() override { fs::remove_all(root_); }
 

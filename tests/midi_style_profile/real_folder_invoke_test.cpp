@@ -1,5 +1,6 @@
 // A folder of real MIDI files (the OpenMSX music set that Debian ships) learned through the headless command
-// runner, as the page asks for it: every file reported, the profile stored, the console lines beside it.
+// runner, as the page asks for it: every file reported, the profile stored, the console lines beside it, all as the
+// analysis makes them in process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "midi_style/analysis/folder_scan.hpp"
+#include "midi_style/profile/folder_analysis_stream.hpp"
 
 namespace {
 
@@ -54,12 +57,27 @@ TEST(RealFolder, AnalysedThroughTheCommandRunner) {
   fs::remove_all(data);
   ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 400);
   EXPECT_TRUE(stored);
+
+  // The runner adds nothing and loses nothing: its answer and its console lines are, byte for byte, those of the
+  // analysis run in this process at the same clock second with the same cache path.
+  auto answer = nlohmann::json::parse(r.out);
+  const std::string created = answer["profile"]["created_at_utc"].get<std::string>();
+  auto seams = tv::midi_style::default_folder_analysis_seams();
+  seams.now_seconds = [&] { return std::int64_t(std::stoll(created)); };
+  std::string in_process_lines;
+  seams.print_lines = [&](const std::vector<std::string>& batch) {
+    for (const std::string& line : batch) in_process_lines += line + "\n";
+  };
+  auto same_path = [&](const tv::midi_style::MidiStyleProfileV1&) { return tv::Result<std::string>(cache.string()); };
+  std::string in_process;
+  ASSERT_TRUE(tv::midi_style::write_folder_analysis(kRealMidiFolder, {}, seams, same_path, in_process));
+  EXPECT_TRUE(r.out == in_process + "\n") << "the answers differ";
+  EXPECT_TRUE(lines == in_process_lines) << "the console lines differ";
   // The runner keeps standard output for the answer; the analysis lines go to its error stream.
   EXPECT_NE(lines.find("[tv-midi-style][instrumentation] "), std::string::npos);
   EXPECT_NE(lines.find("[tv-midi-style][arrangement] "), std::string::npos);
   EXPECT_NE(lines.find("[tv-midi-style][arrangement][confidence] summary 'openmsx' :: sample_count="),
             std::string::npos);
-  auto answer = nlohmann::json::parse(r.out);
   EXPECT_EQ(answer["midi_files"], files.size());
   EXPECT_EQ(answer["scanned_files"], files.size());
   EXPECT_EQ(answer["files"].size(), files.size());

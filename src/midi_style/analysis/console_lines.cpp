@@ -38,10 +38,17 @@ void write_without_sigpipe(const std::string& text) {
 
 }  // namespace
 
-void write_console_line(std::string_view line) {
+void write_console_lines(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
   static std::mutex order;
-  std::string text(line);
-  text += '\n';
   std::lock_guard lock(order);
   std::fflush(stdout);  // keep the order with anything printed through stdio
   write_without_sigpipe(text);

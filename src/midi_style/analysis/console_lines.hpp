@@ -1,10 +1,11 @@
 #pragma once
-// Whole lines on standard output for the analysis traces. A line is written with one write; a closed or broken
-// standard output discards it and never stops the process (no SIGPIPE).
-#include <string_view>
+// Whole lines on standard output for the analysis traces. The lines of one call are written with one write; a
+// closed or broken standard output discards them and never stops the process (no SIGPIPE).
+#include <string>
+#include <vector>
 
 namespace tv::midi_style {
 
-void write_console_line(std::string_view line);
+void write_console_lines(const std::vector<std::string>& lines);
 
 }  // namespace tv::midi_style

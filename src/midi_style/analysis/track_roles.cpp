@@ -113,7 +113,7 @@ std::vector<std::string> instrumentation_lines(const std::string& rel_path, cons
 }
 
 void log_instrumentation(const std::string& rel_path, const std::vector<MidiTrackRole>& roles) {
-  for (const std::string& line : instrumentation_lines(rel_path, roles)) write_console_line(line);
+  write_console_lines(instrumentation_lines(rel_path, roles));
 }
 
 }  // namespace tv::midi_style

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 
 #include "midi_style/analysis/console_lines.hpp"
 #include "midi_style/analysis/folder_scan.hpp"
@@ -29,10 +30,6 @@ struct FolderState {
   RoleSetAccumulator role_sets;
   ArrangementAccumulator arrangement;
 };
-
-void print_all(const FolderAnalysisSeams& seams, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) seams.print_line(line);
-}
 
 void add_patterns(PatternCodeCounts& counts, PatternCodeCounts& files, std::size_t n, const MidiAnalysisTrack& lead) {
   for (const auto& [code, count] : count_interval_codes(lead.notes, n)) {
@@ -112,10 +109,13 @@ MidiFileLeadReport analyze_file(FolderState& state, const MidiAnalysisFile& file
   ++state.analyzed_files;
   std::vector<MidiTrackRole> roles = classify_roles(file, lead, stats);
   count_role_sets(state.role_sets, roles);
-  print_all(seams, instrumentation_lines(rel_path, roles));
+  // A file's console lines go out together: its instrumentation, then its arrangement.
+  std::vector<std::string> lines = instrumentation_lines(rel_path, roles);
   std::vector<RoleFileMeasures> measures = measure_file_roles(roles, file.tracks, file.ppq);
   accumulate_file_arrangement(state.arrangement, roles, measures);
-  print_all(seams, file_arrangement_lines(rel_path, measures));
+  std::vector<std::string> arrangement = file_arrangement_lines(rel_path, measures);
+  lines.insert(lines.end(), std::make_move_iterator(arrangement.begin()), std::make_move_iterator(arrangement.end()));
+  seams.print_lines(lines);
   if (lead) measure_lead(state.folder, file, *lead);
   measure_drums(state.folder, file);
   measure_accompaniment(state.folder, file, stats);
@@ -153,7 +153,7 @@ FolderAnalysisSeams default_folder_analysis_seams() {
         return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(now).count());
       },
       read_regular_file,
-      write_console_line,
+      write_console_lines,
   };
 }
 
@@ -183,7 +183,7 @@ Result<MidiFolderAnalysis> analyze_midi_folder(const std::string& folder_path, c
   MidiFolderAnalysis answer;
   answer.profile = build_style_profile(folder_path, state.analyzed_files, state.leads, state.last_ppq, state.folder,
                                        state.role_sets, state.arrangement, utc_seconds_string(seams.now_seconds()));
-  print_all(seams, learned_style_lines(answer.profile));
+  seams.print_lines(learned_style_lines(answer.profile));
   answer.folder_path = folder_path;
   answer.scanned_files = state.scanned_files;
   answer.midi_files = paths.size();

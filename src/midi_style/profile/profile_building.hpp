@@ -110,7 +110,7 @@ namespace tv::midi_style {
 struct FolderAnalysisSeams {
   std::function<std::int64_t()> now_seconds;                                       // UNIX seconds
   std::function<Result<std::vector<std::uint8_t>>(const std::string&)> read_file;  // whole file
-  std::function<void(std::string_view)> print_line;                                // one console line
+  std::function<void(const std::vector<std::string>&)> print_lines;                // console lines, in one go
 };
 FolderAnalysisSeams default_folder_analysis_seams();
 
