@@ -3,23 +3,14 @@
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
 import { refreshInstrumentRow } from './editor_layout.js';
-import { raiseModal, undockModal } from '../frame/dock.js';
+import { FLOAT_SAVED_STYLE, floatOnViewer, undockModal } from '../frame/dock.js';
 
-const SAVED_STYLE = ['position', 'left', 'top', 'right', 'bottom', 'transform', 'width', 'maxWidth', 'maxHeight'];
-const FALLBACK_PANEL = { left: 76, top: 12 };
-const INSET = 16;
 const states = new WeakMap(); // window -> { mode, undockedHere, managed, saved }
 
 /** 'full', 'reduced' or 'off' from what the page shows. */
 export function layoutMode({ viewerMode, displayed, visible, minimized, collapsed }) {
   if (viewerMode !== 'fingering' || !displayed || !visible || minimized) return 'off';
   return collapsed ? 'reduced' : 'full';
-}
-
-/** Where the float goes: 16 px inside the viewer panel's top left corner, in whole pixels. */
-export function floatPlace(panelRect) {
-  const at = panelRect ?? FALLBACK_PANEL;
-  return { left: Math.round(at.left + INSET), top: Math.round(at.top + INSET) };
 }
 
 function stateOf(win) {
@@ -45,23 +36,11 @@ function enterFloat(win, popup, s) {
     undockModal(win, popup);
     s.undockedHere = true;
   } else if (!s.managed) {
-    s.saved = Object.fromEntries(SAVED_STYLE.map((k) => [k, popup.style[k]]));
+    s.saved = Object.fromEntries(FLOAT_SAVED_STYLE.map((k) => [k, popup.style[k]]));
   }
   s.managed = true;
   popup.classList.add('tvFsReducedFloat');
-  const panel = win.document.querySelector('.panel.viewer');
-  const at = floatPlace(panel ? panel.getBoundingClientRect() : null);
-  Object.assign(popup.style, {
-    position: 'fixed',
-    left: `${at.left}px`,
-    top: `${at.top}px`,
-    right: '',
-    bottom: '',
-    transform: 'none',
-    display: 'block',
-  });
-  popup.setAttribute('aria-hidden', 'false');
-  raiseModal(win, popup);
+  floatOnViewer(win, popup);
 }
 
 function leaveFloat(win, popup, s) {

@@ -18,6 +18,44 @@ export function raiseModal(win, el) {
   el.style.zIndex = String(z);
 }
 
+/** The inline values a window floated on the viewer keeps aside, to get them back when it leaves the float. */
+export const FLOAT_SAVED_STYLE = [
+  'position',
+  'left',
+  'top',
+  'right',
+  'bottom',
+  'transform',
+  'width',
+  'maxWidth',
+  'maxHeight',
+];
+const FALLBACK_PANEL = { left: 76, top: 12 };
+const FLOAT_INSET = 16;
+
+/** Where a float on the viewer goes: 16 px inside the viewer panel's top left corner, in whole pixels. */
+export function floatPlace(panelRect) {
+  const at = panelRect ?? FALLBACK_PANEL;
+  return { left: Math.round(at.left + FLOAT_INSET), top: Math.round(at.top + FLOAT_INSET) };
+}
+
+/** Shows `popup` fixed at the viewer panel's top left corner, raised above the other windows. */
+export function floatOnViewer(win, popup) {
+  const panel = win.document.querySelector('.panel.viewer');
+  const at = floatPlace(panel ? panel.getBoundingClientRect() : null);
+  Object.assign(popup.style, {
+    position: 'fixed',
+    left: `${at.left}px`,
+    top: `${at.top}px`,
+    right: '',
+    bottom: '',
+    transform: 'none',
+    display: 'block',
+  });
+  popup.setAttribute('aria-hidden', 'false');
+  raiseModal(win, popup);
+}
+
 export function dockHover(win, on) {
   zone(win)?.classList.toggle('dock-hover', Boolean(on));
 }

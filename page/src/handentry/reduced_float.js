@@ -2,14 +2,11 @@
 // so the window floats on the viewer's top left corner instead, and goes back where it came from when the state ends.
 import { byId } from '../core/dom.js';
 import { attempt } from '../core/report.js';
-import { raiseModal, setDockedStyle, stack, undockModal } from '../frame/dock.js';
+import { FLOAT_SAVED_STYLE, floatOnViewer, setDockedStyle, stack, undockModal } from '../frame/dock.js';
 import { isHandEntryContext } from './context.js';
 
 export const FLOAT_CLASS = 'tvVezezoDoriReducedFloat';
 export const BODY_CLASS = 'tvVezezoDoriReducedWindowMode';
-const SAVED_STYLE = ['position', 'left', 'top', 'right', 'bottom', 'transform', 'width', 'maxWidth', 'maxHeight'];
-const FALLBACK_PANEL = { left: 76, top: 12 };
-const INSET = 16;
 const states = new WeakMap(); // window -> { state, undockedHere, dockNext, managed, saved }
 
 /**
@@ -20,12 +17,6 @@ export function reducedState({ handEntry, shown, minimized, collapsed }) {
   if (!handEntry || !shown) return 'off';
   if (collapsed) return 'reduced';
   return minimized ? 'off' : 'full';
-}
-
-/** Where the float goes: 16 px inside the viewer panel's top left corner, in whole pixels. */
-export function floatPlace(panelRect) {
-  const at = panelRect ?? FALLBACK_PANEL;
-  return { left: Math.round(at.left + INSET), top: Math.round(at.top + INSET) };
 }
 
 function stateOf(win) {
@@ -59,23 +50,11 @@ function applyFloat(win, popup, s) {
     if (!undockModal(win, popup)) win.document.body.append(popup);
     s.undockedHere = true;
   } else if (!s.managed) {
-    s.saved = Object.fromEntries(SAVED_STYLE.map((k) => [k, popup.style[k]]));
+    s.saved = Object.fromEntries(FLOAT_SAVED_STYLE.map((k) => [k, popup.style[k]]));
   }
   s.managed = true;
   popup.classList.add(FLOAT_CLASS);
-  const panel = win.document.querySelector('.panel.viewer');
-  const at = floatPlace(panel ? panel.getBoundingClientRect() : null);
-  Object.assign(popup.style, {
-    position: 'fixed',
-    left: `${at.left}px`,
-    top: `${at.top}px`,
-    right: '',
-    bottom: '',
-    transform: 'none',
-    display: 'block',
-  });
-  popup.setAttribute('aria-hidden', 'false');
-  raiseModal(win, popup);
+  floatOnViewer(win, popup);
 }
 
 function clearFloat(win, popup, s) {
@@ -90,7 +69,7 @@ function clearFloat(win, popup, s) {
     else dock.append(popup);
     setDockedStyle(popup);
   } else if (!takenOver) {
-    Object.assign(popup.style, Object.fromEntries(SAVED_STYLE.map((k) => [k, s.saved?.[k] ?? ''])));
+    Object.assign(popup.style, Object.fromEntries(FLOAT_SAVED_STYLE.map((k) => [k, s.saved?.[k] ?? ''])));
   }
   Object.assign(s, { undockedHere: false, dockNext: null, managed: false, saved: null });
 }
