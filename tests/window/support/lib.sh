@@ -23,7 +23,13 @@ tv_cleanup() {
     grep -Ea -- "$TV_PAGE_FAULTS" "$TV_TMP/app.log" | head -n 5 >&2
     status=1
   fi
-  rm -rf "$TV_TMP"
+  # The program's web and network processes can still write into its HOME for a moment after it has gone, so that
+  # a removal finds a folder filled again behind it: removed again until it is gone, which is not the test's outcome.
+  for _ in $(seq 100); do
+    rm -rf "$TV_TMP" 2>/dev/null && break
+    sleep 0.1
+  done
+  [ ! -e "$TV_TMP" ] || echo "note: $TV_TMP left behind" >&2
   exit "$status"
 }
 trap tv_cleanup EXIT
