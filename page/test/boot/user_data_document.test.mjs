@@ -254,6 +254,8 @@ test('the MIDI cache is refilled from recents then favourites, one at a time; by
       { name: 'a', idbKey: 'r1', b64: 'AA==' },
       { name: 'b', idbKey: 'bad', b64: '??' },
       { name: 'c', idbKey: 'nob64' },
+      // A key that is no text, not even convertible to one, names no cache entry: the entry keeps its bytes.
+      { name: 'e', idbKey: { toString: [] }, b64: 'Ag==' },
     ],
     favorites: [{ name: 'd', idbKey: 'f1', b64: 'AQ==' }],
   });
@@ -266,7 +268,7 @@ test('the MIDI cache is refilled from recents then favourites, one at a time; by
     ],
   );
   const storedBytes = (key) => JSON.parse(page.local.getItem(key)).map((e) => e.b64 ?? null);
-  assert.deepEqual(storedBytes(RECENTS), ['', '??', null]);
+  assert.deepEqual(storedBytes(RECENTS), ['', '??', null, 'Ag==']);
   assert.deepEqual(storedBytes(FAVORITES), ['']);
   await page.close();
 });

@@ -4,6 +4,8 @@ import { hasHostInvoke, hostInvoke } from '../host.js';
 import { userDataState } from './state.js';
 
 const isPlainObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+// A cache key as a document may give it: only a text or a number names an entry (an object may not even convert).
+const keyText = (value) => (typeof value === 'string' || typeof value === 'number' ? String(value) : null);
 
 /** The cached bytes of `key` as base64, or empty. */
 export async function cachedB64(win, key) {
@@ -38,7 +40,7 @@ export function storedForm(win, doc) {
   const { cachedKeys } = userDataState(win);
   const leaveCached = (list) =>
     Array.isArray(list)
-      ? list.map((e) => (isPlainObject(e) && e.b64 && cachedKeys.has(String(e.idbKey)) ? { ...e, b64: '' } : e))
+      ? list.map((e) => (isPlainObject(e) && e.b64 && cachedKeys.has(keyText(e.idbKey)) ? { ...e, b64: '' } : e))
       : list;
   return { ...doc, recents: leaveCached(doc.recents), favorites: leaveCached(doc.favorites) };
 }
