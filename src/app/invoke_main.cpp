@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "bridge/command_table.hpp"
 #include "bridge/headless_app.hpp"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
   // minute, is left alone.
   std::thread tidy([&app] { tv::commands::tidy_data_folders(app.folders()); });
   auto authority = tv::AclAuthority::built_in();
-  tv::HostRouter router(tv::command_table(), app, authority, {});
+  // No window waits on this process: the command's long work runs at the process's own priority.
+  tv::HostServices services;
+  services.long_work = tv::PoolPriority::Normal;
+  tv::HostRouter router(tv::command_table(), app, authority, std::move(services));
   tv::Answer answer = router.call_and_wait(argv[1], std::move(payload));
   write_answer(answer_fd, answer.ok ? std::move(answer.json) : error_text(answer.json));
   close(answer_fd);

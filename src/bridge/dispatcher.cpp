@@ -6,13 +6,13 @@
 
 namespace tv {
 
-Dispatcher::Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t workers)
+Dispatcher::Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t workers, PoolPriority long_work)
     : rows_(std::move(rows)),
       app_(app),
       blocking_(1, "tv-blocking"),
       listing_(1, "tv-listing"),
       files_(1, "tv-files"),
-      spawned_(workers, "tv-worker", PoolPriority::Background) {
+      spawned_(workers, "tv-worker", long_work) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (!by_name_.emplace(rows_[i].name, i).second) {
       log::warn(log::kShellTarget, "command {} is registered twice; the first row is kept", rows_[i].name);

@@ -2,7 +2,8 @@
 // The program's invoke handler: finds a command by its exact name and runs its body where its row says, answering the
 // call exactly once. Inline bodies run on the calling thread; blocking ones (they may wait on devices), device listings
 // and file ones each one after another on a worker of their own, so the window never waits; spawned ones (long work:
-// a folder analysis) as tasks on the worker pool, at a background priority.
+// a folder analysis) as tasks on the worker pool, at a background priority under a window (its threads answer the
+// page) and at the program's own where nothing else waits on the process (the command runner).
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +22,8 @@ inline constexpr std::size_t kSpawnedWorkers = 4;
 class Dispatcher {
  public:
   // `app` must outlive the dispatcher; the destructor waits for started tasks.
-  Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t workers = kSpawnedWorkers);
+  Dispatcher(std::vector<CommandRow> rows, AppHandle& app, std::size_t workers = kSpawnedWorkers,
+             PoolPriority long_work = PoolPriority::Background);
 
   // True when the name is a command: the invocation has been taken and is (or will be) answered. False: the
   // invocation is left untouched and unanswered for the caller to reject as not found.

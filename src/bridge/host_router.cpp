@@ -81,7 +81,7 @@ HostRouter::HostRouter(std::vector<CommandRow> rows, AppHandle& app, const AclAu
       services_(std::move(services)),
       events_(services_.page),
       stores_(app),
-      dispatcher_(std::move(rows), app) {
+      dispatcher_(std::move(rows), app, kSpawnedWorkers, services_.long_work) {
   add_event_module(modules_, events_);
   add_path_module(modules_, app.folders());
   add_log_module(modules_);

@@ -23,6 +23,9 @@ struct HostServices {
   DialogService* dialogs = nullptr;  // none: the dialogs answer that they are unavailable
   Launcher launch;                   // none: the opener answers that it cannot open anything
   ScriptSink page;                   // none: answers of page messages and events go nowhere
+  // Long work (a folder analysis) gives way to the window's threads; a process with no page to answer, where the
+  // call is all there is, keeps its own priority for it.
+  PoolPriority long_work = PoolPriority::Background;
 };
 
 class HostRouter {
