@@ -226,15 +226,6 @@ TEST_F(DispatcherTest, SpawnedBodiesRunBelowTheProgramsPriority) {
   EXPECT_EQ(own_niceness(), caller) << "the calling thread's priority changed";
 }
 
-// The command runner has no window: its folder analysis must not give the CPU away to every other process.
-TEST_F(DispatcherTest, SpawnedBodiesKeepThePriorityWhereNoWindowWaits) {
-  const int caller = own_niceness();
-  Rows own;
-  Dispatcher runner(own.make(), app, kSpawnedWorkers, PoolPriority::Normal);
-  ASSERT_TRUE(call_and_wait(runner, "tv_analyze_midi_folder", {{"sleepMs", 1}}, 5s).ok);
-  EXPECT_EQ(own.spawned_niceness, caller);
-}
-
 TEST_F(DispatcherTest, EveryCallIsAnsweredExactlyOnce) {
   Answer thrown = call("tv_throwing", nlohmann::json::object());
   EXPECT_FALSE(thrown.ok);

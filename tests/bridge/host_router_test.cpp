@@ -1,7 +1,11 @@
 #include "bridge/host_router.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 
@@ -55,6 +59,37 @@ class HostRouterTest : public ::testing::Test {
     return v.is_string() ? v.get<std::string>() : a.json;
   }
 };
+
+// A folder analysis gives way to the window's threads; the command runner, with no page to answer, must not give its
+// only work away to every other process on the machine.
+TEST_F(HostRouterTest, LongWorkRunsBelowTheWindowOnlyWhereAWindowWaits) {
+  const auto niceness = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+  const int caller = niceness();
+  struct Case {
+    const char* host;
+    PoolPriority long_work;
+    int expected;
+  };
+  const Case cases[] = {
+      {"window", HostServices{}.long_work, std::min(caller + kBackgroundNiceness, 19)},
+      {"command runner", PoolPriority::Normal, caller},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    std::atomic<int> seen{-100};
+    HostServices services;
+    services.long_work = c.long_work;
+    HostRouter host({{"tv_analyze_midi_folder", RunMode::Spawned,
+                      [&seen, &niceness](AppHandle&, const Args&) -> Reply {
+                        seen = niceness();
+                        return JsonText{"null"};
+                      }}},
+                    app, authority, std::move(services));
+    ASSERT_TRUE(host.call_and_wait("tv_analyze_midi_folder", json::object()).ok);
+    EXPECT_EQ(seen, c.expected);
+    EXPECT_EQ(niceness(), caller) << "the calling thread's priority changed";
+  }
+}
 
 TEST_F(HostRouterTest, PageMessagesAnswerThroughTheirOwnCallback) {
   router.on_page_message(R"({"cmd":"greet","callback":11,"error":12,"payload":{"name":"sax"}})", Caller{});
