@@ -30,6 +30,17 @@ async function open(page) {
   await page.waitForSelector('#fingeringPresetLoadBtn', { state: 'visible' });
 }
 
+/** A fresh page with the fingering presets open on the built-in start-up preset, its page errors kept. */
+async function presetsPage() {
+  const context = await browser.newContext({ viewport: { width: 1500, height: 950 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await open(page);
+  await until(page, 'Built-in preset selected • startup');
+  return { context, page, errors };
+}
+
 async function answerName(page, name) {
   await page.waitForSelector('#textInputModal', { state: 'visible' });
   await page.fill('#textInputField', name);
@@ -37,12 +48,7 @@ async function answerName(page, name) {
 }
 
 test('presets by clicks, and the start-up preset after a reload', async () => {
-  const context = await browser.newContext({ viewport: { width: 1500, height: 950 }, acceptDownloads: true });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await open(page);
-  await until(page, 'Built-in preset selected • startup');
+  const { context, page, errors } = await presetsPage();
 
   // An imported instrument with its own binding, saved under a typed name.
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#importInstrumentBtn')]);
@@ -149,12 +155,7 @@ test('presets by clicks, and the start-up preset after a reload', async () => {
 });
 
 test('a preset file whose name no one would type is refused with a status, and nothing is stored', async () => {
-  const context = await browser.newContext({ viewport: { width: 1500, height: 950 }, acceptDownloads: true });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await open(page);
-  await until(page, 'Built-in preset selected • startup');
+  const { context, page, errors } = await presetsPage();
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#fingeringPresetExportBtn')]);
   const preset = JSON.parse(
     await (await download.createReadStream()).toArray().then((c) => Buffer.concat(c).toString()),
